@@ -1,0 +1,52 @@
+// A cursor message is one CursorCoding byte and then the body, plain or Huffman-coded. The body, big-endian:
+//   type (u8), x, y, sync id (u32 each)                                    - all there is to a position
+//   logical width, height (u32 each)                                       - kShapeWithSize only
+//   hot spot x, y, width, height, bytes per row (u32 each), planes, bits per pixel (u8 each),
+//   AND mask length (u32), AND mask, colour length (u32), colour bits
+#pragma once
+
+#include "vantu/sharing_data.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace vantu {
+
+enum class CursorCoding : uint8_t
+{
+    kPlain = 0,
+    kHuffman = 1,
+};
+
+// Sharing data speaks the first two; sharing as video and desktop sharing the last two.
+enum class CursorMessageType : uint8_t
+{
+    kShape = 0,
+    kPosition = 1,
+    kShapeWithSize = 2,
+    kPositionWithSize = 3, // laid out as kPosition: the size is that of the last shape
+};
+
+// Sizes of a body, without the mask and colour bytes.
+constexpr size_t kCursorPositionBodySize = 13;
+constexpr size_t kCursorShapeBodySize = 43;
+constexpr size_t kCursorShapeWithSizeBodySize = 51;
+
+struct CursorMessage
+{
+    CursorMessageType type = CursorMessageType::kPosition;
+    VantuPoint position{};
+    uint32_t ulCursorSyncId = 0;
+    VantuSize logicalSize{};
+    ASCursorInfo shape{}; // its bits are borrowed
+
+    bool HasShape() const { return type == CursorMessageType::kShape || type == CursorMessageType::kShapeWithSize; }
+};
+
+uint64_t CursorBodySize(const CursorMessage& message);
+
+// The body must be CursorBodySize() bytes long.
+void WriteCursorBody(const CursorMessage& message, std::span<uint8_t> body);
+
+} // namespace vantu
