@@ -1,0 +1,29 @@
+#pragma once
+
+#include "transport/play/cursor_pacer.h"
+#include "transport/play/play_control.h"
+
+namespace vantu {
+
+// Play-out of sharing data, whose frames come only when the screen changes.
+class CASPlayControl : public CPlayControl
+{
+public:
+    CASPlayControl();
+
+    // Forgets everything. Always true.
+    bool Init();
+
+    PlayTime GetPlayTime_Smooth(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog);
+
+    // True drops the frame, because rendering cannot keep up.
+    bool SkipRendering(uint32_t ulCntBufferedBsData, uint32_t ulNow);
+
+    // The delay of a cursor update stamped in milliseconds, with ulCursorCount more waiting. Nothing drops it.
+    std::optional<uint32_t> GetCursorPlayTime(uint32_t ulCursorCount, uint32_t ulCursorTimeMs, uint32_t ulNow);
+
+private:
+    CCursorPacer m_cursor;
+};
+
+} // namespace vantu

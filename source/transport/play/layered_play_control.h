@@ -1,0 +1,44 @@
+#pragma once
+
+#include "transport/play/play_control.h"
+
+namespace vantu {
+
+struct PlayTuning;
+
+// A frame that is about to be queued for decoding.
+struct FrameToDecode
+{
+    uint32_t timestamp_90K = 0;
+    uint32_t datalen = 0;
+    bool bIntegrated = false;
+    uint16_t layer_id = 0;
+    uint8_t spatial_id = 0;
+    uint16_t ref_layer_id = 0;
+    bool bBaseLayer = false;
+    bool bIDRLayer = false;
+};
+
+// The body of the three controls for layered video. Each frame sets a lag level, by which later frames are dropped
+// before decoding or before rendering.
+class CLayeredPlayControl : public CPlayControl
+{
+public:
+    PlayTime GetPlayTime_Smooth(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog);
+
+    // False drops the frame: any but base layers at lag levels 1 and 2, every frame at level 3.
+    bool DecodeControl(const FrameToDecode& frame) const;
+
+    // True drops the frame, because rendering cannot keep up.
+    bool SkipRendering(uint32_t ulNow);
+
+    // For when the queue has run empty: at level 3 no frame would come to lower the level.
+    void ClearLagLevel() { m_video_lag_level = 0; }
+
+protected:
+    explicit CLayeredPlayControl(const PlayTuning& tuning);
+
+    uint8_t m_video_lag_level = 0;
+};
+
+} // namespace vantu
