@@ -476,7 +476,7 @@ enum tovMethod : uint32_t
 enum tovBgOption : uint32_t
 {
     BgExtraction_SetVirtualBgPic = 0,     // tovPic of any size, copied. Until one is set the background turns black
-    BgExtraction_SetStatisticInfo = 1,    // tovBgStatInfo. Until it is set the key colour is found in the first frame
+    BgExtraction_SetStatisticInfo = 1,    // tovBgStatInfo. Until it is set the key colour is found in the frames
     BgExtraction_SetBgSamplePicPos = 2,   // planar RGB tovPic with a tovBgSample, whose Stat is written
     BgExtraction_SetBgSampleAutoGrab = 3, // the same, but the library chooses where to look
     BgExtraction_SetRotateAngle = 4,      // uint32_t tovRotation of the camera picture
