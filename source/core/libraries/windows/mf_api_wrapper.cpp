@@ -1,0 +1,45 @@
+#include "core/libraries/windows/mf_api_wrapper.h"
+
+#include "core/os/windows/com_ptr.h"
+
+namespace vantu {
+namespace {
+
+constexpr uint32_t kMediaFoundationVersion = 0x20070; // Windows 7.
+
+} // namespace
+
+bool CMFAPIWrapper::Init()
+{
+    if (!m_platform.Load() || !m_sources.Load() || !m_reader.Load() || !ResolveAll())
+        return false;
+
+    const HRESULT hr = MFStartup(kMediaFoundationVersion, MFSTARTUP_LITE);
+    m_bStarted = SUCCEEDED(hr);
+    if (!m_bStarted)
+        TraceObj(kTraceError, this, "CMFAPIWrapper::Init() MFStartup(%u) failed! hr = 0x%x.", kMediaFoundationVersion,
+                 TraceCode(hr));
+    return m_bStarted;
+}
+
+bool CMFAPIWrapper::ResolveAll()
+{
+    return m_platform.Resolve("MFStartup", MFStartup) && m_platform.Resolve("MFShutdown", MFShutdown) &&
+           m_platform.Resolve("MFCreateAttributes", MFCreateAttributes) &&
+           m_sources.Resolve("MFCreateDeviceSourceActivate", MFCreateDeviceSourceActivate) &&
+           m_reader.Resolve("MFCreateSourceReaderFromMediaSource", MFCreateSourceReaderFromMediaSource) &&
+           m_sources.Resolve("MFEnumDeviceSources", MFEnumDeviceSources) &&
+           m_platform.Resolve("MFCreateMediaType", MFCreateMediaType);
+}
+
+void CMFAPIWrapper::Uninit()
+{
+    if (std::exchange(m_bStarted, false))
+        MFShutdown();
+    m_reader.Free();
+    m_sources.Free();
+    m_platform.Free();
+    Forget<MediaFoundationEntryPoints>(*this);
+}
+
+} // namespace vantu

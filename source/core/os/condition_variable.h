@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/os/clock.h"
+#include "core/os/lock.h"
+
+namespace vantu {
+
+constexpr uint32_t kWaitForever = 0xFFFFFFFF;
+
+// Waits with a lock that the caller has entered exactly once. A wake with no waiter is lost and a waiter can wake for
+// no reason, so waiters test their condition under the lock: WaitUntil does.
+class CConditionVariable
+{
+public:
+    enum class Mode
+    {
+        Best,
+        Events, // What Windows XP gets. Other systems have one form only.
+    };
+
+    explicit CConditionVariable(Mode mode = Mode::Best);
+    ~CConditionVariable();
+    CConditionVariable(const CConditionVariable&) = delete;
+    CConditionVariable& operator=(const CConditionVariable&) = delete;
+
+    // False on time-out.
+    bool SleepCS(const CCriticalSection& cs, uint32_t ulMs);
+    void Sleep(const CCriticalSection& cs) { SleepCS(cs, kWaitForever); }
+
+    // Wakes one waiter.
+    void Wake();
+
+    template <class Condition>
+    void WaitUntil(const CCriticalSection& cs, Condition condition)
+    {
+        while (!condition())
+            Sleep(cs);
+    }
+
+    // False when ulMs of real time passed first.
+    template <class Condition>
+    bool WaitUntil(const CCriticalSection& cs, uint32_t ulMs, Condition condition)
+    {
+        const uint32_t ulStart = SystemNowMs();
+        while (!condition()) {
+            const uint32_t ulWaited = SystemNowMs() - ulStart;
+            if (ulWaited >= ulMs || !SleepCS(cs, ulMs - ulWaited))
+                return condition();
+        }
+        return true;
+    }
+
+private:
+    struct Native;
+    Native& State() { return *reinterpret_cast<Native*>(m_native); }
+
+    alignas(8) std::byte m_native[96];
+};
+
+} // namespace vantu

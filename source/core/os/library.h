@@ -1,0 +1,36 @@
+#pragma once
+
+namespace vantu {
+
+// A library loaded at run time. Names end in ".dll"; the native build maps that to ".so".
+// On failure of a Load or of Resolve, LastSystemError says why.
+class CLibrary
+{
+public:
+    CLibrary() = default;
+    ~CLibrary() { Free(); }
+    CLibrary(const CLibrary&) = delete;
+    CLibrary& operator=(const CLibrary&) = delete;
+
+    // From the engine's own folder, wherever the host lies.
+    bool LoadFromModuleFolder(const char* szFileName);
+    // By the system's search order.
+    bool LoadByName(const char* szFileName);
+    // Only when the process has it loaded already.
+    bool AttachIfLoaded(const char* szFileName);
+    void Free();
+
+    template <class Function>
+    bool Resolve(const char* szName, Function*& pfnOut) const
+    {
+        pfnOut = reinterpret_cast<Function*>(Symbol(szName));
+        return pfnOut != nullptr;
+    }
+
+private:
+    void* Symbol(const char* szName) const;
+
+    void* m_hModule = nullptr;
+};
+
+} // namespace vantu

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vantu {
+
+// The system's timers. Callbacks of different timers, and of one periodic timer, may run at the same time.
+class CTimerQueue
+{
+public:
+    using Callback = void (*)(void* pContext);
+    struct Timer;
+
+    CTimerQueue() = default;
+    // Every timer must have been deleted.
+    ~CTimerQueue();
+    CTimerQueue(const CTimerQueue&) = delete;
+    CTimerQueue& operator=(const CTimerQueue&) = delete;
+
+    // On failure of these three, LastSystemError says why.
+    bool Create();
+    Timer* CreateTimer(uint32_t ulMs, bool bPeriodic, Callback pfnCallback, void* pContext);
+    // Waits for a running callback.
+    bool DeleteTimer(Timer* pTimer);
+
+private:
+    [[maybe_unused]] void* m_hQueue = nullptr;
+};
+
+} // namespace vantu

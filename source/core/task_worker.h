@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/component.h"
+#include "core/os/condition_variable.h"
+#include "core/os/simple_thread.h"
+
+#include <deque>
+
+namespace vantu {
+
+class ITaskSink
+{
+public:
+    // Runs on the worker's thread, once for each Assign.
+    virtual void OnTaskProcess() = 0;
+    // An entry was dropped without running. Called on any thread, under the worker's lock.
+    virtual void OnTaskCancel() = 0;
+};
+
+// Runs tasks one at a time, in order, on a thread of its own. It holds no reference on them.
+class ITaskWorker : public IKvUnknown
+{
+public:
+    static constexpr InterfaceId<ITaskWorker> kIid{"76D4A0D9-248E-4A70-BA2B-A24CC77B5713"};
+
+    virtual KvResult Assign(ITaskSink* pTask) = 0;
+    // On return the task is neither queued nor running. Never call it under a lock that the task takes.
+    virtual KvResult Recall(ITaskSink* pTask) = 0;
+};
+
+class CTaskWorker final : public CComponent<ITaskWorker>
+{
+public:
+    // The thread starts with the first task.
+    static KvResult CreateInstance(ITaskWorker** ppOut) { return CreateComponent<CTaskWorker>(ppOut); }
+    ~CTaskWorker() override;
+
+    KvResult Assign(ITaskSink* pTask) override;
+    KvResult Recall(ITaskSink* pTask) override;
+
+private:
+    bool PrepareThread();
+    void Thread_Task();
+    void CancelQueued(ITaskSink* pTask);
+
+    CCriticalSection m_csQueue; // Guards everything. It is not held while a task runs, nor while Recall waits for one.
+    CConditionVariable m_cvWork;
+    std::deque<ITaskSink*> m_queue;
+    ITaskSink* m_pCurrent = nullptr;
+    bool m_bStop = false;
+    uintptr_t m_workerThreadId = 0;
+
+    // The threads that wait in Recall for the current task.
+    struct Recaller;
+    Recaller* m_pRecallers = nullptr;
+
+    CSimpleThread m_threadTask;
+};
+
+} // namespace vantu

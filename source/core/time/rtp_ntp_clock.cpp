@@ -1,0 +1,28 @@
+#include "core/time/rtp_ntp_clock.h"
+
+namespace vantu {
+
+void CRtpNtpClock::SetNtpTime(uint64_t ullNtp, uint32_t ulNowMs)
+{
+    m_ntp = NtpReference{ullNtp, ulNowMs};
+    if (m_rtp)
+        m_rtp = RtpReference{RtpAt(ulNowMs), ulNowMs};
+}
+
+void CRtpNtpClock::SetRtpTime(uint32_t ulRtp, uint32_t ulNowMs)
+{
+    m_rtp = RtpReference{ulRtp, ulNowMs};
+    if (m_ntp)
+        m_ntp = NtpReference{m_ntp->NtpAt(ulNowMs, m_bForwardOnly), ulNowMs};
+}
+
+bool CRtpNtpClock::GetTimestamps(uint32_t ulLocalMs, uint32_t* pulRtp, uint64_t* pullNtp) const
+{
+    if (!IsValid())
+        return false;
+    *pulRtp = RtpAt(ulLocalMs);
+    *pullNtp = m_ntp->NtpAt(ulLocalMs, m_bForwardOnly);
+    return true;
+}
+
+} // namespace vantu

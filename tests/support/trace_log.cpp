@@ -1,0 +1,86 @@
+#include "support/trace_log.h"
+
+#include "core/trace.h"
+#include "support/wait.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vantu {
+
+CTraceLog::CTraceLog() : CTraceLog(SetTraceSink) {}
+
+CTraceLog::CTraceLog(Install pfnInstall) : m_pfnInstall(pfnInstall)
+{
+    m_pfnInstall(kAllModules, kDefaultTraceLevels, this);
+}
+
+CTraceLog::~CTraceLog()
+{
+    m_pfnInstall(kAllModules, kDefaultTraceLevels, nullptr);
+}
+
+size_t CTraceLog::Count(std::string_view text) const
+{
+    const CAutoLock lock(m_cs);
+    return static_cast<size_t>(std::ranges::count_if(
+        m_lines, [text](const Line& line) { return line.strText.find(text) != std::string::npos; }));
+}
+
+bool CTraceLog::WaitFor(std::string_view text, size_t nTimes)
+{
+    const CAutoLock lock(m_cs);
+    size_t nSeen = 0;
+    size_t nFound = 0;
+    return m_cvAdded.WaitUntil(m_cs, kPatienceMs, [&] {
+        for (; nSeen < m_lines.size(); ++nSeen)
+            nFound += m_lines[nSeen].strText.find(text) != std::string::npos;
+        return nFound >= nTimes;
+    });
+}
+
+std::vector<CTraceLog::Line> CTraceLog::Lines() const
+{
+    const CAutoLock lock(m_cs);
+    return m_lines;
+}
+
+std::string CTraceLog::Errors() const
+{
+    return ErrorsWith("");
+}
+
+std::string CTraceLog::Leaks() const
+{
+    return ErrorsWith("leak");
+}
+
+void CTraceLog::Clear()
+{
+    const CAutoLock lock(m_cs);
+    m_lines.clear();
+}
+
+void CTraceLog::OnTrace(TraceModule module, TraceLevel level, const char* szText, uint32_t ulLength)
+{
+    static const bool bPrint = std::getenv("VANTU_TRACE") != nullptr;
+    const CAutoLock lock(m_cs);
+    if (bPrint)
+        std::fprintf(stderr, "[%u] %s\n", level, szText);
+    m_lines.push_back({module, level, szText, ulLength});
+    m_cvAdded.Wake();
+}
+
+std::string CTraceLog::ErrorsWith(std::string_view text) const
+{
+    const CAutoLock lock(m_cs);
+    std::string strErrors;
+    for (const Line& line : m_lines) {
+        if (line.level == kTraceError && line.strText.find(text) != std::string::npos)
+            strErrors += line.strText + '\n';
+    }
+    return strErrors;
+}
+
+} // namespace vantu
