@@ -99,12 +99,4 @@ enum SwitchFeedbackKind : uint8_t
     kSwitchDroppedBaseFrame = 1, // as is any other value; the counts are not read
 };
 
-// Which layers a send channel has the host encrypt; any other value sends in the clear.
-enum EncryptionStrategy : uint32_t
-{
-    kEncryptNothing = 0,
-    kEncryptEveryLayer = 1,
-    kEncryptBaseLayers = 2,
-};
-
 } // namespace vantu

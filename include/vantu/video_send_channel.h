@@ -32,7 +32,7 @@ public:
     virtual KvResult Lock() = 0;
     virtual KvResult Unlock() = 0;
 
-    // An EncryptionStrategy and its filter, which is borrowed and called on the channel's thread.
+    // kEncryptEveryLayer or kEncryptBaseLayers with a filter; any other strategy sends in the clear.
     virtual KvResult SetBitstreamEncryption(uint32_t ulStrategy, IBitstreamEncryptionFilter* pEncryption) = 0;
     // The observer (borrowed, or null) gets the recording layer in the clear, on the channel's thread.
     virtual KvResult SetBitstreamObserver(IBitstreamObserver_RealTime* pObserver) = 0;
