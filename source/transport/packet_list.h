@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/ref_ptr.h"
-#include "core/simple_buffer.h"
+#include "core/memory/simple_buffer_pool.h"
 
 #include <vector>
 
 namespace vantu {
 
 // Pooled buffers, each holding one RTP packet.
-using PacketList = std::vector<RefPtr<CSimpleBuffer>>;
+using PacketList = std::vector<BufferPtr>;
 
 } // namespace vantu

@@ -22,7 +22,7 @@ void RsFecPacker_Init(RsFecPackerState& state);
 // Appends the FEC packets for the packets of one layer, group after group (b_fec_start to b_fec_end). A group that
 // cannot be protected (over 64 packets, one over 1500 bytes, no element 1, no memory) gets none, and takes no
 // sequence numbers.
-void RsFecPacker_ProtectLayer(RsFecPackerState& state, std::span<const RefPtr<CSimpleBuffer>> layer, uint8_t uLossClass,
+void RsFecPacker_ProtectLayer(RsFecPackerState& state, std::span<const BufferPtr> layer, uint8_t uLossClass,
                               uint8_t uFecPayloadType, CSimpleBufferPool& pool, PacketList& fecPackets);
 
 } // namespace vantu

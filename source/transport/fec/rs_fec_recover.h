@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transport/packet_list.h"
+#include "transport/rtp/rtp_packet.h"
 
 #include <memory>
 
@@ -18,12 +19,12 @@ public:
     // False when out of memory. The FEC payload type starts as 110.
     bool Init();
 
-    // Lets go of every packet held. Their pool must still exist.
+    // Lets go of every packet held.
     void Uninit();
 
     // Refuses a negative type.
     bool SetFecPayloadType(int8_t iPayloadType);
-    uint8_t GetFecPayloadType() const;
+    uint8_t GetFecPayloadType() const { return m_uFecPayloadType; }
 
     // Takes any received packet, keeping a reference for as long as it may be of use, and appends the packets that it
     // allowed to be rebuilt, in sequence order.
@@ -31,6 +32,7 @@ public:
 
 private:
     std::unique_ptr<ClientRtpPacketProcess> m_pProcess;
+    uint8_t m_uFecPayloadType = kDefaultFecPayloadType;
 };
 
 } // namespace vantu

@@ -19,10 +19,13 @@ public:
     // True drops the frame, because rendering cannot keep up.
     bool SkipRendering(uint32_t ulCntBufferedBsData, uint32_t ulNow);
 
-    // The delay of a cursor update stamped in milliseconds, with ulCursorCount more waiting. Nothing drops it.
+    // The delay of a cursor update stamped in milliseconds, with ulCursorCount more waiting; none to drop it.
     std::optional<uint32_t> GetCursorPlayTime(uint32_t ulCursorCount, uint32_t ulCursorTimeMs, uint32_t ulNow);
 
 private:
+    uint32_t FollowAudio(uint64_t ullNowNTPTimeMs, uint64_t ullFrameNTPTimeMs, uint32_t ulIntervalMs,
+                         float fCoefficient);
+
     CCursorPacer m_cursor;
 };
 

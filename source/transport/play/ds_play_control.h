@@ -17,7 +17,7 @@ public:
     PlayTime GetPlayTime_Smooth(bool bDisableAvSync, uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog);
     PlayTime GetPlayTime_Smooth_AV(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog);
 
-    // The delay of a cursor update stamped at 90 kHz, with ulCursorCount more waiting. Nothing drops it.
+    // The delay of a cursor update stamped at 90 kHz, with ulCursorCount more waiting; none to drop it.
     std::optional<uint32_t> GetCursorPlayTime(uint32_t ulCursorCount, uint32_t ulCursorRtpTimestamp, uint32_t ulNow);
 
 private:

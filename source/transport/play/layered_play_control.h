@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transport/play/play_control.h"
+#include "transport/play/quick_catch_up.h"
 
 namespace vantu {
 
@@ -38,7 +39,28 @@ public:
 protected:
     explicit CLayeredPlayControl(const PlayTuning& tuning);
 
+    // True, with the frame noted as played now, the first time.
+    bool TakeFirstFrame(uint32_t ulNow, uint32_t ulRtpTimestamp);
+
+    // Shortens frame intervals as the queue grows.
+    static float GetBacklogCoefficient(uint32_t ulCntBufferedBsData);
+
+    bool m_b_smooth_play_received_first_frame = false;
     uint8_t m_video_lag_level = 0;
+    CQuickCatchUp m_catchUp;
+
+private:
+    struct Frame;
+
+    void DropStaleClocks(Frame& frame) const;
+    bool IsSynchronised(const Frame& frame) const;
+    uint32_t PlayUnsynchronised(const Frame& frame);
+    uint32_t PlayBehind(const Frame& frame);
+    uint32_t PlayAhead(const Frame& frame);
+    void TraceSynchronised(const char* szWhere, const Frame& frame, float fCoefficient, uint32_t ulDelayMs) const;
+    TraceSite Site() const;
+
+    const PlayTuning* m_pTuning;
 };
 
 } // namespace vantu

@@ -18,8 +18,9 @@ private:
     static constexpr int32_t kInitialBound = 200 * kUnitsPerMs;
 
     void RaiseBound(uint32_t ulNow);
-    void DecayBound(uint32_t ulNow, uint32_t ulElapsedMs);
+    void DecayBound(uint32_t ulNow, int32_t iElapsedMs);
     void LeaveTransmitPeriod();
+    void TraceSums(const char* szEvent) const;
 
     uint32_t m_ulLastRtpTimestamp = 0;
     uint32_t m_ulLastArrivalMs = 0;

@@ -3,9 +3,8 @@
 // serialises all calls.
 #pragma once
 
-#include "core/rtp_ntp_sync.h"
-
-#include <cstdint>
+#include "core/time/rtp_ntp_sync.h"
+#include "transport/play/play_pacing.h"
 
 namespace vantu {
 
@@ -40,6 +39,15 @@ public:
 
 protected:
     explicit CPlayControl(const char* szClass);
+
+    // A play time without delay, with the frame's NTP time when a sender report has come.
+    PlayTime MapFrameTime(uint32_t ulRtpTimestamp) const;
+
+    // The sender's time of the audio at this moment, when an audio reference has come.
+    std::optional<uint64_t> MapNow(uint32_t ulNow) const;
+
+    PlayStep MeasureStep(uint32_t ulNow, uint32_t ulRtpTimestamp) const;
+    void NotePlayed(uint32_t ulPlayTime, uint32_t ulRtpTimestamp);
 
     // True when the last frame was rendered less than ulRenderTimes average deliveries ago.
     bool SkipRenderingWithin(uint32_t ulRenderTimes, uint32_t ulNow);

@@ -35,6 +35,14 @@ public:
     void DumpSharePacket(std::span<const uint8_t> packet) const;
 
 private:
+    enum class Element
+    {
+        kVideo,
+        kSharing,
+    };
+
+    void Dump(std::span<const uint8_t> bytes, Element element) const;
+
     uint8_t m_uMediaPayloadType = kVideoPayloadType;
     std::string m_strName;
 };

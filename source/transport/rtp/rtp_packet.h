@@ -1,6 +1,8 @@
 // Writes and reads RTP packets (RFC 3550). Stateless: any thread may call.
 #pragma once
 
+#include "core/time/ntp.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -18,8 +20,7 @@ constexpr uint32_t kRtpMaxCsrcCount = 15;
 // The size of a pooled packet buffer, and so of the largest packet that a channel takes.
 constexpr uint32_t kRtpPacketBufferSize = 2048;
 
-constexpr uint32_t kRtpVideoClockRate = 90000;
-constexpr uint32_t kRtpVideoTicksPerMs = kRtpVideoClockRate / 1000;
+constexpr uint32_t kRtpVideoTicksPerMs = kVideoClockRate / 1000;
 
 struct RtpHeaderInfo
 {
