@@ -118,7 +118,7 @@ private:
     {
         if (!element)
             return;
-        CBitWriter bits(std::span(m_bytes).subspan(m_size + 1));
+        CBitWriter bits{std::span(m_bytes).subspan(m_size + 1)};
         layOut(bits, *element);
         m_bytes[m_size] = static_cast<uint8_t>(id << kNibbleBits | (bits.GetSize() - 1));
         m_size += 1 + bits.GetSize();
