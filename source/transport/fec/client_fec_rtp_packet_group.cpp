@@ -39,7 +39,7 @@ PacketList ClientFecRtpPacketGroup::Inputs::Decode(const RsCode& code, uint32_t 
     PerFecGroup<uint8_t*> packetOutputs;
     PerFecGroup<uint8_t*> lengthOutputs;
     for (uint32_t i = 0; i < ulMissing; ++i) {
-        rebuilt[i] = pool.Alloc(kFecMaxPacketSize);
+        rebuilt[i] = pool.Alloc(kRtpPacketBufferSize); // the size that the pool has ready
         if (!rebuilt[i])
             return {};
         packetOutputs[i] = rebuilt[i]->Data();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantu {
 namespace {
@@ -127,6 +128,14 @@ bool RtcpCheckSDES(const RtcpPacket& packet)
     return true;
 }
 
+std::vector<uint32_t> RtcpParseByeSsrcs(const RtcpPacket& packet)
+{
+    std::vector<uint32_t> ssrcs;
+    for (size_t i = 0; i < packet.uCount; ++i)
+        ssrcs.push_back(packet.Word(i));
+    return ssrcs;
+}
+
 void ProcessBye(const RtcpPacket& packet, IRtcpProcessCallback& callback)
 {
     const size_t sourcesSize = packet.uCount * kRtpWordSize;
@@ -138,11 +147,7 @@ void ProcessBye(const RtcpPacket& packet, IRtcpProcessCallback& callback)
     if (packet.uCount == 0)
         return Trace(kTraceWarning, "CRtcpParse::ProcessRTCP() received a useless RTCP BYE packet.");
 
-    std::array<uint32_t, kCountMask> storage;
-    const std::span ssrcs = std::span(storage).first(packet.uCount);
-    for (size_t i = 0; i < ssrcs.size(); ++i)
-        ssrcs[i] = packet.Word(i);
-
+    const std::vector<uint32_t> ssrcs = RtcpParseByeSsrcs(packet);
     if (reason.empty())
         return callback.RtcpProcess_BYE(ssrcs, nullptr);
     const std::span<const uint8_t> text = reason.subspan(1, reason[0]);

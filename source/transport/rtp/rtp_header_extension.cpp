@@ -21,19 +21,13 @@ enum ElementId : uint8_t
 };
 
 // Sizes without the ID byte.
-constexpr uint32_t kOneByteSize = 1;
-constexpr uint32_t kVideoLayerSize = 6;
-constexpr uint32_t kSharingLayerSize = 8;
-constexpr uint32_t kLogicalSizeSize = 4;
+constexpr size_t kVideoLayerSize = 6;
+constexpr size_t kSharingLayerSize = 8;
+constexpr size_t kLogicalSizeSize = 4;
 
 constexpr uint32_t kNibbleBits = 4;
 constexpr uint32_t kNibbleMask = 0x0F;
 constexpr uint32_t kRotationBits = 2;
-
-constexpr uint32_t GetPrioritiesSize(uint32_t ulCount)
-{
-    return ulCount / 2 + 1;
-}
 
 // Each layout lists its fields, first bit first, to a CBitWriter or a CBitReader.
 
@@ -130,19 +124,43 @@ private:
     bool m_bInRange = true;
 };
 
-std::span<const uint8_t> FindData(std::span<const uint8_t> block, ElementId id)
+// Each check takes an element's data, which is at least one byte, and makes sure that its layout can be read.
+using ElementCheck = bool (*)(std::span<const uint8_t> data);
+
+bool RtpHdrExt_CheckElement1(std::span<const uint8_t> data)
 {
-    const auto element = RtpHdrExt_FindElement(block, id);
-    return element.empty() ? element : element.subspan(1);
+    const size_t count = data[0] >> kNibbleBits;
+    return data.size() == count / 2 + 1;
 }
 
-template <class TElement>
-void Read(std::span<const uint8_t> data, const auto& layOut, std::optional<TElement>& element)
+bool RtpHdrExt_CheckElement3(std::span<const uint8_t> data)
 {
-    CBitReader bits(data);
+    return data.size() == kVideoLayerSize;
+}
+
+bool RtpHdrExt_CheckElement4(std::span<const uint8_t> data)
+{
+    return data.size() == kSharingLayerSize;
+}
+
+bool RtpHdrExt_CheckElement6(std::span<const uint8_t> data)
+{
+    return data.size() >= kLogicalSizeSize;
+}
+
+// Elements of one byte need no check.
+template <class TElement>
+std::optional<TElement> ParseElement(std::span<const uint8_t> block, ElementId id, const auto& layOut,
+                                     ElementCheck pfnCheck = nullptr)
+{
+    const std::span<const uint8_t> element = RtpHdrExt_FindElement(block, id);
+    if (element.empty() || (pfnCheck && !pfnCheck(element.subspan(1))))
+        return std::nullopt;
+
+    CBitReader bits(element.subspan(1));
     TElement fields{};
     layOut(bits, fields);
-    element = fields;
+    return fields;
 }
 
 } // namespace
@@ -182,21 +200,14 @@ std::span<const uint8_t> RtpHdrExt_FindElement(std::span<const uint8_t> block, u
 
 RtpElements RtpHdrExt_Parse(std::span<const uint8_t> block)
 {
-    RtpElements elements;
-    if (const auto data = FindData(block, kPrioritiesId);
-        !data.empty() && data.size() == GetPrioritiesSize(data[0] >> kNibbleBits))
-        Read(data, kPrioritiesLayout, elements.priorities);
-    if (const auto data = FindData(block, kFecClassId); data.size() >= kOneByteSize)
-        Read(data, kFecClassLayout, elements.fecClass);
-    if (const auto data = FindData(block, kVideoLayerId); data.size() == kVideoLayerSize)
-        Read(data, kVideoLayerLayout, elements.video);
-    if (const auto data = FindData(block, kSharingLayerId); data.size() == kSharingLayerSize)
-        Read(data, kSharingLayerLayout, elements.sharing);
-    if (const auto data = FindData(block, kRotationId); data.size() >= kOneByteSize)
-        Read(data, kRotationLayout, elements.rotation);
-    if (const auto data = FindData(block, kLogicalSizeId); data.size() >= kLogicalSizeSize)
-        Read(data, kLogicalSizeLayout, elements.logicalSize);
-    return elements;
+    return {
+        ParseElement<PriorityElement>(block, kPrioritiesId, kPrioritiesLayout, RtpHdrExt_CheckElement1),
+        ParseElement<uint8_t>(block, kFecClassId, kFecClassLayout),
+        ParseElement<VideoLayerElement>(block, kVideoLayerId, kVideoLayerLayout, RtpHdrExt_CheckElement3),
+        ParseElement<SharingLayerElement>(block, kSharingLayerId, kSharingLayerLayout, RtpHdrExt_CheckElement4),
+        ParseElement<uint8_t>(block, kRotationId, kRotationLayout),
+        ParseElement<LogicalSizeElement>(block, kLogicalSizeId, kLogicalSizeLayout, RtpHdrExt_CheckElement6),
+    };
 }
 
 } // namespace vantu

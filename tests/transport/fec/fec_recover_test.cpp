@@ -82,7 +82,7 @@ TEST_F(FecRecover, RebuildsExactlyUnderLossReorderingAndRepeats)
     }
 }
 
-TEST_F(FecRecover, SlowMemoryStaysFlatOverAHundredThousandPackets)
+TEST_F(FecRecover, MemoryStaysFlatOverAHundredThousandPackets)
 {
     uint32_t ulCreatedEarly = 0;
     for (uint32_t ulLayer = 1; ulLayer <= 10000; ++ulLayer) {

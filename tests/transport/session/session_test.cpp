@@ -170,6 +170,7 @@ TYPED_TEST(Session, ChannelsComeAndGoWhileReportsArrive)
         for (int i = 0; i < kRounds; ++i)
             ReceiveRtcp(static_cast<typename TypeParam::Interface*>(pSession),
                         std::string(kSenderReportOf2) + "80C00001 00000005");
+        return 0u;
     };
     CSimpleThread network;
     ASSERT_TRUE(network.Create(receive, this->m_pSession.Get()));

@@ -1,0 +1,50 @@
+// A run of packets, each behind its length less one in 16 bits, through the FEC receiver and as one layer through the
+// FEC sender.
+#include "core/byte_stream.h"
+#include "transport/fec/fec_sender.h"
+#include "transport/fec/rs_fec_recover.h"
+#include "transport/rtp/fec_payload.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace vantu;
+
+namespace {
+
+PacketList SplitPackets(std::span<const uint8_t> bytes, CSimpleBufferPool& pool)
+{
+    PacketList packets;
+    while (bytes.size() > sizeof(uint16_t)) {
+        const size_t wanted = LoadBigEndian<uint16_t>(bytes.data()) % kRtpPacketBufferSize + 1;
+        bytes = bytes.subspan(sizeof(uint16_t));
+        packets.push_back(pool.AllocCopy(bytes.first(std::min(wanted, bytes.size()))));
+        bytes = bytes.subspan(packets.back()->DataLength());
+    }
+    return packets;
+}
+
+void Run(const PacketList& packets, CSimpleBufferPool& pool)
+{
+    CRsFECRecover recover;
+    recover.Init();
+    PacketList made;
+    for (const BufferPtr& pPacket : packets)
+        recover.ProcessRtpPacket(pPacket.Get(), pool, made);
+    if (std::ranges::any_of(made, [](const BufferPtr& p) { return p->DataLength() > kFecMaxPacketSize; }))
+        std::abort();
+
+    RsFecPackerState state;
+    RsFecPacker_ProtectLayer(state, packets, kFecLossThresholds.size() - 1, kDefaultFecPayloadType, pool, made);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
+{
+    CSimpleBufferPool pool;
+    Run(SplitPackets({pData, size}, pool), pool);
+    if (pool.OutstandingCount() != 0)
+        std::abort();
+    return 0;
+}
