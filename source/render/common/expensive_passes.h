@@ -1,0 +1,36 @@
+// When the Direct3D back ends use their two expensive passes, and the badge that shows that upscaling is on.
+#pragma once
+
+#include "render/common/orientation.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace vantu {
+
+// Directional cubic convolution (DCC) doubles the luma of small frames only.
+bool IsSmallEnoughForDcc(VantuSize source);
+// Small enough, and shown on a larger area. The sizes may be mirrored.
+bool IsWorthDcc(VantuSize source, VantuSize destination);
+
+// The cubic resampler serves reductions by more than one and less than four; scale is from CalcScaleRatio.
+constexpr bool IsWorthCustomBlt(float scale)
+{
+    return scale > 1.0f && scale < 4.0f;
+}
+
+// A badge drawn as text: '.' is nothing, 'O' half white and 'o' white.
+struct DccMarkArt
+{
+    std::array<std::string_view, 8> rows;
+
+    VantuSize Size() const { return {int32_t(rows[0].size()), int32_t(rows.size())}; }
+    // Top-down premultiplied BGRA.
+    std::vector<uint32_t> Texels() const;
+};
+
+// Where the badge goes on a frame shown at destination.
+RectF DccMarkRect(const RectF& destination);
+
+} // namespace vantu
