@@ -34,12 +34,24 @@ bool IsWorthDcc(VantuSize source, VantuSize destination)
     return IsSmallEnoughForDcc(source) && Area(destination) > Area(source);
 }
 
-std::vector<uint32_t> DccMarkArt::Texels() const
+std::array<float, 4> DccConstants(VantuSize luma)
+{
+    return {float(luma.width), float(luma.height), 1.0f / float(luma.width), 1.0f / float(luma.height)};
+}
+
+std::array<float, 8> CustomBltConstants(const VantuRect& source, VantuSize texture, VantuSize destination)
+{
+    return {float(source.width),  float(source.height),  float(destination.width), float(destination.height),
+            float(texture.width), float(texture.height), float(source.x),          float(source.y)};
+}
+
+std::vector<uint32_t> DccMarkArt::Texels(VantuSize texture) const
 {
     std::vector<uint32_t> texels;
-    for (const std::string_view row : rows) {
-        for (const char symbol : row)
-            texels.push_back(MarkTexel(symbol));
+    for (int32_t y = 0; y < texture.height; ++y) {
+        const std::string_view row = rows[y * rows.size() / texture.height];
+        for (int32_t x = 0; x < texture.width; ++x)
+            texels.push_back(MarkTexel(row[x * row.size() / texture.width]));
     }
     return texels;
 }

@@ -4,6 +4,14 @@
 
 namespace vantu {
 
+void COperationTrace::At(TraceLevel level, const char* szFormat, ...) const
+{
+    va_list arguments;
+    va_start(arguments, szFormat);
+    Write(level, "", szFormat, arguments);
+    va_end(arguments);
+}
+
 void COperationTrace::Info(const char* szFormat, ...) const
 {
     va_list arguments;

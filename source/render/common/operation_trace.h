@@ -46,6 +46,7 @@ public:
         : m_owner(owner), m_szOperation(szOperation), m_szVariant(szVariant)
     {}
 
+    void At(TraceLevel level, const char* szFormat, ...) const VANTU_PRINTF(3, 4);
     void Info(const char* szFormat, ...) const VANTU_PRINTF(2, 3);
     void Warning(const char* szFormat, ...) const VANTU_PRINTF(2, 3);
     // Returns false, for "return trace.Error(...)".

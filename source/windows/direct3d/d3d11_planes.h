@@ -1,0 +1,35 @@
+#pragma once
+
+#include "render/common/picture_copier.h"
+#include "windows/direct3d/d3d11_device.h"
+#include "windows/direct3d/frame_layout.h"
+
+namespace vantu {
+
+// The dynamic textures that hold the region of a frame in its own colour space.
+class CD3d11Planes
+{
+public:
+    // The type has a FrameLayout; size is from GetEvenSize. Empty after a failure.
+    bool Create(const CD3d11Device& device, RawBufferType type, VantuSize size, const COperationTrace& trace);
+    // Replaces the content with the region of a frame of that type and size.
+    bool Upload(const CD3d11Device& device, const CPictureCopier& copier, const RawDesc& raw,
+                const COperationTrace& trace) const;
+
+    // Draws them as RGB.
+    D3d11Pass Pass() const;
+
+    explicit operator bool() const { return bool(m_textures[0]); }
+    RawBufferType Type() const { return m_type; }
+    VantuSize Size() const { return m_textures[0].Size(); }
+
+private:
+    using Mappings = std::array<D3D11_MAPPED_SUBRESOURCE, 3>;
+
+    bool Copy(const CPictureCopier& copier, const RawDesc& raw, const Mappings& mapped) const;
+
+    RawBufferType m_type{};
+    std::array<CD3d11Texture, 3> m_textures;
+};
+
+} // namespace vantu

@@ -1,0 +1,82 @@
+#include "windows/direct3d/d3d9_dcc.h"
+
+#include "render/common/placement.h"
+#include "windows/direct3d/d3d9_pass.h"
+
+namespace vantu {
+namespace {
+
+bool CheckAt(const COperationTrace& trace, HRESULT hr, std::source_location where = std::source_location::current())
+{
+    const TraceSite site = trace.Site();
+    if (FAILED(hr)) {
+        TraceObj(kTraceError, site.pObject, "%s::%s line: %d, errorcode=0x%x", site.szClass, site.szOperation,
+                 int(where.line()), TraceCode(hr));
+    }
+    return SUCCEEDED(hr);
+}
+
+bool DrawInto(const CD3d9Device& device, const CD3d9Texture& target, const D3d9Pass& pass, const COperationTrace& trace)
+{
+    ComPtr<IDirect3DSurface9> pSurface;
+    return CheckAt(trace, target->GetSurfaceLevel(0, pSurface.Put())) &&
+           CheckAt(trace, device->SetRenderTarget(0, pSurface.Get())) &&
+           DrawPass(device, pass, {EdgesOf(RectOf(target.Size()))}, trace);
+}
+
+} // namespace
+
+bool CD3d9Dcc::CreateTargets(const CD3d9Device& device, VantuSize luma, const COperationTrace& trace, TraceLevel level)
+{
+    FreeTargets();
+    Invalidate();
+    const auto create = [&](CD3d9Texture& target, VantuSize size, const char* szRole) {
+        return target.Create(device, {size, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8}, trace, level, szRole);
+    };
+    if (create(m_targets[0], luma, " dcc diff") && create(m_targets[1], luma, " dcc yHalfDiag") &&
+        create(m_targets[2], {2 * luma.width, 2 * luma.height}, " dcc yFinal"))
+        return true;
+    FreeTargets();
+    return false;
+}
+
+bool CD3d9Dcc::PrepareMark(const CD3d9Device& device, const DccMarkArt& art, const COperationTrace& trace,
+                           TraceLevel level)
+{
+    if (m_mark)
+        return true;
+
+    const VantuSize size = CalcTextureSize(art.Size(), device.Caps(), false);
+    const std::vector<uint32_t> texels = art.Texels(size);
+    if (m_mark.Create(device, {size, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8}, trace, level, " dcc mark") &&
+        m_mark.Write(PictureView::Contiguous(ColorSpace::kBGRA, texels.data(), size.width, size.height), trace))
+        return true;
+    FreeMark();
+    return false;
+}
+
+bool CD3d9Dcc::Update(const CD3d9Device& device, const CD3d9Shaders& shaders, IDirect3DTexture9* pLuma,
+                      const COperationTrace& trace)
+{
+    if (!m_bStale)
+        return true;
+
+    const std::array<float, 4> param = DccConstants(LumaSize());
+    const auto run = [&](size_t pass, IDirect3DTexture9* pFirst, IDirect3DTexture9* pSecond) {
+        return DrawInto(device, m_targets[pass],
+                        {shaders[kD3d9DccShaders[pass]], {pFirst, pSecond}, D3DTEXF_POINT, false, param}, trace);
+    };
+
+    ComPtr<IDirect3DSurface9> pKeptTarget;
+    D3DVIEWPORT9 keptViewport{};
+    if (!CheckAt(trace, device->GetRenderTarget(0, pKeptTarget.Put())) ||
+        !CheckAt(trace, device->GetViewport(&keptViewport)))
+        return false;
+    if (!run(0, pLuma, nullptr) || !run(1, pLuma, m_targets[0].Get()) || !run(2, m_targets[1].Get(), nullptr))
+        return false;
+    m_bStale = false;
+    return CheckAt(trace, device->SetRenderTarget(0, pKeptTarget.Get())) &&
+           CheckAt(trace, device->SetViewport(&keptViewport));
+}
+
+} // namespace vantu

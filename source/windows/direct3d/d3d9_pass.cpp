@@ -1,0 +1,105 @@
+#include "windows/direct3d/d3d9_pass.h"
+
+#include <algorithm>
+
+namespace vantu {
+namespace {
+
+struct Vertex
+{
+    float x;
+    float y;
+    float z;
+    float rhw;
+    D3DCOLOR color;
+    PointF texcoords[3];
+};
+
+constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX3;
+constexpr UINT kTrianglesInQuad = 2;
+constexpr size_t kFloatsInRegister = 4;
+
+// Direct3D 9 puts pixel centres on whole coordinates.
+constexpr float kHalfPixel = 0.5f;
+
+// Culling is off, so a mirrored quad needs no care.
+std::array<Vertex, 4> CalcQuadVertices(const D3d9Quad& quad)
+{
+    const Corners positions = RectToPositions(quad.destination);
+    const D3DCOLOR color = quad.alpha * 0x01010101U;
+    std::array<Vertex, 4> vertices;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const PointF uv = quad.texcoords[i];
+        vertices[i] = {positions[i].x - kHalfPixel, positions[i].y - kHalfPixel, 0.5f, 2.0f, color, {uv, uv, uv}};
+    }
+    return vertices;
+}
+
+bool BindShader(const CD3d9Device& device, const D3d9Pass& pass, const COperationTrace& trace)
+{
+    if (!pass.pShader) {
+        const auto set = [&](D3DTEXTURESTAGESTATETYPE state, DWORD dwValue) {
+            return trace.Check(device->SetTextureStageState(0, state, dwValue), "SetTextureStageState");
+        };
+        return set(D3DTSS_ALPHAARG1, D3DTA_TEXTURE) && set(D3DTSS_ALPHAARG2, D3DTA_DIFFUSE) &&
+               set(D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    }
+
+    const UINT uRegisters = UINT(pass.constants.size() / kFloatsInRegister);
+    return trace.Check(device->SetPixelShader(pass.pShader), "SetPixelShader") &&
+           (uRegisters == 0 || trace.Check(device->SetPixelShaderConstantF(0, pass.constants.data(), uRegisters),
+                                           "SetPixelShaderConstantF"));
+}
+
+bool SetBlending(const CD3d9Device& device, bool bBlend, const COperationTrace& trace)
+{
+    const auto set = [&](D3DRENDERSTATETYPE state, DWORD dwValue) {
+        return trace.Check(device->SetRenderState(state, dwValue), "SetRenderState");
+    };
+    return set(D3DRS_ALPHABLENDENABLE, bBlend) &&
+           (!bBlend || (set(D3DRS_SRCBLEND, D3DBLEND_ONE) && set(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA)));
+}
+
+bool BindTextures(const CD3d9Device& device, const D3d9Pass& pass, const COperationTrace& trace)
+{
+    for (DWORD dwStage = 0; dwStage < pass.textures.size() && pass.textures[dwStage]; ++dwStage) {
+        const auto set = [&](D3DSAMPLERSTATETYPE state, DWORD dwValue) {
+            return trace.Check(device->SetSamplerState(dwStage, state, dwValue), "SetSamplerState");
+        };
+        if (!trace.Check(device->SetTexture(dwStage, pass.textures[dwStage]), "SetTexture") ||
+            !set(D3DSAMP_MAGFILTER, pass.filter) || !set(D3DSAMP_MINFILTER, pass.filter) ||
+            !set(D3DSAMP_MIPFILTER, pass.filter) || !set(D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP) ||
+            !set(D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP))
+            return false;
+    }
+    return true;
+}
+
+bool DrawQuad(const CD3d9Device& device, const D3d9Quad& quad, const COperationTrace& trace)
+{
+    const std::array<Vertex, 4> vertices = CalcQuadVertices(quad);
+    const auto draw = [&] {
+        return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, kTrianglesInQuad, vertices.data(), sizeof(Vertex));
+    };
+    return trace.Check(device->SetFVF(kVertexFormat), "SetFVF") &&
+           trace.Check(SafeCall(draw), "SafeDrawPrimitiveUP", "SafeDrawPrimitiveUP");
+}
+
+bool Unbind(const CD3d9Device& device, const D3d9Pass& pass, const COperationTrace& trace)
+{
+    for (DWORD dwStage = 0; dwStage < pass.textures.size() && pass.textures[dwStage]; ++dwStage) {
+        if (!trace.Check(device->SetTexture(dwStage, nullptr), "SetTexture"))
+            return false;
+    }
+    return !pass.pShader || trace.Check(device->SetPixelShader(nullptr), "SetPixelShader");
+}
+
+} // namespace
+
+bool DrawPass(const CD3d9Device& device, const D3d9Pass& pass, const D3d9Quad& quad, const COperationTrace& trace)
+{
+    return BindShader(device, pass, trace) && SetBlending(device, pass.bBlend, trace) &&
+           BindTextures(device, pass, trace) && DrawQuad(device, quad, trace) && Unbind(device, pass, trace);
+}
+
+} // namespace vantu

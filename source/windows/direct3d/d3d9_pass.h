@@ -1,0 +1,32 @@
+// Everything that Direct3D 9 draws here is one textured rectangle.
+#pragma once
+
+#include "render/common/orientation.h"
+#include "windows/direct3d/d3d9_device.h"
+
+#include <span>
+
+namespace vantu {
+
+struct D3d9Quad
+{
+    RectF destination; // In pixels of the render target; may be mirrored.
+    // For every stage: a chroma texture is exactly half its luma texture, so the same coordinates fit both.
+    Corners texcoords = kUnitCorners;
+    uint8_t alpha = UINT8_MAX; // Fades colour and alpha alike, in D3d9Shader::kRGB and without a shader.
+};
+
+struct D3d9Pass
+{
+    IDirect3DPixelShader9* pShader; // Null for the fixed-function pipeline.
+    std::array<IDirect3DTexture9*, 3> textures;
+    D3DTEXTUREFILTERTYPE filter = D3DTEXF_LINEAR;
+    bool bBlend = false;              // With premultiplied alpha.
+    std::span<const float> constants; // From c0 on, four to a register.
+};
+
+// Sets every state that the pass relies on, draws, and unbinds its textures and shader. The first failing call is
+// traced.
+bool DrawPass(const CD3d9Device& device, const D3d9Pass& pass, const D3d9Quad& quad, const COperationTrace& trace);
+
+} // namespace vantu

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "video/picture_view.h"
+#include "windows/direct3d/d3d9_device.h"
+
+namespace vantu {
+
+// The smallest texture that the device allows for a picture. bForcePow2 is for mip maps, which devices with only
+// conditional support for other sizes cannot have.
+VantuSize CalcTextureSize(VantuSize picture, const D3DCAPS9& caps, bool bForcePow2);
+
+struct D3d9TextureSpec
+{
+    VantuSize size;
+    DWORD dwUsage; // With D3DUSAGE_AUTOGENMIPMAP it has all levels, otherwise one.
+    D3DFORMAT format;
+    D3DPOOL pool = D3DPOOL_DEFAULT;
+};
+
+// A texture with the description of its top level.
+class CD3d9Texture
+{
+public:
+    // Guarded; empty after a failure. pUserMemory makes a 9Ex system-memory texture over the caller's pixels.
+    CallResult SafeCreateTexture(const CD3d9Device& device, const D3d9TextureSpec& spec, void* pUserMemory = nullptr);
+    // The same with a failure traced: ", CreateTexture<szRole> failed!" and the parameters.
+    bool Create(const CD3d9Device& device, const D3d9TextureSpec& spec, const COperationTrace& trace,
+                TraceLevel level = kTraceError, const char* szRole = "");
+    void Free() { *this = {}; }
+
+    // Locks the whole top level and copies 32-bit pixels into its top left corner.
+    bool Write(const PictureView& pixels, const COperationTrace& trace) const;
+
+    IDirect3DTexture9* Get() const { return m_pTexture.Get(); }
+    IDirect3DTexture9* operator->() const { return m_pTexture.Get(); }
+    explicit operator bool() const { return bool(m_pTexture); }
+
+    VantuSize Size() const { return {int32_t(m_desc.Width), int32_t(m_desc.Height)}; }
+    D3DFORMAT Format() const { return m_desc.Format; }
+    bool IsDynamic() const { return m_desc.Usage & D3DUSAGE_DYNAMIC; }
+
+private:
+    ComPtr<IDirect3DTexture9> m_pTexture;
+    D3DSURFACE_DESC m_desc{};
+};
+
+} // namespace vantu
