@@ -18,7 +18,8 @@ class CD3d11Device;
 class CD3d11Buffer
 {
 public:
-    explicit CD3d11Buffer(D3D11_BIND_FLAG bind = D3D11_BIND_CONSTANT_BUFFER) : m_bind(bind) {}
+    CD3d11Buffer() = default;
+    explicit CD3d11Buffer(D3D11_BIND_FLAG bind) : m_bind(bind) {}
 
     bool Write(const CD3d11Device& device, std::span<const std::byte> content, const COperationTrace& trace);
     bool WriteFloats(const CD3d11Device& device, std::span<const float> values, const COperationTrace& trace)
@@ -29,7 +30,7 @@ public:
     ID3D11Buffer* Get() const { return m_pBuffer.Get(); }
 
 private:
-    D3D11_BIND_FLAG m_bind;
+    D3D11_BIND_FLAG m_bind = D3D11_BIND_CONSTANT_BUFFER;
     ComPtr<ID3D11Buffer> m_pBuffer;
     std::vector<std::byte> m_vecContent;
 };
