@@ -27,12 +27,11 @@ class IASDataCB_RealTime
 public:
     // The cursor as top-down BGRA pixels, and the rectangle that it covers in logical coordinates.
     virtual KvResult OnCursorDataCB(uint32_t ulCursorId, const uint8_t* pImage, uint32_t ulImageLen,
-                                    const VantuSize* pImageSize, const VantuRect* pCursorRect,
-                                    uint32_t ulTimestamp) = 0;
+                                    const ASSize* pImageSize, const VantuRect* pCursorRect, uint32_t ulTimestamp) = 0;
     // The arguments of IASInput::ReceiveASData.
     virtual KvResult OnASDataCB(uint32_t ulId, const uint8_t* pData, uint32_t ulDataLen, const ASFormat* pFormat,
                                 const ASRgn* prgnValid, const ASRgn* prgnChanged, uint32_t ulChangedRgnNum,
-                                const VantuSize* pLogicalSize, uint32_t ulTimestamp) = 0;
+                                const ASSize* pLogicalSize, uint32_t ulTimestamp) = 0;
 
 protected:
     ~IASDataCB_RealTime() = default;
@@ -45,8 +44,8 @@ class IASRegionCB_RealTime
 public:
     // Called on the producer's thread for each new video frame. Everything is in pixels of the valid region; the
     // cursor's position and rectangle are null without a cursor. kOk makes *pRegion the frame's valid region.
-    virtual KvResult OnChooseRegion(const VantuSize* pFrameSize, const VantuPoint* pCursorPos,
-                                    const VantuRect* pCursorRect, VantuRect* pRegion) = 0;
+    virtual KvResult OnChooseRegion(const ASSize* pFrameSize, const ASPoint* pCursorPos, const VantuRect* pCursorRect,
+                                    VantuRect* pRegion) = 0;
 
 protected:
     ~IASRegionCB_RealTime() = default;

@@ -60,7 +60,7 @@ public:
     // kNothingDone for an unknown id.
     virtual KvResult GetPicture(uint32_t ulId, MixerPicDesc* pPicDesc) = 0;
     // An I420 picture, not copied: it must stay valid until it is replaced. It may not be smaller than the one it
-    // replaces; null clears it.
+    // replaces, even when it is null, which clears it.
     virtual KvResult SetBackground(const uint8_t* pbgData, uint32_t ulbgWidth, uint32_t ulbgHeight) = 0;
     // 25 at first; 0 pauses the output.
     virtual KvResult SetFrameRate(uint32_t ulFramePerSec) = 0;

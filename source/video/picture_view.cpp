@@ -1,65 +1,52 @@
 #include "video/picture_view.h"
 
+#include "core/frames/pixel_layout.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace vantu {
 namespace {
 
-struct Plane
-{
-    uint8_t bytes;  // of one group of pixels
-    uint8_t shiftX; // log2 of the group's width
-    uint8_t shiftY; // log2 of the group's height
-};
-
 struct SpaceInfo
 {
     const char* szName;
-    size_t planeCount;
-    Plane first;
-    Plane others;
-
-    const Plane& operator[](size_t plane) const { return plane == 0 || planeCount == 1 ? first : others; }
+    const PixelLayout* pLayout;
 };
 
-// In the order of ColorSpace.
-constexpr SpaceInfo kSpaces[] = {
-    {"BGR565", 1, {2, 0, 0}, {}},
-    {"BGR555", 1, {2, 0, 0}, {}},
-    {"BGR24", 1, {3, 0, 0}, {}},
-    {"BGRA", 1, {4, 0, 0}, {}},
-    {"RGB565", 1, {2, 0, 0}, {}},
-    {"RGB24", 1, {3, 0, 0}, {}},
-    {"RGBA", 1, {4, 0, 0}, {}},
-    {"RGBA4444", 1, {2, 0, 0}, {}},
-    {"RGBPlanar", 3, {1, 0, 0}, {1, 0, 0}},
-    {"UYVY", 1, {4, 1, 0}, {}},
-    {"YUYV", 1, {4, 1, 0}, {}},
-    {"I420", 3, {1, 0, 0}, {1, 1, 1}},
-    {"I444", 3, {1, 0, 0}, {1, 0, 0}},
-    {"NV12", 2, {1, 0, 0}, {2, 1, 1}},
-    {"NV21", 2, {1, 0, 0}, {2, 1, 1}},
-    {"AYUV420Planar", 3, {1, 0, 0}, {1, 1, 1}},
-};
-static_assert(std::size(kSpaces) == size_t(ColorSpace::kAYUV420Planar) + 1);
-
-const SpaceInfo& Info(ColorSpace space)
+SpaceInfo Info(ColorSpace space)
 {
-    return kSpaces[size_t(space)];
+    static constexpr PixelLayout kRgb16{1, {PlaneLayout{2, 1, 1}}};
+    switch (space) {
+    case ColorSpace::kBGR565: return {"BGR565", &kRgb16};
+    case ColorSpace::kBGR555: return {"BGR555", &kRgb16};
+    case ColorSpace::kBGR24: return {"BGR24", LayoutOf(vtBGR24)};
+    case ColorSpace::kBGRA: return {"BGRA", LayoutOf(vtBGRA)};
+    case ColorSpace::kRGB565: return {"RGB565", &kRgb16};
+    case ColorSpace::kRGB24: return {"RGB24", LayoutOf(vtRGB24)};
+    case ColorSpace::kRGBA: return {"RGBA", LayoutOf(vtRGBA)};
+    case ColorSpace::kRGBA4444: return {"RGBA4444", &kRgb16};
+    case ColorSpace::kRGBPlanar: return {"RGBPlanar", LayoutOf(atI444)};
+    case ColorSpace::kUYVY: return {"UYVY", LayoutOf(vtUYVY)};
+    case ColorSpace::kYUYV: return {"YUYV", LayoutOf(vtYUY2)};
+    case ColorSpace::kI444: return {"I444", LayoutOf(atI444)};
+    case ColorSpace::kNV12: return {"NV12", LayoutOf(vtNV12)};
+    case ColorSpace::kNV21: return {"NV21", LayoutOf(vtNV21)};
+    case ColorSpace::kAYUV420Planar: return {"AYUV420Planar", LayoutOf(vtI420)};
+    case ColorSpace::kI420: break;
+    }
+    return {"I420", LayoutOf(vtI420)};
 }
 
-uint64_t TightPitch(const Plane& plane, uint32_t ulWidth)
+const PlaneLayout& PlaneOf(ColorSpace space, size_t plane)
 {
-    const uint64_t bytes = uint64_t(ulWidth) * plane.bytes >> plane.shiftX;
-    return plane.bytes == 3 ? (bytes + 3) & ~uint64_t(3) : bytes;
+    const PixelLayout& layout = *Info(space).pLayout;
+    return layout.planes[std::min<size_t>(plane, layout.ulPlanes - 1)];
 }
 
-uint64_t TightSize(ColorSpace space, size_t plane, uint32_t ulWidth, uint32_t ulHeight)
+uint64_t AlphaPlaneSize(ColorSpace space, uint32_t ulWidth, uint32_t ulHeight)
 {
-    const Plane& layout = Info(space)[plane];
-    const uint64_t size = TightPitch(layout, ulWidth) * (ulHeight >> layout.shiftY);
-    return space == ColorSpace::kAYUV420Planar && plane == 0 ? 2 * size : size;
+    return space == ColorSpace::kAYUV420Planar ? Info(space).pLayout->PlaneSize(0, ulWidth, ulHeight) : 0;
 }
 
 uint8_t* Writable(const void* pData)
@@ -94,45 +81,44 @@ PictureView PictureView::Planar(ColorSpace space, const uint8_t* pY, const uint8
 
 PictureView PictureView::Contiguous(ColorSpace space, const void* pData, uint32_t ulWidth, uint32_t ulHeight)
 {
-    PictureView view{space, {}, {}, ulWidth, ulHeight};
-    uint8_t* pPlane = Writable(pData);
-    for (size_t i = 0; i < view.planes.size(); ++i) {
-        view.planes[i] = pPlane;
-        view.pitches[i] = int32_t(TightPitch(Info(space)[i], ulWidth));
-        if (i + 1 < Info(space).planeCount)
-            pPlane += TightSize(space, i, ulWidth, ulHeight);
+    const PixelLayout& layout = *Info(space).pLayout;
+    const auto located =
+        LocatePlanes(layout, Writable(pData) + AlphaPlaneSize(space, ulWidth, ulHeight), ulWidth, ulHeight);
+
+    PictureView view{space, located.data, located.pitch, ulWidth, ulHeight};
+    view.planes[0] = Writable(pData);
+    for (size_t i = layout.ulPlanes; i < view.planes.size(); ++i) {
+        view.planes[i] = view.planes[i - 1];
+        view.pitches[i] = view.pitches[i - 1];
     }
     return view;
 }
 
 uint64_t PictureView::ContiguousSize(ColorSpace space, uint32_t ulWidth, uint32_t ulHeight)
 {
-    // Beyond any buffer, and small enough that the sum cannot wrap.
-    constexpr uint64_t kHuge = uint64_t(1) << 40;
-    if (uint64_t(ulWidth) * ulHeight > kHuge)
-        return kHuge;
-
-    uint64_t size = 0;
-    for (size_t i = 0; i < Info(space).planeCount; ++i)
-        size += TightSize(space, i, ulWidth, ulHeight);
-    return size;
+    return AlphaPlaneSize(space, ulWidth, ulHeight) + Info(space).pLayout->Size(ulWidth, ulHeight);
 }
 
 PictureView PictureView::Crop(uint32_t x, uint32_t y, uint32_t ulCropWidth, uint32_t ulCropHeight) const
 {
     PictureView view{space, {}, pitches, ulCropWidth, ulCropHeight};
     for (size_t i = 0; i < planes.size(); ++i) {
-        const Plane& layout = Info(space)[i];
-        view.planes[i] = Row(i, y >> layout.shiftY) + size_t(x >> layout.shiftX) * layout.bytes;
+        const PlaneLayout& plane = PlaneOf(space, i);
+        view.planes[i] = Row(i, y / plane.ucHeight) + size_t(x / plane.ucWidth) * plane.ucBytes;
     }
     return view;
+}
+
+uint32_t PictureView::PlaneRows(size_t plane) const
+{
+    return ulHeight / PlaneOf(space, plane).ucHeight;
 }
 
 PictureView PictureView::Flipped() const
 {
     PictureView view = *this;
     for (size_t i = 0; i < planes.size(); ++i) {
-        view.planes[i] = Row(i, std::max(ulHeight >> Info(space)[i].shiftY, 1u) - 1);
+        view.planes[i] = Row(i, std::max(PlaneRows(i), 1U) - 1);
         view.pitches[i] = -pitches[i];
     }
     return view;

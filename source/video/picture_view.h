@@ -59,6 +59,7 @@ struct PictureView
     // Planes 1 and 2 exchanged: YV12 seen as I420.
     PictureView ChromaSwapped() const;
 
+    uint32_t PlaneRows(size_t plane) const;
     uint8_t* Row(size_t plane, uint32_t y) const { return planes[plane] + ptrdiff_t(y) * pitches[plane]; }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vantu/base.h"
+#include "core/trace.h"
 #include "video/video_helper.h"
 
 namespace vantu {
@@ -59,18 +59,10 @@ public:
     uint32_t GetDirectionalCubicCvtOption();
 
 protected:
-    // Who is calling the library and with which method, for the traces.
-    struct Call
-    {
-        const char* szClass;
-        const char* szOperation;
-        uint32_t ulMethod;
-    };
-
     virtual void UninitVpp();
     bool CreateVpp(const char* szClass);
-    bool Prepare(const Call& call);
-    bool Transform(const Call& call, const tovPic& srcPic, const tovPic& dstPic);
+    bool Prepare(const TraceSite& site);
+    bool Transform(const TraceSite& site, uint32_t ulMethod, const tovPic& srcPic, const tovPic& dstPic);
     static tovPic MakePic(const PictureView& view);
     static void ErrorDumpPic(const tovPic& pic, const char* szLabel);
 
@@ -78,6 +70,7 @@ protected:
     bool m_bInitTried = false;
 
 private:
+    TraceSite Site(const char* szOperation) const { return {this, "CVideoProcess", szOperation}; }
     bool Process(const char* szOperation, uint32_t ulMethod, const PictureView& src, const PictureView& dst);
     bool Rotate(const char* szOperation, uint32_t ulDegrees, const PictureView& src, const PictureView& dst);
     bool Set_Rotate(uint32_t ulDegrees);

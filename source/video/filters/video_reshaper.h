@@ -1,0 +1,30 @@
+#pragma once
+
+#include "vantu/video_filters.h"
+#include "video/filters/keeping_filter.h"
+
+namespace vantu {
+
+class CVideoReshaper final : public CImplements<CKeepingFilter, IVideoReshaper>
+{
+public:
+    static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoReshaper** ppOut);
+    CVideoReshaper() : CImplements("CVideoReshaper") {}
+
+    KvResult SetCondition(uint32_t ulMaxWidth, uint32_t ulMaxHeight, uint32_t ulMinWidth,
+                          uint32_t ulMinHeight) override;
+
+private:
+    bool NeedsRedrawing(const FrameView& frame) const override;
+    RefPtr<IVideoFrame> Redraw(const FrameView& frame, uint32_t ulFlags) override;
+
+    // Nothing when upright content of that size may stay as it is.
+    std::optional<VideoSize> TargetSize(VideoSize content) const;
+    RefPtr<IVideoFrame> DoReshape(const PictureView& content, bool bSharing, VideoSize target,
+                                  const VideoRegion& rgnPicture);
+
+    VideoSize m_maxSize{};
+    VideoSize m_minSize{};
+};
+
+} // namespace vantu

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "vantu/video_filters.h"
+#include "video/tee.h"
+
+namespace vantu {
+
+// Every output sees the same frame object.
+class CVideoTee final : public CTee<IVideoTeeOutput, IVideoInput, IVideoInputGuard, IVideoInputQuery>
+{
+public:
+    static KvResult CreateInstance(IKvUnknown** ppOut) { return CreateComponent<CVideoTee>(ppOut); }
+
+    KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) override
+    {
+        return ForEachOutput([&](IVideoInput& output) { output.ReceiveVideoFrame(pFrame, ulTimestamp, pExtra); });
+    }
+};
+
+} // namespace vantu

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/os/condition_variable.h"
+#include "core/os/simple_thread.h"
+#include "core/trace.h"
+
+#include <functional>
+
+namespace vantu {
+
+// The thread of an element that delivers on its own: repeaters, the adaptor, the mixer and the sources. It runs the
+// owner's step over and over; a step begins with Wait, and returns false when that does.
+//
+// The thread must end before anything it uses is destroyed: declare it as the owner's last member, or Join it first.
+class CPacedThread
+{
+public:
+    enum class Effect
+    {
+        kNextPeriod,
+        kAtOnce, // The period in progress starts anew.
+    };
+
+    CPacedThread(const void* pOwner, const char* szClass, std::function<bool()> step);
+    ~CPacedThread() { Join(); }
+
+    // Starts the thread for good, or for an operation with a name of its own.
+    bool Create(const char* szOperation);
+    KvResult Start(const char* szOperation = "Start", const char* szWhenRunning = "already starded!");
+    KvResult Stop();
+    // Stop without a trace. Neither may be called from the step.
+    void Join();
+
+    // Guards the rate, and whatever the owner shares with its step.
+    const CCriticalSection& Lock() const { return m_cs; }
+    void Wake() { m_cv.Wake(); }
+
+    // Ticks per second; at 0 there are none.
+    void SetRate(float fRate, Effect effect = Effect::kNextPeriod);
+    float Rate() const;
+
+    // Call it with the lock held once. It returns at the next tick or, sooner, when the condition holds, which starts a
+    // new period. The time that steps take does not stretch the period. False when the thread is to end.
+    bool Wait(const std::function<bool()>& condition = {});
+
+    // Traces a delivery through a port of that class, and gives its time stamp.
+    uint32_t StampDelivery(bool bRepeat, const char* szDelivery = "CVideoOutput::DoDeliverVideo") const;
+
+private:
+    void Thread_Working();
+    uint32_t PeriodMs() const;
+    TraceSite Site(const char* szOperation) const { return {m_pOwner, m_szClass, szOperation}; }
+
+    const void* const m_pOwner;
+    const char* const m_szClass;
+    const std::function<bool()> m_step;
+
+    CCriticalSection m_csControl; // Serialises starting and stopping; never taken by the thread.
+    CSimpleThread m_threadWorking;
+
+    CCriticalSection m_cs; // Guards what follows.
+    CConditionVariable m_cv;
+    bool m_bStop = false;
+    bool m_bRestartPeriod = false;
+    float m_fRate = 0;
+    uint32_t m_ulPeriodStart = 0;
+};
+
+} // namespace vantu
