@@ -85,14 +85,14 @@ protected:
 };
 
 // It must outlive the source.
-class ICastDockVideoObserver
+class ICastDockPlayTimeObserver
 {
 public:
     // The reference clock's reading for a frame about to be presented; on the source's thread.
     virtual void OnPlayTime(uint32_t ulPlayTimeMs) = 0;
 
 protected:
-    ~ICastDockVideoObserver() = default;
+    ~ICastDockPlayTimeObserver() = default;
 };
 
 // Presents the frames of a mirroring stream at their time stamps. A newly connected input gets the last frame at once.

@@ -1,8 +1,6 @@
 #include "video/video_glt_process.h"
 
-#include "core/global_share.h"
-#include "core/libraries/tov_glt_wrapper.h"
-#include "tov/tov.h"
+#include "core/libraries/codec_wrappers.h"
 
 #include <stdio.h>
 
@@ -24,11 +22,8 @@ bool CVideoGltProcess::InitVpp()
     if (m_pVpp)
         return true;
 
-    if (!m_bInitTried) {
-        m_pGltWrapper = CGlobalShare::GetGlobalShare().Rob_CTovGltWrapper();
-        if (!m_pGltWrapper)
-            Site(__func__).Error("CGlobalShare::GetGlobalShare().Rob_CTovGltWrapper failed!");
-    }
+    if (!m_bInitTried)
+        m_pGltWrapper.Rob(Site(__func__));
     if (!CreateVpp("CVideoGltProcess"))
         return false;
 
@@ -39,10 +34,7 @@ bool CVideoGltProcess::InitVpp()
 void CVideoGltProcess::UninitVpp()
 {
     CVideoProcess::UninitVpp();
-    if (m_pGltWrapper) {
-        CGlobalShare::GetGlobalShare().Rel_CTovGltWrapper();
-        m_pGltWrapper = nullptr;
-    }
+    m_pGltWrapper.Rel();
 }
 
 std::optional<BackgroundStatInfo> CVideoGltProcess::BackgroundExtraction_CalcStatInfo_RGBPlanar(

@@ -43,7 +43,7 @@ private:
     bool SetOption(const char* szOperation, const Option& option, const void* pValue);
     bool SetPicture(const char* szOperation, const Option& option, const tovPic& pic);
 
-    CTovGltWrapper* m_pGltWrapper = nullptr;
+    CSharedService<CTovGltWrapper> m_pGltWrapper;
 };
 
 } // namespace vantu

@@ -1,8 +1,6 @@
 #include "video/video_process.h"
 
-#include "core/global_share.h"
-#include "core/libraries/tov_wrapper.h"
-#include "tov/tov.h"
+#include "core/libraries/codec_wrappers.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -82,12 +80,11 @@ bool CVideoProcess::CreateVpp(const char* szClass)
         return false;
     }
     m_bInitTried = true;
+    if (!m_pTovWrapper.Rob(site))
+        return false;
 
     const tovVppConfig config;
-    m_pTovWrapper = CGlobalShare::GetGlobalShare().Rob_CTovWrapper();
-    if (!m_pTovWrapper)
-        site.Error("CGlobalShare::GetGlobalShare().Rob_CTovWrapper failed!");
-    else if (const tovResult created = m_pTovWrapper->CreateVppInterface(&m_pVpp, 0); created != Code_Ok)
+    if (const tovResult created = m_pTovWrapper->CreateVppInterface(&m_pVpp, 0); created != Code_Ok)
         site.Error("m_pTovWrapper->CreateVppInterface failed! tovrt = %d.", created);
     else if (!m_pVpp)
         site.Error("NULL == m_pVpp.");
@@ -113,10 +110,7 @@ void CVideoProcess::UninitVpp()
         m_pTovWrapper->DestroyVppInterface(m_pVpp);
         m_pVpp = nullptr;
     }
-    if (m_pTovWrapper) {
-        CGlobalShare::GetGlobalShare().Rel_CTovWrapper();
-        m_pTovWrapper = nullptr;
-    }
+    m_pTovWrapper.Rel();
 }
 
 OperationName CVideoProcess::ColorSpaceCvtName(ColorSpace from, ColorSpace to)

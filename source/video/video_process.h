@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/trace.h"
+#include "core/global_share.h"
 #include "video/video_helper.h"
 
 namespace vantu {
@@ -76,7 +76,7 @@ private:
     bool Set_Rotate(uint32_t ulDegrees);
     uint32_t GetOption(const char* szOperation, uint32_t ulMethod);
 
-    CTovWrapper* m_pTovWrapper = nullptr;
+    CSharedService<CTovWrapper> m_pTovWrapper;
 };
 
 } // namespace vantu

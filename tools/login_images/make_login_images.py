@@ -6,7 +6,6 @@ usage: make_login_images.py FONT_FOLDER OUTPUT_FOLDER
 Each file is a big-endian width and height followed by top-down BGRA pixels. The positions of the two input lines and
 of the pairing-code cells must match source/video/sources/login_screen.cpp, which draws into them.
 """
-import os
 import string
 import struct
 import sys
@@ -172,10 +171,7 @@ def images(fonts):
 def main(fonts, folder):
     folder.mkdir(parents=True, exist_ok=True)
     for name, image in images(fonts):
-        # Several builds may share the folder: none of them is to see a file half written.
-        draft = folder / f"{name}.{os.getpid()}"
-        draft.write_bytes(struct.pack(">II", *image.size) + image.tobytes("raw", "BGRA"))
-        draft.replace(folder / f"{name}.rgba.raw")
+        (folder / f"{name}.rgba.raw").write_bytes(struct.pack(">II", *image.size) + image.tobytes("raw", "BGRA"))
 
 
 if __name__ == "__main__":

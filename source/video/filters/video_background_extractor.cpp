@@ -1,7 +1,7 @@
 #include "video/filters/video_background_extractor.h"
 
 #include "core/arithmetic.h"
-#include "core/os/bitmap.h"
+#include "video/filters/bitmap_picture.h"
 #include "video/geometry.h"
 
 #include <string.h>
@@ -20,18 +20,6 @@ std::optional<CameraFrame> ReadTurnableFrame(const TraceSite& site, IVideoFrame*
         return frame;
     site.Error("unknown rotationFlagInput! rotationFlagInput = %d.", frame->ulRotation);
     return std::nullopt;
-}
-
-BGR32Bits GetBitmapBits(const TraceSite& site, BitmapHandle hBitmap, VideoSize& size)
-{
-    if (!GetBitmapSize(hBitmap, &size.ulWidth, &size.ulHeight)) {
-        site.Error("GetBitmapSize failed!");
-        return nullptr;
-    }
-    BGR32Bits pBits = GetBGR32Bits(hBitmap);
-    if (!pBits)
-        site.Error("GetBGR32Bits failed!");
-    return pBits;
 }
 
 bool IsFraction(float fValue)
@@ -95,20 +83,18 @@ KvResult CVideoBackgroundExtractor::SelectVirtulBackgroundImage(BitmapHandle hBi
 {
     const TraceSite site = Site(__func__);
     site.Info("bitmap=0x%x", TraceAddress(hBitmap));
-    VideoSize size{};
-    const BGR32Bits pBits = GetBitmapBits(Site("GetBitmapBits"), hBitmap, size);
-    if (!pBits) {
+    const std::optional<BitmapPicture> bitmap = GetBitmapBits(Site("GetBitmapBits"), hBitmap);
+    if (!bitmap) {
         site.Error("GetBitmapBits failed!");
         return kInvalidArgument;
     }
 
     const CAutoLock lock(m_cs);
     m_pendingBackground.reset();
-    m_pendingBackground = TakePicture(site, ColorSpace::kBGRA, size);
+    m_pendingBackground = TakePicture(site, ColorSpace::kBGRA, SizeOf(bitmap->picture));
     if (!m_pendingBackground)
         return kFailed;
-    CVideoHelper::CopyRect32(PictureView::Contiguous(ColorSpace::kBGRA, pBits.get(), size.ulWidth, size.ulHeight),
-                             m_pendingBackground->picture);
+    CVideoHelper::CopyRect32(bitmap->picture, m_pendingBackground->picture);
     m_bActive = true;
     return kOk;
 }

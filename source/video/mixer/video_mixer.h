@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/component.h"
+#include "core/frames/output.h"
+#include "video/frame_maker.h"
+#include "video/frame_straightener.h"
+#include "video/mixer/mixer_layers.h"
+#include "video/overlay_pictures.h"
+#include "video/paced_thread.h"
+
+#include <memory>
+
+namespace vantu {
+
+// At each tick its thread draws a new mix if anything has changed, and otherwise repeats the last one.
+class CVideoMixer final : public CComponent<IVideoMixer, CVideoOutputPort>
+{
+public:
+    static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoMixer** ppOut);
+    ~CVideoMixer() override;
+    bool Init(IVideoFrameAllocator* pAllocator);
+
+    KvResult Start() override { return m_thread.Start(); }
+    KvResult Stop() override { return m_thread.Stop(); }
+    KvResult AddPicture(uint32_t ulId, const MixerPicDesc* pPicDesc) override;
+    KvResult DelPicture(uint32_t ulId) override;
+    KvResult GetPicture(uint32_t ulId, MixerPicDesc* pPicDesc) override;
+    KvResult SetBackground(const uint8_t* pbgData, uint32_t ulbgWidth, uint32_t ulbgHeight) override;
+    KvResult SetFrameRate(uint32_t ulFramePerSec) override;
+    KvResult CreateInputPort(IVideoMixerInputPort** ppInputPort) override;
+
+    // Draws one mix on the calling thread; null after a failure.
+    RefPtr<IVideoFrame> DoMix();
+
+private:
+    static constexpr const char* kClass = "CVideoMixer";
+
+    TraceSite Site(const char* szOperation) const { return {this, kClass, szOperation}; }
+    bool Tick();
+    std::optional<BlankFrame> GetBGFrame();
+    bool DrawLayers(const PictureView& canvas);
+    bool DrawLayer(const MixerLayer& layer, const PictureView& canvas);
+
+    const std::shared_ptr<CMixerLayers> m_pLayers = std::make_shared<CMixerLayers>(this);
+
+    // Guards what follows. It is held while drawing, so the host may free a picture as soon as it has been replaced.
+    CCriticalSection m_csScene;
+    const uint8_t* m_pbgData = nullptr;
+    VideoSize m_bgSize{};
+    COverlayPictures<MixerPicDesc> m_pictures{this, kClass};
+    CFrameMaker m_frames{CFrameMaker::Wording::kSize};
+    CVideoProcess m_process;
+    CFrameStraightener m_straightener{this, kClass, m_process};
+    std::vector<MixerLayer> m_shown; // Empty between mixes; kept for its capacity.
+
+    RefPtr<IVideoFrame> m_pLastMix; // The thread's own.
+    CPacedThread m_thread{this, kClass, [this] { return Tick(); }};
+};
+
+} // namespace vantu

@@ -1,0 +1,17 @@
+# Draws the images into SHARED unless this generator has done so already, then links them into DESTINATION.
+file(LOCK ${SHARED} DIRECTORY)
+file(SHA256 ${GENERATOR} wanted)
+set(record ${SHARED}/generator.sha256)
+if(EXISTS ${record})
+  file(READ ${record} drawn)
+endif()
+if(NOT "${drawn}" STREQUAL "${wanted}")
+  execute_process(COMMAND ${PYTHON} ${GENERATOR} ${FONTS} ${SHARED} COMMAND_ERROR_IS_FATAL ANY)
+  file(WRITE ${record} ${wanted})
+endif()
+
+file(MAKE_DIRECTORY ${DESTINATION})
+file(GLOB images RELATIVE ${SHARED} ${SHARED}/*.rgba.raw)
+foreach(image IN LISTS images)
+  file(CREATE_LINK ${SHARED}/${image} ${DESTINATION}/${image} COPY_ON_ERROR)
+endforeach()
