@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/os/condition_variable.h"
+#include "core/os/critical_section.h"
+#include "windows/dscapture/base/media_sample.h"
+
+namespace vantu {
+
+// A fixed set of samples; GetBuffer blocks while all of them are out. Each sample that is out keeps the allocator
+// alive.
+class CBaseAllocator : public CComObject<CComRoot, IMemAllocator>
+{
+public:
+    STDMETHODIMP GetProperties(ALLOCATOR_PROPERTIES* pProperties) override;
+    STDMETHODIMP Commit() override;
+    STDMETHODIMP Decommit() override;
+    STDMETHODIMP GetBuffer(IMediaSample** ppSample, REFERENCE_TIME* pStart, REFERENCE_TIME* pStop,
+                           DWORD dwFlags) override;
+    STDMETHODIMP ReleaseBuffer(IMediaSample* pSample) override;
+
+protected:
+    // Called by Commit, under the lock, when no sample is out. The base checks the properties and deletes the old
+    // samples; a derived class then makes new ones with AddSample.
+    virtual HRESULT Alloc();
+    void AddSample(std::unique_ptr<CMediaSample> pSample);
+
+    CCriticalSection m_csSamples; // guards all that follows
+    ALLOCATOR_PROPERTIES m_properties{};
+    bool m_bCommitted = false;
+    std::vector<std::unique_ptr<CMediaSample>> m_samples;
+    std::vector<IMediaSample*> m_freeSamples;
+
+private:
+    CConditionVariable m_cvFreeSample;
+};
+
+} // namespace vantu
