@@ -36,11 +36,11 @@ public:
     static constexpr InterfaceId<IVideoCameraXU> kIid{"3E97809B-01B9-4996-ADDB-D7003674F91C"};
 
     // Finds the node that carries the unit; kNothingDone when the camera has no such unit.
-    virtual KvResult VideoCameraXURequireUnitId(const KvGuid* pUnit, uint32_t* pulNodeId) = 0;
-    virtual KvResult VideoCameraXUSetProperty(const KvGuid* pUnit, uint32_t ulNodeId, uint32_t ulSelector, void* pData,
+    virtual KvResult VideoCameraXURequireUnitId(const KvIid* pUnit, uint32_t* pulNodeId) = 0;
+    virtual KvResult VideoCameraXUSetProperty(const KvIid* pUnit, uint32_t ulNodeId, uint32_t ulSelector, void* pData,
                                               uint32_t ulSize) = 0;
     // Fails unless the camera gives exactly ulSize bytes.
-    virtual KvResult VideoCameraXUGetProperty(const KvGuid* pUnit, uint32_t ulNodeId, uint32_t ulSelector, void* pData,
+    virtual KvResult VideoCameraXUGetProperty(const KvIid* pUnit, uint32_t ulNodeId, uint32_t ulSelector, void* pData,
                                               uint32_t ulSize) = 0;
 };
 

@@ -24,7 +24,7 @@ HRESULT CBaseAllocator::Decommit()
 {
     const CAutoLock lock(m_csSamples);
     m_bCommitted = false;
-    m_cvFreeSample.WakeAll();
+    m_cvFreeSample.Wake();
     return S_OK;
 }
 
@@ -38,10 +38,12 @@ HRESULT CBaseAllocator::GetBuffer(IMediaSample** ppSample, REFERENCE_TIME*, REFE
     while (m_bCommitted && m_freeSamples.empty()) {
         if (dwFlags & AM_GBF_NOWAIT)
             return VFW_E_TIMEOUT;
-        m_cvFreeSample.Wait(m_csSamples);
+        m_cvFreeSample.Sleep(m_csSamples);
     }
-    if (!m_bCommitted)
+    if (!m_bCommitted) {
+        m_cvFreeSample.Wake(); // the next waiter
         return VFW_E_NOT_COMMITTED;
+    }
 
     HandOut(m_freeSamples.back(), ppSample);
     m_freeSamples.pop_back();

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/os/condition_variable.h"
-#include "core/os/critical_section.h"
 #include "windows/dscapture/base/media_sample.h"
 
 namespace vantu {

@@ -91,8 +91,7 @@ HRESULT CBaseFilter::JoinFilterGraph(IFilterGraph* pGraph, LPCWSTR szName)
 
 void CBaseFilter::NotifyEvent(long lEvent, LONG_PTR param1, LONG_PTR param2)
 {
-    ComPtr<IMediaEventSink> pSink;
-    if (m_pGraph && SUCCEEDED(m_pGraph->QueryInterface(IID_PPV_ARGS(pSink.Put()))))
+    if (const auto pSink = ComQuery<IMediaEventSink>(m_pGraph))
         pSink->Notify(lEvent, param1, param2);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/os/critical_section.h"
+#include "core/os/lock.h"
 #include "windows/dscapture/base/com_object.h"
 
 namespace vantu {

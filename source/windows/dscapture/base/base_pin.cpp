@@ -57,6 +57,7 @@ HRESULT CBasePin::Disconnect()
 HRESULT CBasePin::ConnectionMediaType(AM_MEDIA_TYPE* pType)
 {
     const CAutoLock lock(m_filter.StateLock());
+    const CAutoLock againstTypeChange(m_filter.ReceiveLock());
     const HRESULT hr = m_type.CopyTo(pType);
     return FAILED(hr) || IsConnected() ? hr : VFW_E_NOT_CONNECTED;
 }

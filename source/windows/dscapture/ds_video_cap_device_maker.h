@@ -1,0 +1,22 @@
+#pragma once
+
+#include "windows/dscapture/device_maker_base.h"
+
+namespace vantu {
+
+// The video input devices that DirectShow lists, without those known not to work.
+class CDSVideoCapDeviceMaker final : public CVideoCapDeviceMakerBase
+{
+public:
+    static KvResult CreateInstance(DeviceConverter convert, IVideoCapDeviceMaker** ppOut)
+    {
+        return CreateComponent<CDSVideoCapDeviceMaker>(ppOut, convert);
+    }
+
+    bool Init(DeviceConverter convert);
+
+private:
+    bool Blacklist(CVideoCapDeviceBase& device) const;
+};
+
+} // namespace vantu
