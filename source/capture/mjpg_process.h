@@ -5,7 +5,7 @@
 #include <span>
 
 #include "core/global_share.h"
-#include "core/wrappers/jpeg_wrapper.h"
+#include "core/libraries/jpeg_wrapper.h"
 
 namespace vantu {
 
@@ -38,7 +38,7 @@ private:
     bool CheckHeader(const Header& header, uint32_t ulWidth, uint32_t ulHeight, size_t destinationSize);
     void DestroyDecoder();
 
-    std::optional<CSharedService<CJpegWrapper>> m_pJpegWrapper;
+    CSharedService<CJpegWrapper> m_pJpegWrapper;
     void* m_hDecoder = nullptr;
 };
 

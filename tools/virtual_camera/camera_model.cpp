@@ -1,6 +1,6 @@
 #include "virtual_camera/camera_model.h"
 
-#include <cwchar>
+#include <strsafe.h>
 
 namespace vantu {
 namespace {
@@ -17,8 +17,8 @@ WORD BitsPerPixel(const GUID& subtype)
 std::wstring UsbDevicePath(uint16_t usVid, uint16_t usPid, const wchar_t* szClass)
 {
     wchar_t szPath[MAX_PATH];
-    swprintf(szPath, MAX_PATH, L"\\\\?\\usb#vid_%04x&pid_%04x&mi_00#7&1a2b3c&0&0000#%ls\\global", usVid, usPid,
-             szClass);
+    StringCchPrintfW(szPath, MAX_PATH, L"\\\\?\\usb#vid_%04x&pid_%04x&mi_00#7&1a2b3c&0&0000#%s\\global", usVid, usPid,
+                     szClass);
     return szPath;
 }
 

@@ -1,22 +1,28 @@
+#include "capture/device/devices_notifier.h"
+#include "capture/factory/capture_factory.h"
 #include "core/api/content.h"
 #include "core/api/methods.h"
 
 namespace vantu {
 
-KvResult CContent::CreateVideoCapturer(IVideoCapDevice*, const VideoFormat*, float, IVideoFrameAllocator*,
-                                       IVideoCapturer**)
+KvResult CContent::CreateVideoCapturer(IVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFrameRate,
+                                       IVideoFrameAllocator* pAllocator, IVideoCapturer** ppCapturer)
 {
-    return kNotImplemented;
+    TraceObj(kTraceInfo, this, "CContent::CreateVideoCapturer(), actualFps = %2.2f", fFrameRate);
+    return WithAllocator("CreateVideoCapturer", pAllocator, [&](IVideoFrameAllocator* pChosen) {
+        return CVideoCapturer::CreateInstance(pDevice, pFormat, fFrameRate, pChosen, ppCapturer);
+    });
 }
 
-KvResult CContent::CreateVideoCapDeviceMaker(IVideoCapDeviceMaker**)
+KvResult CContent::CreateVideoCapDeviceMaker(IVideoCapDeviceMaker** ppMaker)
 {
-    return kNotImplemented;
+    return CVideoCapDeviceMaker::CreateInstance2(ppMaker);
 }
 
-KvResult CContent::CreateVideoCapDevicesNotifier(IVideoCapDeviceNotificationObserver*, IKvUnknown**)
+KvResult CContent::CreateVideoCapDevicesNotifier(IVideoCapDeviceNotificationObserver* pObserver,
+                                                 IKvUnknown** ppNotifier)
 {
-    return kNotImplemented;
+    return CVideoCapDevicesNotifier::CreateInstance(pObserver, ppNotifier);
 }
 
 KvResult CContent::CreatePTZFControllor(IKvUnknown*, IPTZFControllor**)

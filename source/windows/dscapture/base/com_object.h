@@ -102,9 +102,9 @@ private:
 
 // Empty when memory has run out.
 template <class Object, class... Arguments>
-ComPtr<Object> MakeComObject(Arguments&&... arguments)
+RefPtr<Object> MakeComObject(Arguments&&... arguments)
 {
-    return ComPtr<Object>(new (std::nothrow) Object(std::forward<Arguments>(arguments)...));
+    return RefPtr<Object>(new (std::nothrow) Object(std::forward<Arguments>(arguments)...));
 }
 
 // Stores an object in a COM out pointer with a reference for the caller; hrIfNull is the result when there is none.

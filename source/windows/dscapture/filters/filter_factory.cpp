@@ -12,7 +12,7 @@ HRESULT AddFilter(const char* szOperation, const char* szFilterClass, const wcha
                   IBaseFilter** ppFilter)
 {
     const CallSite site(nullptr, "CFilterFactory", szOperation);
-    const ComPtr<Filter> pFilter = MakeComObject<Filter>();
+    const RefPtr<Filter> pFilter = MakeComObject<Filter>();
     if (!pFilter) {
         site.Error("%s::CreateInstance failed.  hr=0x%lx", szFilterClass, E_OUTOFMEMORY);
         return E_OUTOFMEMORY;

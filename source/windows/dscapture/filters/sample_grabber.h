@@ -18,7 +18,7 @@ public:
 
 private:
     CQuonVideoSampleGrabber& m_grabber;
-    ComPtr<CGrabberMediaSampleAllocator> m_pOwnAllocator;
+    RefPtr<CGrabberMediaSampleAllocator> m_pOwnAllocator;
 };
 
 // Asks the downstream filter to take the input's allocator, so that samples pass without a copy.

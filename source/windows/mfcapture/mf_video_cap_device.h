@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/global_share.h"
+#include "core/libraries/windows/mf_api_wrapper.h"
+#include "windows/dscapture/device_base.h"
+#include "windows/dscapture/global_interface.h"
+
+namespace vantu {
+
+// One camera as Media Foundation sees it. Property pages, and the better way to its controls, need the DirectShow
+// moniker of the same camera, which it gets only by being converted from a DirectShow device.
+class CMFVideoCapDevice final : public CVideoCapDeviceBase
+{
+public:
+    static KvResult CreateInstance(IMFActivate* pActivate, DeviceConverter convert, CMFVideoCapDevice** ppOut)
+    {
+        return CreateComponent<CMFVideoCapDevice>(ppOut, pActivate, convert);
+    }
+
+    CMFVideoCapDevice();
+    ~CMFVideoCapDevice() override;
+    bool Init(IMFActivate* pActivate, DeviceConverter convert);
+
+    // Before the device is handed out.
+    bool SetDSMoniker(IMoniker* pMoniker);
+
+    // A source of the caller's own, who must end it with ShutDownSource. Failures are traced at the caller's site.
+    ComPtr<IMFMediaSource> ActivateSource(const CallSite& site);
+    void ShutDownSource(IMFMediaSource* pSource);
+    // Of the first selected stream.
+    static ComPtr<IMFMediaTypeHandler> GetSelectMediaTypeHandler(IMFMediaSource* pMFMediaSource);
+
+    // The type to set on the reader; success without a type means that the camera keeps its format.
+    bool QueryBastMatchedMediaType(const VideoFormat* pFormat, float fFramesPerSecond, ComPtr<IMFMediaType>& pType);
+
+private:
+    struct KnownType
+    {
+        ComPtr<IMFMediaType> pType;
+        VideoCapCapability capability;
+    };
+
+    std::optional<std::wstring> FillFriendlyName() override;
+    std::optional<std::wstring> FillUnique() override;
+    ComPtr<IMoniker> GetMoniker() override;
+    bool ReadCapabilities() override;
+
+    ComPtr<IMFActivate> GetMFActivate() const { return m_activate.Get(Site("GetMFActivate")); }
+    std::optional<std::wstring> ReadText(const CallSite& site, const GUID& attribute) const;
+    bool ReadMediaTypes(IMFMediaSource* pSource);
+    void AddMediaType(ComPtr<IMFMediaType> pType);
+    ComPtr<IMFMediaType> GetMatchedMediaType(const VideoFormat& format, float fFramesPerSecond) const;
+
+    CSharedService<CMFAPIWrapper> m_pMFAPIWrapper;
+    CGlobalInterface<IMFActivate> m_activate;
+    CGlobalInterface<IMoniker> m_pDSMoniker;
+    std::vector<KnownType> m_types; // filled with the capabilities, but never thinned
+};
+
+} // namespace vantu
