@@ -1,0 +1,118 @@
+// Helpers for the two descriptions of a layered stream: a ladder's EncodeParam and the codec's EncodeConfig.
+#pragma once
+
+#include "tov/tov.h"
+#include "vantu/encode_param.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace vantu {
+
+constexpr uint32_t kMaxTemporalLayers = 4;
+
+// Values of the layer_qos_level, nSeqQosLevel and complx_level hints.
+constexpr uint32_t kQosLow = 0;
+constexpr uint32_t kQosNormal = 1;
+constexpr uint32_t kQosHigh = 2;
+constexpr uint32_t kComplexityLow = 0;
+constexpr uint32_t kComplexityNormal = 1;
+
+constexpr int64_t kSourceLevelHigh = 1; // nSourceLevel of a clean source, such as a screen
+constexpr uint32_t kKeyPicturePeriod = 30;
+constexpr uint8_t kMaxReferenceFrames = 16;
+
+struct PictureSize
+{
+    uint32_t ulWidth = 0;
+    uint32_t ulHeight = 0;
+
+    constexpr uint64_t Area() const { return uint64_t{ulWidth} * ulHeight; }
+    constexpr bool IsEmpty() const { return ulWidth == 0 || ulHeight == 0; }
+    constexpr bool FitsIn(PictureSize other) const { return ulWidth <= other.ulWidth && ulHeight <= other.ulHeight; }
+    constexpr bool Exceeds(PictureSize other) const { return ulWidth > other.ulWidth && ulHeight > other.ulHeight; }
+    constexpr PictureSize RoundedUpToEven() const { return {ulWidth + ulWidth % 2, ulHeight + ulHeight % 2}; }
+    constexpr PictureSize LimitedTo(PictureSize limit) const
+    {
+        return {std::min(ulWidth, limit.ulWidth), std::min(ulHeight, limit.ulHeight)};
+    }
+    bool operator==(const PictureSize&) const = default;
+};
+
+constexpr PictureSize kSize90p{160, 90};
+constexpr PictureSize kSize180p{320, 180};
+constexpr PictureSize kSizeQvga{320, 240};
+constexpr PictureSize kSize270p{480, 270};
+constexpr PictureSize kSize360p{640, 360};
+constexpr PictureSize kSize540p{960, 540};
+constexpr PictureSize kSize720p{1280, 720};
+
+// A layer at this rate or above is worth a third temporal layer.
+constexpr float kThreeTemporalLayersFps = 18.0f;
+
+constexpr uint8_t TemporalLayersForFps(float fFps)
+{
+    return fFps >= kThreeTemporalLayersFps ? 3 : 2;
+}
+
+// These serve EncodeParam and EncodeTierConfig, once HasValidLayerCount holds.
+template <class Level>
+constexpr bool HasValidLayerCount(const Level& level)
+{
+    return level.ulSpatialLayerNum >= 1 && level.ulSpatialLayerNum <= kMaxSpatialLayers;
+}
+
+template <class Level>
+constexpr uint32_t TopIndex(const Level& level)
+{
+    return level.ulSpatialLayerNum - 1;
+}
+
+template <class Level>
+constexpr PictureSize LayerSize(const Level& level, uint32_t ulLayer)
+{
+    return {level.ulWidth[ulLayer], level.ulHeight[ulLayer]};
+}
+
+template <class Level>
+constexpr PictureSize TopSize(const Level& level)
+{
+    return LayerSize(level, TopIndex(level));
+}
+
+inline std::span<LayerEncodeConfig> Layers(const EncodeConfig& config)
+{
+    return {config.pLayers, static_cast<size_t>(config.nSpatialLayerNum)};
+}
+
+inline PictureSize SizeOf(const LayerEncodeConfig& layer)
+{
+    return {layer.width, layer.height};
+}
+
+// An EncodeConfig together with the layer records and temporal rates that it points to.
+class COwnedEncodeConfig : public EncodeConfig
+{
+public:
+    COwnedEncodeConfig();
+    COwnedEncodeConfig(const COwnedEncodeConfig&) = delete;
+    COwnedEncodeConfig& operator=(const COwnedEncodeConfig&) = delete;
+
+    // The copied layers keep pointing at the source's temporal rates.
+    void CopyEncodeConfig(const EncodeConfig& source);
+
+    // Sets the header and leaves no layers.
+    void Start(uint16_t usConnectMode, int64_t llSourceLevel, float fInputFps);
+
+    // Appends a software-coded high-profile layer with one temporal layer, for the caller to adjust.
+    LayerEncodeConfig& AddLayer(PictureSize size, float fFps, uint32_t ulBitrate);
+
+    void SetInputRate(float fFps) { nInputFrameRate = nActualFrameRate = fFps; }
+
+private:
+    std::array<LayerEncodeConfig, kMaxSpatialLayers> m_layers{};
+    std::array<std::array<float, kMaxTemporalLayers>, kMaxSpatialLayers> m_temporalRates{};
+};
+
+} // namespace vantu

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "send/control/level_ladder.h"
+
+namespace vantu {
+
+// The coarse steps by which processor load limits the level: the top of each resolution, and a level halfway up it
+// where that has a lower frame rate. Indexes are -1 until there is a ladder.
+class CPerfSteps
+{
+public:
+    explicit CPerfSteps(const CLevelLadder& ladder) : m_ladder(ladder) {}
+
+    // Lays out the steps up to the resolution that holds the subscribed level.
+    void UpdatePerformanceLevel(uint32_t uiSubLevelThreshold);
+    // Makes the first step that reaches the threshold the highest, and starts there or at the proven size.
+    void FindMatchDynamicLevel(uint32_t uiLevelThreshold);
+    // One step down from the current level on overload, one up on headroom. True when the step changed.
+    bool Move(uint32_t ulPerfProfile, uint32_t uiCurLevel);
+
+    // A size that this machine is known to manage.
+    PictureSize HistorySize() const { return m_historySize; }
+    void SetHistorySize(PictureSize size) { m_historySize = size; }
+
+    uint32_t LevelAt(int iStep) const { return iStep < 0 ? kNoLevel : m_iPerfLevelArray[static_cast<size_t>(iStep)]; }
+    uint32_t LevelThreshold() const { return LevelAt(m_iCurDynamicPerf); }
+    int Current() const { return m_iCurDynamicPerf; }
+    int Min() const { return m_iMinDynamicPerf; }
+    int Max() const { return static_cast<int>(m_iPerfLevelArray.size()) - 1; }
+    int MaxBySub() const { return m_iMaxDynamicPerfBySub; }
+
+private:
+    void AddHalfway(uint32_t uiFrom, uint32_t uiTo);
+    int FirstReaching(uint32_t uiLevel) const;
+    int PerfLimitation() const;
+
+    const CLevelLadder& m_ladder;
+    std::vector<uint32_t> m_iPerfLevelArray;
+    int m_iCurDynamicPerf = -1;
+    int m_iMinDynamicPerf = -1;
+    int m_iMaxDynamicPerfBySub = -1;
+    PictureSize m_historySize;
+};
+
+} // namespace vantu
