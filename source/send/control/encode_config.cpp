@@ -25,7 +25,7 @@ void COwnedEncodeConfig::Start(uint16_t usConnectMode, int64_t llSourceLevel, fl
     nSpatialLayerNum = 0;
 }
 
-LayerEncodeConfig& COwnedEncodeConfig::AddLayer(PictureSize size, float fFps, uint32_t ulBitrate)
+LayerEncodeConfig& COwnedEncodeConfig::AddLayer(Resolution size, float fFps, uint32_t ulBitrate)
 {
     const size_t index = static_cast<size_t>(nSpatialLayerNum++);
     m_temporalRates[index] = {};

@@ -23,30 +23,30 @@ constexpr int64_t kSourceLevelHigh = 1; // nSourceLevel of a clean source, such 
 constexpr uint32_t kKeyPicturePeriod = 30;
 constexpr uint8_t kMaxReferenceFrames = 16;
 
-struct PictureSize
+struct Resolution
 {
     uint32_t ulWidth = 0;
     uint32_t ulHeight = 0;
 
     constexpr uint64_t Area() const { return uint64_t{ulWidth} * ulHeight; }
     constexpr bool IsEmpty() const { return ulWidth == 0 || ulHeight == 0; }
-    constexpr bool FitsIn(PictureSize other) const { return ulWidth <= other.ulWidth && ulHeight <= other.ulHeight; }
-    constexpr bool Exceeds(PictureSize other) const { return ulWidth > other.ulWidth && ulHeight > other.ulHeight; }
-    constexpr PictureSize RoundedUpToEven() const { return {ulWidth + ulWidth % 2, ulHeight + ulHeight % 2}; }
-    constexpr PictureSize LimitedTo(PictureSize limit) const
+    constexpr bool FitsIn(Resolution other) const { return ulWidth <= other.ulWidth && ulHeight <= other.ulHeight; }
+    constexpr bool Exceeds(Resolution other) const { return ulWidth > other.ulWidth && ulHeight > other.ulHeight; }
+    constexpr Resolution RoundedUpToEven() const { return {ulWidth + ulWidth % 2, ulHeight + ulHeight % 2}; }
+    constexpr Resolution LimitedTo(Resolution limit) const
     {
         return {std::min(ulWidth, limit.ulWidth), std::min(ulHeight, limit.ulHeight)};
     }
-    bool operator==(const PictureSize&) const = default;
+    bool operator==(const Resolution&) const = default;
 };
 
-constexpr PictureSize kSize90p{160, 90};
-constexpr PictureSize kSize180p{320, 180};
-constexpr PictureSize kSizeQvga{320, 240};
-constexpr PictureSize kSize270p{480, 270};
-constexpr PictureSize kSize360p{640, 360};
-constexpr PictureSize kSize540p{960, 540};
-constexpr PictureSize kSize720p{1280, 720};
+constexpr Resolution kSize90p{160, 90};
+constexpr Resolution kSize180p{320, 180};
+constexpr Resolution kSizeQvga{320, 240};
+constexpr Resolution kSize270p{480, 270};
+constexpr Resolution kSize360p{640, 360};
+constexpr Resolution kSize540p{960, 540};
+constexpr Resolution kSize720p{1280, 720};
 
 // A layer at this rate or above is worth a third temporal layer.
 constexpr float kThreeTemporalLayersFps = 18.0f;
@@ -70,13 +70,13 @@ constexpr uint32_t TopIndex(const Level& level)
 }
 
 template <class Level>
-constexpr PictureSize LayerSize(const Level& level, uint32_t ulLayer)
+constexpr Resolution LayerSize(const Level& level, uint32_t ulLayer)
 {
     return {level.ulWidth[ulLayer], level.ulHeight[ulLayer]};
 }
 
 template <class Level>
-constexpr PictureSize TopSize(const Level& level)
+constexpr Resolution TopSize(const Level& level)
 {
     return LayerSize(level, TopIndex(level));
 }
@@ -86,7 +86,7 @@ inline std::span<LayerEncodeConfig> Layers(const EncodeConfig& config)
     return {config.pLayers, static_cast<size_t>(config.nSpatialLayerNum)};
 }
 
-inline PictureSize SizeOf(const LayerEncodeConfig& layer)
+inline Resolution SizeOf(const LayerEncodeConfig& layer)
 {
     return {layer.width, layer.height};
 }
@@ -106,7 +106,7 @@ public:
     void Start(uint16_t usConnectMode, int64_t llSourceLevel, float fInputFps);
 
     // Appends a software-coded high-profile layer with one temporal layer, for the caller to adjust.
-    LayerEncodeConfig& AddLayer(PictureSize size, float fFps, uint32_t ulBitrate);
+    LayerEncodeConfig& AddLayer(Resolution size, float fFps, uint32_t ulBitrate);
 
     void SetInputRate(float fFps) { nInputFrameRate = nActualFrameRate = fFps; }
 

@@ -15,7 +15,7 @@ constexpr BitrateFactors kStartFactors{4, 4, 4, 4, 4};
 
 EncodeControllerInfo WithEvenCaptureSize(EncodeControllerInfo info)
 {
-    const PictureSize capture = PictureSize{info.ulCaptWidth, info.ulCaptHeight}.RoundedUpToEven();
+    const Resolution capture = Resolution{info.ulCaptWidth, info.ulCaptHeight}.RoundedUpToEven();
     info.ulCaptWidth = capture.ulWidth;
     info.ulCaptHeight = capture.ulHeight;
     return info;
@@ -38,7 +38,7 @@ void CEncodeController::Init(uint32_t ulProfile)
 bool CEncodeController::SetEncodeParamList(std::span<const EncodeParam> levels, const EncodeControllerInfo& info)
 {
     TraceObj(kTraceInfo, this, "CEncodeController::SetEncodeParamList, pEncodeParams = %0x, uiNum = %d, pInfo = %0x",
-             TracedAddress(levels.data()), static_cast<int>(levels.size()), TracedAddress(&info));
+             TraceAddress(levels.data()), static_cast<int>(levels.size()), TraceAddress(&info));
     if (!CLevelLadder::IsValid(levels)) {
         TraceObj(kTraceError, this, "CEncodeController::SetEncodeParamList, error parameter");
         return false;
@@ -116,7 +116,7 @@ bool CEncodeController::UpdateLevelThresold(uint32_t uiLevelThreshold)
     return true;
 }
 
-bool CEncodeController::UpdateRawVideoFormat(PictureSize size, float fFps)
+bool CEncodeController::UpdateRawVideoFormat(Resolution size, float fFps)
 {
     m_fRawFps = fFps;
     if (m_uiSubLevelThreshold == kNoLevel) {
@@ -180,7 +180,7 @@ void CEncodeController::TuneSubChangeLevel()
 }
 
 // Sets the capture limit; false when no level fits.
-bool CEncodeController::FitCapture(PictureSize size)
+bool CEncodeController::FitCapture(Resolution size)
 {
     if (size != m_rawSize)
         m_ulExceptionBitrate = 0; // the made-up level is for the old size

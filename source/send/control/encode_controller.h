@@ -45,7 +45,7 @@ public:
     bool SetEncodeParamList(std::span<const EncodeParam> levels, const EncodeControllerInfo& info);
     bool UpdateLevelThresold(uint32_t uiLevelThreshold);
     // False without a subscription, or when even the lowest level is larger than the capture.
-    virtual bool UpdateRawVideoFormat(PictureSize size, float fFps);
+    virtual bool UpdateRawVideoFormat(Resolution size, float fFps);
     void UpdatePerfCtrlInfo(const PerfCtrlInfo& info);
     // Encodes at this level whatever the limits and the network say, until the next ladder.
     void SetFixedLevel(uint32_t uiLevel);
@@ -130,7 +130,7 @@ protected:
     Policy m_policy;
     CLevelLadder m_ladder;
     EncodeControllerInfo m_info{};
-    PictureSize m_rawSize;
+    Resolution m_rawSize;
     float m_fRawFps = 0;
     uint32_t m_uiSubLevelThreshold = kNoLevel;
     uint32_t m_uiLevelThreshold = kNoLevel;
@@ -177,7 +177,7 @@ private:
     void UpdateLimits();
     void UpdateMaxReach(uint32_t uiLevel);
     void TuneSubChangeLevel();
-    bool FitCapture(PictureSize size);
+    bool FitCapture(Resolution size);
     void RefreshFrameRates();
     void MoveToTarget();
 
@@ -223,7 +223,7 @@ private:
     bool ConfigureTargetLevel();
     int64_t SourceLevel() const;
     int8_t TemporalLayers(float fFps) const;
-    uint32_t Complexity(uint32_t ulLayer, PictureSize size) const;
+    uint32_t Complexity(uint32_t ulLayer, Resolution size) const;
     void TraceControlInfo(bool bForce);
     void TraceLinks() const;
     void TraceLayer(const char* szOperation, uint32_t ulLayer) const;
@@ -235,7 +235,7 @@ private:
     bool m_bCaptureLimitStale = false;
     bool m_bEnterCaptureException = false; // no level fits the capture, so the controller makes up its own
     uint32_t m_ulExceptionBitrate = 0;
-    PictureSize m_maxReachSize;
+    Resolution m_maxReachSize;
     bool m_bCurMaxVideoSize = false;
     std::optional<uint32_t> m_settedLevel;
 

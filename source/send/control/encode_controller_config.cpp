@@ -27,7 +27,7 @@ constexpr double kExceptionShortfallToHalve = 2.5;
 constexpr double kExceptionMaxBitrateShare = 1.5;
 constexpr double kExceptionBitrateTolerance = 0.1;
 
-EncodeParam CaptureExceptionLevel(PictureSize size, uint64_t ullUsableBitrate)
+EncodeParam CaptureExceptionLevel(Resolution size, uint64_t ullUsableBitrate)
 {
     const auto standardBitrate = [&] { return CParamCalculator::CalcBitrate(size, kExceptionMaxFps, 1.0f); };
     const auto dUsable = static_cast<double>(ullUsableBitrate);
@@ -251,7 +251,7 @@ int8_t CEncodeController::TemporalLayers(float fFps) const
 }
 
 // Low complexity spares a mobile processor at either end, but costs bits that a 3G link cannot spare.
-uint32_t CEncodeController::Complexity(uint32_t ulLayer, PictureSize size) const
+uint32_t CEncodeController::Complexity(uint32_t ulLayer, Resolution size) const
 {
     const bool bMobileReceiver = m_hints.ulWorstReceiverProfile == kProfileMobile;
     if (IsSingleLayer() && m_hints.bReceiver3G)

@@ -9,7 +9,7 @@
 namespace vantu {
 namespace {
 
-constexpr PictureSize kInitialPerfSizes[] = {kSize90p, kSize90p, kSize180p, kSize180p, kSize360p};
+constexpr Resolution kInitialPerfSizes[] = {kSize90p, kSize90p, kSize180p, kSize180p, kSize360p};
 constexpr int32_t kRememberSize = 1;
 constexpr int kFullComplexitySteps = 3; // a mobile sender affords full complexity this far below its top step
 
@@ -78,7 +78,7 @@ void CEncodeController::RememberProvenSize()
 {
     if (m_ladder.Size(WantedLevel()).Area() < kSize180p.Area())
         return;
-    const PictureSize size = m_ladder.Size(m_perf.LevelThreshold());
+    const Resolution size = m_ladder.Size(m_perf.LevelThreshold());
     m_perf.SetHistorySize(size);
     TraceObj(kTraceInfo, this,
              "CEncodeController::UpdatePerfCtrlInfo, m_uiHistoryDynamicPerfWidth = %d, "

@@ -19,7 +19,7 @@ struct QpBounds
     uint8_t uHigh;
 };
 
-QpBounds BoundsFor(PictureSize size, bool bSingleLayer)
+QpBounds BoundsFor(Resolution size, bool bSingleLayer)
 {
     if (kSizeQvga.FitsIn(size))
         return bSingleLayer ? QpBounds{29, 34} : QpBounds{26, 32};

@@ -47,7 +47,7 @@ std::vector<uint32_t> CLevelLadder::ResolutionGroups() const
     return FindResolutionGroups(m_levels);
 }
 
-uint32_t CLevelLadder::CountFitting(PictureSize capture) const
+uint32_t CLevelLadder::CountFitting(Resolution capture) const
 {
     uint32_t uiCount = 0;
     while (uiCount < Count() && Size(uiCount).FitsIn(capture))

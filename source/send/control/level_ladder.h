@@ -26,13 +26,13 @@ public:
     uint32_t Count() const { return static_cast<uint32_t>(m_levels.size()); }
     EncodeParam Level(uint32_t uiLevel) const { return Scaled(uiLevel, m_factors); }
     uint32_t LayerCount(uint32_t uiLevel) const { return m_levels[uiLevel].ulSpatialLayerNum; }
-    PictureSize Size(uint32_t uiLevel) const { return TopSize(m_levels[uiLevel]); }
+    Resolution Size(uint32_t uiLevel) const { return TopSize(m_levels[uiLevel]); }
     float TopFps(uint32_t uiLevel) const { return m_levels[uiLevel].fFps[TopIndex(m_levels[uiLevel])]; }
 
     // The highest level of each run of one top size.
     std::vector<uint32_t> ResolutionGroups() const;
     // How many levels, from the bottom, are no larger than the capture.
-    uint32_t CountFitting(PictureSize capture) const;
+    uint32_t CountFitting(Resolution capture) const;
 
     const BitrateFactors& Factors() const { return m_factors; }
     void SetFactors(const BitrateFactors& factors) { m_factors = factors; }

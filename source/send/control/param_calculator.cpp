@@ -63,7 +63,7 @@ uint32_t TopBitrate(const EncodeTierConfig& tier, float fFps, float fFactor)
 }
 
 // The tier with its top size moved to ulQuarters quarters of the way from the smaller size.
-EncodeTierConfig Interpolate(EncodeTierConfig tier, PictureSize smaller, uint32_t ulQuarters, float fMaxFps)
+EncodeTierConfig Interpolate(EncodeTierConfig tier, Resolution smaller, uint32_t ulQuarters, float fMaxFps)
 {
     const auto between = [=](uint32_t ulFrom, uint32_t ulTo) {
         return ((ulTo * ulQuarters + ulFrom * (4 - ulQuarters)) / 4) & ~1u;
@@ -262,9 +262,9 @@ void TraceLadder(std::span<const EncodeParam> levels, std::span<const uint32_t> 
 }
 
 // From kMinStep at 160x90 to kMaxStep at 1280x720.
-uint32_t StepForSize(PictureSize size)
+uint32_t StepForSize(Resolution size)
 {
-    const auto weight = [](PictureSize s) {
+    const auto weight = [](Resolution s) {
         return std::pow(static_cast<float>(s.Area()) / kSize90p.Area(), kAreaExponent);
     };
     const float fShare = (weight(size) - 1) / (weight(kSize720p) - 1);
@@ -303,7 +303,7 @@ bool CParamCalculator::CalcEncodeParam(const EncodeTierConfig* pCfg, uint32_t ul
     return true;
 }
 
-uint32_t CParamCalculator::CalcBitrate(PictureSize size, float fFps, float fFactor)
+uint32_t CParamCalculator::CalcBitrate(Resolution size, float fFps, float fFactor)
 {
     if (size.IsEmpty())
         return 0;

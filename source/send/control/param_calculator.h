@@ -24,7 +24,7 @@ public:
                                 bool bFixedStep);
 
     // Bit/s; 1800000 for 1280x720 at 30 frames per second and factor 1.
-    static uint32_t CalcBitrate(PictureSize size, float fFps, float fFactor);
+    static uint32_t CalcBitrate(Resolution size, float fFps, float fFactor);
 
     // For the tier's top layer.
     static BitrateRange CalcLayerBitrateRange(const EncodeTierConfig& tier, bool bFixedStep);

@@ -8,7 +8,7 @@
 namespace vantu {
 namespace {
 
-constexpr PictureSize kMinDynamicSize = kSize180p; // load never pushes the size below this
+constexpr Resolution kMinDynamicSize = kSize180p; // load never pushes the size below this
 constexpr float kFpsTolerance = 0.000001f;
 
 } // namespace

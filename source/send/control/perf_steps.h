@@ -19,8 +19,8 @@ public:
     bool Move(uint32_t ulPerfProfile, uint32_t uiCurLevel);
 
     // A size that this machine is known to manage.
-    PictureSize HistorySize() const { return m_historySize; }
-    void SetHistorySize(PictureSize size) { m_historySize = size; }
+    Resolution HistorySize() const { return m_historySize; }
+    void SetHistorySize(Resolution size) { m_historySize = size; }
 
     uint32_t LevelAt(int iStep) const { return iStep < 0 ? kNoLevel : m_iPerfLevelArray[static_cast<size_t>(iStep)]; }
     uint32_t LevelThreshold() const { return LevelAt(m_iCurDynamicPerf); }
@@ -39,7 +39,7 @@ private:
     int m_iCurDynamicPerf = -1;
     int m_iMinDynamicPerf = -1;
     int m_iMaxDynamicPerfBySub = -1;
-    PictureSize m_historySize;
+    Resolution m_historySize;
 };
 
 } // namespace vantu

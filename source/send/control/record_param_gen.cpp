@@ -21,19 +21,19 @@ constexpr std::array kShareTargets{kSize180p, kSize360p, kSize720p};
 constexpr float kShareFps = 25.0f;
 constexpr float kShareBitrateFactor = 1.5f;
 
-uint64_t AreaDistance(PictureSize a, PictureSize b)
+uint64_t AreaDistance(Resolution a, Resolution b)
 {
     return std::max(a.Area(), b.Area()) - std::min(a.Area(), b.Area());
 }
 
 // Of the top sizes that are nearer to this target than to the others, the nearest.
-PictureSize NearestSize(std::span<const EncodeParam> levels, PictureSize target)
+Resolution NearestSize(std::span<const EncodeParam> levels, Resolution target)
 {
-    PictureSize nearest;
+    Resolution nearest;
     for (const EncodeParam& level : levels) {
-        const PictureSize size = TopSize(level);
+        const Resolution size = TopSize(level);
         const uint64_t ullDistance = AreaDistance(size, target);
-        const bool bBelongsHere = std::ranges::all_of(kShareTargets, [&](PictureSize other) {
+        const bool bBelongsHere = std::ranges::all_of(kShareTargets, [&](Resolution other) {
             return other == target || ullDistance < AreaDistance(size, other);
         });
         if (bBelongsHere && (nearest.IsEmpty() || ullDistance < AreaDistance(nearest, target)))
@@ -55,7 +55,7 @@ void CRecordParamGen::SetCurrentEncodeConfig(const EncodeConfig& config)
     m_bChanged = true;
 }
 
-void CRecordParamGen::UpdateRawVideoFormat(PictureSize size, float fFps)
+void CRecordParamGen::UpdateRawVideoFormat(Resolution size, float fFps)
 {
     m_bChanged |= std::exchange(m_rawSize, size) != size;
     m_fRawFps = fFps;
@@ -165,7 +165,7 @@ void CRecordParamGen::CheckSpatialForceIdrStatus(const EncodeConfig& next)
 
     const std::span layers = Layers(next);
     for (size_t i = 0; i < layers.size(); ++i) {
-        const PictureSize size = SizeOf(layers[i]);
+        const Resolution size = SizeOf(layers[i]);
         const bool bTakenOver = HasExtraLayer() ? i + 1 == layers.size() && EncoderHasSize(size)
                                                 : size == SizeOf(Layers(m_encoderConfig).back());
         if (bTakenOver)
@@ -176,12 +176,12 @@ void CRecordParamGen::CheckSpatialForceIdrStatus(const EncodeConfig& next)
 // The recorder moves down to a size that was being sent below the top.
 void CRecordParamGen::CheckRecordSpatialChangeForceIdrStatus(const EncodeConfig& next)
 {
-    const PictureSize size = SizeOf(Layers(next).back());
+    const Resolution size = SizeOf(Layers(next).back());
     if (EncoderHasSize(size) && SizeOf(Layers(m_encoderConfig).back()) != size)
         RequestIdr(Layers(next).size() - 1, "CheckRecordSpatialChangeForceIdrStatus");
 }
 
-bool CRecordParamGen::EncoderHasSize(PictureSize size) const
+bool CRecordParamGen::EncoderHasSize(Resolution size) const
 {
     return std::ranges::any_of(Layers(m_encoderConfig),
                                [=](const LayerEncodeConfig& layer) { return SizeOf(layer) == size; });
@@ -199,13 +199,13 @@ void CShareVideoRecordParamGen::SetEncodeParamList(std::span<const EncodeParam> 
 {
     CRecordParamGen::SetEncodeParamList(levels, info);
     std::ranges::transform(kShareTargets, m_sizes.begin(),
-                           [=](PictureSize target) { return NearestSize(levels, target); });
+                           [=](Resolution target) { return NearestSize(levels, target); });
     m_uiMaxSubSpatialNum =
-        static_cast<uint32_t>(std::ranges::count_if(m_sizes, [](PictureSize size) { return !size.IsEmpty(); }));
+        static_cast<uint32_t>(std::ranges::count_if(m_sizes, [](Resolution size) { return !size.IsEmpty(); }));
 
     auto& [smallest, middle, largest] = m_sizes;
     if (middle.IsEmpty())
-        middle = PictureSize{largest.ulWidth / 2, largest.ulHeight / 2}.RoundedUpToEven();
+        middle = Resolution{largest.ulWidth / 2, largest.ulHeight / 2}.RoundedUpToEven();
     TraceObj(kTraceInfo, this,
              "CShareVideoRecordParamGen::SetEncodeParamList, m_uiMaxSubSpatialNum = %d, w0 = %d, h0 = %d, w1 = %d, "
              "h1 = %d, w2 = %d, h2 = %d",

@@ -19,7 +19,7 @@ public:
     virtual void SetEncodeParamList(std::span<const EncodeParam> levels, const EncodeControllerInfo& info);
     // The controller's record, which must outlive this object.
     void SetCurrentEncodeConfig(const EncodeConfig& config);
-    void UpdateRawVideoFormat(PictureSize size, float fFps);
+    void UpdateRawVideoFormat(Resolution size, float fFps);
     void SetRecordSelfFlag(bool bFlag);
     void SetPerfProfile(uint32_t ulProfile);
 
@@ -43,7 +43,7 @@ protected:
     struct ExtraLayer
     {
         AddedSpatialMode mode = kAddedNone;
-        PictureSize size{};
+        Resolution size{};
         float fMaxFps = 0;
         uint32_t ulBitrate = 0;
     };
@@ -60,11 +60,11 @@ private:
     void TraceRecordConfig() const;
     void CheckSpatialForceIdrStatus(const EncodeConfig& next);
     void CheckRecordSpatialChangeForceIdrStatus(const EncodeConfig& next);
-    bool EncoderHasSize(PictureSize size) const;
+    bool EncoderHasSize(Resolution size) const;
     void RequestIdr(size_t layer, const char* szOperation);
 
     const EncodeConfig* m_pBaseConfig = nullptr;
-    PictureSize m_rawSize;
+    Resolution m_rawSize;
     uint32_t m_ulConnectType = kConnectMultiLayer;
     bool m_bRecordSelf = false;
     bool m_bChanged = false;
@@ -85,7 +85,7 @@ private:
     const char* Name() const override { return "CShareVideoRecordParamGen"; }
     ExtraLayer ChooseExtraLayer(const EncodeConfig& base) const override;
 
-    std::array<PictureSize, 3> m_sizes; // small, middle, large; empty where the ladder has none
+    std::array<Resolution, 3> m_sizes; // small, middle, large; empty where the ladder has none
     uint32_t m_uiMaxSubSpatialNum = 0;
 };
 

@@ -33,10 +33,10 @@ CShareVideoController::CShareVideoController()
                 .bResetFactorsOnSubscription = false};
 }
 
-bool CShareVideoController::UpdateRawVideoFormat(PictureSize size, float fFps)
+bool CShareVideoController::UpdateRawVideoFormat(Resolution size, float fFps)
 {
     size = size.RoundedUpToEven();
-    if (size != PictureSize{m_info.ulCaptWidth, m_info.ulCaptHeight}) {
+    if (size != Resolution{m_info.ulCaptWidth, m_info.ulCaptHeight}) {
         m_rawSize = size;
         m_fRawFps = fFps;
         TraceObj(kTraceError, this,

@@ -11,9 +11,9 @@
 namespace vantu {
 namespace {
 
-constexpr PictureSize kAnySize{UINT32_MAX, UINT32_MAX};
+constexpr Resolution kAnySize{UINT32_MAX, UINT32_MAX};
 
-int64_t Distance(PictureSize size, const OperationPoint& point)
+int64_t Distance(Resolution size, const OperationPoint& point)
 {
     return std::abs(int64_t{size.ulWidth} - point.iWidth) + std::abs(int64_t{size.ulHeight} - point.iHeight);
 }
@@ -73,13 +73,13 @@ void CVideoSwitchAssist::SetOperationPoints(std::span<const OperationPoint> poin
         TraceObj(kTraceWarning, this, "CVideoSwitchAssist::SetOperationPoints, No encode parameter is set");
 }
 
-void CVideoSwitchAssist::SetSourceSize(PictureSize size)
+void CVideoSwitchAssist::SetSourceSize(Resolution size)
 {
     m_sourceSize = size;
     GenerateSizeMappingInfo();
 }
 
-std::optional<uint8_t> CVideoSwitchAssist::GetMatchedSpatialIdByVideoSize(PictureSize size) const
+std::optional<uint8_t> CVideoSwitchAssist::GetMatchedSpatialIdByVideoSize(Resolution size) const
 {
     if (!m_pConfig || m_points.empty())
         return std::nullopt;
@@ -161,7 +161,7 @@ uint8_t CVideoSwitchAssist::PriorityOf(const Point& point, uint8_t uSpatialId, i
     return static_cast<uint8_t>(kPriorityNotNeeded / (iHighest + 1 + iSkipped) * (iTemporalId + iSkipped));
 }
 
-uint8_t CVideoSwitchAssist::LargestLayerWithin(PictureSize size) const
+uint8_t CVideoSwitchAssist::LargestLayerWithin(Resolution size) const
 {
     auto uLayer = static_cast<uint8_t>(m_pConfig->nSpatialLayerNum - 1);
     while (uLayer > 0 && !SizeOf(m_pConfig->pLayers[uLayer]).FitsIn(size))
@@ -170,7 +170,7 @@ uint8_t CVideoSwitchAssist::LargestLayerWithin(PictureSize size) const
 }
 
 // By size, then by frame rate, then the higher bit rate.
-uint8_t CVideoSwitchAssist::NearestLayer(const OperationPoint& wanted, PictureSize layerSizeLimit) const
+uint8_t CVideoSwitchAssist::NearestLayer(const OperationPoint& wanted, Resolution layerSizeLimit) const
 {
     const auto miss = [&](uint8_t uLayer) {
         const LayerEncodeConfig& layer = m_pConfig->pLayers[uLayer];

@@ -19,10 +19,10 @@ public:
     void SetEncodeFps(const EncodeConfig& config);
     void SetOperationPoints(std::span<const OperationPoint> points);
     // For a shared screen, whose shape is its own: the points then stand for this size and its halvings.
-    void SetSourceSize(PictureSize size);
+    void SetSourceSize(Resolution size);
 
     // Nothing before there are points and a configuration.
-    std::optional<uint8_t> GetMatchedSpatialIdByVideoSize(PictureSize size) const;
+    std::optional<uint8_t> GetMatchedSpatialIdByVideoSize(Resolution size) const;
     // One value for each point.
     PriorityElement GetLayerPriorities(const EncodedLayer& layer) const;
 
@@ -30,7 +30,7 @@ private:
     struct Point
     {
         OperationPoint wanted;
-        PictureSize mappedSize{};
+        Resolution mappedSize{};
         uint8_t uSpatialId = 0;
     };
 
@@ -38,13 +38,13 @@ private:
     void GeneratePriorityConfig();
     void GeneratePriorityByTemporalInfo();
     uint8_t PriorityOf(const Point& point, uint8_t uSpatialId, int iTemporalId) const;
-    uint8_t LargestLayerWithin(PictureSize size) const;
-    uint8_t NearestLayer(const OperationPoint& wanted, PictureSize layerSizeLimit) const;
+    uint8_t LargestLayerWithin(Resolution size) const;
+    uint8_t NearestLayer(const OperationPoint& wanted, Resolution layerSizeLimit) const;
     float LayerFps(size_t layer) const;
 
     const EncodeConfig* m_pConfig = nullptr;
     std::vector<Point> m_points;
-    std::optional<PictureSize> m_sourceSize;
+    std::optional<Resolution> m_sourceSize;
     uint8_t m_uiPriorityMap[kMaxSpatialLayers][kMaxTemporalLayers][kMaxOperationPoints] = {};
 };
 
