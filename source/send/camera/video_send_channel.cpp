@@ -124,13 +124,13 @@ KvResult CVideoSendChannel::ProcessOneFrame(const PendingFrame& frame)
     if (!StartFrame(size))
         return kOk;
 
-    const FrameContext context{NowMs(), frame.ulTimestamp, frame.view.ulRotation};
+    const SendFrameContext context{NowMs(), frame.ulTimestamp, frame.view.ulRotation};
     const float fStatedFps = frame.extra.fFrameRate > 0 ? frame.extra.fFrameRate : VideoFrameExtraInfo{}.fFrameRate;
     m_encodecontroller.SetFaceBeautificationFlag(frame.extra.ulFlags & kFrameBeautified);
     const EncodeConfig* pConfig = PrepareEncoder(size, RateOr(m_frameRate.Update(context.ulNow), fStatedFps));
     if (!pConfig)
         return SkipUnconfiguredFrame();
-    return SendLayers(context, m_encoder.EncodeFrame(frame.view), *pConfig);
+    return SendFrame(context, m_encoder.EncodeFrame(frame.view), *pConfig);
 }
 
 void CVideoSendChannel::OnEncoderError(const char* szText, uint32_t ulLen)

@@ -112,18 +112,26 @@ KvResult CLayerSender::SkipUnconfiguredFrame() const
     return kOk;
 }
 
-KvResult CLayerSender::FailEncoding() const
+KvResult CLayerSender::SendFrame(SendFrameContext frame, EncodedLayers layers, const EncodeConfig& config)
 {
-    FrameSite().Error("m_encoder.EncodeFrame failed!");
-    return kFailed;
-}
+    if (!layers) {
+        FrameSite().Error("m_encoder.EncodeFrame failed!");
+        return kFailed;
+    }
+    if (layers->empty())
+        return kOk;
 
-void CLayerSender::StampFrame(FrameContext& frame)
-{
     frame.stamp = m_clock.StampFrame(frame.ulCaptureMs, frame.ulNow);
-    const std::optional<RtcpSenderInfo> info = m_clock.SenderInfo(frame.ulNow);
-    if (info && m_reports.Allows(frame.ulNow, m_kind.ulReportPeriodMs))
-        SendSR(*info);
+    const std::optional<RtcpSenderInfo> report = m_clock.SenderInfo(frame.ulNow);
+    if (report && m_reports.Allows(frame.ulNow, m_kind.ulReportPeriodMs))
+        SendSR(*report);
+
+    for (const EncodedLayer& layer : *layers) {
+        if (const KvResult result = SendLayer(frame, layer, config); Failed(result))
+            return result;
+    }
+    FinishFrame(frame.ulNow, *layers);
+    return kOk;
 }
 
 void CLayerSender::SendSR(const RtcpSenderInfo& info)
@@ -148,7 +156,7 @@ void CLayerSender::CountIfTopLayer(const EncodedLayer& layer, const EncodeConfig
     m_statistics.topSize = SizeOf(Layers(config).back());
 }
 
-void CLayerSender::ShowToObserver(const FrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config)
+void CLayerSender::ShowToObserver(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config)
 {
     if (!m_pBitstreamObserver)
         return;
@@ -182,7 +190,7 @@ bool CLayerSender::IsFecActive(uint32_t ulNow) const
 }
 
 // The caller fills in the layer, its priorities and its FEC level.
-KvResult CLayerSender::BuildPackets(const FrameContext& frame, PackLayerInfo info, LayerPackets& built)
+KvResult CLayerSender::BuildPackets(const SendFrameContext& frame, PackLayerInfo info, LayerPackets& built)
 {
     info.ulTimestamp = frame.stamp.ulRtp;
     info.uRotation = static_cast<uint8_t>(tovRotationFromDegrees(static_cast<int32_t>(frame.ulRotation)));
@@ -233,7 +241,7 @@ std::optional<SendCounts> CLayerSender::CloseWindow(uint32_t ulNow)
     return counts;
 }
 
-void CLayerSender::TraceLayer(const FrameContext& frame, const EncodedLayer& layer) const
+void CLayerSender::TraceLayer(const SendFrameContext& frame, const EncodedLayer& layer) const
 {
     const auto ulLength = static_cast<uint32_t>(layer.data.size());
     FrameSite().Info("timestamp_90K =%u,datalen =%u,bIDRLayer =%d,bBaseLayer =%d,spatial_id =%d,layer_id =%d,"

@@ -28,24 +28,24 @@ struct SenderKind
     uint32_t ulReportPeriodMs;
 };
 
+// What the layers of one frame have in common.
+struct SendFrameContext
+{
+    uint32_t ulNow;
+    uint32_t ulCaptureMs;
+    uint32_t ulRotation = 0; // degrees
+    Resolution logicalSize{};
+    CSenderClock::Stamp stamp{};
+};
+
 // The body of the camera channel and of the three sharing channels: the road from an encoded layer to the session,
-// in steps that each channel strings together in its ProcessOneFrame.
+// in steps that each channel strings together in its ProcessOneFrame and SendLayer.
 //
 // m_csChannel guards everything but the command queue. It is held for the whole of a frame, and so while the host's
 // cipher, observers and transport are called.
 class CLayerSender : private ISendObj, protected IEncoderSink
 {
 protected:
-    // What the layers of one frame have in common.
-    struct FrameContext
-    {
-        uint32_t ulNow;
-        uint32_t ulCaptureMs;
-        uint32_t ulRotation = 0; // degrees
-        Resolution logicalSize{};
-        CSenderClock::Stamp stamp{};
-    };
-
     struct LayerPackets
     {
         PacketList packets; // the layer's own, then their FEC packets
@@ -85,22 +85,24 @@ protected:
     // The steps of a frame, in their order. StartFrame is false when the bandwidth is 0.
     bool StartFrame(Resolution inputSize);
     KvResult SkipUnconfiguredFrame() const;
-    KvResult FailEncoding() const;
-    void StampFrame(FrameContext& frame);
+    // Stamps the frame, sends a report when one is due, and runs the next two. A layer that fails ends the frame.
+    KvResult SendFrame(SendFrameContext frame, EncodedLayers layers, const EncodeConfig& config);
+    virtual KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config) = 0;
+    virtual void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer>) { CloseWindow(ulNow); }
 
-    // The steps of each layer.
+    // The steps of SendLayer.
     void CountIfTopLayer(const EncodedLayer& layer, const EncodeConfig& config);
-    void ShowToObserver(const FrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config);
+    void ShowToObserver(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config);
     static bool IsHighRate(const EncodedLayer& layer, const EncodeConfig& config);
     static int8_t TemporalFecLevel(const EncodedLayer& layer, const EncodeConfig& config);
     bool IsFecActive(uint32_t ulNow) const;
-    KvResult BuildPackets(const FrameContext& frame, PackLayerInfo info, LayerPackets& built);
+    KvResult BuildPackets(const SendFrameContext& frame, PackLayerInfo info, LayerPackets& built);
     void SendPackets(const LayerPackets& built, bool bTopLayer);
 
-    // After the last layer: gives the counts of a second that has ended, once they are traced.
+    // For FinishFrame: gives the counts of a second that has ended, once they are traced.
     std::optional<SendCounts> CloseWindow(uint32_t ulNow);
 
-    virtual void TraceLayer(const FrameContext& frame, const EncodedLayer& layer) const;
+    virtual void TraceLayer(const SendFrameContext& frame, const EncodedLayer& layer) const;
     virtual void TraceSendStat(const SendCounts& counts) const;
     uint32_t TracedBandwidth() const { return m_sendswitch.GetBandWidth() / 1024; }
 

@@ -90,41 +90,13 @@ void CLevelSender::ApplyIdrRequests()
     m_idrSizes.clear();
 }
 
-KvResult CLevelSender::SendLayers(FrameContext frame, EncodedLayers layers, const EncodeConfig& config)
-{
-    if (!layers)
-        return FailEncoding();
-    if (layers->empty())
-        return kOk;
-    StampFrame(frame);
-
-    const bool bHasExtraLayer = RecordParamGen().IsExtraRecordLayer(layers->back().uSpatialId);
-    const std::span<const EncodedLayer> sent = layers->first(layers->size() - bHasExtraLayer);
-    bool bBaseOverflowed = false;
-    for (const EncodedLayer& layer : sent) {
-        if (const KvResult result = SendLayer(frame, layer, config, bBaseOverflowed); Failed(result))
-            return result;
-    }
-    if (bHasExtraLayer)
-        ShowToObserver(frame, layers->back(), config);
-    if (sent.empty())
-        return kOk;
-
-    if (bBaseOverflowed && m_baseDropReports.Allows(frame.ulNow, kBaseDropReportPeriodMs))
-        Controller().BaseFrameDropped(Link::kUp);
-    const std::optional<SendCounts> counts = CloseWindow(frame.ulNow);
-    if (counts && Controller().UpdateSwitchFeedback(counts->AsFeedback(PassedBytes(*counts)), Link::kUp))
-        m_sendswitch.Empty();
-    Controller().UpdateFrameQpInfo(sent);
-    return kOk;
-}
-
-KvResult CLevelSender::SendLayer(const FrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config,
-                                 bool& bBaseOverflowed)
+KvResult CLevelSender::SendLayer(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config)
 {
     CountIfTopLayer(layer, config);
     if (RecordParamGen().IsRecordLayer(layer.uSpatialId))
         ShowToObserver(frame, layer, config);
+    if (RecordParamGen().IsExtraRecordLayer(layer.uSpatialId))
+        return kOk;
 
     const PackLayerInfo info{.layer = layer,
                              .priorities = m_switchassist.GetLayerPriorities(layer),
@@ -141,10 +113,25 @@ KvResult CLevelSender::SendLayer(const FrameContext& frame, const EncodedLayer& 
             return kOk;
         }
         m_window.Counts().ulOverflow += built.ulBytes;
-        bBaseOverflowed |= layer.bBase;
+        m_bBaseOverflowed |= layer.bBase;
     }
     SendPackets(built, IsTopLayer(layer, config));
     return kOk;
+}
+
+void CLevelSender::FinishFrame(uint32_t ulNow, std::span<const EncodedLayer> layers)
+{
+    if (RecordParamGen().IsExtraRecordLayer(layers.back().uSpatialId))
+        layers = layers.first(layers.size() - 1);
+    if (layers.empty())
+        return;
+
+    if (std::exchange(m_bBaseOverflowed, false) && m_baseDropReports.Allows(ulNow, kBaseDropReportPeriodMs))
+        Controller().BaseFrameDropped(Link::kUp);
+    const std::optional<SendCounts> counts = CloseWindow(ulNow);
+    if (counts && Controller().UpdateSwitchFeedback(counts->AsFeedback(PassedBytes(*counts)), Link::kUp))
+        m_sendswitch.Empty();
+    Controller().UpdateFrameQpInfo(layers);
 }
 
 // Also keeps the controller, which may fix a level of its own, informed of what FEC is being sent.

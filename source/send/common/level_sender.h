@@ -26,7 +26,6 @@ protected:
 
     // Before encoding a frame; gives the controller's configuration, or null when there is none yet.
     const EncodeConfig* PrepareEncoder(Resolution size, float fFps);
-    KvResult SendLayers(FrameContext frame, EncodedLayers layers, const EncodeConfig& config);
 
     // Whether the layer enters the switch's bucket, and goes out, even over its threshold. Base layers always go out.
     virtual bool IsForced(const EncodedLayer& layer) const = 0;
@@ -39,12 +38,13 @@ protected:
 private:
     void ApplyConfig(const EncodeConfig& config, bool bNew, bool bRateChanged);
     void ApplyIdrRequests();
-    KvResult SendLayer(const FrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config,
-                       bool& bBaseOverflowed);
+    KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config) final;
+    void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer> layers) final;
     int8_t ChooseFecLevel(const EncodedLayer& layer, const EncodeConfig& config, uint32_t ulNow);
 
     bool m_bIdrOnEveryLayer = false;
     std::vector<Resolution> m_idrSizes;
+    bool m_bBaseOverflowed = false;
     CThrottle m_baseDropReports;
 };
 

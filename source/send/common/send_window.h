@@ -35,6 +35,7 @@ struct SendCounts
     uint32_t ulElapsedMs = 0;
 
     uint32_t Kbps(uint32_t ulBytes) const { return static_cast<uint32_t>(uint64_t{ulBytes} * 8 / ulElapsedMs); }
+    uint32_t Fitted() const { return ulSent - ulOverflow; }
     uint32_t FecPercent() const { return AsFeedback(ulSent).FecPercent(); }
     SwitchFeedback AsFeedback(uint32_t ulPassed) const { return {ulTotal, ulPassed, ulFec, ulElapsedMs}; }
 };

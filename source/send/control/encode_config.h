@@ -20,7 +20,8 @@ constexpr uint32_t kComplexityLow = 0;
 constexpr uint32_t kComplexityNormal = 1;
 
 constexpr int64_t kSourceLevelHigh = 1; // nSourceLevel of a clean source, such as a screen
-constexpr uint32_t kKeyPicturePeriod = 30;
+constexpr float kMinScreenFps = 0.1f;
+constexpr uint32_t kKeyPicturePeriod = 30; // seconds
 constexpr uint8_t kMaxReferenceFrames = 16;
 
 struct Resolution

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "send/encoder/as_encoder.h"
+#include "send/sharing/as_switch_assist.h"
+#include "send/sharing/sharing_channel.h"
+
+namespace vantu {
+
+// Sends a screen as sharing data. It holds nothing back: the server thins the stream out for each receiver.
+class CASSendChannel final : public CSharingSendChannel<CObservableSendOperations<IASSendChannel, CLayerSender>>
+{
+public:
+    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
+                                   IASSessionObj* pSessionObj, IASSendChannel** ppOut);
+
+    CASSendChannel();
+    bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver, IASSessionObj* pSessionObj);
+
+    KvResult NewAttendeeKeyPictureRequest(uint8_t uSpatialId, uint16_t usUsedIPicId) override;
+    KvResult ForceIDRFrame() override;
+    KvResult RecoverSequence(const uint8_t* pInfo, uint8_t uInfoLen) override;
+    KvResult UpdateNetworkBandwidth(uint32_t ulBandwidth, uint16_t usLoss) override;
+    KvResult UpdateWorstReceiverPerfInfo(uint32_t ulProfile, uint32_t ulPerfType) override;
+    KvResult UpdateSubscriptionInfo(const uint32_t* pulSubNum) override;
+    KvResult EnablePeriodKeyFrameRequest(bool bEnable) override;
+    KvResult EnableOneAttendeeRecordFlag(bool bEnable) override;
+    KvResult EnableCMRFlag(bool bEnable) override;
+
+private:
+    KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) override;
+    const EncodeConfig* PrepareEncoder(const ASFrame& frame, uint32_t ulNow);
+    KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config) override;
+
+    const EncodeConfig* GetCurrentEncodeConfigAndLevel(uint32_t& ulLevel) override;
+    void TraceLayer(const SendFrameContext& frame, const EncodedLayer& layer) const override;
+    CStreamEncoder& Encoder() override { return m_encoder; }
+    CRsFECPacker& FecPacker() override { return m_rsfecpacker; }
+
+    CASEncoder m_encoder;
+    CASRsFECPacker m_rsfecpacker;
+    CASEncodeController m_encodecontroller;
+    CASSwitchAssist m_switchassist;
+};
+
+} // namespace vantu

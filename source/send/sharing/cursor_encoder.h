@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/frames/sharing_frame.h"
+#include "core/memory/aligned_mem.h"
+#include "transport/payload/cursor_message.h"
+
+namespace vantu {
+
+struct CursorDialect
+{
+    const char* szEncoder;
+    CursorMessageType shapeType;
+    CursorMessageType positionType;
+    bool bRtpTimestamps; // else the caller's milliseconds
+};
+
+constexpr CursorDialect kSharingDataCursor{"CASCursorEncoder", CursorMessageType::kShape, CursorMessageType::kPosition,
+                                           false};
+constexpr CursorDialect kSharingVideoCursor{"CASCursorEncoder2", CursorMessageType::kShapeWithSize,
+                                            CursorMessageType::kPositionWithSize, true};
+
+// Writes cursor messages: a shape once, compressed unless it is tiny, and then only its positions.
+class CCursorEncoder
+{
+public:
+    explicit CCursorEncoder(const CursorDialect& dialect) : m_dialect(dialect) {}
+
+    // The message lasts until the next call; it is empty, and traced, on failure.
+    std::span<const uint8_t> Encode(const ASCursor& cursor);
+
+    void DumpToLog(const char* szTag) const;
+
+private:
+    bool TryHuffmanCompress(std::span<const uint8_t> body);
+
+    const CursorDialect m_dialect;
+    std::optional<uint32_t> m_lastShapeId;
+    CHeapMem m_memPlain;
+    CHeapMem m_memCompressed;
+};
+
+} // namespace vantu

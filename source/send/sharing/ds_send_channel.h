@@ -1,0 +1,40 @@
+#pragma once
+
+#include "send/encoder/layered_encoder.h"
+#include "send/sharing/ds_encode_controller.h"
+#include "send/sharing/sharing_channel.h"
+
+namespace vantu {
+
+// Sends a shared desktop. Every picture depends on the last, so the send switch drops nothing and only measures.
+class CDSSendChannel final : public CSharingSendChannel<CSendOperations<IDSSendChannel, CLayerSender>>
+{
+public:
+    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
+                                   IDSSessionObj* pSessionObj, IDSSendChannel** ppOut);
+
+    CDSSendChannel() : CSharingSendChannel(kSharingVideoCursor) {}
+    bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver, IDSSessionObj* pSessionObj);
+
+    KvResult ForceIDRFrame() override;
+    KvResult RecoverSequenceEx(uint8_t uSpatialId, uint16_t usFailLayerId, uint16_t usLastSuccessLayerId,
+                               bool bLastSuccessValid) override;
+    KvResult UpdateNetworkBandwidth(uint32_t ulBandwidth, uint16_t usLoss) override;
+    KvResult UpdatePerfCtrlInfo(const PerfCtrlInfo* pInfo) override { return IsValid(pInfo) ? kOk : kInvalidArgument; }
+
+private:
+    KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) override;
+    const EncodeConfig* PrepareEncoder(Resolution size, float fFps);
+    KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config) override;
+    void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer> layers) override;
+
+    void TraceSendStat(const SendCounts& counts) const override;
+    CStreamEncoder& Encoder() override { return m_encoder; }
+    CRsFECPacker& FecPacker() override { return m_rsfecpacker; }
+
+    CDSEncoder m_encoder;
+    CVideoRsFECPacker m_rsfecpacker;
+    CDShareEncodeController m_encodecontroller;
+};
+
+} // namespace vantu
