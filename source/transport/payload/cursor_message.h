@@ -38,7 +38,7 @@ struct CursorMessage
     CursorMessageType type = CursorMessageType::kPosition;
     VantuPoint position{};
     uint32_t ulCursorSyncId = 0;
-    VantuSize logicalSize{};
+    ASSize logicalSize{};
     ASCursorInfo shape{}; // its bits are borrowed
 
     bool HasShape() const { return type == CursorMessageType::kShape || type == CursorMessageType::kShapeWithSize; }

@@ -1,5 +1,10 @@
 #include "transport/session/channel_factories.h"
 
+#include "send/camera/video_send_channel.h"
+#include "send/sharing/as_send_channel.h"
+#include "send/sharing/as_video_send_channel.h"
+#include "send/sharing/ds_send_channel.h"
+
 namespace vantu {
 namespace {
 
@@ -12,7 +17,7 @@ KvResult NoChannel(Args...)
 } // namespace
 
 const VideoChannelFactories kVideoChannels{
-    .pfnSend = NoChannel,
+    .pfnSend = CVideoSendChannel::CreateInstance,
 
     .pfnRecv = NoChannel,
     .pfnParse = NoChannel,
@@ -26,19 +31,19 @@ const Video2ChannelFactories kVideo2Channels{
 };
 
 const ASChannelFactories kASChannels{
-    .pfnSend = NoChannel,
+    .pfnSend = CASSendChannel::CreateInstance,
 
     .pfnRecv = NoChannel,
     .pfnParse = NoChannel,
 
-    .pfnVideoSend = NoChannel,
+    .pfnVideoSend = CASVideoSendChannel::CreateInstance,
 
     .pfnVideoRecv = NoChannel,
     .pfnVideoParse = NoChannel,
 };
 
 const DSChannelFactories kDSChannels{
-    .pfnSend = NoChannel,
+    .pfnSend = CDSSendChannel::CreateInstance,
 
     .pfnRecv = NoChannel,
 };
