@@ -5,6 +5,11 @@
 
 namespace vantu {
 
+// Which layers a send channel has the host encrypt; any other value sends in the clear.
+constexpr uint32_t kEncryptNothing = 0;
+constexpr uint32_t kEncryptEveryLayer = 1;
+constexpr uint32_t kEncryptBaseLayers = 2;
+
 // The cipher methods that a packet can name. What 1 to 3 mean is up to the host.
 constexpr uint8_t kEncryptionMethodNone = 0;
 constexpr uint8_t kEncryptionMethodLast = 3;
