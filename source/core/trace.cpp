@@ -59,8 +59,10 @@ void TraceV(TraceLevel level, const TraceSite& site, const char* szFormat, va_li
         return;
 
     CMessage message;
-    if (site.szClass)
+    if (site.szOperation)
         message.Append("%s::%s() ", site.szClass, site.szOperation);
+    else if (site.szClass)
+        message.Append("%s::", site.szClass);
     message.AppendV(szFormat, args);
     if (site.pObject) {
         constexpr int kDigits = 2 * sizeof(void*);

@@ -40,9 +40,9 @@ struct TraceSite
 {
     const void* pObject; // Null for messages that belong to no object.
     const char* szClass;
-    const char* szOperation;
+    const char* szOperation; // Null for a site that serves a whole class: each text then begins with its operation.
 
-    // Each puts "Class::Operation() " before the text.
+    // Each puts "Class::Operation() ", or just "Class::", before the text.
     void Info(const char* szFormat, ...) const VANTU_PRINTF(2, 3);
     void Warning(const char* szFormat, ...) const VANTU_PRINTF(2, 3);
     void Error(const char* szFormat, ...) const VANTU_PRINTF(2, 3);
