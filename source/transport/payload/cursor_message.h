@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace vantu {
@@ -48,5 +49,19 @@ uint64_t CursorBodySize(const CursorMessage& message);
 
 // The body must be CursorBodySize() bytes long.
 void WriteCursorBody(const CursorMessage& message, std::span<uint8_t> body);
+
+struct CursorBodyFault
+{
+    enum Kind
+    {
+        kTooShort,        // ulLength is what the body needs
+        kMaskOverflows,   // ulLength is what it claims for the run
+        kColourOverflows, // likewise
+    } kind;
+    uint32_t ulLength;
+};
+
+// The body must begin with a CursorMessageType. Its lengths are checked; the shape's geometry is not.
+std::optional<CursorBodyFault> ReadCursorBody(std::span<const uint8_t> body, CursorMessage& message);
 
 } // namespace vantu

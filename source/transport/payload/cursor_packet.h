@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace vantu {
@@ -29,6 +30,9 @@ public:
 
     // False, with nothing written, when the buffer is shorter than Size().
     static bool Build(const CursorPacket& packet, std::span<uint8_t> buffer);
+
+    // Nothing unless there is a whole header without reserved bits. The piece may be empty.
+    static std::optional<CursorPacket> Parse(std::span<const uint8_t> bytes);
 };
 
 } // namespace vantu

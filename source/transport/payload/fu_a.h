@@ -23,4 +23,9 @@ constexpr uint8_t BuildFuAHeader(uint8_t uNalType, bool bStart, bool bEnd)
     return static_cast<uint8_t>((uNalType & kNalTypeMask) | (bStart ? kFuStartBit : 0) | (bEnd ? kFuEndBit : 0));
 }
 
+constexpr uint8_t RestoreNalHeader(uint8_t uFuIndicator, uint8_t uFuHeader)
+{
+    return static_cast<uint8_t>((uFuIndicator & ~kNalTypeMask) | (uFuHeader & kNalTypeMask));
+}
+
 } // namespace vantu

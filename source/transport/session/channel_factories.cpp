@@ -1,5 +1,12 @@
 #include "transport/session/channel_factories.h"
 
+#include "receive/camera/video_parse_channel.h"
+#include "receive/camera/video_recv_channel.h"
+#include "receive/sharing/as_parse_channel.h"
+#include "receive/sharing/as_recv_channel.h"
+#include "receive/sharing/as_video_parse_channel.h"
+#include "receive/sharing/as_video_recv_channel.h"
+#include "receive/sharing/ds_recv_channel.h"
 #include "send/camera/video_send_channel.h"
 #include "send/sharing/as_send_channel.h"
 #include "send/sharing/as_video_send_channel.h"
@@ -19,8 +26,8 @@ KvResult NoChannel(Args...)
 const VideoChannelFactories kVideoChannels{
     .pfnSend = CVideoSendChannel::CreateInstance,
 
-    .pfnRecv = NoChannel,
-    .pfnParse = NoChannel,
+    .pfnRecv = CVideoRecvChannel::CreateInstance,
+    .pfnParse = CVideoParseChannel::CreateInstance,
 };
 
 const Video2ChannelFactories kVideo2Channels{
@@ -33,19 +40,19 @@ const Video2ChannelFactories kVideo2Channels{
 const ASChannelFactories kASChannels{
     .pfnSend = CASSendChannel::CreateInstance,
 
-    .pfnRecv = NoChannel,
-    .pfnParse = NoChannel,
+    .pfnRecv = CASRecvChannel::CreateInstance,
+    .pfnParse = CASParseChannel::CreateInstance,
 
     .pfnVideoSend = CASVideoSendChannel::CreateInstance,
 
-    .pfnVideoRecv = NoChannel,
-    .pfnVideoParse = NoChannel,
+    .pfnVideoRecv = CASVideoRecvChannel::CreateInstance,
+    .pfnVideoParse = CASVideoParseChannel::CreateInstance,
 };
 
 const DSChannelFactories kDSChannels{
     .pfnSend = CDSSendChannel::CreateInstance,
 
-    .pfnRecv = NoChannel,
+    .pfnRecv = CDSRecvChannel::CreateInstance,
 };
 
 } // namespace vantu

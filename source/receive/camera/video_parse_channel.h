@@ -1,0 +1,24 @@
+#pragma once
+
+#include "receive/channel/channel_front.h"
+#include "receive/channel/layered_parse_body.h"
+#include "transport/play/video_play_control.h"
+#include "vantu/video_recv_channel.h"
+
+namespace vantu {
+
+// Follows one remote camera without decoding it.
+class CVideoParseChannel final : public CChannelFront<IVideoParseChannel, CLayeredParseBody>
+{
+public:
+    static KvResult CreateInstance(uint32_t ulSSRC, IVideoParseChannelObserver_RealTime* pObserver,
+                                   ISessionObj* pSession, IVideoParseChannel** ppOut);
+
+    CVideoParseChannel();
+    bool Init(uint32_t ulSSRC, IVideoParseChannelObserver_RealTime* pObserver, ISessionObj* pSession);
+
+private:
+    CVideoPlayControl m_playcontroller;
+};
+
+} // namespace vantu

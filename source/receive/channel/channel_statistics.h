@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/os/lock.h"
+#include "vantu/video_frame.h"
+
+#include <optional>
+
+namespace vantu {
+
+// What a channel tells its host about the stream. For any thread; readers skip null outputs.
+class CChannelStatistics
+{
+public:
+    void AddBytes(size_t bytes);
+    // A frame that was due at ulFrameTimeMs has just been delivered or parsed.
+    void AddFrame(VideoSize shownSize, uint32_t ulFrameTimeMs, uint32_t ulBuffered);
+
+    KvResult GetLastFrameTime(uint32_t* pulLastMs, uint32_t* pulNowMs) const;
+    // Reading the largest gap starts its measurement afresh.
+    KvResult GetStatistics(uint32_t* pulWidth, uint32_t* pulHeight, uint64_t* pullBytes, uint32_t* pulFrames,
+                           uint32_t* pulMaxGapMs, uint32_t* pulBuffered);
+
+private:
+    CCriticalSection m_cs;
+    uint64_t m_ullBytes = 0;
+    uint32_t m_ulFrames = 0;
+    VideoSize m_size{};
+    uint32_t m_ulBuffered = 0;
+    std::optional<uint32_t> m_lastFrameMs;
+    uint32_t m_ulMaxGapMs = 0;
+    std::optional<uint32_t> m_gapStartMs;
+};
+
+} // namespace vantu

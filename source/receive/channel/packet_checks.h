@@ -1,0 +1,24 @@
+// What every channel does with the bytes that the host hands it. Each refusal is traced for the given operation.
+#pragma once
+
+#include "core/memory/simple_buffer_pool.h"
+#include "core/trace.h"
+#include "transport/rtp/rtp_packet.h"
+
+namespace vantu {
+
+bool CheckPacketPresent(const TraceSite& site, const uint8_t* pData, uint32_t ulLen);
+
+// Present, and small enough for a packet buffer. szLimit names that size in the trace.
+bool CheckPacketFits(const TraceSite& site, const uint8_t* pData, uint32_t ulLen, const char* szLimit);
+
+// A valid RTP packet of that source, or nothing.
+std::optional<RtpPacket> CheckRtpHeader(const TraceSite& site, std::span<const uint8_t> bytes, uint32_t ulSSRC);
+
+// A copy in a packet buffer of the session's pool; null when out of memory.
+BufferPtr CopyPacket(const TraceSite& site, std::span<const uint8_t> bytes, CSimpleBufferPool& pool);
+
+// A channel's last words about one of its pools, such as "Bs " or "cursor Bs ".
+void TracePoolUse(const TraceSite& channel, const char* szPool, const CSimpleBufferPool& pool);
+
+} // namespace vantu

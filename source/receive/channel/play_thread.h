@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/os/simple_thread.h"
+#include "receive/channel/play_timer.h"
+#include "transport/play/play_control.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vantu {
+
+// A queue of pictures or cursor messages, and the thread that decodes them and waits for their play times.
+// An Item has a Size() in bytes.
+template <class Item>
+class CPlayThread
+{
+public:
+    // Gets each item with what still waits behind it. No lock is held.
+    using Handler = std::function<void(const Item&, PlayBacklog)>;
+
+    // The site names the thread's function.
+    CPlayThread(const TraceSite& site, Handler handler) : m_site(site), m_handler(std::move(handler)), m_timer(site) {}
+
+    bool Start(ITimeSchedule* pTimeSchedule)
+    {
+        m_timer.Init(pTimeSchedule);
+        return m_thread.Create<&CPlayThread::Run>(this);
+    }
+
+    // Ends a wait in progress. On return the handler is not running and the queue is empty.
+    void Stop()
+    {
+        {
+            const CAutoLock lock(m_cs);
+            m_bStop = true;
+            m_cvWork.Wake();
+        }
+        m_timer.Stop();
+        m_thread.Join();
+        DiscardIf([](const Item&) { return true; });
+    }
+
+    // While the thread is held, items only gather.
+    void Hold(bool bHeld)
+    {
+        const CAutoLock lock(m_cs);
+        if (std::exchange(m_bHeld, bHeld))
+            m_cvWork.Wake();
+    }
+
+    PlayBacklog Push(std::vector<Item> items)
+    {
+        const CAutoLock lock(m_cs);
+        for (Item& item : items) {
+            m_ulBytes += item.Size();
+            m_items.push_back(std::move(item));
+        }
+        m_cvWork.Wake();
+        return Backlog();
+    }
+
+    template <class Predicate>
+    PlayBacklog DiscardIf(Predicate discards)
+    {
+        const CAutoLock lock(m_cs);
+        std::erase_if(m_items, discards);
+        m_ulBytes = 0;
+        ForEach([this](const Item& item) { m_ulBytes += item.Size(); });
+        return Backlog();
+    }
+
+    template <class Visitor>
+    void ForEach(Visitor visit) const
+    {
+        const CAutoLock lock(m_cs);
+        std::for_each(m_items.begin(), m_items.end(), visit);
+    }
+
+    // For the handler, which returns at once when this is false.
+    bool WaitForPlayTime(uint32_t ulDelayMs) { return m_timer.Wait(ulDelayMs); }
+
+private:
+    PlayBacklog Backlog() const { return {static_cast<uint32_t>(m_items.size()), m_ulBytes}; }
+
+    std::optional<std::pair<Item, PlayBacklog>> Take()
+    {
+        const CAutoLock lock(m_cs);
+        m_cvWork.WaitUntil(m_cs, [this] { return m_bStop || (!m_bHeld && !m_items.empty()); });
+        if (m_bStop)
+            return std::nullopt;
+        Item item = std::move(m_items.front());
+        m_items.pop_front();
+        m_ulBytes -= item.Size();
+        return std::pair(std::move(item), Backlog());
+    }
+
+    void Run()
+    {
+        m_site.Info("begin.");
+        while (const auto next = Take())
+            m_handler(next->first, next->second);
+        m_site.Info("end.");
+    }
+
+    const TraceSite m_site;
+    const Handler m_handler;
+    CPlayTimer m_timer;
+
+    CCriticalSection m_cs; // Guards the queue and the flags.
+    CConditionVariable m_cvWork;
+    std::deque<Item> m_items;
+    uint32_t m_ulBytes = 0;
+    bool m_bHeld = false;
+    bool m_bStop = false;
+
+    CSimpleThread m_thread;
+};
+
+} // namespace vantu

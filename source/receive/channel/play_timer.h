@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/os/condition_variable.h"
+#include "core/time/time_schedule.h"
+#include "core/trace.h"
+
+namespace vantu {
+
+// Lets one thread wait for a play time on the time schedule, until another stops it for good.
+class CPlayTimer final : private ITimeScheduleSink
+{
+public:
+    // The site names the waiting thread's function.
+    explicit CPlayTimer(const TraceSite& site) : m_site(site) {}
+
+    void Init(ITimeSchedule* pTimeSchedule) { m_pTimeSchedule = RefPtr(pTimeSchedule); }
+
+    // False when it was stopped. A timer that cannot be had means no wait.
+    bool Wait(uint32_t ulDelayMs);
+    void Stop();
+
+private:
+    bool WaitForTimer();
+    KvResult OnTime() override;
+
+    const TraceSite m_site;
+    RefPtr<ITimeSchedule> m_pTimeSchedule;
+
+    CCriticalSection m_cs; // Guards the flags. The timer's callback takes it, so no timer is given up under it.
+    CConditionVariable m_cvChanged;
+    bool m_bTimeReached = false;
+    bool m_bStop = false;
+};
+
+} // namespace vantu

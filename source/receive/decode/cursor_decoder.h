@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/frames/sharing_frame.h"
+#include "core/memory/aligned_mem.h"
+#include "transport/payload/cursor_message.h"
+
+#include <optional>
+
+namespace vantu {
+
+enum class CursorDialect
+{
+    kSharingData, // traces as CASCursorDecoder; a cursor's logical size is that of its shape
+    kWithSize,    // traces as CASCursorDecoder2; sharing as video and desktop sharing
+};
+
+// Turns cursor messages into cursor updates, remembering the last shape. Until one arrives the shape is an arrow.
+// One thread decodes; any may dump.
+class CCursorDecoder
+{
+public:
+    // The id of an update whose shape is the built-in arrow.
+    static constexpr uint32_t kNoShapeId = 0xFFFFFFFF;
+
+    explicit CCursorDecoder(CursorDialect dialect);
+
+    // Takes any bytes. The shape lasts until the next call; the time stamp is the caller's to set.
+    std::optional<ASCursor> Decode(std::span<const uint8_t> message);
+
+    void DumpToLog(const char* szTag) const;
+
+private:
+    std::optional<ASCursor> Unstream(std::span<const uint8_t> body);
+    bool CheckType(std::span<const uint8_t> body) const;
+    void TraceFault(const CursorBodyFault& fault, size_t bodySize) const;
+    bool StoreShape(const CursorMessage& message);
+    void CheckShapeId(uint32_t ulCursorSyncId) const;
+
+    const CursorDialect m_dialect;
+    const TraceSite m_trace;
+    CHeapMem m_memBits; // the mask, then the colours
+    ASCursorInfo m_shape{};
+    ASSize m_logicalSize{};
+    std::optional<uint32_t> m_ulASCursorSyncId;
+};
+
+} // namespace vantu

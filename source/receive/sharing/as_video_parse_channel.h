@@ -1,0 +1,28 @@
+#pragma once
+
+#include "receive/channel/layered_parse_body.h"
+#include "receive/sharing/screen_parser.h"
+#include "transport/play/as_video_play_control.h"
+#include "vantu/sharing_parse_channel.h"
+
+namespace vantu {
+
+// Follows a screen that is shared as video, without decoding it.
+class CASVideoParseChannel final : public CScreenParser<IASVideoParseChannel, CLayeredParseBody>
+{
+public:
+    static KvResult CreateInstance(uint32_t ulSSRC, IASVideoParseChannelObserver_RealTime* pObserver,
+                                   ISessionObj* pSession, IASVideoParseChannel** ppOut);
+
+    CASVideoParseChannel();
+    bool Init(uint32_t ulSSRC, IASVideoParseChannelObserver_RealTime* pObserver, ISessionObj* pSession);
+
+private:
+    std::optional<ASCursor> ProcessCursorBsData(const CursorRecord& record) override;
+    void StoreAudioReference(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulNow) override;
+    void Inquire() override;
+
+    CASVideoPlayControl m_playcontroller;
+};
+
+} // namespace vantu

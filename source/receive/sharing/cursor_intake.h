@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/os/lock.h"
+#include "receive/channel/channel_kind.h"
+#include "receive/decode/cursor_decoder.h"
+#include "receive/unpack/cursor_unpacker.h"
+
+namespace vantu {
+
+// From a sharing channel's cursor packets to cursor updates. It traces on the channel's behalf, under the name of the
+// operation given. One thread decodes; any may call the rest.
+class CCursorIntake
+{
+public:
+    CCursorIntake(const TraceSite& channel, const ChannelKind& kind);
+    // Traces the use of its pool, so every record must be gone by then.
+    ~CCursorIntake();
+
+    // The arguments of ReceiveExtensionData.
+    bool CheckPacket(uint32_t ulType, const uint8_t* pData, uint32_t ulLen) const;
+
+    // The whole messages that this packet finishes.
+    CursorRecordList Feed(const char* szOperation, const BufferPtr& pPacket);
+    std::optional<ASCursor> Decode(const char* szOperation, const CursorRecord& record);
+
+    void DumpToLog(const char* szTag) const;
+    void Inquire() const;
+
+private:
+    const TraceSite m_trace;
+    const ChannelKind m_kind;
+    CSimpleBufferPool m_pool;
+    CCursorDecoder m_cursordecoder;
+
+    CCriticalSection m_csUnpacker;
+    CASCursorUnpacker m_unpacker;
+};
+
+} // namespace vantu

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "receive/sharing/screen_video_receiver.h"
+#include "transport/play/ds_play_control.h"
+
+namespace vantu {
+
+// Shows a shared desktop, with as little delay as the host allows.
+class CDSRecvChannel final : public CScreenVideoReceiver<IDSRecvChannel, CDSPlayControl>
+{
+public:
+    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulCodec, IASVideoRecvChannelObserver_RealTime* pObserver,
+                                   ITimeSchedule* pTimeSchedule, ISessionObj* pSession, IDSRecvChannel** ppOut);
+
+    CDSRecvChannel();
+    bool Init(uint32_t ulSSRC, uint32_t ulCodec, IASVideoRecvChannelObserver_RealTime* pObserver,
+              ITimeSchedule* pTimeSchedule, ISessionObj* pSession);
+
+    KvResult SetDisableAvSync(bool bDisable) override;
+
+private:
+    PlayTime GetPlayTime(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog) override;
+    std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow) override;
+
+    bool m_bDisableAvSync = true; // under the play lock
+};
+
+} // namespace vantu

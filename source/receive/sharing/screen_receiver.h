@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/frames/output.h"
+#include "core/os/clock.h"
+#include "receive/channel/channel_front.h"
+#include "receive/channel/recv_body.h"
+#include "receive/sharing/cursor_intake.h"
+
+namespace vantu {
+
+// Delivers a decoded screen as one sharing frame that has changed all over, its quantisers first.
+void DeliverScreen(const CASOutput& output, const BsRecord& record, const DecodedPicture& picture, uint32_t ulNow);
+
+// What the receive channels of a shared screen add to their body: the sharing output, and the cursor's road to it.
+// Cursor messages are rebuilt on the host's thread, and a thread of their own decodes and times them.
+template <class Interface, class Body>
+class CScreenReceiver : public CChannelFront<COutputPort<Interface, CASOutput>, Body>
+{
+public:
+    KvResult ReceiveExtensionData(uint32_t ulType, const uint8_t* pData, uint32_t ulLen, uint32_t) final
+    {
+        if (!m_cursor.CheckPacket(ulType, pData, ulLen))
+            return kInvalidArgument;
+        const BufferPtr pPacket = this->CopyToPool("ReceiveExtensionData", {pData, ulLen});
+        if (!pPacket)
+            return kOutOfMemory;
+        m_threadCursorDecoding.Push(m_cursor.Feed("ReceiveExtensionData", pPacket));
+        return kOk;
+    }
+
+protected:
+    using CChannelFront<COutputPort<Interface, CASOutput>, Body>::CChannelFront;
+
+    // The last step of Init.
+    bool Start(uint32_t ulSSRC, FrameTimeSink frameTimes, ITimeSchedule& timeSchedule, ISessionObj& session)
+    {
+        if (!m_threadCursorDecoding.Start(&timeSchedule)) {
+            this->m_trace.Error("Init() m_threadCursorDecoding Create failed.");
+            return false;
+        }
+        return Body::Start(ulSSRC, std::move(frameTimes), timeSchedule, session);
+    }
+
+    // While they are held, pictures and cursors only gather.
+    void HoldThreads(bool bHeld)
+    {
+        this->m_threadDecoding.Hold(bHeld);
+        m_threadCursorDecoding.Hold(bHeld);
+    }
+
+    // On the cursor thread, under the play lock: the delay, or nothing to drop the update.
+    virtual std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow) = 0;
+
+private:
+    static constexpr const char* kCursorThread = "Thread_CursorDecoding";
+
+    void Uninit() final
+    {
+        m_threadCursorDecoding.Stop();
+        Body::Uninit();
+    }
+
+    void Deliver(const BsRecord& record, const DecodedPicture& picture, uint32_t ulNow) final
+    {
+        DeliverScreen(this->m_output, record, picture, ulNow);
+    }
+
+    void DumpCursor(const char* szTag) final { m_cursor.DumpToLog(szTag); }
+
+    void PlayCursor(const CursorRecord& record, PlayBacklog backlog)
+    {
+        std::optional<ASCursor> cursor = m_cursor.Decode(kCursorThread, record);
+        if (!cursor)
+            return;
+        const std::optional<uint32_t> delayMs = ScheduleCursor(record, backlog.ulCntBufferedBsData);
+        if (!delayMs || !m_threadCursorDecoding.WaitForPlayTime(*delayMs))
+            return;
+        cursor->ulTimestamp = NowMs();
+        this->m_output.DoDeliverCursorData(*cursor);
+    }
+
+    std::optional<uint32_t> ScheduleCursor(const CursorRecord& record, uint32_t ulBuffered)
+    {
+        const CAutoLock lock(this->m_csPlay);
+        const std::optional<uint32_t> delayMs = GetCursorPlayTime(ulBuffered, record.ulTimestamp, NowMs());
+        if (!delayMs) {
+            this->Site(kCursorThread)
+                .Info("skip cursor.ulTimestamp = %u,ulCntBufferedCursorBsData = %u.", record.ulTimestamp, ulBuffered);
+        }
+        return delayMs;
+    }
+
+    CCursorIntake m_cursor{this->m_trace, this->m_kind};
+    CPlayThread<CursorRecord> m_threadCursorDecoding{this->Site(kCursorThread),
+                                                     std::bind_front(&CScreenReceiver::PlayCursor, this)};
+};
+
+} // namespace vantu
