@@ -118,7 +118,7 @@ std::optional<CRecvBody::DueFrame> CRecvBody::ProcessBsData(const BsRecord& reco
 
     const PlayTime playTime = SchedulePlay(record, backlog);
     if (!ReportsWhenDue())
-        ReportBitstream(record, bits->bytes, SizeOf(picture->rgnValid), playTime);
+        ReportBitstream(record, bits->bytes, RegionSize(picture->rgnValid), playTime);
     return DueFrame{std::move(*picture), std::move(*bits), playTime};
 }
 
@@ -144,7 +144,7 @@ void CRecvBody::ReportDue(const BsRecord& record, DueFrame& frame)
     frame.playTime.ulDelayMs = 0;
     if (ReportsWhenDue()) {
         const CAutoLock lock(m_csState);
-        ReportBitstream(record, frame.bits.bytes, SizeOf(frame.picture.rgnValid), frame.playTime);
+        ReportBitstream(record, frame.bits.bytes, RegionSize(frame.picture.rgnValid), frame.playTime);
     }
     if (m_frameTimes && frame.playTime.bNtpValid)
         m_frameTimes(frame.playTime.ullFrameNTPTimeMs);
@@ -158,7 +158,7 @@ void CRecvBody::Show(const BsRecord& record, const DecodedPicture& picture, Play
 
     Deliver(record, picture, ulNow);
     const uint32_t ulElapsedMs = NowMs() - ulNow;
-    m_statistics.AddFrame(record.ShownSize(SizeOf(picture.rgnValid)), ulNow, backlog.ulCntBufferedBsData);
+    m_statistics.AddFrame(record.ShownSize(RegionSize(picture.rgnValid)), ulNow, backlog.ulCntBufferedBsData);
     {
         const CAutoLock lock(m_csPlay);
         m_playControl.UpdateDeliverTime(ulElapsedMs);

@@ -60,9 +60,8 @@ bool IsSoundShape(const ASCursorInfo& shape)
 
 } // namespace
 
-CCursorDecoder::CCursorDecoder(CursorDialect dialect)
-    : m_dialect(dialect), m_trace{this, dialect == CursorDialect::kWithSize ? "CASCursorDecoder2" : "CASCursorDecoder"},
-      m_shape(kArrow), m_logicalSize{kArrowSize, kArrowSize}
+CCursorDecoder::CCursorDecoder(const CursorDialect& dialect)
+    : m_dialect(dialect), m_trace{this, dialect.szDecoder}, m_shape(kArrow), m_logicalSize{kArrowSize, kArrowSize}
 {}
 
 std::optional<ASCursor> CCursorDecoder::Decode(std::span<const uint8_t> message)
@@ -117,10 +116,8 @@ bool CCursorDecoder::CheckType(std::span<const uint8_t> body) const
         return false;
     }
 
-    using enum CursorMessageType;
     const auto adt = static_cast<CursorMessageType>(body[0]);
-    if (m_dialect == CursorDialect::kWithSize ? adt == kShapeWithSize || adt == kPositionWithSize
-                                              : adt == kShape || adt == kPosition)
+    if (adt == m_dialect.shapeType || adt == m_dialect.positionType)
         return true;
     m_trace.Error("Unstream() unknown adt! %d.", body[0]);
     return false;
@@ -166,7 +163,7 @@ bool CCursorDecoder::StoreShape(const CursorMessage& message)
     m_shape.pXorBits = pColour;
 
     const ASSize shapeSize{static_cast<uint32_t>(shape.nWidth), static_cast<uint32_t>(shape.nHeight)};
-    m_logicalSize = m_dialect == CursorDialect::kWithSize ? message.logicalSize : shapeSize;
+    m_logicalSize = message.type == CursorMessageType::kShapeWithSize ? message.logicalSize : shapeSize;
     m_ulASCursorSyncId = message.ulCursorSyncId;
     m_trace.Info("Unstream() cursor info. ulCursorSyncId = %u.", message.ulCursorSyncId);
     return true;

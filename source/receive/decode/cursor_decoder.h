@@ -8,13 +8,8 @@
 
 namespace vantu {
 
-enum class CursorDialect
-{
-    kSharingData, // traces as CASCursorDecoder; a cursor's logical size is that of its shape
-    kWithSize,    // traces as CASCursorDecoder2; sharing as video and desktop sharing
-};
-
 // Turns cursor messages into cursor updates, remembering the last shape. Until one arrives the shape is an arrow.
+// In the dialect without a logical size, that of the shape stands in for it.
 // One thread decodes; any may dump.
 class CCursorDecoder
 {
@@ -22,7 +17,7 @@ public:
     // The id of an update whose shape is the built-in arrow.
     static constexpr uint32_t kNoShapeId = 0xFFFFFFFF;
 
-    explicit CCursorDecoder(CursorDialect dialect);
+    explicit CCursorDecoder(const CursorDialect& dialect);
 
     // Takes any bytes. The shape lasts until the next call; the time stamp is the caller's to set.
     std::optional<ASCursor> Decode(std::span<const uint8_t> message);

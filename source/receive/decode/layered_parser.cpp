@@ -22,7 +22,7 @@ CLayeredParser::Result CLayeredParser::ParseFrame(const BsRecord& record, std::s
     m_helper.UpdateResult(record, picture.has_value());
     if (!picture)
         return {.bNeedsIdr = m_codec.NeedsIdr()};
-    return {.size = SizeOf(ValidRegionOf(*picture))};
+    return {.size = RegionSize(ValidRegionOf(*picture))};
 }
 
 } // namespace vantu

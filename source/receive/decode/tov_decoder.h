@@ -72,7 +72,7 @@ inline VideoRegion ValidRegionOf(const tovPic& picture)
             static_cast<uint32_t>(picture.Rect.Width), static_cast<uint32_t>(picture.Rect.Height)};
 }
 
-constexpr VideoSize SizeOf(const VideoRegion& region)
+constexpr VideoSize RegionSize(const VideoRegion& region)
 {
     return {region.ulWidth, region.ulHeight};
 }

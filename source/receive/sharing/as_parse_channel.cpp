@@ -27,7 +27,7 @@ bool CASParseChannel::Init(uint32_t ulSSRC, IASParseChannelObserver_RealTime* pO
 std::optional<VideoSize> CASParseChannel::ParseFrame(const BsRecord& r, std::span<const uint8_t> bits)
 {
     if (const std::optional<CSharingCodec::Output> output = m_parser.Run(r, bits, m_recovery))
-        return SizeOf(ValidRegionOf(output->picture));
+        return RegionSize(ValidRegionOf(output->picture));
 
     m_trace.Error("ProcessBsData() m_parser.ParseFrame failed! ssrc = %u, FRAME %12u,bIntegrated = %d, layer_id = %d, "
                   "last_valid_pic_id = %d, ref_i_id = %d, temporal_id = %d, bBase = %d, i_flag = %d",

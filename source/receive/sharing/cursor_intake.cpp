@@ -6,8 +6,7 @@
 namespace vantu {
 
 CCursorIntake::CCursorIntake(const TraceSite& channel, const ChannelKind& kind)
-    : m_trace(channel), m_kind(kind),
-      m_cursordecoder(kind.IsLayered() ? CursorDialect::kWithSize : CursorDialect::kSharingData)
+    : m_trace(channel), m_kind(kind), m_cursordecoder(kind.IsLayered() ? kSharingVideoCursor : kSharingDataCursor)
 {}
 
 CCursorIntake::~CCursorIntake()

@@ -4,7 +4,7 @@ namespace vantu {
 
 void DeliverScreen(const CASOutput& output, const BsRecord& record, const DecodedPicture& picture, uint32_t ulNow)
 {
-    const VideoSize size = SizeOf(picture.rgnValid);
+    const VideoSize size = RegionSize(picture.rgnValid);
     const ASRgn changed[] = {{0, 0, size.ulWidth, size.ulHeight}};
 
     // One connection gets both, or it would keep quantisers that no frame follows.

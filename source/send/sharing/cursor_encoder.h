@@ -6,19 +6,6 @@
 
 namespace vantu {
 
-struct CursorDialect
-{
-    const char* szEncoder;
-    CursorMessageType shapeType;
-    CursorMessageType positionType;
-    bool bRtpTimestamps; // else the caller's milliseconds
-};
-
-constexpr CursorDialect kSharingDataCursor{"CASCursorEncoder", CursorMessageType::kShape, CursorMessageType::kPosition,
-                                           false};
-constexpr CursorDialect kSharingVideoCursor{"CASCursorEncoder2", CursorMessageType::kShapeWithSize,
-                                            CursorMessageType::kPositionWithSize, true};
-
 // Writes cursor messages: a shape once, compressed unless it is tiny, and then only its positions.
 class CCursorEncoder
 {

@@ -29,6 +29,20 @@ enum class CursorMessageType : uint8_t
     kPositionWithSize = 3, // laid out as kPosition: the size is that of the last shape
 };
 
+struct CursorDialect
+{
+    const char* szEncoder; // the two classes to trace as
+    const char* szDecoder;
+    CursorMessageType shapeType;
+    CursorMessageType positionType;
+    bool bRtpTimestamps; // else the caller's milliseconds
+};
+
+constexpr CursorDialect kSharingDataCursor{"CASCursorEncoder", "CASCursorDecoder", CursorMessageType::kShape,
+                                           CursorMessageType::kPosition, false};
+constexpr CursorDialect kSharingVideoCursor{"CASCursorEncoder2", "CASCursorDecoder2", CursorMessageType::kShapeWithSize,
+                                            CursorMessageType::kPositionWithSize, true};
+
 // Sizes of a body, without the mask and colour bytes.
 constexpr size_t kCursorPositionBodySize = 13;
 constexpr size_t kCursorShapeBodySize = 43;
