@@ -1,5 +1,7 @@
 #include "tov/common/factory.h"
 #include "tov/common/reporting.h"
+#include "tov/decode/decoder.h"
+#include "tov/encode/encoder.h"
 #include "tov/vpp/glt_platform.h"
 #include "tov/vpp/vpp.h"
 
@@ -7,14 +9,26 @@ namespace vantu {
 
 using namespace codec;
 
-tovResult CreateEncoderInterface(tovIEncoder**, int32_t)
+namespace {
+
+template <class Class, class Interface>
+tovResult CreateCodec(Interface** ppCodec, int32_t nKind)
 {
-    return Code_Unsupported;
+    if (nKind < kTovCodecCamera || nKind > kTovCodecScreenHardware)
+        return Code_Unsupported;
+    return CreateObject<Class>(ppCodec, static_cast<tovCodecKind>(nKind));
 }
 
-tovResult DestroyEncoderInterface(tovIEncoder*)
+} // namespace
+
+tovResult CreateEncoderInterface(tovIEncoder** ppEncoder, int32_t nKind)
 {
-    return Code_Unsupported;
+    return CreateCodec<CEncoder>(ppEncoder, nKind);
+}
+
+tovResult DestroyEncoderInterface(tovIEncoder* pEncoder)
+{
+    return DestroyObject<CEncoder>(pEncoder);
 }
 
 tovResult EncoderSpecialFeature(int32_t nFeature, void* pValue, void*)
@@ -22,14 +36,14 @@ tovResult EncoderSpecialFeature(int32_t nFeature, void* pValue, void*)
     return SetSpecialFeature(nFeature, pValue);
 }
 
-tovResult CreateDecoderInterface(tovIDecoder**, int32_t)
+tovResult CreateDecoderInterface(tovIDecoder** ppDecoder, int32_t nKind)
 {
-    return Code_Unsupported;
+    return CreateCodec<CDecoder>(ppDecoder, nKind);
 }
 
-tovResult DestroyDecoderInterface(tovIDecoder*)
+tovResult DestroyDecoderInterface(tovIDecoder* pDecoder)
 {
-    return Code_Unsupported;
+    return DestroyObject<CDecoder>(pDecoder);
 }
 
 tovResult DecoderSpecialFeature(int32_t nFeature, void* pValue, void*)

@@ -266,7 +266,7 @@ enum tovEncoderOption : uint32_t
     OPTION_FRAME_RATE_CONFIG = 0x20,             // tovFrameRateConfig
 };
 
-// EncodeConfig::nConnectMode. The two room modes give plain H.264 as NAL lists, the others one bit stream per layer.
+// EncodeConfig::nConnectMode. The two room modes give plain H.264; the others add a private unit to each picture.
 enum tovConnectMode : uint16_t
 {
     kTovConnectRoomContent = 0,
@@ -375,8 +375,9 @@ struct RegionList
 
 using SourcePicture = tovPic;
 
-// Layered modes: entry i is spatial layer i, with Bs.UsedLen 0 when it skips this frame. Room modes: one entry for each
-// picture produced. Everything belongs to the encoder and lasts until its next Encode or Uninit.
+// Every entry is of type kTovLayerBsBoth. Layered modes: entry i is spatial layer i, with Bs.UsedLen 0 when it skips
+// this frame. Room modes: one entry for each picture produced. Everything belongs to the encoder and lasts until its
+// next Encode or Uninit.
 using EncodedOutput = LayerBsArray;
 
 class tovIEncoder

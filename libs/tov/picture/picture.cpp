@@ -161,6 +161,12 @@ void FillPlane(const Plane& plane, uint8_t value)
         libyuv::SetPlane(plane.data, plane.stride, plane.width, plane.height, value);
 }
 
+void FillBlack(const Picture& i420)
+{
+    for (int i = 0; i < kTovMaxPlanes; ++i)
+        FillPlane(i420[i], i == kY ? kBlackLuma : kNeutralChroma);
+}
+
 void ExtendEdges(const Plane& plane, int x, int y, int width, int height)
 {
     if (width <= 0 || height <= 0)

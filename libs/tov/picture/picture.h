@@ -69,6 +69,7 @@ void CopyPlane(const Plane& source, const Plane& destination);
 void CopyPicture(const Picture& source, const Picture& destination);
 
 void FillPlane(const Plane& plane, uint8_t value);
+void FillBlack(const Picture& i420);
 
 // Fills the plane around the given inner rectangle by repeating that rectangle's edges.
 void ExtendEdges(const Plane& plane, int x, int y, int width, int height);

@@ -140,12 +140,10 @@ std::optional<Picture> CBackgroundReplacer::FitBackground(int width, int height)
         return m_fitted;
 
     m_fitted = m_fittedMemory.GetPicture(VIDEOFMT_I420, width, height);
-    if (m_fitted && !m_background) {
-        for (int i = 0; i < kTovMaxPlanes; ++i)
-            FillPlane((*m_fitted)[i], i == kY ? kBlackLuma : kNeutralChroma);
-    } else if (m_fitted && m_scaler.Scale(*m_background, *m_fitted) != Code_Ok) {
+    if (m_fitted && !m_background)
+        FillBlack(*m_fitted);
+    else if (m_fitted && m_scaler.Scale(*m_background, *m_fitted) != Code_Ok)
         m_fitted.reset();
-    }
     return m_fitted;
 }
 

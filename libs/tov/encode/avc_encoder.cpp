@@ -1,0 +1,204 @@
+#include "tov/encode/avc_encoder.h"
+
+#include "tov/common/reporting.h"
+
+#include <wels/codec_api.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace vantu::codec {
+namespace {
+
+// OpenH264's limits.
+constexpr float kLeastFrameRate = 1;
+constexpr float kMostFrameRate = 60;
+constexpr uint32_t kLeastNalLimit = 440;
+constexpr double kLeastBitRate = 1000;
+constexpr double kMostBitRate = 200'000'000;
+
+// Its own ceilings (42, and 35 for screens) make it skip pictures long before it need, and hide from the engine's rate
+// adaptation how bad things are. Below the floors more bits buy nothing that can be seen.
+constexpr int kLeastCameraQp = 14;
+constexpr int kLeastScreenQp = 20;
+constexpr int kMostQp = 51;
+
+constexpr EProfileIdc kProfiles[] = {PRO_BASELINE, PRO_MAIN, PRO_HIGH};
+
+float LibraryFrameRate(const CAvcEncoder::Settings& settings)
+{
+    return std::clamp(settings.frameRate, kLeastFrameRate, kMostFrameRate);
+}
+
+// Keeps the bits per picture right where the frame rate had to be clamped.
+int LibraryBitRate(const CAvcEncoder::Settings& settings)
+{
+    const double dBitRate = static_cast<double>(settings.bitRate) * LibraryFrameRate(settings) / settings.frameRate;
+    return static_cast<int>(std::clamp(dBitRate, kLeastBitRate, kMostBitRate));
+}
+
+SEncParamExt ParametersFor(ISVCEncoder& encoder, const CAvcEncoder::Settings& settings)
+{
+    const CAvcEncoder::Format& format = settings.format;
+    SEncParamExt parameters;
+    encoder.GetDefaultParams(&parameters);
+    SSpatialLayerConfig& layer = parameters.sSpatialLayers[0];
+
+    parameters.iUsageType = format.bScreen ? SCREEN_CONTENT_REAL_TIME : CAMERA_VIDEO_REAL_TIME;
+    parameters.iPicWidth = layer.iVideoWidth = format.width;
+    parameters.iPicHeight = layer.iVideoHeight = format.height;
+    parameters.fMaxFrameRate = layer.fFrameRate = LibraryFrameRate(settings);
+    parameters.iTemporalLayerNum = settings.temporalLayers;
+    parameters.iComplexityMode = settings.bFast ? LOW_COMPLEXITY : MEDIUM_COMPLEXITY;
+    parameters.iEntropyCodingModeFlag = format.profile != kTovProfileBaseline;
+    layer.uiProfileIdc = kProfiles[format.profile];
+    parameters.eSpsPpsIdStrategy = CONSTANT_ID;
+    parameters.bEnableSceneChangeDetect = format.bScreen;
+    parameters.bEnableBackgroundDetection = !format.bScreen;
+    parameters.bEnableAdaptiveQuant = false;
+
+    parameters.iRCMode = format.fixedQp ? RC_OFF_MODE : RC_BITRATE_MODE;
+    parameters.bEnableFrameSkip = !format.fixedQp;
+    parameters.iTargetBitrate = layer.iSpatialBitrate = LibraryBitRate(settings);
+    parameters.iMinQp = format.bScreen ? kLeastScreenQp : kLeastCameraQp;
+    parameters.iMaxQp = kMostQp;
+    layer.iDLayerQp = format.fixedQp.value_or(layer.iDLayerQp);
+
+    // A new long-term picture about every second; the period counts pictures of temporal layer 0.
+    parameters.bEnableLongTermReference = format.bLongTerm;
+    parameters.iLtrMarkPeriod = std::max(static_cast<int>(layer.fFrameRate) >> (settings.temporalLayers - 1), 2);
+
+    if (format.maxNalSize) {
+        layer.sSliceArgument.uiSliceMode = SM_SIZELIMITED_SLICE;
+        parameters.uiMaxNalSize = layer.sSliceArgument.uiSliceSizeConstraint =
+            std::max(format.maxNalSize, kLeastNalLimit);
+    }
+    return parameters;
+}
+
+void TraceLibraryError(void*, int, const char* szText)
+{
+    Trace(kTovTraceError, "%s", szText);
+}
+
+void CollectNals(const SFrameBSInfo& output, CAvcEncoder::CodedPicture& coded)
+{
+    for (const SLayerBSInfo& layer : std::span(output.sLayerInfo, output.iLayerNum)) {
+        const uint8_t* pData = layer.pBsBuf;
+        for (const int length : std::span(layer.pNalLengthInByte, layer.iNalCount)) {
+            coded.nals.push_back(Bytes(pData, length).subspan(sizeof kStartCode));
+            pData += length;
+        }
+        coded.temporalId = layer.uiTemporalId;
+    }
+}
+
+} // namespace
+
+void CAvcEncoder::Deleter::operator()(ISVCEncoder* pEncoder) const
+{
+    WelsDestroySVCEncoder(pEncoder);
+}
+
+tovResult CAvcEncoder::Configure(const Settings& settings)
+{
+    const Settings previous = std::exchange(m_settings, settings);
+    return (m_pEncoder && Adjust(previous)) || Open() ? Code_Ok : Code_Failed;
+}
+
+bool CAvcEncoder::Open()
+{
+    m_pEncoder.reset();
+    m_bIdrPending = true;
+    ISVCEncoder* pEncoder = nullptr;
+    if (WelsCreateSVCEncoder(&pEncoder) != 0)
+        return false;
+    m_pEncoder.reset(pEncoder);
+
+    int traceLevel = WELS_LOG_ERROR;
+    WelsTraceCallback traceCallback = TraceLibraryError;
+    pEncoder->SetOption(ENCODER_OPTION_TRACE_LEVEL, &traceLevel);
+    pEncoder->SetOption(ENCODER_OPTION_TRACE_CALLBACK, &traceCallback);
+
+    const SEncParamExt parameters = ParametersFor(*pEncoder, m_settings);
+    if (pEncoder->InitializeExt(&parameters) != cmResultSuccess)
+        m_pEncoder.reset();
+    return m_pEncoder != nullptr;
+}
+
+// Applies the settings to the running encoder, if it can take them.
+bool CAvcEncoder::Adjust(const Settings& previous)
+{
+    if (m_settings.format != previous.format)
+        return false;
+
+    // It sizes its buffers for the layers it starts with, and its long-term marking counts on their period.
+    if (m_settings.temporalLayers != previous.temporalLayers) {
+        if (m_settings.temporalLayers > previous.temporalLayers || m_settings.format.bLongTerm)
+            return false;
+        SEncParamExt parameters = ParametersFor(*m_pEncoder, m_settings);
+        return m_pEncoder->SetOption(ENCODER_OPTION_SVC_ENCODE_PARAM_EXT, &parameters) == cmResultSuccess;
+    }
+
+    float frameRate = LibraryFrameRate(m_settings);
+    SBitrateInfo bitRate{SPATIAL_LAYER_ALL, LibraryBitRate(m_settings)};
+    int complexity = m_settings.bFast ? LOW_COMPLEXITY : MEDIUM_COMPLEXITY;
+    return m_pEncoder->SetOption(ENCODER_OPTION_FRAME_RATE, &frameRate) == cmResultSuccess &&
+           m_pEncoder->SetOption(ENCODER_OPTION_BITRATE, &bitRate) == cmResultSuccess &&
+           m_pEncoder->SetOption(ENCODER_OPTION_COMPLEXITY, &complexity) == cmResultSuccess;
+}
+
+tovResult CAvcEncoder::Encode(const Picture& picture, CodedPicture& coded)
+{
+    coded.nals.clear();
+    if (!m_pEncoder && !Open())
+        return Code_Failed;
+    if (m_bIdrPending)
+        m_pEncoder->ForceIntraFrame(true);
+
+    SSourcePicture source{videoFormatI420};
+    for (int i = 0; i < kTovMaxPlanes; ++i) {
+        source.pData[i] = picture[i].data;
+        source.iStride[i] = picture[i].stride;
+    }
+    source.iPicWidth = picture.width;
+    source.iPicHeight = picture.height;
+    m_dTimeMs += 1000.0 / LibraryFrameRate(m_settings);
+    source.uiTimeStamp = static_cast<long long>(m_dTimeMs);
+
+    SFrameBSInfo output{};
+    if (m_pEncoder->EncodeFrame(&source, &output) != cmResultSuccess) {
+        m_pEncoder.reset();
+        m_bIdrPending = true;
+        return Code_Failed;
+    }
+    if (output.eFrameType == videoFrameTypeSkip)
+        return Code_Ok;
+
+    CollectNals(output, coded);
+    coded.bIdr = output.eFrameType == videoFrameTypeIDR;
+    m_bIdrPending &= !coded.bIdr || coded.nals.empty();
+
+    SEncoderStatistics statistics{};
+    m_pEncoder->GetOption(ENCODER_OPTION_GET_STATISTICS, &statistics);
+    coded.averageQp = std::min<int>(statistics.uiAverageFrameQP, kMostQp);
+    return Code_Ok;
+}
+
+void CAvcEncoder::JudgeLongTermMark(uint32_t ulIdrPicId, uint32_t ulFrameNum, bool bReceived)
+{
+    SLTRMarkingFeedback feedback{bReceived ? LTR_MARKING_SUCCESS : LTR_MARKING_FAILED, ulIdrPicId,
+                                 static_cast<int>(ulFrameNum), 0};
+    if (m_pEncoder)
+        m_pEncoder->SetOption(ENCODER_LTR_MARKING_FEEDBACK, &feedback);
+}
+
+void CAvcEncoder::PredictFromLongTerm(uint32_t ulIdrPicId)
+{
+    constexpr int kUnknownFrameNum = -1;
+    SLTRRecoverRequest request{LTR_RECOVERY_REQUEST, ulIdrPicId, 0, kUnknownFrameNum, 0};
+    if (m_pEncoder)
+        m_pEncoder->SetOption(ENCODER_LTR_RECOVERY_REQUEST, &request);
+}
+
+} // namespace vantu::codec

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "tov/h264/nal.h"
+#include "tov/picture/picture.h"
+
+class ISVCEncoder;
+
+namespace vantu::codec {
+
+// One OpenH264 encoder with one spatial layer. Its own simulcast ties the layers' rates and structure together.
+class CAvcEncoder
+{
+public:
+    // What cannot change without an IDR picture.
+    struct Format
+    {
+        int width = 0; // even, and at least one macroblock
+        int height = 0;
+        tovProfile profile = kTovProfileBaseline;
+        bool bScreen = false;
+        bool bLongTerm = false;
+        std::optional<int> fixedQp;
+        uint32_t maxNalSize = 0;
+
+        bool operator==(const Format&) const = default;
+    };
+
+    struct Settings
+    {
+        Format format;
+        int temporalLayers = 1;
+        bool bFast = false;
+        float frameRate = 0;
+        uint32_t bitRate = 0;
+    };
+
+    // The units last until the next Encode.
+    struct CodedPicture
+    {
+        std::vector<Nal> nals; // none when rate control has skipped the picture
+        bool bIdr = false;
+        int temporalId = 0;
+        int averageQp = 0;
+    };
+
+    tovResult Configure(const Settings& settings);
+    const Settings& GetSettings() const { return m_settings; }
+
+    // After a failure the stream starts again with an IDR picture.
+    tovResult Encode(const Picture& picture, CodedPicture& coded);
+
+    void ForceIdr() { m_bIdrPending = true; }
+    bool IsIdrPending() const { return m_bIdrPending; }
+
+    // Both take effect with the next picture of temporal layer 0.
+    void JudgeLongTermMark(uint32_t ulIdrPicId, uint32_t ulFrameNum, bool bReceived);
+    void PredictFromLongTerm(uint32_t ulIdrPicId);
+
+private:
+    struct Deleter
+    {
+        void operator()(ISVCEncoder* pEncoder) const;
+    };
+
+    bool Open();
+    bool Adjust(const Settings& previous);
+
+    std::unique_ptr<ISVCEncoder, Deleter> m_pEncoder;
+    Settings m_settings;
+    bool m_bIdrPending = true;
+    double m_dTimeMs = 0;
+};
+
+} // namespace vantu::codec

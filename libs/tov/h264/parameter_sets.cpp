@@ -1,0 +1,129 @@
+#include "tov/h264/parameter_sets.h"
+
+#include "tov/h264/bit_reader.h"
+#include "tov/picture/picture.h"
+
+namespace vantu::codec {
+namespace {
+
+constexpr uint8_t kProfileBaseline = 66;
+constexpr uint8_t kProfileMain = 77;
+constexpr uint8_t kProfileExtended = 88;
+constexpr uint32_t kChroma420 = 1;
+constexpr int kLeastCounterBits = 4;
+constexpr uint32_t kMostExtraCounterBits = 12;
+
+void SkipScalingLists(CBitReader& bits)
+{
+    constexpr int kListSizes[] = {16, 16, 16, 16, 16, 16, 64, 64};
+    for (const int size : kListSizes) {
+        uint8_t scale = bits.Flag() ? 8 : 0;
+        for (int i = 0; i < size && scale != 0; ++i)
+            scale += static_cast<uint8_t>(bits.Signed());
+    }
+}
+
+bool ReadSampleFormat(CBitReader& bits)
+{
+    if (bits.Unsigned() != kChroma420 || bits.Unsigned() != 0 || bits.Unsigned() != 0) // then the two extra bit depths
+        return false;
+    bits.Flag(); // transform bypass
+    if (bits.Flag())
+        SkipScalingLists(bits);
+    return true;
+}
+
+void ReadPictureOrder(CBitReader& bits, Sps& sps)
+{
+    sps.pocType = bits.Unsigned(2);
+    if (sps.pocType == 0) {
+        sps.pocLsbBits = kLeastCounterBits + bits.Unsigned(kMostExtraCounterBits);
+    } else if (sps.pocType == 1) {
+        sps.bPocDeltasZero = bits.Flag();
+        bits.Signed(); // offset of non-reference pictures
+        bits.Signed(); // offset of bottom fields
+        for (uint32_t cycle = bits.Unsigned(UINT8_MAX); cycle > 0; --cycle)
+            bits.Signed();
+    }
+}
+
+bool ReadSize(CBitReader& bits, Sps& sps)
+{
+    constexpr uint32_t kLargestSide = kMaxDimension / kMacroblockSize - 1;
+    sps.width = kMacroblockSize * (bits.Unsigned(kLargestSide) + 1);
+    sps.height = kMacroblockSize * (bits.Unsigned(kLargestSide) + 1);
+    sps.bFramesOnly = bits.Flag();
+    const int fields = sps.bFramesOnly ? 1 : 2;
+    sps.height *= fields;
+    if (sps.height > kMaxDimension || MacroblockCount(sps.width, sps.height) > kMaxMacroblocks)
+        return false;
+
+    if (!sps.bFramesOnly)
+        bits.Flag(); // adaptive frame and field coding
+    bits.Flag();     // direct 8 x 8 inference
+    if (bits.Flag()) {
+        const auto readMargins = [&] {
+            return 2 * static_cast<int>(bits.Unsigned(kMaxDimension) + bits.Unsigned(kMaxDimension));
+        };
+        sps.width -= readMargins();
+        sps.height -= fields * readMargins();
+    }
+    return sps.width > 0 && sps.height > 0;
+}
+
+} // namespace
+
+bool CParameterSets::Store(Nal nal)
+{
+    return TypeOf(nal) == NalType::kSps ? StoreSps(nal) : StorePps(nal);
+}
+
+bool CParameterSets::StoreSps(Nal nal)
+{
+    CBitReader bits(nal);
+    Sps sps;
+    sps.profile = bits.Bits(8);
+    bits.Bits(8); // constraints
+    sps.level = bits.Bits(8);
+    const uint32_t ulId = bits.Unsigned(kMaxSpsId);
+
+    const bool bPlain =
+        sps.profile == kProfileBaseline || sps.profile == kProfileMain || sps.profile == kProfileExtended;
+    if (!bPlain && !ReadSampleFormat(bits))
+        return false;
+    sps.frameNumBits = kLeastCounterBits + bits.Unsigned(kMostExtraCounterBits);
+    ReadPictureOrder(bits, sps);
+    bits.Unsigned(); // number of reference frames
+    sps.bGapsAllowed = bits.Flag();
+    if (!ReadSize(bits, sps) || bits.Failed())
+        return false;
+
+    m_sps[ulId] = sps;
+    return true;
+}
+
+bool CParameterSets::StorePps(Nal nal)
+{
+    CBitReader bits(nal);
+    Pps pps;
+    const uint32_t ulId = bits.Unsigned(kMaxPpsId);
+    pps.spsId = bits.Unsigned(kMaxSpsId);
+    bits.Flag(); // CABAC
+    pps.bBottomFieldPoc = bits.Flag();
+    bits.Unsigned(0); // further slice groups, which libavcodec cannot decode
+    for (uint8_t& count : pps.referenceCount)
+        count = bits.Unsigned(kMaxReferenceIndex) + 1;
+    pps.bWeightedP = bits.Flag();
+    pps.bWeightedB = bits.Bits(2) == 1;
+    for (int quantiser = 0; quantiser < 3; ++quantiser)
+        bits.Signed();
+    bits.Bits(2); // deblocking control, constrained intra prediction
+    pps.bRedundantCount = bits.Flag();
+    if (bits.Failed())
+        return false;
+
+    m_pps[ulId] = pps;
+    return true;
+}
+
+} // namespace vantu::codec

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "tov/h264/nal.h"
+
+#include <array>
+#include <optional>
+
+namespace vantu::codec {
+
+constexpr int kMacroblockSize = 16;
+// The largest picture of level 5.2 (4096 x 2304), in any shape.
+constexpr int kMaxMacroblocks = 36864;
+
+constexpr int MacroblockCount(int width, int height)
+{
+    return ((width + kMacroblockSize - 1) / kMacroblockSize) * ((height + kMacroblockSize - 1) / kMacroblockSize);
+}
+
+// What is needed to size a picture and to read its slice headers.
+struct Sps
+{
+    uint8_t profile = 0;
+    uint8_t level = 0;
+    int width = 0; // after cropping
+    int height = 0;
+    int frameNumBits = 0;
+    int pocType = 0;
+    int pocLsbBits = 0;
+    bool bPocDeltasZero = false;
+    bool bGapsAllowed = false;
+    bool bFramesOnly = true;
+};
+
+struct Pps
+{
+    uint8_t spsId = 0;
+    uint8_t referenceCount[2] = {};
+    bool bBottomFieldPoc = false;
+    bool bWeightedP = false;
+    bool bWeightedB = false;
+    bool bRedundantCount = false;
+};
+
+// The parameter sets that a stream has sent so far.
+class CParameterSets
+{
+public:
+    static constexpr uint32_t kMaxSpsId = 31;
+    static constexpr uint32_t kMaxPpsId = 255;
+    static constexpr uint32_t kMaxReferenceIndex = 31;
+
+    // Refuses a set that is malformed, or describes anything but 8-bit 4:2:0 of a bounded size.
+    bool Store(Nal nal);
+
+    const std::optional<Sps>& GetSps(uint32_t ulId) const { return m_sps[ulId]; }
+    const std::optional<Pps>& GetPps(uint32_t ulId) const { return m_pps[ulId]; }
+
+private:
+    bool StoreSps(Nal nal);
+    bool StorePps(Nal nal);
+
+    std::array<std::optional<Sps>, kMaxSpsId + 1> m_sps;
+    std::array<std::optional<Pps>, kMaxPpsId + 1> m_pps;
+};
+
+} // namespace vantu::codec
