@@ -21,7 +21,6 @@ constexpr double kMostBitRate = 200'000'000;
 // adaptation how bad things are. Below the floors more bits buy nothing that can be seen.
 constexpr int kLeastCameraQp = 14;
 constexpr int kLeastScreenQp = 20;
-constexpr int kMostQp = 51;
 
 constexpr EProfileIdc kProfiles[] = {PRO_BASELINE, PRO_MAIN, PRO_HIGH};
 
@@ -37,14 +36,14 @@ int LibraryBitRate(const CAvcEncoder::Settings& settings)
     return static_cast<int>(std::clamp(dBitRate, kLeastBitRate, kMostBitRate));
 }
 
-SEncParamExt ParametersFor(ISVCEncoder& encoder, const CAvcEncoder::Settings& settings)
+SEncParamExt ParametersFor(ISVCEncoder& encoder, const CAvcEncoder::Settings& settings, bool bScreenMode)
 {
     const CAvcEncoder::Format& format = settings.format;
     SEncParamExt parameters;
     encoder.GetDefaultParams(&parameters);
     SSpatialLayerConfig& layer = parameters.sSpatialLayers[0];
 
-    parameters.iUsageType = format.bScreen ? SCREEN_CONTENT_REAL_TIME : CAMERA_VIDEO_REAL_TIME;
+    parameters.iUsageType = bScreenMode ? SCREEN_CONTENT_REAL_TIME : CAMERA_VIDEO_REAL_TIME;
     parameters.iPicWidth = layer.iVideoWidth = format.width;
     parameters.iPicHeight = layer.iVideoHeight = format.height;
     parameters.fMaxFrameRate = layer.fFrameRate = LibraryFrameRate(settings);
@@ -53,15 +52,15 @@ SEncParamExt ParametersFor(ISVCEncoder& encoder, const CAvcEncoder::Settings& se
     parameters.iEntropyCodingModeFlag = format.profile != kTovProfileBaseline;
     layer.uiProfileIdc = kProfiles[format.profile];
     parameters.eSpsPpsIdStrategy = CONSTANT_ID;
-    parameters.bEnableSceneChangeDetect = format.bScreen;
-    parameters.bEnableBackgroundDetection = !format.bScreen;
+    parameters.bEnableSceneChangeDetect = bScreenMode;
+    parameters.bEnableBackgroundDetection = !bScreenMode;
     parameters.bEnableAdaptiveQuant = false;
 
     parameters.iRCMode = format.fixedQp ? RC_OFF_MODE : RC_BITRATE_MODE;
     parameters.bEnableFrameSkip = !format.fixedQp;
     parameters.iTargetBitrate = layer.iSpatialBitrate = LibraryBitRate(settings);
     parameters.iMinQp = format.bScreen ? kLeastScreenQp : kLeastCameraQp;
-    parameters.iMaxQp = kMostQp;
+    parameters.iMaxQp = kMaxQp;
     layer.iDLayerQp = format.fixedQp.value_or(layer.iDLayerQp);
 
     // A new long-term picture about every second; the period counts pictures of temporal layer 0.
@@ -120,7 +119,8 @@ bool CAvcEncoder::Open()
     pEncoder->SetOption(ENCODER_OPTION_TRACE_LEVEL, &traceLevel);
     pEncoder->SetOption(ENCODER_OPTION_TRACE_CALLBACK, &traceCallback);
 
-    const SEncParamExt parameters = ParametersFor(*pEncoder, m_settings);
+    m_bScreenMode = WantsScreenMode();
+    const SEncParamExt parameters = ParametersFor(*pEncoder, m_settings, m_bScreenMode);
     if (pEncoder->InitializeExt(&parameters) != cmResultSuccess)
         m_pEncoder.reset();
     return m_pEncoder != nullptr;
@@ -136,7 +136,7 @@ bool CAvcEncoder::Adjust(const Settings& previous)
     if (m_settings.temporalLayers != previous.temporalLayers) {
         if (m_settings.temporalLayers > previous.temporalLayers || m_settings.format.bLongTerm)
             return false;
-        SEncParamExt parameters = ParametersFor(*m_pEncoder, m_settings);
+        SEncParamExt parameters = ParametersFor(*m_pEncoder, m_settings, m_bScreenMode);
         return m_pEncoder->SetOption(ENCODER_OPTION_SVC_ENCODE_PARAM_EXT, &parameters) == cmResultSuccess;
     }
 
@@ -151,8 +151,22 @@ bool CAvcEncoder::Adjust(const Settings& previous)
 tovResult CAvcEncoder::Encode(const Picture& picture, CodedPicture& coded)
 {
     coded.nals.clear();
-    if (!m_pEncoder && !Open())
+    if ((!m_pEncoder || m_bScreenMode != WantsScreenMode()) && !Open())
         return Code_Failed;
+    if (!m_settings.format.bScreen)
+        return EncodeFrame(picture, coded);
+
+    const bool bIdrAsked = m_bIdrPending;
+    const tovResult result = EncodeFrame(m_screen.Prepare(picture, bIdrAsked ? 0 : m_nLastQp), coded);
+    if (result == Code_Ok && !coded.nals.empty()) {
+        m_screen.Commit(picture, coded.header.bIdr && !bIdrAsked);
+        m_nLastQp = coded.header.qp;
+    }
+    return result;
+}
+
+tovResult CAvcEncoder::EncodeFrame(const Picture& picture, CodedPicture& coded)
+{
     if (m_bIdrPending)
         m_pEncoder->ForceIntraFrame(true);
 
@@ -167,22 +181,34 @@ tovResult CAvcEncoder::Encode(const Picture& picture, CodedPicture& coded)
     source.uiTimeStamp = static_cast<long long>(m_dTimeMs);
 
     SFrameBSInfo output{};
-    if (m_pEncoder->EncodeFrame(&source, &output) != cmResultSuccess) {
-        m_pEncoder.reset();
-        m_bIdrPending = true;
-        return Code_Failed;
-    }
+    if (m_pEncoder->EncodeFrame(&source, &output) != cmResultSuccess)
+        return Fail();
     if (output.eFrameType == videoFrameTypeSkip)
         return Code_Ok;
 
     CollectNals(output, coded);
-    coded.bIdr = output.eFrameType == videoFrameTypeIDR;
-    m_bIdrPending &= !coded.bIdr || coded.nals.empty();
-
-    SEncoderStatistics statistics{};
-    m_pEncoder->GetOption(ENCODER_OPTION_GET_STATISTICS, &statistics);
-    coded.averageQp = std::min<int>(statistics.uiAverageFrameQP, kMostQp);
+    if (!ReadHeader(coded))
+        return Fail();
+    m_bIdrPending &= !coded.header.bIdr;
     return Code_Ok;
+}
+
+bool CAvcEncoder::ReadHeader(CodedPicture& coded)
+{
+    for (const Nal nal : coded.nals) {
+        if (IsParameterSet(nal))
+            m_sets.Store(nal);
+        else if (IsSlice(nal))
+            return ParseSliceHeader(nal, m_sets, coded.header) == SliceError::kNone;
+    }
+    return false;
+}
+
+tovResult CAvcEncoder::Fail()
+{
+    m_pEncoder.reset();
+    m_bIdrPending = true;
+    return Code_Failed;
 }
 
 void CAvcEncoder::JudgeLongTermMark(uint32_t ulIdrPicId, uint32_t ulFrameNum, bool bReceived)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "tov/h264/nal.h"
+#include "tov/encode/screen_watcher.h"
+#include "tov/h264/slice_header.h"
 #include "tov/picture/picture.h"
 
 class ISVCEncoder;
@@ -38,9 +39,8 @@ public:
     struct CodedPicture
     {
         std::vector<Nal> nals; // none when rate control has skipped the picture
-        bool bIdr = false;
+        SliceHeader header;    // of the first slice: OpenH264 reports neither references nor quantisers
         int temporalId = 0;
-        int averageQp = 0;
     };
 
     tovResult Configure(const Settings& settings);
@@ -62,11 +62,19 @@ private:
         void operator()(ISVCEncoder* pEncoder) const;
     };
 
+    bool WantsScreenMode() const { return m_settings.format.bScreen && !m_screen.SeesFilm(); }
     bool Open();
     bool Adjust(const Settings& previous);
+    tovResult EncodeFrame(const Picture& picture, CodedPicture& coded);
+    bool ReadHeader(CodedPicture& coded);
+    tovResult Fail();
 
     std::unique_ptr<ISVCEncoder, Deleter> m_pEncoder;
     Settings m_settings;
+    CParameterSets m_sets;
+    CScreenWatcher m_screen;
+    bool m_bScreenMode = false;
+    int m_nLastQp = 0;
     bool m_bIdrPending = true;
     double m_dTimeMs = 0;
 };

@@ -8,8 +8,6 @@
 namespace vantu::codec {
 namespace {
 
-constexpr int kMostFixedQp = 51;
-
 bool IsRate(float rate)
 {
     return rate > 0 && std::isfinite(rate);
@@ -60,7 +58,7 @@ std::optional<LayerSettings> TranslateConfig(tovCodecKind kind, const EncodeConf
     LayerSettings settings;
     const bool bFixedQp = layer.nFixQp >= 0;
     if (!IsSide(layer.width) || !IsSide(layer.height) || layer.profile > kTovProfileHigh || layer.temporal_num < 1 ||
-        layer.temporal_num > kTovMaxTemporalLayers || (bFixedQp ? layer.nFixQp > kMostFixedQp : layer.bitrate == 0) ||
+        layer.temporal_num > kTovMaxTemporalLayers || (bFixedQp ? layer.nFixQp > kMaxQp : layer.bitrate == 0) ||
         !settings.SetRates(config.nInputFrameRate, config.nActualFrameRate, layer.fps))
         return std::nullopt;
 

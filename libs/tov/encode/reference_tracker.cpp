@@ -17,9 +17,7 @@ bool IsAfter(uint16_t id, uint16_t other)
 
 std::optional<uint16_t> CReferenceTracker::Record(const CAvcEncoder::CodedPicture& coded, uint16_t picId)
 {
-    SliceHeader header;
-    if (!ReadHeader(coded, header))
-        return std::nullopt;
+    const SliceHeader& header = coded.header;
     if (header.bIdr)
         Restart(header);
     const std::optional<uint16_t> referenceId = header.bIdr ? picId : Find(header.firstReference);
@@ -57,17 +55,6 @@ bool CReferenceTracker::RecoverFrom(uint16_t lastGoodId)
     m_encoder.PredictFromLongTerm(m_ulIdrPicId);
     m_bRecovering = true;
     return true;
-}
-
-bool CReferenceTracker::ReadHeader(const CAvcEncoder::CodedPicture& coded, SliceHeader& header)
-{
-    for (const Nal nal : coded.nals) {
-        if (IsParameterSet(nal))
-            m_sets.Store(nal);
-        else if (IsSlice(nal))
-            return ParseSliceHeader(nal, m_sets, header) == SliceError::kNone;
-    }
-    return false;
 }
 
 void CReferenceTracker::Restart(const SliceHeader& header)

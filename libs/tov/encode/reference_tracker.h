@@ -1,13 +1,12 @@
 #pragma once
 
 #include "tov/encode/avc_encoder.h"
-#include "tov/h264/slice_header.h"
 
 #include <bitset>
 
 namespace vantu::codec {
 
-// OpenH264 tells nobody what a picture is predicted from, so this reads it from the slice headers. It also stands in
+// Turns the references in an encoder's slice headers into picture ids. It also stands in
 // for the receivers, who never acknowledge a long-term picture: one that nobody has complained about for a second is
 // taken as received.
 class CReferenceTracker
@@ -35,13 +34,11 @@ private:
         uint16_t markedById = 0; // a receiver has the picture in its slot only if it has decoded this one
     };
 
-    bool ReadHeader(const CAvcEncoder::CodedPicture& coded, SliceHeader& header);
     void Restart(const SliceHeader& header);
     std::optional<uint16_t> Find(const SliceHeader::Reference& reference) const;
     void FollowMarking(const SliceHeader& header, uint16_t picId, bool bBase);
 
     CAvcEncoder& m_encoder;
-    CParameterSets m_sets;
 
     // Since the last IDR picture.
     uint32_t m_ulIdrPicId = 0;

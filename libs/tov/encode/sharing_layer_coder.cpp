@@ -97,13 +97,13 @@ tovResult CSharingLayerCoder::Encode(const Picture& picture, Output& output)
 
     BsExt& info = output.info;
     output.chain = info.t_id = static_cast<int8_t>(m_nChosenChain);
-    info.RefPicId = output.coded.bIdr ? info.PicId : chain.lastPicId;
+    info.RefPicId = output.coded.header.bIdr ? info.PicId : chain.lastPicId;
     info.synpoint_flag = bSyncPoint;
     // No chain survives the loss of a picture, and each shows the whole screen to whoever can read it: none may be
     // dropped or left unencrypted.
     info.base_flag = true;
     // An intra picture that chain 0 chose for a new slide is no key picture, which would restart all chains.
-    if (m_nChosenChain > 0 && output.coded.bIdr)
+    if (m_nChosenChain > 0 && output.coded.header.bIdr)
         info.IFlag = kTovIFlagScreenKey;
     if (m_nChosenChain == 0 && bSyncPoint) {
         info.IFlag = m_keyFlag;

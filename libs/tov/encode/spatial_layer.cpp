@@ -67,7 +67,7 @@ tovResult CSpatialLayer::Encode(const Picture& frame, bool bTurned, uint16_t pic
     const tovResult result = m_pCoder->Encode(fitted->picture, m_output);
     if (result != Code_Ok || m_output.coded.nals.empty())
         return result;
-    m_output.info.average_frame_qp = static_cast<uint8_t>(m_output.coded.averageQp);
+    m_output.info.average_frame_qp = static_cast<uint8_t>(m_output.coded.header.qp);
 
     const PictureTagNal tag = WritePictureTag({picId, m_output.info.RefPicId, m_output.chain,
                                                static_cast<uint8_t>(fitted->picture.width - fitted->contentWidth),

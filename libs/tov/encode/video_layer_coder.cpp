@@ -56,13 +56,13 @@ tovResult CVideoLayerCoder::Encode(const Picture& picture, Output& output)
     output.info.RefPicId = *referenceId;
     output.info.t_id = static_cast<int8_t>(coded.temporalId);
     output.info.base_flag = coded.temporalId == 0;
-    output.info.synpoint_flag = coded.bIdr || m_bKeyPicturePending;
-    output.info.IFlag = coded.bIdr ? m_settings.idrFlag : kTovIFlagNone;
+    output.info.synpoint_flag = coded.header.bIdr || m_bKeyPicturePending;
+    output.info.IFlag = coded.header.bIdr ? m_settings.idrFlag : kTovIFlagNone;
 
     m_bKeyPicturePending = false;
     m_nPicturesToSettle = std::max(m_nPicturesToSettle - 1, 0);
     m_clock.sincePicture = 0;
-    if (coded.bIdr)
+    if (coded.header.bIdr)
         m_clock.sinceKey = 0;
     return Code_Ok;
 }

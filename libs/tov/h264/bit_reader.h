@@ -39,9 +39,9 @@ public:
         return m_bFailed ? 0 : value;
     }
 
-    int32_t Signed()
+    int32_t Signed(uint32_t largestMagnitude = INT32_MAX)
     {
-        const uint32_t code = Unsigned();
+        const uint32_t code = Unsigned(2 * largestMagnitude);
         const auto magnitude = static_cast<int32_t>(code / 2 + code % 2);
         return code % 2 ? magnitude : -magnitude;
     }

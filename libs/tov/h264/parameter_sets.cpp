@@ -10,6 +10,7 @@ constexpr uint8_t kProfileBaseline = 66;
 constexpr uint8_t kProfileMain = 77;
 constexpr uint8_t kProfileExtended = 88;
 constexpr uint32_t kChroma420 = 1;
+constexpr int kMiddleQp = 26;
 constexpr int kLeastCounterBits = 4;
 constexpr uint32_t kMostExtraCounterBits = 12;
 
@@ -108,16 +109,17 @@ bool CParameterSets::StorePps(Nal nal)
     Pps pps;
     const uint32_t ulId = bits.Unsigned(kMaxPpsId);
     pps.spsId = bits.Unsigned(kMaxSpsId);
-    bits.Flag(); // CABAC
+    pps.bCabac = bits.Flag();
     pps.bBottomFieldPoc = bits.Flag();
     bits.Unsigned(0); // further slice groups, which libavcodec cannot decode
     for (uint8_t& count : pps.referenceCount)
         count = bits.Unsigned(kMaxReferenceIndex) + 1;
     pps.bWeightedP = bits.Flag();
     pps.bWeightedB = bits.Bits(2) == 1;
-    for (int quantiser = 0; quantiser < 3; ++quantiser)
-        bits.Signed();
-    bits.Bits(2); // deblocking control, constrained intra prediction
+    pps.initialQp = kMiddleQp + bits.Signed(kMaxQp);
+    bits.Signed(); // quantiser of switching slices
+    bits.Signed(); // chroma quantiser offset
+    bits.Bits(2);  // deblocking control, constrained intra prediction
     pps.bRedundantCount = bits.Flag();
     if (bits.Failed())
         return false;

@@ -7,6 +7,7 @@
 
 namespace vantu::codec {
 
+constexpr int kMaxQp = 51;
 constexpr int kMacroblockSize = 16;
 // The largest picture of level 5.2 (4096 x 2304), in any shape.
 constexpr int kMaxMacroblocks = 36864;
@@ -35,6 +36,8 @@ struct Pps
 {
     uint8_t spsId = 0;
     uint8_t referenceCount[2] = {};
+    int initialQp = 0;
+    bool bCabac = false;
     bool bBottomFieldPoc = false;
     bool bWeightedP = false;
     bool bWeightedB = false;

@@ -148,6 +148,9 @@ SliceError ParseSliceHeader(Nal nal, const CParameterSets& sets, SliceHeader& he
         ReadPrediction(bits, header, *pps, type == kSliceB);
     if (header.bReference)
         ReadMarking(bits, header);
+    if (pps->bCabac && !header.bIntra)
+        bits.Unsigned(); // initial CABAC tables
+    header.qp = pps->initialQp + bits.Signed(kMaxQp);
     return bits.Failed() ? SliceError::kMalformed : SliceError::kNone;
 }
 

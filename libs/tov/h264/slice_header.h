@@ -4,7 +4,7 @@
 
 namespace vantu::codec {
 
-// Which pictures a slice is predicted from, and which it keeps.
+// Which pictures a slice is predicted from, which it keeps, and how finely it is coded.
 struct SliceHeader
 {
     // A reference picture: a short-term one by its frame_num, or a long-term one by its slot.
@@ -24,6 +24,7 @@ struct SliceHeader
     uint32_t firstMacroblock = 0;
     uint32_t frameNum = 0;
     uint32_t idrPicId = 0;
+    int qp = 0;
     bool bIdr = false;
     bool bIntra = false;
     bool bReference = false;

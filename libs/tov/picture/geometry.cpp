@@ -20,8 +20,7 @@ void ScaleOnce(const Plane& source, const Plane& destination, libyuv::FilterMode
                        destination.width, destination.height, filter);
 }
 
-// libyuv's box filter weighs pixels evenly only when whole boxes of them fall on each destination pixel, and it is
-// not used for a side that shrinks to half or less.
+// libyuv's box filter weighs pixels evenly only when whole boxes of them fall on each destination pixel.
 bool SuitsBoxFilter(const Plane& source, const Plane& destination)
 {
     constexpr int kLargestBox = 16;
@@ -29,9 +28,14 @@ bool SuitsBoxFilter(const Plane& source, const Plane& destination)
     return box <= kLargestBox && source.width == box * destination.width && source.height == box * destination.height;
 }
 
-int HalveTowards(int size, int target)
+// A bilinear filter weighs pixels about evenly when it shrinks to no less than two thirds, and exactly so when it
+// halves. Anything else would make some strokes of a text bold and others faint, so a side gets there in such steps.
+int NextSide(int side, int target)
 {
-    return size > 2 * target ? (size + 1) / 2 : size;
+    const auto isGentle = [side](int next) { return 2 * side <= 3 * next; };
+    if (isGentle(target) || side == 2 * target)
+        return target;
+    return isGentle(2 * target) ? 2 * target : (side + 1) / 2;
 }
 
 } // namespace
@@ -70,17 +74,16 @@ tovResult CScaler::Scale(Plane source, const Plane& destination)
         return Code_Ok;
     }
 
-    // A bilinear filter skips pixels when it shrinks by more than two, so larger reductions go by halves.
     for (int step = 0;; ++step) {
-        const int width = HalveTowards(source.width, destination.width);
-        const int height = HalveTowards(source.height, destination.height);
-        if (width == source.width && height == source.height)
+        const int width = NextSide(source.width, destination.width);
+        const int height = NextSide(source.height, destination.height);
+        if (width == destination.width && height == destination.height)
             break;
-        const auto halved = m_halved[step % 2].GetPlane(width, height);
-        if (!halved)
+        const auto next = m_steps[step % 2].GetPlane(width, height);
+        if (!next)
             return Code_OutOfMemory;
-        ScaleOnce(source, *halved, libyuv::kFilterBilinear);
-        source = *halved;
+        ScaleOnce(source, *next, libyuv::kFilterBilinear);
+        source = *next;
     }
     ScaleOnce(source, destination, libyuv::kFilterBilinear);
     return Code_Ok;

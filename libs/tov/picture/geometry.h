@@ -21,7 +21,7 @@ public:
     tovResult Scale(Plane source, const Plane& destination);
 
 private:
-    CPictureBuffer m_halved[2];
+    CPictureBuffer m_steps[2];
 };
 
 // Brings a picture of any format upright and into I420.

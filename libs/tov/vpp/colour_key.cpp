@@ -63,6 +63,22 @@ bool IsBackdrop(const CColourKey& key, const tovBgStatInfo& patch)
     return key.Opacity(ToByte(c.y + kBlackLuma), ToByte(c.u + kNeutralChroma), ToByte(c.v + kNeutralChroma)) == 0;
 }
 
+using Patches = std::array<tovBgStatInfo, 3 * kPatchesPerSide>;
+
+// Along the top, the left and the right.
+Patches SampleBorder(const Picture& picture)
+{
+    const auto along = [](int side, int i) { return side * (2 * i + 1) / (2 * kPatchesPerSide); };
+    Patches patches;
+    for (int i = 0; i < kPatchesPerSide; ++i) {
+        patches[3 * i] = SampleBackdrop(picture, along(picture.width, i), along(picture.height, 0));
+        patches[3 * i + 1] = SampleBackdrop(picture, along(picture.width, 0), along(picture.height, i));
+        patches[3 * i + 2] =
+            SampleBackdrop(picture, along(picture.width, kPatchesPerSide - 1), along(picture.height, i));
+    }
+    return patches;
+}
+
 } // namespace
 
 CColourKey::CColourKey(const tovBgStatInfo& statistics)
@@ -106,29 +122,27 @@ tovBgStatInfo SampleBackdrop(const Picture& picture, int x, int y)
 
 tovBgStatInfo FindBackdrop(const Picture& picture)
 {
-    std::array<tovBgStatInfo, 3 * kPatchesPerSide> patches;
-    const int inset = picture.width / (2 * kPatchesPerSide);
-    for (int i = 0; i < kPatchesPerSide; ++i) {
-        const int x = picture.width * (2 * i + 1) / (2 * kPatchesPerSide);
-        const int y = picture.height * (2 * i + 1) / (2 * kPatchesPerSide);
-        patches[3 * i] = SampleBackdrop(picture, x, picture.height / (2 * kPatchesPerSide));
-        patches[3 * i + 1] = SampleBackdrop(picture, inset, y);
-        patches[3 * i + 2] = SampleBackdrop(picture, picture.width - inset, y);
-    }
-
+    Patches patches = SampleBorder(picture);
     // A patch that straddles an edge has a wide spread, which must not win it votes.
-    tovBgStatInfo best;
+    const auto matches = [](const tovBgStatInfo& candidate) {
+        return [key = CColourKey({0, candidate.r, candidate.g, candidate.b})](const tovBgStatInfo& patch) {
+            return IsBackdrop(key, patch);
+        };
+    };
+    tovBgStatInfo winner;
     ptrdiff_t mostVotes = -1;
     for (const tovBgStatInfo& candidate : patches) {
-        const CColourKey key({0, candidate.r, candidate.g, candidate.b});
-        const ptrdiff_t votes = std::count_if(patches.begin(), patches.end(),
-                                              [&](const tovBgStatInfo& patch) { return IsBackdrop(key, patch); });
-        if (votes > mostVotes || (votes == mostVotes && candidate.info < best.info)) {
+        const ptrdiff_t votes = std::count_if(patches.begin(), patches.end(), matches(candidate));
+        if (votes > mostVotes) {
             mostVotes = votes;
-            best = candidate;
+            winner = candidate;
         }
     }
-    return best;
+
+    // The voter of median brightness reaches equally far into the shadows and the highlights.
+    const auto votersEnd = std::partition(patches.begin(), patches.end(), matches(winner));
+    std::sort(patches.begin(), votersEnd, [](const auto& a, const auto& b) { return ColourOf(a).y < ColourOf(b).y; });
+    return patches[mostVotes / 2];
 }
 
 } // namespace vantu::codec
