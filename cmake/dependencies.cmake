@@ -33,6 +33,11 @@ import_library(yuv libyuv yuv)
 import_library(turbojpeg turbojpeg turbojpeg)
 import_library(gtest_main googletest gmock gtest_main gtest)
 
+# Debian's libavcodec brings in libraries that leak whenever they are unloaded, so whatever links it stays loaded.
+if(NOT WIN32)
+  target_link_options(avcodec INTERFACE LINKER:-z,nodelete)
+endif()
+
 # The engine loads turbojpeg from its own folder.
 file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 if(WIN32)
