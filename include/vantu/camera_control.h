@@ -98,4 +98,14 @@ public:
     virtual KvResult SetTiltInverted(bool bInverted) = 0;
 };
 
+// The observer of GContent::CreateKUBIControl, which creates nothing in this engine.
+class IKUBIDeviceSink_RealTime
+{
+public:
+    virtual KvResult OnKUBIDeviceStatus(uint32_t ulStatus) = 0;
+
+protected:
+    ~IKUBIDeviceSink_RealTime() = default;
+};
+
 } // namespace vantu

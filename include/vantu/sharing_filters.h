@@ -61,4 +61,16 @@ public:
     virtual KvResult SetFrameRate(uint32_t ulFramePerSec) = 0;
 };
 
+// The observer of GContent::CreateASPaneClientLiteRender, which creates nothing in this engine.
+class IASPaneClientLiteRenderCallback
+{
+public:
+    virtual KvResult OnPaneCallback1(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d, uintptr_t e, uintptr_t f) = 0;
+    virtual KvResult OnPaneCallback2(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d) = 0;
+    virtual KvResult OnPaneCallback3(uintptr_t a) = 0;
+
+protected:
+    ~IASPaneClientLiteRenderCallback() = default;
+};
+
 } // namespace vantu
