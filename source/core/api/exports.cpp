@@ -1,6 +1,7 @@
 #include "core/api/content.h"
 #include "core/api/methods.h"
 #include "vantu/vantu.h"
+#include "veneer/veneer.h"
 
 #include <cstring>
 
@@ -10,6 +11,10 @@ void* GetAPISet(uint32_t ulSet)
 {
     if (ulSet == kApiSetContent)
         return static_cast<GContent*>(&CContent::Instance());
+    if (ulSet == kApiSetVeneer) {
+        static CVeneer veneer(CContent::Instance());
+        return static_cast<GVeneer*>(&veneer);
+    }
     Trace(kTraceError, "GetAPISet() invalid argument! set = %d.", ulSet);
     return nullptr;
 }

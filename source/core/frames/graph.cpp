@@ -6,10 +6,10 @@ namespace vantu {
 namespace {
 
 // Traces the steps of one function as they fail.
-class CSteps
+class CStepTracer
 {
 public:
-    explicit CSteps(const char* szFunction) : m_szFunction(szFunction) {}
+    explicit CStepTracer(const char* szFunction) : m_szFunction(szFunction) {}
 
     bool operator()(const char* szStep, KvResult result) const
     {
@@ -48,7 +48,7 @@ bool IsSameVideoComponent(IKvUnknown* pA, IKvUnknown* pB)
 
 bool ConnectVideoComponent(IKvUnknown* pFirst, IKvUnknown* pSecond)
 {
-    const CSteps step("ConnectVideoComponent");
+    const CStepTracer step("ConnectVideoComponent");
     RefPtr<IVideoOutput> pFirstOut;
     RefPtr<IVideoInput> pSecondIn;
     return step("QI FirstOut", QueryInto(pFirst, pFirstOut)) && step("QI SecondIn", QueryInto(pSecond, pSecondIn)) &&
@@ -57,14 +57,14 @@ bool ConnectVideoComponent(IKvUnknown* pFirst, IKvUnknown* pSecond)
 
 bool DisconnectDownstreamVideoComponent(IKvUnknown* pComponent)
 {
-    const CSteps step("DisconnectDownstreamVideoComponent");
+    const CStepTracer step("DisconnectDownstreamVideoComponent");
     RefPtr<IVideoOutput> pOut;
     return step("QI Out", QueryInto(pComponent, pOut)) && step("Out DisconnectInput", pOut->DisconnectInput());
 }
 
 bool GetDownstreamVideoComponent(IKvUnknown* pComponent, RefPtr<IVideoInput>& pDownstream)
 {
-    const CSteps step("GetDownstreamVideoComponent");
+    const CStepTracer step("GetDownstreamVideoComponent");
     RefPtr<IVideoOutput> pOut;
     return step("QI Out", QueryInto(pComponent, pOut)) &&
            step("Out GetConnectedInput", pOut->GetConnectedInput(pDownstream.Put()));
@@ -72,7 +72,7 @@ bool GetDownstreamVideoComponent(IKvUnknown* pComponent, RefPtr<IVideoInput>& pD
 
 bool InsertVideoComponent(IKvUnknown* pFollow, IKvUnknown* pInsert)
 {
-    const CSteps step("InsertVideoComponent");
+    const CStepTracer step("InsertVideoComponent");
     RefPtr<IVideoInput> pDownstream;
     if (!step.GetDownstream(pFollow, pDownstream))
         return false;
@@ -84,7 +84,7 @@ bool InsertVideoComponent(IKvUnknown* pFollow, IKvUnknown* pInsert)
 
 RefPtr<IKvUnknown> FindPrevVideoComponent(IKvUnknown* pStart, IKvUnknown* pTarget)
 {
-    const CSteps step("FindPrevVideoComponent");
+    const CStepTracer step("FindPrevVideoComponent");
     RefPtr<IVideoInput> pDownstream;
     for (RefPtr<IKvUnknown> pCurrent(pStart); step.GetDownstream(pCurrent.Get(), pDownstream); pCurrent = pDownstream) {
         if (!pDownstream) {
@@ -99,7 +99,7 @@ RefPtr<IKvUnknown> FindPrevVideoComponent(IKvUnknown* pStart, IKvUnknown* pTarge
 
 bool KickVideoComponent(IKvUnknown* pStart, IKvUnknown* pKick)
 {
-    const CSteps step("KickVideoComponent");
+    const CStepTracer step("KickVideoComponent");
     const RefPtr<IKvUnknown> pKept(pKick); // The chain may hold its only reference.
     const RefPtr<IKvUnknown> pBefore = FindPrevVideoComponent(pStart, pKick);
     RefPtr<IVideoInput> pAfter;

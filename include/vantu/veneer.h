@@ -1,0 +1,101 @@
+// API set 1, the facade: three engines, each with a sink of the host's and with facades that hand out handles.
+// docs/host-guide.md lists the calls that a call, a share and a room call need.
+//
+// Rules for every facade:
+// - An operation without a comment is the component's operation of the same name, with the handle in front.
+// - A null handle gives kInvalidArgument. A feature that the component behind the handle lacks gives kNotImplemented,
+//   as does every reserved operation.
+// - Nothing here takes a lock. Do not destroy, connect or switch a handle while another thread does any of these to it.
+// - Disconnect a handle before destroying it, and destroy all handles before their engine.
+#pragma once
+
+#include "vantu/vantu.h"
+#include "vantu/veneer/room_channels.h"
+#include "vantu/veneer/sharing_channels.h"
+#include "vantu/veneer/sharing_screen.h"
+#include "vantu/veneer/sharing_sink.h"
+#include "vantu/veneer/video_capture.h"
+#include "vantu/veneer/video_channels.h"
+#include "vantu/veneer/video_renderers.h"
+#include "vantu/veneer/video_sinks.h"
+
+namespace vantu {
+
+// Camera video. The facades live as long as the engine.
+class VideoEngine
+{
+public:
+    virtual VideoSendChannel* GetVideoSendChannel() = 0;
+    virtual VideoRecvChannel* GetVideoRecvChannel() = 0;
+    virtual VideoParseChannel* GetVideoParseChannel() = 0;
+    virtual VideoRenderer* GetVideoRenderer() = 0;
+    virtual VideoWallRenderer* GetVideoWallRenderer() = 0;
+    virtual VideoCapture* GetVideoCapture() = 0;
+
+    // RTCP starts on. While it is off, packets are dropped in both directions.
+    virtual KvResult EnableRtcp(bool bEnable) = 0;
+    // kOk when it is on, kNothingDone when it is off.
+    virtual KvResult IsRtcpEnabled() = 0;
+    // One datagram that the peer's sink was given in SendRtcpPacket. Any thread.
+    virtual KvResult ReceiveRTCPPacket(const uint8_t* pData, uint32_t ulDataLen) = 0;
+
+    virtual ~VideoEngine() = default;
+};
+
+// Standards-based video for room systems. RTCP is as in VideoEngine.
+class VideoEngine2
+{
+public:
+    virtual VideoSendChannel2* GetVideoSendChannel2() = 0;
+    virtual VideoRecvChannel2* GetVideoRecvChannel2() = 0;
+
+    virtual KvResult EnableRtcp(bool bEnable) = 0;
+    virtual KvResult IsRtcpEnabled() = 0;
+    virtual KvResult ReceiveRTCPPacket(const uint8_t* pData, uint32_t ulDataLen) = 0;
+
+    virtual ~VideoEngine2() = default;
+};
+
+// Screen sharing. RTCP is as in VideoEngine.
+class ASEngine
+{
+public:
+    virtual ASSendChannel* GetASSendChannel() = 0;
+    virtual ASRecvChannel* GetASRecvChannel() = 0;
+    virtual ASParseChannel* GetASParseChannel() = 0;
+    virtual ASVideoRecvChannel* GetASVideoRecvChannel() = 0;
+    virtual ASVideoSendChannel* GetASVideoSendChannel() = 0;
+    virtual ASVideoParseChannel* GetASVideoParseChannel() = 0;
+    virtual ASView* GetASView() = 0;
+    virtual ASCapture* GetASCapture() = 0;
+
+    virtual KvResult EnableRtcp(bool bEnable) = 0;
+    virtual KvResult IsRtcpEnabled() = 0;
+    virtual KvResult ReceiveRTCPPacket(const uint8_t* pData, uint32_t ulDataLen) = 0;
+
+    virtual ~ASEngine() = default;
+};
+
+// What GetAPISet(kApiSetVeneer) returns. Any thread may call, and any number of engines may live together.
+class GVeneer
+{
+public:
+    // A sink must outlive its engine. With a null sink, packets and events are dropped.
+    virtual KvResult CreateVideoEngine(VideoEngineSink* pSink, VideoEngine** ppEngine) = 0;
+    virtual KvResult DestroyVideoEngine(VideoEngine* pEngine) = 0;
+    virtual KvResult CreateVideoEngine2(VideoEngine2Sink* pSink, VideoEngine2** ppEngine) = 0;
+    virtual KvResult DestroyVideoEngine2(VideoEngine2* pEngine) = 0;
+    virtual KvResult CreateASEngine(ASEngineSink* pSink, ASEngine** ppEngine) = 0;
+    virtual KvResult DestroyASEngine(ASEngine* pEngine) = 0;
+
+    // As in GHelper (vantu/content.h). They need no engine.
+    virtual KvResult CalcEncodeParam(const EncodeTierConfig* pTiers, uint32_t ulTierCount, bool bAsVideo,
+                                     uint32_t* pulThresholds, EncodeParam* pLevels, uint32_t* pulLevelCount) = 0;
+    virtual KvResult GetEncodeControllerCfg(uint32_t ulConnectType, uint32_t ulAppProfile,
+                                            EncodeControllerInfo* pInfo) = 0;
+
+protected:
+    virtual ~GVeneer() = default;
+};
+
+} // namespace vantu

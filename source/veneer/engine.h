@@ -1,0 +1,83 @@
+#pragma once
+
+#include "veneer/shared_data.h"
+#include "veneer/steps.h"
+
+#include <new>
+
+namespace vantu {
+
+// What the three engines have in common: a count on the API object, a session, and the packets' way to the sink.
+// It comes first among an engine's bases, so that it is built before the facades and outlasts them.
+template <class Interface, class SharedData>
+class CEngine : public Interface, public IRtpTransport
+{
+public:
+    using Sink = typename SharedData::Sink;
+
+    KvResult EnableRtcp(bool bEnable) override
+    {
+        m_data.m_bRtcpEnabled = bEnable;
+        return kOk;
+    }
+
+    KvResult IsRtcpEnabled() override { return m_data.m_bRtcpEnabled ? kOk : kNothingDone; }
+
+    KvResult ReceiveRTCPPacket(const uint8_t* pData, uint32_t ulDataLen) override
+    {
+        return m_data.m_bRtcpEnabled ? m_data.m_pSession->ReceiveRTCPPacket(pData, ulDataLen) : kOk;
+    }
+
+    KvResult SendRtpPacket(uint32_t ulSSRC, const uint8_t* pData, uint32_t ulLen) override
+    {
+        return m_data.m_sink.SendRtpPacket(ulSSRC, pData, ulLen);
+    }
+
+    KvResult SendRtcpPacket(uint32_t ulSSRC, const uint8_t* pData, uint32_t ulLen, uint32_t ulParam1,
+                            uint32_t ulParam2) override
+    {
+        return m_data.m_bRtcpEnabled ? m_data.m_sink.SendRtcpPacket(ulSSRC, pData, ulLen, ulParam1, ulParam2) : kOk;
+    }
+
+protected:
+    using SessionFactory = KvResult (GContent::*)(IRtpTransport*, typename SharedData::Session**);
+
+    CEngine(Sink* pSink, GContent& content) : m_data(pSink, content) {}
+
+    ~CEngine() override
+    {
+        m_data.m_pSession.Reset();
+        if (m_bInited)
+            m_data.m_pContent->Uninit();
+    }
+
+    bool InitSession(const char* szClass, const char* szFactoryCall, SessionFactory factory)
+    {
+        CSteps step({this, szClass, "Init"});
+        m_bInited = step("m_pContent->Init", m_data.m_pContent->Init());
+        return m_bInited && step(szFactoryCall, (m_data.m_pContent->*factory)(this, m_data.m_pSession.Put()));
+    }
+
+    SharedData m_data;
+
+private:
+    bool m_bInited = false;
+};
+
+template <class Engine, class Interface>
+KvResult CreateEngine(typename Engine::Sink* pSink, GContent& content, Interface** ppEngine)
+{
+    if (!ppEngine)
+        return kInvalidArgument;
+    auto* pEngine = new (std::nothrow) Engine(pSink, content);
+    if (!pEngine)
+        return kOutOfMemory;
+    if (!pEngine->Init()) {
+        delete pEngine;
+        return kFailed;
+    }
+    *ppEngine = pEngine;
+    return kOk;
+}
+
+} // namespace vantu

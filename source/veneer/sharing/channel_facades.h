@@ -1,0 +1,206 @@
+#pragma once
+
+#include "veneer/channel_facades.h"
+#include "veneer/room/send_unit.h"
+#include "veneer/sharing/parse_units.h"
+#include "veneer/sharing/recv_units.h"
+#include "veneer/sharing/send_units.h"
+#include "veneer/sharing/view_unit.h"
+
+namespace vantu {
+
+class CVeneer_ASSendChannel : public CSendFacade<ASSendChannel, CVeneer_ASSendChannel_Unit>
+{
+public:
+    explicit CVeneer_ASSendChannel(CVeneer_ASSharedData& shared) : CSendFacade(shared, "CVeneer_ASSendChannel") {}
+
+    KvResult NewAttendeeKeyPictureRequest(ASSendHandle hChannel, uint8_t uSpatialId, uint16_t usUsedIPicId) override
+    {
+        return Forward(hChannel, &IASSendChannel::NewAttendeeKeyPictureRequest, uSpatialId, usUsedIPicId);
+    }
+    KvResult UpdateNetworkBandwidth(ASSendHandle hChannel, uint32_t ulBandwidth, uint16_t usLoss) override
+    {
+        return Forward(hChannel, &IASSendChannel::UpdateNetworkBandwidth, ulBandwidth, usLoss);
+    }
+    KvResult UpdateSubscriptionInfo(ASSendHandle hChannel, const uint32_t* pulSubNum) override
+    {
+        return Forward(hChannel, &IASSendChannel::UpdateSubscriptionInfo, pulSubNum);
+    }
+    KvResult EnableOneAttendeeRecordFlag(ASSendHandle hChannel, bool bEnable) override
+    {
+        return Forward(hChannel, &IASSendChannel::EnableOneAttendeeRecordFlag, bEnable);
+    }
+    KvResult EnableCMRFlag(ASSendHandle hChannel, bool bEnable) override
+    {
+        return Forward(hChannel, &IASSendChannel::EnableCMRFlag, bEnable);
+    }
+};
+
+class CVeneer_ASVideoSendChannel : public CLayeredSendFacade<ASVideoSendChannel, CVeneer_ASVideoSendChannel_Unit>
+{
+public:
+    explicit CVeneer_ASVideoSendChannel(CVeneer_ASSharedData& shared)
+        : CLayeredSendFacade(shared, "CVeneer_ASVideoSendChannel")
+    {}
+
+    KvResult RecoverSequenceEx(ASVideoSendHandle hChannel, uint8_t uSpatialId, uint16_t usFailLayerId,
+                               uint16_t usLastSuccessLayerId, bool bLastSuccessValid) override
+    {
+        return Forward(hChannel, &IASVideoSendChannel::RecoverSequenceEx, uSpatialId, usFailLayerId,
+                       usLastSuccessLayerId, bLastSuccessValid);
+    }
+    KvResult UpdateSubscriptionInfo(ASVideoSendHandle hChannel, const uint32_t* pulSubNum) override
+    {
+        return Forward(hChannel, &IASVideoSendChannel::UpdateSubscriptionInfo, pulSubNum);
+    }
+    KvResult EnableOneAttendeeRecordFlag(ASVideoSendHandle hChannel, bool bEnable) override
+    {
+        return Forward(hChannel, &IASVideoSendChannel::EnableOneAttendeeRecordFlag, bEnable);
+    }
+    KvResult UpdateMaxSpatialNetworkBandwidth(ASVideoSendHandle hChannel, uint32_t ulBandwidth) override
+    {
+        return Forward(hChannel, &IASVideoSendChannel::UpdateMaxSpatialNetworkBandwidth, ulBandwidth);
+    }
+};
+
+template <class Interface, class Unit>
+class CASRecvFacade : public CRecvFacade<Interface, Unit>
+{
+    using Channel = typename Unit::Component;
+
+public:
+    using CASRecvFacade::CRecvFacade::CRecvFacade;
+
+    KvResult ReceiveExtensionData(Unit* pUnit, uint32_t ulType, const uint8_t* pData, uint32_t ulLen,
+                                  uint32_t ulReserved) override
+    {
+        return Forward(pUnit, &Channel::ReceiveExtensionData, ulType, pData, ulLen, ulReserved);
+    }
+    KvResult EnableASDataCB(Unit* pUnit, bool bEnable) override
+    {
+        return Forward(pUnit, &Unit::EnableASDataCB, bEnable);
+    }
+    KvResult EnableASData2PaneClientLiteCB(Unit* pUnit, bool bEnable) override
+    {
+        return Forward(pUnit, &Unit::EnableASData2PaneClientLiteCB, bEnable);
+    }
+    KvResult PauseASData2PaneClientLiteCB(Unit* pUnit) override
+    {
+        return Forward(pUnit, &Unit::PauseASData2PaneClientLiteCB);
+    }
+    KvResult ResumeASData2PaneClientLiteCB(Unit* pUnit) override
+    {
+        return Forward(pUnit, &Unit::ResumeASData2PaneClientLiteCB);
+    }
+
+    KvResult ConnectASView(Unit* pUnit, ASViewHandle hView) override
+    {
+        return Link(pUnit, &Unit::ConnectInput, InputOf(hView));
+    }
+    KvResult ConnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
+    {
+        return Link(pUnit, &Unit::ConnectInput, InputOf(hSender));
+    }
+    KvResult DisconnectASView(Unit* pUnit, ASViewHandle hView) override
+    {
+        return Link(pUnit, &Unit::DisconnectInput, InputOf(hView));
+    }
+    KvResult DisconnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
+    {
+        return Link(pUnit, &Unit::DisconnectInput, InputOf(hSender));
+    }
+
+    KvResult ConnectVideoSendChannel2(Unit* pUnit, VideoSend2Handle pSchl) override
+    {
+        if (!pUnit || !pSchl)
+            return kInvalidArgument;
+        if (CSteps step(this->Site("Connect")); !step("pSchl->InstallASInput", pSchl->InstallASInput()))
+            return step.Result();
+        pSchl->ApplySharingSizeLimit();
+        return pUnit->ConnectInput(pSchl->GetASInput());
+    }
+
+    KvResult DisconnectVideoSendChannel2(Unit* pUnit, VideoSend2Handle pSchl) override
+    {
+        if (!pUnit || !pSchl)
+            return kInvalidArgument;
+        if (pUnit->Feeds(pSchl->GetASInput())) {
+            pUnit->DisconnectInput(pSchl->GetASInput());
+            pSchl->UninstallASInput();
+        }
+        return kOk;
+    }
+};
+
+class CVeneer_ASRecvChannel : public CASRecvFacade<ASRecvChannel, CVeneer_ASRecvChannel_Unit>
+{
+public:
+    explicit CVeneer_ASRecvChannel(CVeneer_ASSharedData& shared) : CASRecvFacade(shared, "CVeneer_ASRecvChannel") {}
+
+    KvResult CreateRecvChannel(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample,
+                               ASRecvHandle* phChannel) override
+    {
+        return CreateUnit("CreateRecvChannel", phChannel, ulSSRC, ulCodec, bChromaUpsample);
+    }
+};
+
+class CVeneer_ASVideoRecvChannel : public CASRecvFacade<ASVideoRecvChannel, CVeneer_ASVideoRecvChannel_Unit>
+{
+public:
+    explicit CVeneer_ASVideoRecvChannel(CVeneer_ASSharedData& shared)
+        : CASRecvFacade(shared, "CVeneer_ASVideoRecvChannel")
+    {}
+
+    KvResult CreateRecvChannel(uint32_t ulSSRC, uint32_t ulCodec, ASVideoRecvHandle* phChannel) override
+    {
+        return CreateUnit("CreateRecvChannel", phChannel, ulSSRC, ulCodec);
+    }
+    KvResult EnablePeriodIdrRequest(ASVideoRecvHandle hChannel, bool bEnable) override
+    {
+        return Forward(hChannel, &IASVideoRecvChannel::EnablePeriodIdrRequest, bEnable);
+    }
+    KvResult SetOldFrameSkip(ASVideoRecvHandle hChannel, uint32_t ulThreshold, uint32_t ulWindowMs) override
+    {
+        return Forward(hChannel, &IASVideoRecvChannel::SetOldFrameSkip, ulThreshold, ulWindowMs);
+    }
+    KvResult RecvChannelReserved2(ASVideoRecvHandle hChannel, uintptr_t) override { return Reserved(hChannel); }
+};
+
+template <class Interface, class Unit>
+class CASParseFacade : public CParseFacade<Interface, Unit>
+{
+    using Channel = typename Unit::Component;
+
+public:
+    using CASParseFacade::CParseFacade::CParseFacade;
+
+    KvResult ReceiveExtensionData(Unit* pUnit, uint32_t ulType, const uint8_t* pData, uint32_t ulLen) override
+    {
+        return Forward(pUnit, &Channel::ReceiveExtensionData, ulType, pData, ulLen);
+    }
+    KvResult EnableASCursorDataCB(Unit* pUnit, bool bEnable) override
+    {
+        return Forward(pUnit, &Unit::EnableASCursorDataCB, bEnable);
+    }
+};
+
+class CVeneer_ASParseChannel : public CASParseFacade<ASParseChannel, CVeneer_ASParseChannel_Unit>
+{
+public:
+    explicit CVeneer_ASParseChannel(CVeneer_ASSharedData& shared) : CASParseFacade(shared, "CVeneer_ASParseChannel") {}
+};
+
+class CVeneer_ASVideoParseChannel : public CASParseFacade<ASVideoParseChannel, CVeneer_ASVideoParseChannel_Unit>
+{
+public:
+    explicit CVeneer_ASVideoParseChannel(CVeneer_ASSharedData& shared)
+        : CASParseFacade(shared, "CVeneer_ASVideoParseChannel")
+    {}
+
+    KvResult EnablePeriodIdrRequest(ASVideoParseHandle hChannel, bool bEnable) override
+    {
+        return Forward(hChannel, &IASVideoParseChannel::EnablePeriodIdrRequest, bEnable);
+    }
+};
+
+} // namespace vantu

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "veneer/relays.h"
+
+namespace vantu {
+
+// The unit of either kind of sharing sender.
+template <class Channel, auto OnBitstream>
+class CASSendUnit : public CChannelUnit<CVeneer_ASSharedData, Channel>, protected IASSendChannelObserver_RealTime
+{
+public:
+    IASInput* GetInput() const { return this->m_p.Get(); }
+    IBitstreamEncryptionFilter* GetCipher() { return &m_cipher; }
+    IBitstreamObserver_RealTime* GetBitstreamObserver() { return &m_bitstreams; }
+
+protected:
+    using CASSendUnit::CChannelUnit::CChannelUnit;
+
+    template <class Factory>
+    KvResult InitChannel(const char* szFactoryCall, Factory factory, uint32_t ulSSRC, uint32_t ulMode)
+    {
+        this->m_route.cookie = ulSSRC;
+        return Traced(this->Site("Init"), szFactoryCall,
+                      (this->m_shared.m_pSession.Get()->*factory)(ulSSRC, ulMode, this, this->m_p.Put()));
+    }
+
+private:
+    using Sink = ASEngineSink;
+
+    void OnExtensionData(uint32_t ulType, const uint8_t* pData, uint32_t ulLen) override
+    {
+        this->m_route.Raise(&Sink::OnASSendExtensionData, ulType, pData, ulLen);
+    }
+    void OnEncodeError(const char* szText, uint32_t ulLen) override
+    {
+        this->m_route.Raise(&Sink::OnASSendEncoderError, szText, ulLen);
+    }
+
+    CEncryptionRelay<Sink, &Sink::OnASSendEncryptEstimate, &Sink::OnASSendEncrypt> m_cipher{this->m_route};
+    CBitstreamRelay<Sink, OnBitstream> m_bitstreams{this->m_route};
+};
+
+class CVeneer_ASSendChannel_Unit final : public CASSendUnit<IASSendChannel, &ASEngineSink::OnASSendBitstream>
+{
+public:
+    explicit CVeneer_ASSendChannel_Unit(SharedData& shared) : CASSendUnit(shared, "CVeneer_ASSendChannel_Unit") {}
+
+    KvResult Init(uint32_t ulSSRC, uint32_t ulMode)
+    {
+        return InitChannel("pSession->CreateASSendChannel", &IASSession::CreateASSendChannel, ulSSRC, ulMode);
+    }
+};
+
+class CVeneer_ASVideoSendChannel_Unit final
+    : public CASSendUnit<IASVideoSendChannel, &ASEngineSink::OnASVideoSendBitstream>
+{
+public:
+    explicit CVeneer_ASVideoSendChannel_Unit(SharedData& shared)
+        : CASSendUnit(shared, "CVeneer_ASVideoSendChannel_Unit")
+    {}
+
+    KvResult Init(uint32_t ulSSRC, uint32_t ulMode)
+    {
+        return InitChannel("pSession->CreateASVideoSendChannel", &IASSession::CreateASVideoSendChannel, ulSSRC, ulMode);
+    }
+};
+
+} // namespace vantu

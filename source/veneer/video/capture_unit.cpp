@@ -1,0 +1,243 @@
+#include "veneer/video/capture_unit.h"
+
+#include "core/frames/graph.h"
+
+#include <algorithm>
+
+namespace vantu {
+namespace {
+
+constexpr uint32_t kDefaultComPort = 1;
+
+bool WantsInvertedTilt(IVideoCapDevice& device)
+{
+    uint32_t ulInverted = 0;
+    return Succeeded(device.GetReservedValue(&ulInverted)) && ulInverted == 1;
+}
+
+} // namespace
+
+bool CVeneer_VideoCapture_Unit::CFrameCounter::Init(GContent* pContent)
+{
+    return Succeeded(Traced({this, "CVeneer_VideoCapture_Unit::CFrameCounter", "Init"},
+                            "pContent->CreateVideoDataGrabber",
+                            pContent->CreateVideoDataGrabber(this, m_pGrabber.Put())));
+}
+
+KvResult CVeneer_VideoCapture_Unit::CFrameCounter::OnVideoDataCB(const uint8_t*, uint32_t, const VideoFormat*,
+                                                                 const VideoRegion*, uint32_t, uint32_t,
+                                                                 const VideoFrameExtraInfo*)
+{
+    ++m_ulCount;
+    return kOk;
+}
+
+KvResult CVeneer_VideoCapture_Unit::Init(IVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFrameRate)
+{
+    if (!m_fc.Init(m_pContent)) {
+        Site("Init").Error("m_fc.Init failed!");
+        return kFailed;
+    }
+    m_pDevice = RefPtr(pDevice);
+    if (const KvResult result = OpenCapturer("Init", pFormat, fFrameRate); Failed(result))
+        return result;
+
+    RefPtr<IKvUnknown> pTee;
+    if (CSteps step(Site("Init")); !step("m_pContent->CreateVideoTee", m_pContent->CreateVideoTee(pTee.Put())))
+        return step.Result();
+    m_pTee = Query<IVideoTeeOutput>(pTee);
+    ConnectVideoComponent(m_fc.m_pGrabber.Get(), pTee.Get());
+    return kOk;
+}
+
+void CVeneer_VideoCapture_Unit::Uninit()
+{
+    VideoCameraPTZFDestroy();
+    CloseCapturer();
+}
+
+KvResult CVeneer_VideoCapture_Unit::RecreateCapture(const VideoFormat* pFormat, float fFrameRate)
+{
+    if (ControlNeedsCapturer())
+        m_pPTZFControllor.Reset();
+    CloseCapturer();
+
+    const KvResult result = OpenCapturer("RecreateCapture", pFormat, fFrameRate);
+    if (Succeeded(result) && ControlNeedsCapturer())
+        InitVideoCameraPTZF("RecreateCapture", *m_control);
+    return result;
+}
+
+KvResult CVeneer_VideoCapture_Unit::OpenCapturer(const char* szOperation, const VideoFormat* pFormat, float fFrameRate)
+{
+    CSteps step(Site(szOperation));
+    if (step("m_pContent->CreateVideoCapturer",
+             m_pContent->CreateVideoCapturer(m_pDevice.Get(), pFormat, fFrameRate, nullptr, m_p.Put())))
+        m_p->ConnectInput(Query<IVideoInput>(m_fc.m_pGrabber).Get());
+    return step.Result();
+}
+
+void CVeneer_VideoCapture_Unit::CloseCapturer()
+{
+    if (m_p)
+        m_p->DisconnectInput();
+    m_p.Reset();
+}
+
+KvResult CVeneer_VideoCapture_Unit::GetFrameCount(uint32_t* pulCount)
+{
+    if (!pulCount)
+        return kInvalidArgument;
+    *pulCount = m_fc.m_ulCount;
+    return kOk;
+}
+
+void CVeneer_VideoCapture_Unit::Insert(IKvUnknown* pElement, std::initializer_list<IKvUnknown*> feeders)
+{
+    const auto* it = std::ranges::find_if(feeders, [](const IKvUnknown* pFeeder) { return pFeeder != nullptr; });
+    InsertVideoComponent(it != feeders.end() ? *it : m_fc.m_pGrabber.Get(), pElement);
+}
+
+template <class Element>
+KvResult CVeneer_VideoCapture_Unit::Remove(RefPtr<Element>& pElement)
+{
+    // From the counter, which unlike the capturer is always there.
+    KickVideoComponent(m_fc.m_pGrabber.Get(), pElement.Get());
+    pElement.Reset();
+    return kOk;
+}
+
+KvResult CVeneer_VideoCapture_Unit::EnableFaceBeautification(bool bEnable)
+{
+    if (!NeedsSwitching("EnableFaceBeautification", m_pBeautifier, bEnable))
+        return kOk;
+    if (!bEnable)
+        return Remove(m_pBeautifier);
+
+    CSteps step(Site("EnableFaceBeautification"));
+    if (step("m_pContent->CreateVideoFaceBeautifier",
+             m_pContent->CreateVideoFaceBeautifier(nullptr, m_pBeautifier.Put())))
+        Insert(m_pBeautifier.Get(), {});
+    return step.Result();
+}
+
+KvResult CVeneer_VideoCapture_Unit::EnableVideoDataCB(bool bEnable)
+{
+    if (!NeedsSwitching("EnableVideoDataCB", m_pGrabber, bEnable))
+        return kOk;
+    if (!bEnable)
+        return Remove(m_pGrabber);
+
+    CSteps step(Site("EnableVideoDataCB"));
+    if (step("m_pContent->CreateVideoDataGrabber", m_pContent->CreateVideoDataGrabber(this, m_pGrabber.Put())))
+        Insert(m_pGrabber.Get(), {m_pExtractor.Get(), m_pBeautifier.Get()});
+    return step.Result();
+}
+
+KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Add()
+{
+    const TraceSite site = Site("BackgroundExtract_Add");
+    if (m_pExtractor) {
+        site.Warning("already added.");
+        return kOk;
+    }
+
+    CSteps step(site);
+    if (step("m_pContent->CreateVideoBackgroundExtractor",
+             m_pContent->CreateVideoBackgroundExtractor(nullptr, m_pExtractor.Put()))) {
+        Insert(m_pExtractor.Get(), {m_pBeautifier.Get()});
+        site.Info("add.");
+    }
+    return step.Result();
+}
+
+KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Remove()
+{
+    const TraceSite site = Site("BackgroundExtract_Remove");
+    if (!m_pExtractor) {
+        site.Warning("already removed.");
+        return kOk;
+    }
+    site.Info("remove.");
+    return Remove(m_pExtractor);
+}
+
+IVideoBackgroundExtractor* CVeneer_VideoCapture_Unit::GetExtractor(const char* szOperation) const
+{
+    if (!m_pExtractor)
+        Site(szOperation).Warning("not add.");
+    return m_pExtractor.Get();
+}
+
+KvResult CVeneer_VideoCapture_Unit::OnVideoDataCB(const uint8_t* pData, uint32_t ulDataLen, const VideoFormat* pFormat,
+                                                  const VideoRegion* pValidRegion, uint32_t /*ulRotation*/,
+                                                  uint32_t /*ulTimestamp*/, const VideoFrameExtraInfo* /*pExtra*/)
+{
+    if (!m_shared.HasHostSink())
+        return kOk;
+
+    std::span<const uint8_t> i420;
+    if (const KvResult result = m_converter.ToI420(Site("OnVideoDataCB"), *pFormat, {pData, ulDataLen}, i420);
+        Failed(result))
+        return result;
+    const VideoFormat format{vtI420, pFormat->ulWidth, pFormat->ulHeight};
+    return m_route.Raise(&VideoEngineSink::OnCaptureVideoData, i420.data(), static_cast<uint32_t>(i420.size()), &format,
+                         pValidRegion);
+}
+
+KvResult CVeneer_VideoCapture_Unit::VideoCameraPTZFCreate(PTZFKind kind, const uint32_t* pulParameter)
+{
+    if (m_pPTZFControllor) {
+        Site("VideoCameraPTZFCreate").Error("already created!");
+        return kFailed;
+    }
+    const ControlRoute route{kind, kind == kPTZFThroughVisca && pulParameter ? *pulParameter : kDefaultComPort};
+    if (!InitVideoCameraPTZF("VideoCameraPTZFCreate", route))
+        return kFailed;
+    m_control = route;
+    return kOk;
+}
+
+KvResult CVeneer_VideoCapture_Unit::VideoCameraPTZFDestroy()
+{
+    m_pPTZFControllor.Reset();
+    m_control.reset();
+    return kOk;
+}
+
+IPTZFControllor* CVeneer_VideoCapture_Unit::GetController(const char* szOperation) const
+{
+    if (!m_pPTZFControllor)
+        Site(szOperation).Error("NULL == m_pPTZFControllor.");
+    return m_pPTZFControllor.Get();
+}
+
+bool CVeneer_VideoCapture_Unit::InitVideoCameraPTZF(const char* szOperation, const ControlRoute& route)
+{
+    if (!CreateController(route)) {
+        Site(szOperation).Error("InitVideoCameraPTZF failed.");
+        return false;
+    }
+    if (const auto pStand = Query<IKUBIPTZFControllor>(m_pPTZFControllor); pStand && WantsInvertedTilt(*m_pDevice))
+        pStand->SetTiltInverted(true);
+    return true;
+}
+
+bool CVeneer_VideoCapture_Unit::CreateController(const ControlRoute& route)
+{
+    CSteps step(Site("InitVideoCameraPTZF"));
+    RefPtr<IKvUnknown> pCamera;
+    switch (route.kind) {
+    case kPTZFThroughCamera: pCamera = Query<IKvUnknown>(m_p); break;
+    case kPTZFThroughVisca:
+        step("m_pContent->CreateVISCAControl", m_pContent->CreateVISCAControl(route.ulComPort, pCamera.Put()));
+        break;
+    case kPTZFThroughRoboticStand:
+        step("m_pContent->CreateKUBIControl", m_pContent->CreateKUBIControl(m_p.Get(), this, pCamera.Put()));
+        break;
+    }
+    return Succeeded(step.Result()) && step("m_pContent->CreatePTZFControllor",
+                                            m_pContent->CreatePTZFControllor(pCamera.Get(), m_pPTZFControllor.Put()));
+}
+
+} // namespace vantu

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "veneer/unit.h"
+#include "veneer/video/camera_converter.h"
+
+#include <initializer_list>
+#include <optional>
+
+namespace vantu {
+
+// capturer -> frame counter -> [beautifier] -> [background extractor] -> [host's data grabber] -> tee
+// The order is the same whichever the host switches on first. The ports' locks make that safe while frames flow.
+class CVeneer_VideoCapture_Unit final : public CUnit<CVeneer_VideoSharedData, IVideoCapturer>,
+                                        private IKUBIDeviceSink_RealTime,
+                                        private IVideoDataCB_RealTime
+{
+public:
+    explicit CVeneer_VideoCapture_Unit(SharedData& shared) : CUnit(shared, "CVeneer_VideoCapture_Unit") {}
+    KvResult Init(IVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFrameRate);
+    void Uninit();
+
+    KvResult RecreateCapture(const VideoFormat* pFormat, float fFrameRate);
+    KvResult GetFrameCount(uint32_t* pulCount);
+    KvResult ConnectInput(IVideoInput* pInput) { return m_pTee->ConnectInput(pInput); }
+    KvResult DisconnectInput(IVideoInput* pInput) { return m_pTee->DisconnectInput(pInput); }
+
+    KvResult EnableFaceBeautification(bool bEnable);
+    KvResult EnableVideoDataCB(bool bEnable);
+    KvResult BackgroundExtract_Add();
+    KvResult BackgroundExtract_Remove();
+
+    KvResult VideoCameraPTZFCreate(PTZFKind kind, const uint32_t* pulParameter);
+    KvResult VideoCameraPTZFDestroy();
+    bool HasController() const { return static_cast<bool>(m_pPTZFControllor); }
+
+    // Null is traced on behalf of the operation.
+    IVideoBackgroundExtractor* GetExtractor(const char* szOperation) const;
+    IPTZFControllor* GetController(const char* szOperation) const;
+
+private:
+    class CFrameCounter final : public IVideoDataCB_RealTime
+    {
+    public:
+        bool Init(GContent* pContent);
+        KvResult OnVideoDataCB(const uint8_t*, uint32_t, const VideoFormat*, const VideoRegion*, uint32_t, uint32_t,
+                               const VideoFrameExtraInfo*) override;
+
+        std::atomic<uint32_t> m_ulCount = 0;
+        RefPtr<IKvUnknown> m_pGrabber;
+    };
+
+    // What VideoCameraPTZFCreate was asked for.
+    struct ControlRoute
+    {
+        PTZFKind kind;
+        uint32_t ulComPort;
+    };
+
+    KvResult OpenCapturer(const char* szOperation, const VideoFormat* pFormat, float fFrameRate);
+    void CloseCapturer();
+    bool ControlNeedsCapturer() const { return m_control && m_control->kind != kPTZFThroughVisca; }
+    bool InitVideoCameraPTZF(const char* szOperation, const ControlRoute& route);
+    bool CreateController(const ControlRoute& route);
+
+    // Inserts a new element after the first of `feeders` that exists, or else after the frame counter.
+    void Insert(IKvUnknown* pElement, std::initializer_list<IKvUnknown*> feeders);
+    template <class Element>
+    KvResult Remove(RefPtr<Element>& pElement);
+
+    KvResult OnKUBIDeviceStatus(uint32_t ulStatus) override
+    {
+        return m_route.Raise(&VideoEngineSink::OnKUBIDeviceEvent, ulStatus == 0 ? 1U : 0U);
+    }
+    KvResult OnVideoDataCB(const uint8_t* pData, uint32_t ulDataLen, const VideoFormat* pFormat,
+                           const VideoRegion* pValidRegion, uint32_t ulRotation, uint32_t ulTimestamp,
+                           const VideoFrameExtraInfo* pExtra) override;
+
+    const SinkRoute<VideoEngineSink, VideoCaptureHandle> m_route{m_shared.m_sink, this};
+    CCameraConverter m_converter; // Used on the capturer's thread.
+    RefPtr<IVideoCapDevice> m_pDevice;
+    CFrameCounter m_fc;
+    RefPtr<IKvUnknown> m_pBeautifier;
+    RefPtr<IVideoBackgroundExtractor> m_pExtractor;
+    RefPtr<IKvUnknown> m_pGrabber;
+    RefPtr<IVideoTeeOutput> m_pTee;
+    std::optional<ControlRoute> m_control;
+    RefPtr<IPTZFControllor> m_pPTZFControllor;
+};
+
+} // namespace vantu

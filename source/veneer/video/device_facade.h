@@ -1,0 +1,69 @@
+#pragma once
+
+#include "veneer/facade.h"
+#include "veneer/shared_data.h"
+
+namespace vantu {
+
+// The first layer of CVeneer_VideoCapture: listing cameras, and noticing when they come and go.
+class CDeviceFacade : public CFacade<VideoCapture, CVeneer_VideoSharedData>, private IVideoCapDeviceNotificationObserver
+{
+public:
+    KvResult CreateDeviceMaker(IVideoCapDeviceMaker** phMaker) override;
+    KvResult DestroyDeviceMaker(IVideoCapDeviceMaker* hMaker) override { return ReleaseHandle(hMaker); }
+    KvResult NumberOfCaptureDevices(IVideoCapDeviceMaker* hMaker, uint32_t* pulCount) override;
+    KvResult CreateDevice(IVideoCapDeviceMaker* hMaker, uint32_t ulIndex, IVideoCapDevice** phDevice) override;
+    KvResult DestroyDevice(IVideoCapDevice* hDevice) override { return ReleaseHandle(hDevice); }
+
+    KvResult GetDeviceReadableName(IVideoCapDevice* hDevice, char* szName, uint32_t* pulLen) override
+    {
+        return Forward(hDevice, &IVideoCapDevice::GetReadableName, szName, pulLen);
+    }
+    KvResult GetDeviceUniqueString(IVideoCapDevice* hDevice, char* szName, uint32_t* pulLen) override
+    {
+        return Forward(hDevice, &IVideoCapDevice::GetUniqueString, szName, pulLen);
+    }
+    KvResult CanShowDeviceProperties(IVideoCapDevice* hDevice) override
+    {
+        return Forward(hDevice, &IVideoCapDevice::CanShowProperties);
+    }
+    KvResult GetDeviceCameraLevel(IVideoCapDevice* hDevice, uint32_t* pulLevel) override
+    {
+        return Forward(hDevice, &IVideoCapDevice::GetCameraLevel, pulLevel);
+    }
+    KvResult GetDeviceCapabilities(IVideoCapDevice* hDevice, uint32_t ulIndex, VideoCapCapability* pCapability) override
+    {
+        return Forward(hDevice, &IVideoCapDevice::GetCapabilities, ulIndex, pCapability);
+    }
+    KvResult IsDeviceItMe(IVideoCapDevice* hDevice, const wchar_t* szDevicePath) override
+    {
+        return Forward(hDevice, &IVideoCapDevice::IsItMe, szDevicePath);
+    }
+    KvResult GetDeviceFramework(IVideoCapDevice* hDevice, uint32_t* pulFramework) override
+    {
+        return Forward(hDevice, &IVideoCapDeviceWin::GetDeviceFramework, pulFramework);
+    }
+    KvResult ShowDeviceProperties(IVideoCapDevice* hDevice, WindowHandle hParent, const char* szCaption,
+                                  uint32_t ulReserved) override
+    {
+        return Forward(hDevice, &IVideoCapDevice::ShowProperties, szCaption, ulReserved, hParent);
+    }
+    KvResult GetDeviceUsbIdString(IVideoCapDevice* hDevice, char* szId, uint32_t* pulLen) override;
+    KvResult Win_ConvertDeviceToDevice(IVideoCapDevice* hDevice, const uint32_t* pulFramework,
+                                       IVideoCapDevice** ppDevice) override;
+
+    KvResult StartDeviceDetection() override;
+    KvResult StopDeviceDetection() override;
+
+protected:
+    using CFacade::CFacade;
+
+private:
+    KvResult OnVideoCapDeviceChange(const wchar_t* szDevicePath, VideoCapDeviceChange change) override;
+    // Leaves a maker that the host gave as it is.
+    KvResult EnsureMaker(const char* szOperation, RefPtr<IVideoCapDeviceMaker>& pMaker);
+
+    RefPtr<IKvUnknown> m_pNotifier;
+};
+
+} // namespace vantu

@@ -1,0 +1,45 @@
+#include "veneer/engine.h"
+#include "veneer/veneer.h"
+#include "veneer/video/capture_facade.h"
+#include "veneer/video/channel_facades.h"
+#include "veneer/video/renderer_facades.h"
+
+namespace vantu {
+namespace {
+
+class CVeneer_VideoEngine final : public CEngine<VideoEngine, CVeneer_VideoSharedData>,
+                                  public CVeneer_VideoSendChannel,
+                                  public CVeneer_VideoRecvChannel,
+                                  public CVeneer_VideoParseChannel,
+                                  public CVeneer_VideoRenderer,
+                                  public CVeneer_VideoWallRenderer,
+                                  public CVeneer_VideoCapture
+{
+public:
+    CVeneer_VideoEngine(Sink* pSink, GContent& content)
+        : CEngine(pSink, content), CVeneer_VideoSendChannel(m_data), CVeneer_VideoRecvChannel(m_data),
+          CVeneer_VideoParseChannel(m_data), CVeneer_VideoRenderer(m_data), CVeneer_VideoWallRenderer(m_data),
+          CVeneer_VideoCapture(m_data)
+    {}
+
+    bool Init()
+    {
+        return InitSession("CVeneer_VideoEngine", "m_pContent->CreateVideoSession", &GContent::CreateVideoSession);
+    }
+
+    VideoSendChannel* GetVideoSendChannel() override { return this; }
+    VideoRecvChannel* GetVideoRecvChannel() override { return this; }
+    VideoParseChannel* GetVideoParseChannel() override { return this; }
+    VideoRenderer* GetVideoRenderer() override { return this; }
+    VideoWallRenderer* GetVideoWallRenderer() override { return this; }
+    VideoCapture* GetVideoCapture() override { return this; }
+};
+
+} // namespace
+
+KvResult CVeneer::CreateVideoEngine(VideoEngineSink* pSink, VideoEngine** ppEngine)
+{
+    return CreateEngine<CVeneer_VideoEngine>(pSink, m_content, ppEngine);
+}
+
+} // namespace vantu
