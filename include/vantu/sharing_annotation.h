@@ -123,7 +123,7 @@ public:
     // Lays a drawing surface over the shared content. config only comes back in kAnnoMsgOpened.
     virtual KvResult Anno_Start(uint32_t ulUserid, uint32_t sharerUserId, const char* szUserName,
                                 uint32_t ulUserNameLen, uint32_t config, IASAnnoSink* pSink) = 0;
-    // Removes the surface with its strokes, and forgets the sink.
+    // Removes the surface with its strokes, waits for the sink to have had all that came before, and forgets it.
     virtual KvResult Anno_Stop() = 0;
     virtual KvResult Anno_SetUserName(const char* szUserName, uint32_t ulUserNameLen) = 0;
 

@@ -150,16 +150,16 @@ class IASCapturer_ExternalSource : public IKvUnknown
 public:
     static constexpr InterfaceId<IASCapturer_ExternalSource> kIid{"B160F0D7-3170-40B6-B597-F6D183710F13"};
 
-    virtual KvResult FeedASData_I420(const uint8_t* pData, uint32_t ulDataLen, const VantuSize* pSize,
+    virtual KvResult FeedASData_I420(const uint8_t* pData, uint32_t ulDataLen, const ASSize* pSize,
                                      const ASRgn* prgnValid) = 0;
-    virtual KvResult FeedASData_RGBA8888(const uint8_t* pData, uint32_t ulDataLen, int32_t lStride,
-                                         const VantuSize* pSize, const ASRgn* prgnValid) = 0;
-    virtual KvResult FeedASData_RGB565(const uint8_t* pData, uint32_t ulDataLen, int32_t lStride,
-                                       const VantuSize* pSize, const ASRgn* prgnValid) = 0;
-    virtual KvResult FeedASData_RGBA4444(const uint8_t* pData, uint32_t ulDataLen, int32_t lStride,
-                                         const VantuSize* pSize, const ASRgn* prgnValid) = 0;
-    virtual KvResult FeedASData_BGRA8888(const uint8_t* pData, uint32_t ulDataLen, int32_t lStride,
-                                         const VantuSize* pSize, const ASRgn* prgnValid) = 0;
+    virtual KvResult FeedASData_RGBA8888(const uint8_t* pData, uint32_t ulDataLen, int32_t lStride, const ASSize* pSize,
+                                         const ASRgn* prgnValid) = 0;
+    virtual KvResult FeedASData_RGB565(const uint8_t* pData, uint32_t ulDataLen, int32_t lStride, const ASSize* pSize,
+                                       const ASRgn* prgnValid) = 0;
+    virtual KvResult FeedASData_RGBA4444(const uint8_t* pData, uint32_t ulDataLen, int32_t lStride, const ASSize* pSize,
+                                         const ASRgn* prgnValid) = 0;
+    virtual KvResult FeedASData_BGRA8888(const uint8_t* pData, uint32_t ulDataLen, int32_t lStride, const ASSize* pSize,
+                                         const ASRgn* prgnValid) = 0;
 };
 
 // Called on a thread of the library, without a lock.

@@ -6,8 +6,7 @@
 // the sinks take. Pointers given to a sink are valid for the call. Texts are UTF-8 unless they are char16_t.
 #pragma once
 
-#include <stddef.h>
-#include <stdint.h>
+#include "vantu/base.h"
 
 namespace vantu {
 
@@ -33,21 +32,11 @@ protected:
     ~iunknown() = default;
 };
 
-using rux_window = void*; // HWND
+using rux_window = WindowHandle;
+using rux_point = VantuPoint;
+using rux_rect = VantuRect;
 
 #pragma pack(push, 1)
-
-struct rux_point
-{
-    int32_t x, y;
-    bool operator==(const rux_point&) const = default;
-};
-
-struct rux_rect
-{
-    int32_t x, y, width, height;
-    bool operator==(const rux_rect&) const = default;
-};
 
 struct rux_edges
 {
@@ -301,6 +290,7 @@ public:
     virtual ruxret destroy() = 0;
     // One drawing is open at a time, on an overlay or on a whiteboard; opening another replaces it.
     virtual ruxret new_annotation(const rux_annotation_param* param, uint32_t config) = 0;
+    // Waits for the event thread, and may be called while another thread calls the object.
     virtual ruxret close_annotation() = 0;
     virtual ruxret new_whiteboard(const rux_annotation_param* param, uint32_t config) = 0;
     virtual ruxret close_whiteboard() = 0;

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "core/libraries/library_wrapper.h"
+#include "ruxshare/ruxshare.h"
 
 namespace vantu {
 
 struct RuxShareEntryPoints
 {
-    int32_t (*rux_create_capturer)(void** ppCapturer) = nullptr;
-    int32_t (*rux_create_viewer)(void** ppViewer) = nullptr;
+    rux_create_capturer_proc rux_create_capturer = nullptr;
+    rux_create_viewer_proc rux_create_viewer = nullptr;
 };
 
 // The screen-capture and viewer library.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/os/lock.h"
+#include "core/os/simple_thread.h"
+#include "ruxshare/common/gdi.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+
+namespace vantu::rux {
+
+// A thread that runs tasks in the order given, and pumps the messages of the windows that they create. It starts with
+// the first task. Any thread may call it.
+class CMessageThread
+{
+public:
+    using Task = std::function<void()>;
+
+    ~CMessageThread() { Stop(); }
+
+    // False after Stop.
+    bool Post(Task task);
+    // Waits for the task, answering sent messages meanwhile. On the thread itself the task runs at once.
+    void Invoke(const Task& task);
+    // Waits for the tasks given so far, unless called from one of them.
+    void Flush();
+    // Runs the tasks given so far, and ends the thread for good.
+    void Stop();
+
+private:
+    void Run();
+    Task TakeTask();
+
+    CCriticalSection m_cs; // Guards the tasks, the flag and the start of the thread.
+    std::deque<Task> m_tasks;
+    bool m_bStopped = false;
+    const KernelHandle m_hWake = NewEvent();
+    const KernelHandle m_hEnded = NewEvent();
+    std::atomic<DWORD> m_dwThreadId = 0;
+    CSimpleThread m_thread;
+};
+
+} // namespace vantu::rux
