@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
@@ -17,6 +18,12 @@ namespace {
 constexpr size_t kPage = 4096;
 constexpr int kRowGap = 5;
 constexpr uint8_t kGuard = 0xA5;
+
+// qemu reads 32 bytes for an instruction that loads 16.
+size_t SlackBehindPlanes()
+{
+    return getenv("VANTU_EMULATED") ? 16 : 0;
+}
 
 struct Yuv
 {
@@ -104,7 +111,8 @@ std::array<uint8_t*, 3> Components(const CTestPicture& picture, int x, int y)
 struct CTestPicture::Memory
 {
     explicit Memory(tovSize shape)
-        : size(shape), stride(shape.Width + kRowGap), used(shape.Height * stride - (shape.Height ? kRowGap : 0)),
+        : size(shape), stride(shape.Width + kRowGap),
+          used(shape.Height * stride - (shape.Height ? kRowGap : 0) + SlackBehindPlanes()),
           accessible((used / kPage + 1) * kPage)
     {
 #ifdef _WIN32
