@@ -58,7 +58,7 @@ protected:
         return sizes;
     }
 
-    GHelper* m_pHelper = HELPER;
+    GHelper* m_pHelper = m_content.GetHelper();
     std::vector<EncodeParam> m_levels;
     std::vector<uint32_t> m_thresholds;
 };
