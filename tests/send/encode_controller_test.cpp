@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace vantu {
 namespace {
 
@@ -65,6 +67,45 @@ protected:
     {
         m_controller.UpdatePerfCtrlInfo({ulProfile, 2, 0, 0});
         Config();
+    }
+
+    // Whatever a host does, in whatever order, the level must stay within the subscription.
+    void WalkAtRandom()
+    {
+        SetTraceSink(0, 0, nullptr);
+        std::mt19937 random(1);
+        const auto below = [&](uint32_t ulLimit) { return static_cast<uint32_t>(random() % ulLimit); };
+        const auto anyLink = [&] { return below(2) ? Link::kUp : Link::kDown; };
+        const Resolution sizes[] = {{2, 2}, kSize180p, kSize540p, kSize720p};
+        uint32_t ulSubscribed = 0;
+        m_controller.EnableHardwareAcceleration(true);
+
+        for (int i = 0; i < 20000; ++i) {
+            m_clock.Advance(below(400));
+            const uint32_t ulLevel = below(kTop + 2);
+            const EncodedLayer layer{.uAverageQp = static_cast<uint8_t>(i / 200 % 2 ? 15 : 45)};
+            m_controller.UpdateFrameQpInfo({&layer, 1});
+            if (below(300) == 0)
+                m_controller.SetEncodeParamList(std::span(m_ladder).first(below(kTop + 2)),
+                                                MakeInfo(below(kConnectTypeCount), sizes[below(4)]));
+            if (below(40) == 0 && m_controller.UpdateLevelThresold(ulLevel))
+                ulSubscribed = ulLevel;
+            if (below(40) == 0)
+                m_controller.UpdateRawVideoFormat(sizes[below(4)], static_cast<float>(1 + below(40)));
+            switch (below(8)) {
+            case 0: m_controller.UpdateNetworkBandwidth(UINT32_MAX >> below(32), 0, anyLink()); break;
+            case 1: m_controller.UpdateMaxSpatialNetworkBandwidth(UINT32_MAX >> below(20)); break;
+            case 2: m_controller.UpdateSwitchFeedback({below(100), below(300), below(100), below(3)}, anyLink()); break;
+            case 3: m_controller.BaseFrameDropped(anyLink()); break;
+            case 4: m_controller.UpdatePerfCtrlInfo({below(4), static_cast<int32_t>(below(3)), 0, 0}); break;
+            case 5: m_controller.UpdateRtt(UINT32_MAX >> below(32)); break;
+            case 6: m_controller.UpdateFecLevel(static_cast<uint16_t>(below(6))); break;
+            default: m_controller.UpdateFecFlag(below(4));
+            }
+            m_controller.GetNewEncodeParam();
+            const bool bConfigured = m_controller.GetCurrentEncodeLevel(&m_ulLevel) != nullptr;
+            ASSERT_TRUE(!bConfigured || m_ulLevel <= ulSubscribed) << i;
+        }
     }
 
     CManualClock m_clock;
@@ -339,6 +380,16 @@ TEST_F(EncodeControllerTest, TheHardwareSwitchHoldsSixSeconds)
 
     Report(500'000);
     EXPECT_EQ(Top().nCodecMode, 0) << "never for 360p";
+}
+
+TEST_F(EncodeControllerTest, TakesAnyCallsInAnyOrder)
+{
+    WalkAtRandom();
+}
+
+TEST_F(ShareVideoControllerTest, TakesAnyCallsInAnyOrder)
+{
+    WalkAtRandom();
 }
 
 TEST_F(ShareVideoControllerTest, FollowsOnlyTheAnnouncedCaptureSize)

@@ -23,7 +23,7 @@ protected:
 
     ASFrame Screen(uint32_t ulId, std::span<const ASRgn> changed)
     {
-        PaintI420(m_view.pData, kSize, ulId);
+        std::ranges::copy(Scene(kSize, ulId), m_view.pData);
         return {ulId, {m_view.pData, m_view.ulLength}, {atI420, 64, 48}, m_all, changed, {64, 48}, 0};
     }
 
@@ -53,10 +53,10 @@ TEST(SourcePicture, PointsAtThePlanesOfEachType)
         std::array<ptrdiff_t, 3> offsets;
         std::array<int32_t, 3> strides;
     } cases[] = {
-        {vtI420, 0x500, {0, 24, 30}, {6, 3, 3}},     {vtYV12, 0x500, {0, 30, 24}, {6, 3, 3}},
-        {vtNV12, 0x800, {0, 24, 24}, {6, 6, 6}},     {vtNV21, 0x900, {0, 24, 24}, {6, 6, 6}},
-        {vtYUY2, 0x700, {0, 0, 0}, {12, 12, 12}},    {vtUYVY, 0x300, {0, 0, 0}, {12, 12, 12}},
-        {vtBGR24, 4, {0, 0, 0}, {20, 20, 20}},       {vtRGB24VFlip, 9, {60, 60, 60}, {-20, -20, -20}},
+        {vtI420, 0x500, {0, 24, 30}, {6, 3, 3}},  {vtYV12, 0x500, {0, 30, 24}, {6, 3, 3}},
+        {vtNV12, 0x800, {0, 24, 24}, {6, 6, 6}},  {vtNV21, 0x900, {0, 24, 24}, {6, 6, 6}},
+        {vtYUY2, 0x700, {0, 0, 0}, {12, 12, 12}}, {vtUYVY, 0x300, {0, 0, 0}, {12, 12, 12}},
+        {vtBGR24, 4, {0, 0, 0}, {20, 20, 20}},    {vtRGB24VFlip, 9, {60, 60, 60}, {-20, -20, -20}},
         {vtBGRA, 5, {0, 0, 0}, {24, 24, 24}},
     };
     for (const auto& c : cases) {

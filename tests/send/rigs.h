@@ -80,7 +80,8 @@ protected:
     {
         SendStatistics s;
         m_pChannel->GetSendStatistics(&s.inputSize.ulWidth, &s.inputSize.ulHeight, &s.topSize.ulWidth,
-                                      &s.topSize.ulHeight, &s.ulReceived, &s.ulProcessed, &s.ulTopEncoded, &s.ulTopSent);
+                                      &s.topSize.ulHeight, &s.ulReceived, &s.ulProcessed, &s.ulTopEncoded,
+                                      &s.ulTopSent);
         return s;
     }
 
@@ -144,7 +145,7 @@ protected:
     RefPtr<IVideoFrame> NextFrame() const
     {
         RefPtr<IVideoFrame> pFrame = MakeFrame({vtI420, m_size.ulWidth, m_size.ulHeight});
-        PaintI420(ViewOf(pFrame).pData, m_size, m_nFrame);
+        std::ranges::copy(Scene(m_size, m_nFrame), ViewOf(pFrame).pData);
         pFrame->SetRotation(m_ulRotation);
         return pFrame;
     }
@@ -170,9 +171,8 @@ protected:
     KvResult Deliver() override
     {
         const Resolution size = this->m_size;
-        m_pixels.resize(static_cast<size_t>(size.Area() * 3 / 2));
         if (!m_bStill)
-            PaintI420(m_pixels.data(), size, ++m_ulFrameId);
+            m_pixels = Scene(size, ++m_ulFrameId);
         const ASFormat format{atI420, size.ulWidth, size.ulHeight};
         const ASRgn all{0, 0, size.ulWidth, size.ulHeight};
         return this->m_pChannel->ReceiveASData(m_ulFrameId, m_pixels.data(), static_cast<uint32_t>(m_pixels.size()),

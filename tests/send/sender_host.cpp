@@ -1,12 +1,10 @@
 #include "send/sender_host.h"
 
 #include "core/arithmetic.h"
-#include "core/libraries/codec_wrappers.h"
+#include "tov/support/codecs.h"
+#include "tov/support/scenes.h"
 #include "transport/payload/fu_a.h"
 #include "transport/rtp/rtp_packet.h"
-
-#include <cstring>
-#include <deque>
 
 namespace vantu::test {
 namespace {
@@ -17,21 +15,6 @@ uint8_t Invert(uint8_t uByte)
 {
     return static_cast<uint8_t>(~uByte);
 }
-
-class CPictureBuffers final : public tovIBufferCallBack
-{
-public:
-    tovResult QueryBuffer(uint8_t** ppBuffer, uint32_t ulSize) override
-    {
-        *ppBuffer = m_buffers.emplace_back(ulSize).data();
-        return Code_Ok;
-    }
-    tovResult AddRef(uint8_t*) override { return Code_Ok; }
-    tovResult Release(uint8_t*) override { return Code_Ok; }
-
-private:
-    std::deque<Bytes> m_buffers;
-};
 
 } // namespace
 
@@ -108,46 +91,18 @@ KvResult CSenderHost::Encrypt(uint8_t* puMethod, const uint8_t* pData, uint32_t 
     return cipher.encryptResult;
 }
 
-void PaintI420(uint8_t* pData, Resolution size, uint32_t nFrame)
+Bytes Scene(Resolution size, uint32_t nFrame)
 {
-    const auto hash = [](uint32_t a, uint32_t b) {
-        const uint32_t ulMixed = (a * 0x9E3779B1u ^ b * 0x85EBCA77u) * 0xC2B2AE3Du;
-        return (ulMixed ^ ulMixed >> 15) * 0x27D4EB2Fu;
-    };
-    for (uint32_t y = 0; y < size.ulHeight; ++y) {
-        uint8_t* pRow = pData + size_t{y} * size.ulWidth;
-        if (y % 4 != 0) {
-            std::memcpy(pRow, pRow - size.ulWidth, size.ulWidth);
-            continue;
-        }
-        for (uint32_t x = 0; x < size.ulWidth; ++x)
-            pRow[x] = static_cast<uint8_t>(48 + (hash((x + 4 * nFrame) / 16, y / 16) >> 25) +
-                                           (hash(x / 4 + 1000 * nFrame, y) >> 28));
-    }
-    std::memset(pData + size.Area(), 128, static_cast<size_t>(size.Area() / 2));
+    return MovingScene(static_cast<int>(size.ulWidth), static_cast<int>(size.ulHeight), static_cast<int>(nFrame))
+        .Bytes();
 }
 
 Resolution Decode(tovCodecKind kind, const std::vector<Bytes>& pictures)
 {
-    CSharedService<CTovWrapper> tov;
-    tovIDecoder* pDecoder = nullptr;
-    if (!tov.Rob() || tov->CreateDecoderInterface(&pDecoder, kind) != Code_Ok)
-        return {};
-
-    CPictureBuffers buffers;
-    const tovCallBacks callBacks{.pBuffer = &buffers};
-    tovPic picture;
-    bool bDecoded = pDecoder->Init(&callBacks, kTovModeDecode) == Code_Ok;
-    for (const Bytes& data : pictures) {
-        const auto ulSize = static_cast<uint32_t>(data.size());
-        LayerBs layer{.Type = kTovLayerBsStream, .Bs = {data.data(), ulSize, ulSize}, .NalBs = {}};
-        const LayerBsArray input{&layer, 1, 1};
-        picture = {};
-        bDecoded = bDecoded && pDecoder->Decode(&input, &picture) == Code_Ok;
-    }
-    pDecoder->Uninit();
-    tov->DestroyDecoderInterface(pDecoder);
-    return bDecoded ? Resolution{picture.Size.Width, picture.Size.Height} : Resolution{};
+    CTestDecoder decoder(kind);
+    const bool bDecoded =
+        std::ranges::all_of(pictures, [&](const Bytes& data) { return decoder.Decode(data) == Code_Ok; });
+    return bDecoded ? Resolution{decoder.pic.Size.Width, decoder.pic.Size.Height} : Resolution{};
 }
 
 } // namespace vantu::test

@@ -82,8 +82,8 @@ public:
     uint8_t uLastFecPayloadType = 0;
 };
 
-// Paints frame number nFrame of a textured scene that pans and flickers, so that an encoder can use the bits it is given.
-void PaintI420(uint8_t* pData, Resolution size, uint32_t nFrame);
+// Packed I420 of a scene that pans.
+Bytes Scene(Resolution size, uint32_t nFrame);
 
 // The size of the last picture; empty unless a fresh decoder takes every one.
 Resolution Decode(tovCodecKind kind, const std::vector<Bytes>& pictures);

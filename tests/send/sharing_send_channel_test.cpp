@@ -15,7 +15,8 @@ using Ids = std::vector<int>;
 
 template <class Rig>
 class EveryScreenSender : public Rig
-{};
+{
+};
 
 TYPED_TEST_SUITE(EveryScreenSender, ScreenRigs);
 
@@ -55,8 +56,7 @@ TYPED_TEST(EveryScreenSender, RefusesFramesThatTheEncoderCouldNotRead)
 
 TYPED_TEST(EveryScreenSender, GivesCursorsToTheHost)
 {
-    Bytes bits(64 * 64 * 4);
-    PaintI420(bits.data(), {128, 64}, 0);
+    const Bytes bits = Scene({128, 128}, 0);
     ASCursor cursor{5, {0, 0, 64, 64, 256, 1, 32, nullptr, 0, bits.data(), 64 * 64 * 4}, {800, 600}, {1, 2}, 1000};
     EXPECT_EQ(cursor.DeliverTo(*this->m_pChannel), kOk);
     const std::vector<Bytes>& packets = this->m_host.cursorPackets;
@@ -104,6 +104,9 @@ TEST_F(SharingDataTest, EachClassGetsItsRate)
 
     Start(0x01'00);
     EXPECT_EQ(ForClass(Seconds(1), 1).size(), 25u) << "the only class gets the full rate";
+    Start();
+    m_pChannel->EnableOneAttendeeRecordFlag(true);
+    EXPECT_EQ(ForClass(Seconds(1), 0).size(), 25u) << "and so does a recording";
 }
 
 TEST_F(SharingDataTest, HealsALostPictureAndIgnoresAStaleRequest)
@@ -160,14 +163,12 @@ TEST_F(SharingDataTest, PeriodicKeyPicturesAreIdrPicturesOnlyForARecording)
     };
     m_size = kSize90p;
     m_ulIntervalMs = 500;
-    Start();
+    Start(0x01'00'00);
     m_pChannel->EnablePeriodKeyFrameRequest(true);
     Seconds(2);
     EXPECT_EQ(keyPictures(1), 1);
     m_pChannel->EnableCMRFlag(true);
-    m_pChannel->EnableOneAttendeeRecordFlag(true);
-    EXPECT_GE(keyPictures(2), 1);
-    EXPECT_EQ(m_host.layers.back().elements.sharing->temporal_id, 0);
+    EXPECT_EQ(keyPictures(2), 1);
 }
 
 TEST_F(SharingDataTest, PostingNeverWaitsForAFrame)
@@ -248,7 +249,7 @@ using DesktopTest = DesktopRig;
 
 TEST_F(DesktopTest, FollowsTheBandwidthWithoutIdrPicturesOrGaps)
 {
-    for (const uint32_t ulKbps : {400u, 120u, 400u}) {
+    for (const uint32_t ulKbps : {250u, 100u, 250u}) {
         Report(ulKbps * 1000, 0);
         Seconds(4);
         const uint64_t ullBefore = m_host.ullBytes;

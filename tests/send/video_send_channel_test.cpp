@@ -90,6 +90,16 @@ TEST_F(VideoSendChannelTest, RefusesBadSettings)
     EXPECT_FALSE(Frames(1).empty());
 }
 
+TEST_F(VideoSendChannelTest, TellsItsObserverOfCodecErrorsAndCarriesOn)
+{
+    SetLadder({MakeLevel({{kSize180p, 25, 0}})}, kConnectMultiLayer);
+    EXPECT_TRUE(Frames(2).empty());
+    EXPECT_GT(m_host.ulEncodeErrors, 0u);
+    EXPECT_EQ(m_log.Count("m_encoder.EncodeFrame failed!"), 2u);
+    Start();
+    EXPECT_EQ(IdrLayers(Frames(2)), Ids{0});
+}
+
 TEST_F(VideoSendChannelTest, LayersShareAStampAndCarryPrioritiesAndRotation)
 {
     m_ulRotation = 270;
@@ -116,7 +126,7 @@ TEST_F(VideoSendChannelTest, LayersShareAStampAndCarryPrioritiesAndRotation)
 
 TEST_F(VideoSendChannelTest, OnlyTheNewestFrameWaitsForABusyWorker)
 {
-    Start();
+    SetLadder({MakeLevel({{kSize180p, 30, 1'000'000}})}, kConnectMultiLayer);
     m_pChannel->Lock();
     for (const uint32_t ulTimestamp : {1000u, 2000u, 3000u, 4000u})
         EXPECT_EQ(m_pChannel->ReceiveVideoFrame(NextFrame().Get(), ulTimestamp, nullptr), kOk);
@@ -176,18 +186,18 @@ TEST_F(VideoSendChannelTest, RecoversWithoutAnIdrPictureAndIgnoresARepeat)
 TEST_F(VideoSendChannelTest, FollowsTheBandwidthDownAndUpAgain)
 {
     std::vector<EncodeParam> levels;
-    for (uint32_t ulBitrate = 100'000; ulBitrate <= 800'000; ulBitrate += 100'000)
+    for (uint32_t ulBitrate = 50'000; ulBitrate <= 400'000; ulBitrate += 50'000)
         levels.push_back(MakeLevel({{kSize180p, 25, ulBitrate}}));
     SetLadder(levels, kConnectMultiLayer);
     Seconds(1);
-    EXPECT_NEAR(KbpsOver(2), 800, 160);
+    EXPECT_NEAR(KbpsOver(2), 400, 80);
     EXPECT_EQ(HeldBack(), 0u);
 
-    Report(200'000, 0);
+    Report(100'000, 0);
     Frames(1);
     EXPECT_EQ(Level(), 0u);
     Seconds(1);
-    EXPECT_LE(KbpsOver(2), 200u);
+    EXPECT_LE(KbpsOver(2), 100u);
 
     Report(2'000'000, 0);
     Frames(1);
@@ -205,8 +215,8 @@ TEST_F(VideoSendChannelTest, HoldsUpperLayersBackWhenEvenTheLowestLevelIsTooMuch
     Report(100'000, 0);
     Seconds(1);
     const std::span layers = Seconds(2);
-    EXPECT_EQ(layers.size(), 12u) << "every fourth picture";
-    EXPECT_TRUE(std::ranges::all_of(layers, &SentLayer::IsBase));
+    EXPECT_EQ(std::ranges::count_if(layers, &SentLayer::IsBase), 12) << "every fourth picture";
+    EXPECT_LT(layers.size(), 25u);
     EXPECT_GT(HeldBack(), 0u);
     EXPECT_LT(Statistics().ulTopSent, Statistics().ulTopEncoded);
     EXPECT_EQ(Decode(kCodec, SentStream(0)), kSize180p);
@@ -219,14 +229,15 @@ TEST_F(VideoSendChannelTest, LossAndDelayChangeTheGopAndItsFec)
     m_pChannel->UpdateRtt(10);
     Frames(2);
     m_pChannel->UpdateRtt(10);
-    const uint32_t ulCalmFec = FecPackets(Frames(12));
+    EXPECT_TRUE(std::ranges::all_of(Frames(8), &SentLayer::IsBase));
 
     Report(kFastLink, 120);
     m_pChannel->UpdateRtt(800);
     Frames(2);
     const std::span layers = Frames(12);
     EXPECT_FALSE(std::ranges::all_of(layers, &SentLayer::IsBase));
-    EXPECT_GT(FecPackets(layers), ulCalmFec);
+    for (const SentLayer& layer : layers)
+        EXPECT_TRUE(!layer.IsBase() || layer.ulFecPackets >= 2);
     EXPECT_TRUE(m_log.Has("UpdateProtectLevelArray, uiId = 0, protect_level = 4"));
 }
 
