@@ -72,7 +72,7 @@ protected:
     // Whatever a host does, in whatever order, the level must stay within the subscription.
     void WalkAtRandom()
     {
-        SetTraceSink(0, 0, nullptr);
+        ConfigrateTrace(0, 0, nullptr);
         std::mt19937 random(1);
         const auto below = [&](uint32_t ulLimit) { return static_cast<uint32_t>(random() % ulLimit); };
         const auto anyLink = [&] { return below(2) ? Link::kUp : Link::kDown; };

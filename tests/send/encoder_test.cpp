@@ -134,7 +134,7 @@ TEST_F(EncoderTest, SlowStreamGetsAnIdrPictureBeforeItsIdsBecomeAmbiguous)
 {
     CVideoEncoder encoder;
     Configure(encoder, kTovConnectLayered, {16, 16});
-    SetTraceSink(0, 0, nullptr);
+    ConfigrateTrace(0, 0, nullptr);
     const uint16_t usFirst = encoder.EncodeFrame(m_view)->front().usLayerId;
     EncodedLayer layer;
     for (int i = 0; i < 31000 && !layer.IsIdr(); ++i)
