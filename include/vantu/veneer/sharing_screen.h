@@ -30,15 +30,15 @@ public:
 
     // See IASCapturer_ExternalSource.
     virtual KvResult FeedASData_I420(ASCaptureHandle hCapture, const uint8_t* pData, uint32_t ulDataLen,
-                                     const VantuSize* pSize, const ASRgn* prgnValid) = 0;
+                                     const ASSize* pSize, const ASRgn* prgnValid) = 0;
     virtual KvResult FeedASData_RGBA8888(ASCaptureHandle hCapture, const uint8_t* pData, uint32_t ulDataLen,
-                                         int32_t lStride, const VantuSize* pSize, const ASRgn* prgnValid) = 0;
+                                         int32_t lStride, const ASSize* pSize, const ASRgn* prgnValid) = 0;
     virtual KvResult FeedASData_RGB565(ASCaptureHandle hCapture, const uint8_t* pData, uint32_t ulDataLen,
-                                       int32_t lStride, const VantuSize* pSize, const ASRgn* prgnValid) = 0;
+                                       int32_t lStride, const ASSize* pSize, const ASRgn* prgnValid) = 0;
     virtual KvResult FeedASData_RGBA4444(ASCaptureHandle hCapture, const uint8_t* pData, uint32_t ulDataLen,
-                                         int32_t lStride, const VantuSize* pSize, const ASRgn* prgnValid) = 0;
+                                         int32_t lStride, const ASSize* pSize, const ASRgn* prgnValid) = 0;
     virtual KvResult FeedASData_BGRA8888(ASCaptureHandle hCapture, const uint8_t* pData, uint32_t ulDataLen,
-                                         int32_t lStride, const VantuSize* pSize, const ASRgn* prgnValid) = 0;
+                                         int32_t lStride, const ASSize* pSize, const ASRgn* prgnValid) = 0;
 
     // See IASControlPlayer.
     virtual KvResult CreateControlPlayer(ASCaptureHandle hCapture) = 0;

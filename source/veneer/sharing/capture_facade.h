@@ -68,31 +68,31 @@ public:
     KvResult CaptureReserved1(Unit* pUnit, uintptr_t) override { return Reserved(pUnit); }
     KvResult CaptureReserved2(Unit* pUnit, uintptr_t) override { return Reserved(pUnit); }
 
-    KvResult FeedASData_I420(Unit* pUnit, const uint8_t* pData, uint32_t ulDataLen, const VantuSize* pSize,
+    KvResult FeedASData_I420(Unit* pUnit, const uint8_t* pData, uint32_t ulDataLen, const ASSize* pSize,
                              const ASRgn* prgnValid) override
     {
         return Forward(pUnit, &IASCapturer_ExternalSource::FeedASData_I420, pData, ulDataLen, pSize, prgnValid);
     }
     KvResult FeedASData_RGBA8888(Unit* pUnit, const uint8_t* pData, uint32_t ulDataLen, int32_t lStride,
-                                 const VantuSize* pSize, const ASRgn* prgnValid) override
+                                 const ASSize* pSize, const ASRgn* prgnValid) override
     {
         return Forward(pUnit, &IASCapturer_ExternalSource::FeedASData_RGBA8888, pData, ulDataLen, lStride, pSize,
                        prgnValid);
     }
     KvResult FeedASData_RGB565(Unit* pUnit, const uint8_t* pData, uint32_t ulDataLen, int32_t lStride,
-                               const VantuSize* pSize, const ASRgn* prgnValid) override
+                               const ASSize* pSize, const ASRgn* prgnValid) override
     {
         return Forward(pUnit, &IASCapturer_ExternalSource::FeedASData_RGB565, pData, ulDataLen, lStride, pSize,
                        prgnValid);
     }
     KvResult FeedASData_RGBA4444(Unit* pUnit, const uint8_t* pData, uint32_t ulDataLen, int32_t lStride,
-                                 const VantuSize* pSize, const ASRgn* prgnValid) override
+                                 const ASSize* pSize, const ASRgn* prgnValid) override
     {
         return Forward(pUnit, &IASCapturer_ExternalSource::FeedASData_RGBA4444, pData, ulDataLen, lStride, pSize,
                        prgnValid);
     }
     KvResult FeedASData_BGRA8888(Unit* pUnit, const uint8_t* pData, uint32_t ulDataLen, int32_t lStride,
-                                 const VantuSize* pSize, const ASRgn* prgnValid) override
+                                 const ASSize* pSize, const ASRgn* prgnValid) override
     {
         return Forward(pUnit, &IASCapturer_ExternalSource::FeedASData_BGRA8888, pData, ulDataLen, lStride, pSize,
                        prgnValid);
