@@ -1,0 +1,227 @@
+// The life of the device: creation, reset, loss and a change of monitor.
+#include "render/common/window_geometry.h"
+#include "windows/render_d3d9/capabilities.h"
+#include "windows/render_d3d9/render_object_direct3d9.h"
+
+namespace vantu {
+
+CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::PrepareBackBuffer(ComPtr<IDirect3DSurface9>* ppBackBuffer)
+{
+    const HMONITOR hMonitor = MonitorOfArea(m_hWnd, m_renderRegion, MONITOR_DEFAULTTONULL);
+    if (!hMonitor)
+        return Outcome::kSkipped;
+
+    const COperationTrace trace = m_deviceTrace("PrepareBackBuffer");
+    const Outcome outcome = PrepareDevice(hMonitor, ppBackBuffer != nullptr, trace);
+    if (outcome != Outcome::kDone || !ppBackBuffer)
+        return outcome;
+
+    const HRESULT hr = m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, ppBackBuffer->Put());
+    if (hr == D3DERR_DEVICELOST && !m_device.IsEx()) {
+        m_bDeviceLost = true;
+        trace.Warning(", GetBackBuffer D3DERR_DEVICELOST...");
+        return Outcome::kSkipped;
+    }
+    return trace.Check(hr, "GetBackBuffer") ? Outcome::kDone : Outcome::kFailed;
+}
+
+CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::PrepareDevice(HMONITOR hMonitor, bool bWantsFrame,
+                                                                        const COperationTrace& trace)
+{
+    if (m_device && !HasMonitorChanged(hMonitor))
+        return RecoverAndResize(bWantsFrame, trace);
+
+    if (!IsWindowThread()) {
+        if (m_device && bWantsFrame && InvalidateIfVisible(m_hWnd))
+            trace.Info(", monitor change, InvalidateRect!");
+        return Outcome::kSkipped;
+    }
+
+    if (m_device)
+        TraceMonitorChange(hMonitor, trace);
+    const HRESULT hr = RecreateDevice(hMonitor, trace);
+    if (hr == D3DERR_DEVICELOST)
+        return Outcome::kSkipped;
+    return trace.Check(hr, "CreateDevice") ? Outcome::kDone : Outcome::kFailed;
+}
+
+CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::RecoverAndResize(bool bWantsFrame,
+                                                                           const COperationTrace& trace)
+{
+    const bool bSizeChanged = HasSizeChanged(trace);
+    if (!m_bDeviceLost && !bSizeChanged)
+        return Outcome::kDone;
+
+    if (!IsWindowThread()) {
+        // Without desktop composition the system repaints by itself when the device comes back.
+        if (m_bDeviceLost && bWantsFrame && IsCompositionEnabled() && InvalidateIfVisible(m_hWnd))
+            trace.Info(", InvalidateRect!");
+        return Outcome::kSkipped;
+    }
+
+    const HRESULT hr = m_bDeviceLost ? m_device.QueryState() : S_OK;
+    if (hr == D3DERR_DEVICELOST) {
+        trace.Warning(", TestCooperativeLevel device lost!");
+        return Outcome::kSkipped;
+    }
+    if (hr == D3DERR_DEVICENOTRESET) {
+        trace.Info(", TestCooperativeLevel device not reset!");
+        return ResetPlainDevice(trace);
+    }
+    if (!trace.Check(hr, "TestCooperativeLevel"))
+        return Outcome::kFailed;
+    return bSizeChanged ? ResetPlainDevice(trace) : Outcome::kDone;
+}
+
+CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::ResetPlainDevice(const COperationTrace& trace)
+{
+    FreeRawBuffer();
+    const HRESULT hr = ResetDevice(trace);
+    m_bDeviceLost = hr == D3DERR_DEVICELOST;
+    if (m_bDeviceLost) {
+        trace.Warning(", Reset D3DERR_DEVICELOST...");
+        return Outcome::kSkipped;
+    }
+    return trace.Check(hr, "Reset") ? Outcome::kDone : Outcome::kFailed;
+}
+
+// Windows XP has no desktop window manager.
+bool CRenderObject_Direct3D9::IsCompositionEnabled()
+{
+    HRESULT(WINAPI * pfnDwmIsCompositionEnabled)(BOOL*) = nullptr;
+    BOOL bEnabled = FALSE;
+    return (m_dwmapi.IsLoaded() || m_dwmapi.LoadSystem("dwmapi.dll")) &&
+           m_dwmapi.Resolve("DwmIsCompositionEnabled", pfnDwmIsCompositionEnabled) &&
+           SUCCEEDED(pfnDwmIsCompositionEnabled(&bEnabled)) && bEnabled;
+}
+
+CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::Present()
+{
+    const COperationTrace trace = m_trace("Present");
+    const CallResult result = m_device.SafePresent();
+    m_bDeviceLost = result.hr == D3DERR_DEVICELOST;
+    if (m_bDeviceLost) {
+        trace.Warning(", Present D3DERR_DEVICELOST.");
+        return RetryIfWindowThread();
+    }
+    if (result.hr == D3DERR_DRIVERINTERNALERROR) {
+        trace.Error(", Present D3DERR_DRIVERINTERNALERROR.");
+        return Outcome::kFailed;
+    }
+    return trace.Check(result, "SafePresent", "Present") ? Outcome::kDone : Outcome::kFailed;
+}
+
+void CRenderObject_Direct3D9::TraceMonitorChange(HMONITOR hMonitor, const COperationTrace& trace) const
+{
+    trace.Info(", monitor change! 0x%x -> 0x%x.", TraceAddress(m_hMonitor), TraceAddress(hMonitor));
+}
+
+bool CRenderObject_Direct3D9::HasSizeChanged(const COperationTrace& trace) const
+{
+    const VantuSize old = m_device.BackBufferSize();
+    if (old == SizeOf(m_renderRegion))
+        return false;
+    trace.Info(", window size change! (%d,%d)->(%d,%d).", old.width, old.height, m_renderRegion.width,
+               m_renderRegion.height);
+    return true;
+}
+
+HRESULT CRenderObject_Direct3D9::RecreateDevice(HMONITOR hMonitor, const COperationTrace& trace)
+{
+    FreeDeviceObjects();
+    trace.Info(", CreateDevice begin. hmonWnd = 0x%x,(%d,%d)", TraceAddress(hMonitor), m_renderRegion.width,
+               m_renderRegion.height);
+    const HRESULT hr = CreateDevice(hMonitor);
+    trace.Info(", CreateDevice end.");
+    if (FAILED(hr))
+        FreeDeviceObjects();
+    return hr;
+}
+
+HRESULT CRenderObject_Direct3D9::ResetDevice(const COperationTrace& trace)
+{
+    trace.Info(", Reset end.begin. hmonWnd = 0x%x,(%d,%d)", TraceAddress(m_hMonitor), m_renderRegion.width,
+               m_renderRegion.height);
+    const HRESULT hr = Reset();
+    trace.Info(", Reset end.");
+    return hr;
+}
+
+HRESULT CRenderObject_Direct3D9::CreateDevice(HMONITOR hMonitor)
+{
+    const COperationTrace trace = m_deviceTrace("CreateDevice");
+    const UINT uAdapter = m_device.FindAdapter(hMonitor);
+    if (!trace.SubStep(m_device.CheckAdapter(m_trace, uAdapter), "CheckAdapter"))
+        return E_FAIL;
+    D3DFORMAT format{};
+    if (const HRESULT hr = ReadDisplayFormat(uAdapter, format, trace); FAILED(hr))
+        return hr;
+
+    const bool bEx = m_device.IsEx();
+    const CallResult result =
+        m_device.SafeCreateDevice({m_hWnd, uAdapter, SizeOf(m_renderRegion), format, D3DPRESENT_INTERVAL_IMMEDIATE});
+    if (result.hr == D3DERR_DEVICELOST && !bEx) {
+        trace.Warning(", CreateDevice D3DERR_DEVICELOST!");
+        return result.hr;
+    }
+    if (!trace.Check(result, bEx ? "SafeCreateDeviceEx" : "SafeCreateDevice",
+                     bEx ? "SafeCreateDeviceEx" : "CreateDevice"))
+        return result.hr;
+
+    m_hMonitor = hMonitor;
+    return InspectNewDevice(trace);
+}
+
+HRESULT CRenderObject_Direct3D9::InspectNewDevice(const COperationTrace& trace)
+{
+    if (const HRESULT hr = m_device.ReadCaps(); !trace.Check(hr, "GetDeviceCaps"))
+        return hr;
+    if (!trace.SubStep(TestCapabilities(m_device, m_trace), "TestCapabilities"))
+        return E_FAIL;
+    if (const HRESULT hr = CheckFormat(m_device, m_options.bKeepRaw2, m_trace); !trace.Check(hr, "CheckFormat"))
+        return hr;
+
+    m_bProgrammable = PrepareProgrammable(m_device, m_options, m_shaders, m_trace);
+    if (!m_bProgrammable)
+        PeekSupportedFourCC(m_device, m_trace);
+    return S_OK;
+}
+
+HRESULT CRenderObject_Direct3D9::Reset()
+{
+    const COperationTrace trace = m_deviceTrace("Reset");
+    D3DFORMAT format{};
+    if (const HRESULT hr = ReadDisplayFormat(m_device.FindAdapter(m_hMonitor), format, trace); FAILED(hr))
+        return hr;
+
+    const bool bEx = m_device.IsEx();
+    const bool bFormatChanged = format != m_device.BackBufferFormat();
+    const CallResult result = m_device.SafeReset(SizeOf(m_renderRegion), format);
+    if (!trace.Check(result, bEx ? "SafeResetEx" : "SafeReset", bEx ? "SafeResetEx" : "ResetEx") || !bFormatChanged)
+        return result.hr;
+
+    const HRESULT hr = CheckFormat(m_device, m_options.bKeepRaw2, m_trace);
+    if (trace.Check(hr, "CheckFormat") && !m_bProgrammable)
+        PeekSupportedFourCC(m_device, m_trace);
+    return hr;
+}
+
+HRESULT CRenderObject_Direct3D9::ReadDisplayFormat(UINT uAdapter, D3DFORMAT& format, const COperationTrace& trace) const
+{
+    const HRESULT hr = m_device.GetDisplayFormat(uAdapter, format);
+    trace.Check(hr, m_device.IsEx() ? "GetAdapterDisplayModeEx" : "GetAdapterDisplayMode");
+    return hr;
+}
+
+void CRenderObject_Direct3D9::FreeDeviceObjects()
+{
+    FreeBackEndObjects();
+    FreeRawBuffer();
+    m_shaders.Free();
+    m_device.DestroyDevice();
+    m_bProgrammable = false;
+    m_bDeviceLost = false;
+    m_hMonitor = nullptr;
+}
+
+} // namespace vantu
