@@ -63,10 +63,10 @@ Corners RectToPositions(const RectF& rect);
 // The coordinates that show source, a rectangle of texels, turned by xform.
 Corners CalcTexcoords(const RectF& source, VantuSize texture, const Xform& xform = {});
 
-// CalcTexcoords for a video frame. Enlarging filters across the edges of source; where those lie inside the texture,
-// they are drawn in by less than half a texel so that nothing from beyond them shows.
-Corners CalcFrameTexcoords(const VantuRect& source, VantuSize texture, VantuSize destination, Rotation rotation,
-                           Mirroring mirroring);
+// CalcTexcoords for a picture that may not fill its texture. Enlarging filters across the edges of source; where those
+// lie inside the texture, they are drawn in by less than half a texel so that nothing from beyond them shows.
+Corners CalcFrameTexcoords(const VantuRect& source, VantuSize texture, VantuSize destination,
+                           Rotation rotation = Rotation::k0, Mirroring mirroring = {});
 
 // Copies 32-bit pixels; dst has the rotated size.
 void OrientPixels(const PictureView& src, const PictureView& dst, Rotation rotation, Mirroring mirroring);

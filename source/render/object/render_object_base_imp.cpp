@@ -57,15 +57,16 @@ VantuRect CRenderObjectBaseImp::FrameDestination(const RawDesc& raw) const
     return CalcDrawRect(m_layout, SizeOf(raw.region), raw.rotation, Area());
 }
 
-std::optional<VantuRect> CRenderObjectBaseImp::CursorRectInFrame(const RawDesc& raw,
-                                                                 const VantuSize* pCursorSpace) const
+std::optional<VantuRect> CRenderObjectBaseImp::CursorRectInBuffer(const RawDesc& raw,
+                                                                  const VantuSize* pCursorSpace) const
 {
     if (!m_pCursorObj || !pCursorSpace)
         return std::nullopt;
     const VantuRect rect = ScaleRectBySizeRatio(*pCursorSpace, SizeOf(raw.region), m_pCursorObj->rect);
     if (rect.width <= 0 || rect.height <= 0)
         return std::nullopt;
-    return rect;
+    const VantuRect placement = GetEvenSize(raw.region, raw.type).placement;
+    return VantuRect{placement.x + rect.x, placement.y + rect.y, rect.width, rect.height};
 }
 
 void CRenderObjectBaseImp::AddDirtyRects(const RawDesc& raw, std::span<const VantuRect> dirty)

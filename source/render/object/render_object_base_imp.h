@@ -60,8 +60,8 @@ protected:
     // The render region as the back buffer sees it.
     VantuRect Area() const { return RectOf(SizeOf(m_renderRegion)); }
     VantuRect FrameDestination(const RawDesc& raw) const;
-    // Relative to the frame's region; nothing when no cursor is to be drawn.
-    std::optional<VantuRect> CursorRectInFrame(const RawDesc& raw, const VantuSize* pCursorSpace) const;
+    // In a buffer sized by GetEvenSize; nothing when no cursor is to be drawn.
+    std::optional<VantuRect> CursorRectInBuffer(const RawDesc& raw, const VantuSize* pCursorSpace) const;
 
     // The dirty area survives frames that are skipped or fail; reset m_regions once it has been copied.
     void AddDirtyRects(const RawDesc& raw, std::span<const VantuRect> dirty);

@@ -61,7 +61,7 @@ bool CRenderObject_GDI::Render(const RawDesc& raw, std::span<const VantuRect> di
         return true;
     m_regions.Reset();
 
-    if (const auto cursorRect = CursorRectInFrame(raw, pCursorSpace))
+    if (const auto cursorRect = CursorRectInBuffer(raw, pCursorSpace))
         DrawCursor(*cursorRect);
     DrawFrame(raw);
     Finish(trace);
@@ -115,9 +115,9 @@ void CRenderObject_GDI::DrawCursor(const VantuRect& rect)
 {
     if (!m_pCursorObj->pRef)
         m_pCursorObj->pRef = std::make_unique<GdiCursor>(m_pCursorObj->shape);
-    static_cast<GdiCursor&>(*m_pCursorObj->pRef)
-        .icon.Draw(m_rawBuffer.Dc(), {m_rcRaw.x + rect.x, m_rcRaw.y + rect.y, rect.width, rect.height});
-    m_regions.Combine({&rect, 1});
+    static_cast<GdiCursor&>(*m_pCursorObj->pRef).icon.Draw(m_rawBuffer.Dc(), rect);
+    const VantuRect covered{rect.x - m_rcRaw.x, rect.y - m_rcRaw.y, rect.width, rect.height};
+    m_regions.Combine({&covered, 1});
 }
 
 void CRenderObject_GDI::DrawFrame(const RawDesc& raw)

@@ -71,7 +71,7 @@ private:
     bool PrepareRawBuffer_forDcc(const RawDesc& raw);
     bool PrepareRaw2Buffer();
     bool PrepareRawVertex(const RawDesc& raw);
-    bool PlaceDccMark(const RawDesc& raw, bool bFirstTime);
+    bool PlaceDccMark(const RawDesc& raw, const VantuRect& previousDestination);
     bool FillRawBuffer(const RawDesc& raw);
 
     // render_object_direct3d11_blend.cpp

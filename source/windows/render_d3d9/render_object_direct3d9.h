@@ -115,6 +115,7 @@ private:
     const RenderObjectOptions m_options;
     DWORD m_dwWindowThreadId = 0;
     CLibrary m_dwmapi;
+    HRESULT(WINAPI* m_pfnDwmIsCompositionEnabled)(BOOL*) = nullptr;
 
     HMONITOR m_hMonitor = nullptr;
     bool m_bDeviceLost = false;

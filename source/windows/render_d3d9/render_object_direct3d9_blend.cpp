@@ -121,10 +121,8 @@ bool CRenderObject_Direct3D9::ComposeRaw2(const RawDesc& raw, const VantuSize* p
     if (m_bProgrammable && !ForEachRaw2Part(held.size, size, 1, convert))
         return false;
 
-    const auto rect = CursorRectInFrame(raw, pCursorSpace);
-    return !rect || DrawOverlay(static_cast<const D3d9OverlayTexture&>(*m_pCursorObj->pRef),
-                                {held.placement.x + rect->x, held.placement.y + rect->y, rect->width, rect->height},
-                                UINT8_MAX, trace);
+    const auto rect = CursorRectInBuffer(raw, pCursorSpace);
+    return !rect || DrawOverlay(static_cast<const D3d9OverlayTexture&>(*m_pCursorObj->pRef), *rect, UINT8_MAX, trace);
 }
 
 bool CRenderObject_Direct3D9::DrawRaw2(const RawDesc& raw, const VantuRect& destination, const COperationTrace& trace)

@@ -88,11 +88,10 @@ CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::ResetPlainDevice(const
 // Windows XP has no desktop window manager.
 bool CRenderObject_Direct3D9::IsCompositionEnabled()
 {
-    HRESULT(WINAPI * pfnDwmIsCompositionEnabled)(BOOL*) = nullptr;
+    if (!m_pfnDwmIsCompositionEnabled && m_dwmapi.LoadByName("dwmapi.dll"))
+        m_dwmapi.Resolve("DwmIsCompositionEnabled", m_pfnDwmIsCompositionEnabled);
     BOOL bEnabled = FALSE;
-    return (m_dwmapi.IsLoaded() || m_dwmapi.LoadSystem("dwmapi.dll")) &&
-           m_dwmapi.Resolve("DwmIsCompositionEnabled", pfnDwmIsCompositionEnabled) &&
-           SUCCEEDED(pfnDwmIsCompositionEnabled(&bEnabled)) && bEnabled;
+    return m_pfnDwmIsCompositionEnabled && SUCCEEDED(m_pfnDwmIsCompositionEnabled(&bEnabled)) && bEnabled;
 }
 
 CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::Present()

@@ -1,10 +1,12 @@
 #include "core/api/content.h"
 
+#include "render/video_renderer.h"
+
 namespace vantu {
 
-KvResult CContent::CreateVideoRenderer(WindowHandle, IVideoRenderer**)
+KvResult CContent::CreateVideoRenderer(WindowHandle hWnd, IVideoRenderer** ppRenderer)
 {
-    return kNotImplemented;
+    return CVideoRenderer::CreateInstance(hWnd, ppRenderer);
 }
 
 KvResult CContent::CreateVideoWallRenderer(WindowHandle, const VantuRect*, IVideoWallRenderer**)

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/global_share.h"
+#include "core/libraries/windows/direct3d_wrappers.h"
+#include "core/os/lock.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantu {
+
+enum class BackEnd
+{
+    kGdi,
+    kDirect3D9,
+    kDirect3D9Ex,
+    kDirect3D11,
+};
+
+constexpr BackEnd kAllBackEnds[] = {BackEnd::kGdi, BackEnd::kDirect3D9, BackEnd::kDirect3D9Ex, BackEnd::kDirect3D11};
+
+// "GDI", "Direct3D9", "Direct3D9Ex" or "Direct3D11".
+const char* NameOf(BackEnd backEnd);
+
+// What the graphics hardware and the system claim to be. Set it before the device is made.
+struct ScriptedHardware
+{
+    std::function<void(D3DCAPS9&)> editCaps;
+    std::function<void(D3DADAPTER_IDENTIFIER9&)> editIdentifier;
+    std::string strDescription; // Of the adapter, for both Direct3D 9 and DXGI.
+    D3DFORMAT displayFormat = D3DFMT_UNKNOWN;
+    // The only FourCC surfaces that can be made. They live in memory and are converted to RGB when unlocked.
+    std::vector<D3DFORMAT> yuvSurfaces;
+    bool bRemoteSession = false;
+    bool bOnOtherMonitor = false; // Every window seems to lie on a monitor of its own that no adapter drives.
+
+    // For editCaps.
+    static void WithoutPixelShaders(D3DCAPS9& caps) { caps.PixelShaderVersion = D3DPS_VERSION(1, 4); }
+    static void WithoutModel3(D3DCAPS9& caps) { caps.PixelShaderVersion = D3DPS_VERSION(2, 0); }
+    static void WithoutDynamicTextures(D3DCAPS9& caps) { caps.Caps2 &= ~D3DCAPS2_DYNAMICTEXTURES; }
+    static void WithPow2Textures(D3DCAPS9& caps)
+    {
+        caps.TextureCaps = (caps.TextureCaps | D3DPTEXTURECAPS_POW2) & ~D3DPTEXTURECAPS_NONPOW2CONDITIONAL;
+    }
+};
+
+// Stands between the engine that is linked into the test and the real Direct3D, to bring about what Wine's never does.
+// Make one after GContent::Init and destroy it before Uninit. Calls go through unless the script says otherwise.
+//
+// The calls that it knows, with the Ex and Direct3D 11 twins under the same names: CheckDeviceFormat, CreateDevice,
+// Reset (ResizeBuffers too), Present, DeviceState (TestCooperativeLevel, CheckDeviceState, a test present),
+// GetBackBuffer, CreateTexture, CreateShader, CreateBuffer (vertex and constant), Lock (of a texture, and Map),
+// UpdateTexture and Draw.
+class CScriptedDirect3D
+{
+public:
+    explicit CScriptedDirect3D(BackEnd backEnd = BackEnd::kDirect3D9Ex);
+    ~CScriptedDirect3D();
+
+    // Writes the settings file, and hides Direct3DCreate9Ex for plain Direct3D 9.
+    void Choose(BackEnd backEnd);
+    // The engine's reads of vantu.ini are led to a private file, since test programs run side by side in one folder.
+    void WriteSettings(const char* szText);
+    std::wstring SettingsPathAskedFor() const;
+
+    // The next calls of that name are not made; they give hr, or crash. Both add to a queue, which Clear empties.
+    void Answer(const std::string& strCall, HRESULT hr, size_t nTimes = 1);
+    void Fault(const std::string& strCall);
+    // Lets that many calls through before what is queued next.
+    void Pass(const std::string& strCall, size_t nTimes);
+    void Clear(const std::string& strCall);
+    // Runs before every call of that name, on its thread.
+    void Before(const std::string& strCall, std::function<void()> action);
+
+    size_t Calls(const std::string& strCall) const;
+    // A device lives as long as anything that was made on it.
+    size_t LiveDevices() const;
+    // Whether a device was ever made, reset or destroyed on another thread than the one that made this object.
+    bool DeviceChangedOnOtherThread() const;
+
+    ScriptedHardware hardware;
+
+    // For the hooks. Without a script, there is no answer and the hardware is as it is.
+    static std::optional<HRESULT> Intercept(const char* szCall);
+    static const ScriptedHardware& Hardware();
+    static void NoteDevices(int nChange);
+
+private:
+    struct Step
+    {
+        std::optional<HRESULT> answer;
+        bool bFault = false;
+    };
+
+    struct CallScript
+    {
+        std::deque<Step> steps;
+        std::function<void()> before;
+        size_t nCalls = 0;
+    };
+
+    void HookSystem();
+    void HookDirect3D9();
+    void HookDirect3D11();
+    static DWORD WINAPI ReadSetting(LPCWSTR szSection, LPCWSTR szKey, LPCWSTR szDefault, LPWSTR szValue, DWORD dwSize,
+                                    LPCWSTR szPath);
+
+    const DWORD m_dwThreadId = GetCurrentThreadId();
+    CSharedService<CD3d9Wrapper> m_d3d9;
+    CSharedService<CD3d11Wrapper> m_d3d11;
+    CSharedService<CDXGIWrapper> m_dxgi;
+    decltype(&Direct3DCreate9Ex) m_pfnCreate9Ex;
+
+    CCriticalSection m_cs;
+    std::map<std::string, CallScript> m_calls;
+    std::wstring m_strSettingsPath;
+    int m_nLiveDevices = 0;
+    bool m_bChangedOnOtherThread = false;
+};
+
+} // namespace vantu

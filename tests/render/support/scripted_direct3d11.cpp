@@ -1,0 +1,92 @@
+#include "core/os/windows/text.h"
+#include "render/support/scripted_call.h"
+
+namespace vantu {
+namespace {
+
+decltype(&D3D11CreateDeviceAndSwapChain) g_pfnCreateDevice = nullptr;
+decltype(&CreateDXGIFactory) g_pfnCreateFactory = nullptr;
+
+// Attached to a device as private data, which the device lets go of when it is destroyed.
+class CDeviceWitness final : public IUnknown
+{
+public:
+    static constexpr GUID kKey{0x6C1B2A57, 0x90D4, 0x4E1F, {0x8A, 0x33, 0x5B, 0x0E, 0x7C, 0x41, 0xD2, 0x68}};
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+
+    ULONG STDMETHODCALLTYPE AddRef() override
+    {
+        CScriptedDirect3D::NoteDevices(+1);
+        return 1;
+    }
+
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        CScriptedDirect3D::NoteDevices(-1);
+        return 1;
+    }
+};
+
+HRESULT STDMETHODCALLTYPE Present(IDXGISwapChain* pSwapChain, UINT uSyncInterval, UINT uFlags)
+{
+    if (const auto answer = CScriptedDirect3D::Intercept(uFlags & DXGI_PRESENT_TEST ? "DeviceState" : "Present"))
+        return *answer;
+    return MethodHook<&IDXGISwapChain::Present>::original(pSwapChain, uSyncInterval, uFlags);
+}
+
+HRESULT WINAPI CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE driver, HMODULE hSoftware, UINT uFlags,
+                            const D3D_FEATURE_LEVEL* pLevels, UINT uLevels, UINT uVersion,
+                            const DXGI_SWAP_CHAIN_DESC* pDesc, IDXGISwapChain** ppSwapChain, ID3D11Device** ppDevice,
+                            D3D_FEATURE_LEVEL* pLevel, ID3D11DeviceContext** ppContext)
+{
+    if (const auto answer = CScriptedDirect3D::Intercept("CreateDevice"))
+        return *answer;
+    const HRESULT hr = g_pfnCreateDevice(pAdapter, driver, hSoftware, uFlags, pLevels, uLevels, uVersion, pDesc,
+                                         ppSwapChain, ppDevice, pLevel, ppContext);
+    if (FAILED(hr))
+        return hr;
+
+    static CDeviceWitness s_witness;
+    (*ppDevice)->SetPrivateDataInterface(CDeviceWitness::kKey, &s_witness);
+    MethodHook<&IDXGISwapChain::Present>::Install(*ppSwapChain, Present);
+    Script<&IDXGISwapChain::ResizeBuffers, "Reset">(*ppSwapChain);
+    Script<&IDXGISwapChain::GetBuffer, "GetBackBuffer">(*ppSwapChain);
+    Script<&ID3D11Device::CreateTexture2D, "CreateTexture">(*ppDevice);
+    Script<&ID3D11Device::CreatePixelShader, "CreateShader">(*ppDevice);
+    Script<&ID3D11Device::CreateBuffer, "CreateBuffer">(*ppDevice);
+    Script<&ID3D11DeviceContext::Map, "Lock">(*ppContext);
+    Script<&ID3D11DeviceContext::Draw, "Draw">(*ppContext);
+    return hr;
+}
+
+HRESULT STDMETHODCALLTYPE GetAdapterDesc(IDXGIAdapter* pAdapter, DXGI_ADAPTER_DESC* pDesc)
+{
+    const HRESULT hr = MethodHook<&IDXGIAdapter::GetDesc>::original(pAdapter, pDesc);
+    if (const std::string& strDescription = CScriptedDirect3D::Hardware().strDescription; !strDescription.empty())
+        std::wcscpy(pDesc->Description, ToUtf16(strDescription.c_str()).c_str());
+    return hr;
+}
+
+HRESULT WINAPI CreateFactory(REFIID iid, void** ppFactory)
+{
+    const HRESULT hr = g_pfnCreateFactory(iid, ppFactory);
+    IDXGIAdapter* pAdapter = nullptr;
+    if (SUCCEEDED(hr) && SUCCEEDED(static_cast<IDXGIFactory*>(*ppFactory)->EnumAdapters(0, &pAdapter))) {
+        MethodHook<&IDXGIAdapter::GetDesc>::Install(pAdapter, GetAdapterDesc);
+        pAdapter->Release();
+    }
+    return hr;
+}
+
+} // namespace
+
+void CScriptedDirect3D::HookDirect3D11()
+{
+    if (m_d3d11->D3D11CreateDeviceAndSwapChain != CreateDevice) {
+        g_pfnCreateDevice = std::exchange(m_d3d11->D3D11CreateDeviceAndSwapChain, CreateDevice);
+        g_pfnCreateFactory = std::exchange(m_dxgi->CreateDXGIFactory, CreateFactory);
+    }
+}
+
+} // namespace vantu

@@ -1,0 +1,252 @@
+#include "render/support/image.h"
+#include "render/support/scripted_call.h"
+
+namespace vantu {
+namespace {
+
+template <auto Method>
+constexpr auto& Original = MethodHook<Method>::original;
+
+const ScriptedHardware& Hardware()
+{
+    return CScriptedDirect3D::Hardware();
+}
+
+// A YUV surface as a driver lays it out, in front of a real RGB surface.
+class CMemorySurface
+{
+public:
+    CMemorySurface(D3DFORMAT fourcc, int nWidth, int nHeight)
+        : m_strFormat(reinterpret_cast<const char*>(&fourcc), 4), m_nWidth(nWidth), m_nHeight(nHeight),
+          m_nPitch(2 * nWidth + 32), m_bytes(size_t(m_nPitch) * (2 * nHeight + 32))
+    {}
+
+    D3DLOCKED_RECT Lock(const RECT* pRect)
+    {
+        return {m_nPitch, &m_bytes[pRect ? pRect->top * m_nPitch + pRect->left * (IsPacked() ? 2 : 1) : 0]};
+    }
+
+    void ConvertInto(const D3DLOCKED_RECT& rgb) const
+    {
+        for (int y = 0; y < m_nHeight; ++y) {
+            for (int x = 0; x < m_nWidth; ++x)
+                reinterpret_cast<Rgb*>(static_cast<uint8_t*>(rgb.pBits) + y * rgb.Pitch)[x] = PixelAt(x, y);
+        }
+    }
+
+private:
+    bool IsPacked() const { return m_strFormat == "YUY2" || m_strFormat == "UYVY"; }
+
+    Rgb PixelAt(int x, int y) const
+    {
+        if (IsPacked()) {
+            const uint8_t* pPair = &m_bytes[y * m_nPitch + x / 2 * 4];
+            return m_strFormat == "YUY2" ? RgbOfYuv(pPair[x % 2 * 2], pPair[1], pPair[3])
+                                         : RgbOfYuv(pPair[x % 2 * 2 + 1], pPair[0], pPair[2]);
+        }
+
+        const auto rows16 = [](int nRows) { return (nRows + 15) / 16 * 16; };
+        int nFirst = m_nHeight * m_nPitch + y / 2 * (m_nPitch / 2) + x / 2;
+        int nSecond = nFirst + m_nHeight * m_nPitch / 4;
+        if (m_strFormat == "NV12") {
+            nFirst = (m_nHeight + y / 2) * m_nPitch + x / 2 * 2;
+            nSecond = nFirst + 1;
+        } else if (m_strFormat.starts_with("IMC")) {
+            nFirst = (rows16(m_nHeight) + y / 2) * m_nPitch + x / 2;
+            const bool bSideBySide = m_strFormat == "IMC2" || m_strFormat == "IMC4";
+            nSecond = bSideBySide ? nFirst + m_nPitch / 2 : (rows16(m_nHeight * 3 / 2) + y / 2) * m_nPitch + x / 2;
+        }
+        if (m_strFormat == "YV12" || m_strFormat == "IMC1" || m_strFormat == "IMC2")
+            std::swap(nFirst, nSecond);
+        return RgbOfYuv(m_bytes[y * m_nPitch + x], m_bytes[nFirst], m_bytes[nSecond]);
+    }
+
+    std::string m_strFormat;
+    int m_nWidth;
+    int m_nHeight;
+    int m_nPitch;
+    std::vector<uint8_t> m_bytes;
+};
+
+// Only single-threaded tests have any.
+std::map<IUnknown*, CMemorySurface> g_memorySurfaces;
+
+HRESULT STDMETHODCALLTYPE LockSurface(IDirect3DSurface9* pSurface, D3DLOCKED_RECT* pLocked, const RECT* pRect,
+                                      DWORD dwFlags)
+{
+    const auto found = g_memorySurfaces.find(pSurface);
+    if (found == g_memorySurfaces.end())
+        return Original<&IDirect3DSurface9::LockRect>(pSurface, pLocked, pRect, dwFlags);
+    *pLocked = found->second.Lock(pRect);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE UnlockSurface(IDirect3DSurface9* pSurface)
+{
+    if (const auto found = g_memorySurfaces.find(pSurface); found != g_memorySurfaces.end()) {
+        D3DLOCKED_RECT rgb{};
+        Original<&IDirect3DSurface9::LockRect>(pSurface, &rgb, nullptr, 0);
+        found->second.ConvertInto(rgb);
+    }
+    return Original<&IDirect3DSurface9::UnlockRect>(pSurface);
+}
+
+ULONG STDMETHODCALLTYPE ReleaseSurface(IDirect3DSurface9* pSurface)
+{
+    const ULONG ulLeft = Original<&IDirect3DSurface9::Release>(pSurface);
+    if (ulLeft == 0 && !g_memorySurfaces.empty())
+        g_memorySurfaces.erase(pSurface);
+    return ulLeft;
+}
+
+HRESULT STDMETHODCALLTYPE CreateSurface(IDirect3DDevice9* pDevice, UINT uWidth, UINT uHeight, D3DFORMAT format,
+                                        D3DPOOL pool, IDirect3DSurface9** ppSurface, HANDLE* pShared)
+{
+    const bool bFourCC = format > 0xFF;
+    if (bFourCC && std::ranges::count(Hardware().yuvSurfaces, format) == 0)
+        return D3DERR_INVALIDCALL;
+
+    const HRESULT hr = Original<&IDirect3DDevice9::CreateOffscreenPlainSurface>(
+        pDevice, uWidth, uHeight, bFourCC ? D3DFMT_X8R8G8B8 : format, pool, ppSurface, pShared);
+    if (SUCCEEDED(hr) && bFourCC) {
+        g_memorySurfaces.try_emplace(*ppSurface, format, uWidth, uHeight);
+        MethodHook<&IDirect3DSurface9::LockRect>::Install(*ppSurface, LockSurface);
+        MethodHook<&IDirect3DSurface9::UnlockRect>::Install(*ppSurface, UnlockSurface);
+        MethodHook<&IDirect3DSurface9::Release>::Install(*ppSurface, ReleaseSurface);
+    }
+    return hr;
+}
+
+// Refuses the sizes that the edited capabilities rule out, as such hardware would.
+HRESULT STDMETHODCALLTYPE CreateTexture(IDirect3DDevice9* pDevice, UINT uWidth, UINT uHeight, UINT uLevels,
+                                        DWORD dwUsage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** ppTexture,
+                                        HANDLE* pShared)
+{
+    if (const auto answer = CScriptedDirect3D::Intercept("CreateTexture"))
+        return *answer;
+
+    D3DCAPS9 caps{};
+    pDevice->GetDeviceCaps(&caps);
+    const bool bPow2Only =
+        (caps.TextureCaps & D3DPTEXTURECAPS_POW2) && !(caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL);
+    if ((bPow2Only && ((uWidth & (uWidth - 1)) || (uHeight & (uHeight - 1)))) ||
+        ((caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) && uWidth != uHeight) ||
+        ((dwUsage & D3DUSAGE_DYNAMIC) && !(caps.Caps2 & D3DCAPS2_DYNAMICTEXTURES)))
+        return D3DERR_INVALIDCALL;
+
+    const HRESULT hr = Original<&IDirect3DDevice9::CreateTexture>(pDevice, uWidth, uHeight, uLevels, dwUsage, format,
+                                                                  pool, ppTexture, pShared);
+    if (SUCCEEDED(hr))
+        Script<&IDirect3DTexture9::LockRect, "Lock">(*ppTexture);
+    return hr;
+}
+
+HRESULT STDMETHODCALLTYPE GetDeviceCaps(IDirect3DDevice9* pDevice, D3DCAPS9* pCaps)
+{
+    const HRESULT hr = Original<&IDirect3DDevice9::GetDeviceCaps>(pDevice, pCaps);
+    if (Hardware().editCaps)
+        Hardware().editCaps(*pCaps);
+    return hr;
+}
+
+ULONG STDMETHODCALLTYPE ReleaseDevice(IDirect3DDevice9* pDevice)
+{
+    const ULONG ulLeft = Original<&IDirect3DDevice9::Release>(pDevice);
+    if (ulLeft == 0)
+        CScriptedDirect3D::NoteDevices(-1);
+    return ulLeft;
+}
+
+void HookDevice(IDirect3DDevice9* pDevice)
+{
+    using D = IDirect3DDevice9;
+    MethodHook<&D::Release>::Install(pDevice, ReleaseDevice);
+    MethodHook<&D::GetDeviceCaps>::Install(pDevice, GetDeviceCaps);
+    MethodHook<&D::CreateTexture>::Install(pDevice, CreateTexture);
+    MethodHook<&D::CreateOffscreenPlainSurface>::Install(pDevice, CreateSurface);
+    Script<&D::Reset, "Reset">(pDevice);
+    Script<&D::Present, "Present">(pDevice);
+    Script<&D::TestCooperativeLevel, "DeviceState">(pDevice);
+    Script<&D::GetBackBuffer, "GetBackBuffer">(pDevice);
+    Script<&D::CreatePixelShader, "CreateShader">(pDevice);
+    Script<&D::CreateVertexBuffer, "CreateBuffer">(pDevice);
+    Script<&D::UpdateTexture, "UpdateTexture">(pDevice);
+    Script<&D::DrawPrimitive, "Draw">(pDevice);
+    Script<&D::DrawPrimitiveUP, "Draw">(pDevice);
+}
+
+void HookDevice(IDirect3DDevice9Ex* pDevice)
+{
+    HookDevice(static_cast<IDirect3DDevice9*>(pDevice));
+    Script<&IDirect3DDevice9Ex::ResetEx, "Reset">(pDevice);
+    Script<&IDirect3DDevice9Ex::PresentEx, "Present">(pDevice);
+    Script<&IDirect3DDevice9Ex::CheckDeviceState, "DeviceState">(pDevice);
+}
+
+// Both ways to make a device end in its out argument.
+template <auto Method>
+struct DeviceCreation
+{
+    template <class... Args>
+    static HRESULT Run(Args... args)
+    {
+        const HRESULT hr = ScriptedBody<Method, "CreateDevice">::Run(args...);
+        if (SUCCEEDED(hr)) {
+            HookDevice(*std::get<sizeof...(args) - 1>(std::tie(args...)));
+            CScriptedDirect3D::NoteDevices(+1);
+        }
+        return hr;
+    }
+};
+
+template <auto Method>
+struct DisplayModeQuery
+{
+    template <class I, class Mode, class... Rest>
+    static HRESULT Run(I* pDirect3D, UINT uAdapter, Mode* pMode, Rest... rest)
+    {
+        const HRESULT hr = Original<Method>(pDirect3D, uAdapter, pMode, rest...);
+        if (Hardware().displayFormat != D3DFMT_UNKNOWN)
+            pMode->Format = Hardware().displayFormat;
+        return hr;
+    }
+};
+
+HRESULT STDMETHODCALLTYPE GetIdentifier(IDirect3D9* pDirect3D, UINT uAdapter, DWORD dwFlags,
+                                        D3DADAPTER_IDENTIFIER9* pIdentifier)
+{
+    const HRESULT hr = Original<&IDirect3D9::GetAdapterIdentifier>(pDirect3D, uAdapter, dwFlags, pIdentifier);
+    if (!Hardware().strDescription.empty())
+        std::strcpy(pIdentifier->Description, Hardware().strDescription.c_str());
+    if (Hardware().editIdentifier)
+        Hardware().editIdentifier(*pIdentifier);
+    return hr;
+}
+
+// Wine serves both kinds from one table, so one object is enough.
+bool HookLibrary(decltype(&Direct3DCreate9Ex) pfnCreate)
+{
+    using Ex = IDirect3D9Ex;
+    Ex* pDirect3D = nullptr;
+    if (FAILED(pfnCreate(D3D_SDK_VERSION, &pDirect3D)))
+        return false;
+
+    MethodHook<&IDirect3D9::GetAdapterIdentifier>::Install(pDirect3D, GetIdentifier);
+    MethodHook<&IDirect3D9::CreateDevice>::Install<DeviceCreation<&IDirect3D9::CreateDevice>>(pDirect3D);
+    MethodHook<&Ex::CreateDeviceEx>::Install<DeviceCreation<&Ex::CreateDeviceEx>>(pDirect3D);
+    MethodHook<&IDirect3D9::GetAdapterDisplayMode>::Install<DisplayModeQuery<&IDirect3D9::GetAdapterDisplayMode>>(
+        pDirect3D);
+    MethodHook<&Ex::GetAdapterDisplayModeEx>::Install<DisplayModeQuery<&Ex::GetAdapterDisplayModeEx>>(pDirect3D);
+    Script<&IDirect3D9::CheckDeviceFormat, "CheckDeviceFormat">(pDirect3D);
+    pDirect3D->Release();
+    return true;
+}
+
+} // namespace
+
+void CScriptedDirect3D::HookDirect3D9()
+{
+    [[maybe_unused]] static const bool s_bHooked = HookLibrary(m_d3d9->Direct3DCreate9Ex);
+}
+
+} // namespace vantu
