@@ -63,6 +63,27 @@ TEST_F(Mixer, DrawsBackgroundPortsAndPicturesInOrder)
     EXPECT_EQ(m_log.Errors(), "");
 }
 
+TEST_F(Mixer, ShowsTheBackgroundExactlyWhereNoPortIs)
+{
+    SetBackground();
+    const MixerInputPortDesc kPlaces[] = {
+        {true, 30, 20, 100, 60}, {true, 80, 40, 160, 120}, {true, 0, 50, 300, 54}, {true, 201, 91, 222, 200}};
+    std::vector<RefPtr<IVideoMixerInputPort>> ports;
+    for (const MixerInputPortDesc& place : kPlaces)
+        ports.push_back(AddPort(place));
+    m_pMixer->Start();
+
+    const auto pExpected = PaintFrame({vtI420, 256, 144}, [&](int32_t x, int32_t y) {
+        for (const auto& [bShow, lLeft, lTop, lRight, lBottom] : kPlaces) {
+            if (uint32_t(x / 2 - lLeft / 2) < uint32_t(lRight - lLeft) / 2 &&
+                uint32_t(y / 2 - lTop / 2) < uint32_t(lBottom - lTop) / 2)
+                return Rgb{-19, -19, -19}; // Y = 0
+        }
+        return kGray;
+    });
+    EXPECT_EQ(RmsDifference(AwaitNews().pFrame, pExpected), 0);
+}
+
 TEST_F(Mixer, MixesOnlyAfterAChangeOrARestart)
 {
     const auto pPort = AddPort({true, 0, 0, 40, 40});

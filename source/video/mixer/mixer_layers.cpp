@@ -26,14 +26,15 @@ bool CMixerLayers::IsEmpty() const
     return m_listLayers.empty();
 }
 
-void CMixerLayers::Snapshot(std::vector<MixerLayer>& shown) const
+std::vector<MixerLayer> CMixerLayers::Shown() const
 {
-    shown.clear();
+    std::vector<MixerLayer> shown;
     const CAutoLock lock(m_cs);
     for (const MixerLayer& layer : m_listLayers) {
         if (layer.desc.bShow)
             shown.push_back(layer);
     }
+    return shown;
 }
 
 } // namespace vantu

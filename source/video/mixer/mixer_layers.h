@@ -33,8 +33,8 @@ public:
     // A port reads and writes its layer under this lock.
     const CCriticalSection& Lock() const { return m_cs; }
     bool IsEmpty() const;
-    // The shown layers, lowest first.
-    void Snapshot(std::vector<MixerLayer>& shown) const;
+    // A snapshot, lowest first.
+    std::vector<MixerLayer> Shown() const;
 
     // Also for changes to the mixer's own part of the picture.
     void MarkChanged() { m_bChanged = true; }

@@ -21,21 +21,49 @@ VideoRegion RoundDownToEven(const VideoRegion& region)
     return {EvenDown(region.ulX), EvenDown(region.ulY), EvenDown(region.ulWidth), EvenDown(region.ulHeight)};
 }
 
-// The part of an even region that lies on the canvas. Regions overhang only to the right and at the bottom.
-std::optional<PictureView> VisiblePart(const VideoRegion& region, const PictureView& canvas)
+VideoRegion RegionOf(const MixerInputPortDesc& desc)
 {
-    const auto visible = [](uint32_t ulStart, uint32_t ulExtent, uint32_t ulLimit) {
-        return ulStart < ulLimit ? EvenDown(std::min(ulExtent, ulLimit - ulStart)) : 0;
-    };
-    const VideoRegion part{region.ulX, region.ulY, visible(region.ulX, region.ulWidth, canvas.ulWidth),
-                           visible(region.ulY, region.ulHeight, canvas.ulHeight)};
-    return IsEmpty(part) ? std::nullopt : std::optional(Crop(canvas, part));
+    return {uint32_t(desc.lLeft), uint32_t(desc.lTop), uint32_t(desc.lRight - desc.lLeft),
+            uint32_t(desc.lBottom - desc.lTop)};
+}
+
+// What drawing into a region touches of an area that starts at an even corner. It is even too, or empty.
+VideoRegion DrawnPart(const VideoRegion& region, const VideoRegion& area)
+{
+    const auto [x, y, w, h] = RoundDownToEven(region);
+    const uint32_t ulLeft = std::max(x, area.ulX);
+    const uint32_t ulTop = std::max(y, area.ulY);
+    const uint32_t ulRight = std::min(x + w, EvenDown(area.ulX + area.ulWidth));
+    const uint32_t ulBottom = std::min(y + h, EvenDown(area.ulY + area.ulHeight));
+    return ulLeft < ulRight && ulTop < ulBottom ? VideoRegion{ulLeft, ulTop, ulRight - ulLeft, ulBottom - ulTop}
+                                                : VideoRegion{};
 }
 
 void FillBlack(const VideoRegion& region, const PictureView& canvas)
 {
-    if (const auto part = VisiblePart(RoundDownToEven(region), canvas))
-        CVideoHelper::FillBlack_I420(*part);
+    CVideoHelper::FillBlack_I420(Crop(canvas, DrawnPart(region, WholeOf(SizeOf(canvas)))));
+}
+
+// Layers are opaque, and copying the background beneath them would be a third of the work of a full gallery.
+void CopyUncovered(const VideoRegion& area, std::span<const MixerLayer> layers, const PictureView& src,
+                   const PictureView& dst)
+{
+    if (IsEmpty(area))
+        return;
+
+    for (; !layers.empty(); layers = layers.subspan(1)) {
+        const auto [x, y, w, h] = DrawnPart(RegionOf(layers.front().desc), area);
+        if (w == 0)
+            continue;
+        const VideoRegion above{area.ulX, area.ulY, area.ulWidth, y - area.ulY};
+        const VideoRegion left{area.ulX, y, x - area.ulX, h};
+        const VideoRegion right{x + w, y, area.ulX + area.ulWidth - x - w, h};
+        const VideoRegion below{area.ulX, y + h, area.ulWidth, area.ulY + area.ulHeight - y - h};
+        for (const VideoRegion& rest : {above, left, right, below})
+            CopyUncovered(rest, layers.subspan(1), src, dst);
+        return;
+    }
+    CVideoHelper::Copy_I420(Crop(src, area), Crop(dst, area));
 }
 
 // How much of a source's even extent lands in the visible part of its target.
@@ -162,13 +190,16 @@ bool CVideoMixer::Tick()
 RefPtr<IVideoFrame> CVideoMixer::DoMix()
 {
     const CAutoLock lock(m_csScene);
-    const std::optional<BlankFrame> mix = GetBGFrame();
+    const std::vector<MixerLayer> layers = m_pLayers->Shown();
+    const std::optional<BlankFrame> mix = GetBGFrame(layers);
     if (!mix) {
         Site(__func__).Error("GetBGFrame failed!");
         return nullptr;
     }
-    if (!DrawLayers(mix->picture))
-        return nullptr;
+    for (const MixerLayer& layer : layers) {
+        if (!DrawLayer(layer, mix->picture))
+            return nullptr;
+    }
 
     const auto place = [](const MixerPicDesc& desc) {
         return VantuRect{desc.lLeft, desc.lTop, desc.lRight - desc.lLeft, desc.lBottom - desc.lTop};
@@ -179,7 +210,7 @@ RefPtr<IVideoFrame> CVideoMixer::DoMix()
     return nullptr;
 }
 
-std::optional<BlankFrame> CVideoMixer::GetBGFrame()
+std::optional<BlankFrame> CVideoMixer::GetBGFrame(std::span<const MixerLayer> layers)
 {
     if (!m_pbgData) {
         Site(__func__).Error("NULL == m_pbgData!");
@@ -188,25 +219,14 @@ std::optional<BlankFrame> CVideoMixer::GetBGFrame()
     const VideoFormat format{vtI420, m_bgSize.ulWidth, m_bgSize.ulHeight};
     std::optional<BlankFrame> frame = m_frames.Make(Site(__func__), format);
     if (frame)
-        CVideoHelper::Copy_I420(*PictureOf(format, m_pbgData), frame->picture);
+        CopyUncovered(WholeOf(m_bgSize), layers, *PictureOf(format, m_pbgData), frame->picture);
     return frame;
-}
-
-bool CVideoMixer::DrawLayers(const PictureView& canvas)
-{
-    m_pLayers->Snapshot(m_shown);
-    const bool bDrawn =
-        std::all_of(m_shown.begin(), m_shown.end(), [&](const MixerLayer& layer) { return DrawLayer(layer, canvas); });
-    m_shown.clear();
-    return bDrawn;
 }
 
 bool CVideoMixer::DrawLayer(const MixerLayer& layer, const PictureView& canvas)
 {
     const TraceSite site = Site("DoMix");
-    const MixerInputPortDesc& desc = layer.desc;
-    const VideoRegion wrap{uint32_t(desc.lLeft), uint32_t(desc.lTop), uint32_t(desc.lRight - desc.lLeft),
-                           uint32_t(desc.lBottom - desc.lTop)};
+    const VideoRegion wrap = RegionOf(layer.desc);
     const std::optional<FrameView> frame = layer.pFrame ? ReadFrame(site, layer.pFrame.Get()) : std::nullopt;
     if (!frame) {
         FillBlack(wrap, canvas);
@@ -226,12 +246,12 @@ bool CVideoMixer::DrawLayer(const MixerLayer& layer, const PictureView& canvas)
         FillBlack(wrap, canvas);
 
     const VideoRegion target = RoundDownToEven(fitted);
-    const std::optional<PictureView> dst = VisiblePart(target, canvas);
-    if (!dst)
+    const VideoRegion visible = DrawnPart(target, WholeOf(SizeOf(canvas)));
+    if (IsEmpty(visible))
         return true;
-    const PictureView src = content.Crop(0, 0, SourceShare(content.ulWidth, dst->ulWidth, target.ulWidth),
-                                         SourceShare(content.ulHeight, dst->ulHeight, target.ulHeight));
-    if (m_process.Resample_I420_2_I420(src, *dst))
+    const PictureView src = content.Crop(0, 0, SourceShare(content.ulWidth, visible.ulWidth, target.ulWidth),
+                                         SourceShare(content.ulHeight, visible.ulHeight, target.ulHeight));
+    if (m_process.Resample_I420_2_I420(src, Crop(canvas, visible)))
         return true;
     site.Error("CVideoProcess::Resample_I420_2_I420 failed!");
     return false;

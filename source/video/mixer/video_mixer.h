@@ -37,8 +37,7 @@ private:
 
     TraceSite Site(const char* szOperation) const { return {this, kClass, szOperation}; }
     bool Tick();
-    std::optional<BlankFrame> GetBGFrame();
-    bool DrawLayers(const PictureView& canvas);
+    std::optional<BlankFrame> GetBGFrame(std::span<const MixerLayer> layers);
     bool DrawLayer(const MixerLayer& layer, const PictureView& canvas);
 
     const std::shared_ptr<CMixerLayers> m_pLayers = std::make_shared<CMixerLayers>(this);
@@ -51,7 +50,6 @@ private:
     CFrameMaker m_frames{CFrameMaker::Wording::kSize};
     CVideoProcess m_process;
     CFrameStraightener m_straightener{this, kClass, m_process};
-    std::vector<MixerLayer> m_shown; // Empty between mixes; kept for its capacity.
 
     RefPtr<IVideoFrame> m_pLastMix; // The thread's own.
     CPacedThread m_thread{this, kClass, [this] { return Tick(); }};
