@@ -180,6 +180,20 @@ TEST_F(SharingRouting, CoordinatorCutsOrScalesOnlyI420)
     }
 }
 
+TEST_F(SharingRouting, I444PassesUntouched)
+{
+    const auto pGrabber = CreateGrabber();
+    const auto pCoordinator = Create(&GContent::CreateASCoordinator);
+    const auto pProbe = MakeComponent<CProbe>(ASSize{2, 2});
+    Link(pGrabber, pCoordinator);
+    Link(pCoordinator, pProbe);
+
+    const TestScreen screen(atI444, MakeFrame({vtBGR24, 8, 5})); // As many bytes as three full planes.
+    EXPECT_EQ(Send(pGrabber, screen.frame), kOk);
+    EXPECT_EQ(pProbe->Frame(0).frame.format, screen.frame.format);
+    EXPECT_EQ(pProbe->Frame(0).frame.data.data(), m_pGrabbed);
+}
+
 TEST_F(SharingRouting, GrabberConvertsEachCursorOnce)
 {
     const auto pGrabber = CreateGrabber();
