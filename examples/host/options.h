@@ -1,0 +1,30 @@
+#pragma once
+
+#include "vantu/video_frame.h"
+
+#include <optional>
+#include <span>
+#include <string>
+
+struct Options
+{
+    std::string mode = "call";
+    uint32_t ulSeconds = 10;
+    vantu::VideoSize size{640, 360};
+    double dLossPercent = 0;
+    uint32_t ulBandwidth = 4'000'000;
+    uint32_t ulStreams = 0; // On a video wall; 0 for one stream in a plain renderer.
+    std::string renderer;
+    std::string source;
+    std::string screenshot = "vantu-demo.png";
+    bool bAsVideo = false;
+    bool bVerbose = false;
+    bool bHelp = false;
+};
+
+constexpr int kExitBadUsage = 2;
+
+extern const char* const kUsage;
+
+// Says what is wrong on stderr.
+std::optional<Options> ParseOptions(std::span<char*> arguments);

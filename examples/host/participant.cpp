@@ -1,0 +1,192 @@
+#include "participant.h"
+
+#include "cipher.h"
+
+using namespace vantu;
+
+namespace {
+
+VideoEngine* CreateEngine(GVeneer& veneer, VideoEngineSink* pSink)
+{
+    VideoEngine* pEngine = nullptr;
+    CHECK(veneer.CreateVideoEngine(pSink, &pEngine));
+    return pEngine;
+}
+
+} // namespace
+
+CParticipant::CParticipant(GVeneer& veneer, CNetwork& network, uint32_t ulSSRC)
+    : m_veneer(veneer), m_network(network), m_ulSSRC(ulSSRC), m_pEngine(CreateEngine(veneer, this))
+{}
+
+// Disconnect, destroy the handles, then the engine.
+CParticipant::~CParticipant()
+{
+    m_capture.DisconnectCaptureFromRenderer(m_hCapture, m_hPreview);
+    m_capture.DisconnectCaptureFromSendChannel(m_hCapture, m_hSender);
+    m_capture.DestroyCapture(m_hCapture);
+    m_send.DestroySendChannel(m_hSender);
+    for (const auto& [ulSSRC, watched] : m_watched) {
+        m_recv.DisconnectFromRenderer(watched.hChannel, watched.hRenderer);
+        m_recv.DestroyRecvChannel(watched.hChannel);
+    }
+    m_veneer.DestroyVideoEngine(m_pEngine);
+}
+
+uint32_t CParticipant::CountCameras() const
+{
+    uint32_t ulCameras = 0;
+    CHECK(m_capture.NumberOfCaptureDevices(nullptr, &ulCameras));
+    return ulCameras;
+}
+
+void CParticipant::OpenCamera(uint32_t ulIndex, VideoSize wanted)
+{
+    IVideoCapDevice* hDevice = nullptr;
+    CHECK(m_capture.CreateDevice(nullptr, ulIndex, &hDevice));
+    const VideoFormat format = ChooseFormat(hDevice, wanted);
+    CHECK(m_capture.CreateCapture(hDevice, &format, kFramesPerSecond, &m_hCapture));
+    CHECK(m_capture.DestroyDevice(hDevice));
+    CHECK(m_capture.EnableVideoDataCB(m_hCapture, true));
+
+    CreateSender({format.ulWidth, format.ulHeight});
+    CHECK(m_capture.ConnectCaptureToSendChannel(m_hCapture, m_hSender));
+}
+
+// The camera's format whose size comes nearest.
+VideoFormat CParticipant::ChooseFormat(IVideoCapDevice* hDevice, VideoSize wanted) const
+{
+    const auto distance = [wanted](uint32_t ulWidth, uint32_t ulHeight) {
+        return std::abs(int64_t{ulWidth} - wanted.ulWidth) + std::abs(int64_t{ulHeight} - wanted.ulHeight);
+    };
+    VideoFormat best{};
+    VideoCapCapability offer{};
+    for (uint32_t i = 0; m_capture.GetDeviceCapabilities(hDevice, i, &offer) == kOk; ++i) {
+        if (i == 0 || distance(offer.ulWidth, offer.ulHeight) < distance(best.ulWidth, best.ulHeight))
+            best = {offer.vt, offer.ulWidth, offer.ulHeight};
+    }
+    return best;
+}
+
+void CParticipant::CreateSender(VideoSize size)
+{
+    CHECK(m_send.CreateSendChannel(m_ulSSRC, 0, &m_hSender));
+    Ladder(m_veneer, size, false).GiveTo(m_send, m_hSender);
+    CHECK(m_send.SetFecConfig(m_hSender, 1, kFecPayloadType));
+    CHECK(m_send.SetBitstreamEncryption(m_hSender, kEncryptEveryLayer));
+    CHECK(m_send.UpdateNTPTimestamp(m_hSender, NtpNow()));
+    ReportNetwork();
+}
+
+void CParticipant::Watch(CParticipant& speaker)
+{
+    VideoRecvHandle hChannel = nullptr;
+    CHECK(m_recv.CreateRecvChannel(speaker.m_ulSSRC, 0, &hChannel));
+    CHECK(m_recv.SetFecConfig(hChannel, 1, kFecPayloadType));
+    CHECK(m_recv.EnableVideoDataCB(hChannel, true));
+    m_watched[speaker.m_ulSSRC] = {&speaker, hChannel};
+    speaker.m_pWatcher = this;
+}
+
+void CParticipant::Show(const CParticipant& speaker, IVideoInput* hRenderer)
+{
+    if (&speaker == this) {
+        m_hPreview = hRenderer;
+        CHECK(m_capture.ConnectCaptureToRenderer(m_hCapture, hRenderer));
+    } else {
+        Watched& watched = m_watched.at(speaker.m_ulSSRC);
+        watched.hRenderer = hRenderer;
+        CHECK(m_recv.ConnectToRenderer(watched.hChannel, hRenderer));
+    }
+}
+
+void CParticipant::Start()
+{
+    CHECK(m_capture.StartCapture(m_hCapture));
+}
+
+void CParticipant::Stop()
+{
+    CHECK(m_capture.StopCapture(m_hCapture));
+}
+
+void CParticipant::ReportNetwork()
+{
+    CHECK(m_send.UpdateUplinkBandwidth(m_hSender, m_network.Bandwidth(), m_network.LossInThousandths()));
+    CHECK(m_send.UpdateRtt(m_hSender, 2 * CNetwork::kDelayMs));
+}
+
+Measurements CParticipant::Measure() const
+{
+    Measurements measurements = m_meter.Read();
+    m_send.GetSendStatistics(m_hSender, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             &measurements.ulSent);
+    return measurements;
+}
+
+// RTP goes to the peer's channel of that SSRC, RTCP to the peer's engine, and a recovery request back to the sender.
+
+KvResult CParticipant::SendRtpPacket(uint32_t ulSSRC, const uint8_t* pData, uint32_t ulLen)
+{
+    m_network.SendLossy(ulSSRC, {pData, ulLen}, [&peer = *m_pWatcher, ulSSRC](const uint8_t* pPacket, uint32_t ulSize) {
+        peer.m_recv.ReceiveRTPPacket(peer.m_watched.at(ulSSRC).hChannel, pPacket, ulSize, timeGetTime());
+    });
+    return kOk;
+}
+
+KvResult CParticipant::SendRtcpPacket(uint32_t, const uint8_t* pData, uint32_t ulLen, uint32_t, uint32_t)
+{
+    m_network.SendReliably({pData, ulLen}, [&peer = *m_pWatcher](const uint8_t* pPacket, uint32_t ulSize) {
+        peer.m_pEngine->ReceiveRTCPPacket(pPacket, ulSize);
+    });
+    return kOk;
+}
+
+KvResult CParticipant::OnRecvAskForRecoverSequence(uint32_t ulSSRC, const uint8_t* pInfo, uint32_t ulInfoLen)
+{
+    m_network.SendReliably({pInfo, ulInfoLen},
+                           [&peer = *m_watched.at(ulSSRC).pSpeaker](const uint8_t* pRequest, uint32_t ulSize) {
+                               peer.m_send.RecoverSequence(peer.m_hSender, pRequest, static_cast<uint8_t>(ulSize));
+                           });
+    return kOk;
+}
+
+KvResult CParticipant::OnSendEncryptEstimate(uint32_t, uint8_t* puMethod, const uint8_t*, uint32_t ulLen,
+                                             uint32_t* pulEstimatedLen)
+{
+    *puMethod = cipher::kMethod;
+    return cipher::Estimate(ulLen, pulEstimatedLen);
+}
+
+KvResult CParticipant::OnSendEncrypt(uint32_t, uint8_t* puMethod, const uint8_t* pData, uint32_t ulLen, uint8_t* pOut,
+                                     uint32_t* pulOutLen)
+{
+    *puMethod = cipher::kMethod;
+    return cipher::Scramble(pData, ulLen, pOut, pulOutLen);
+}
+
+KvResult CParticipant::OnRecvDecryptEstimate(uint32_t, uint8_t, const uint8_t*, uint32_t ulLen,
+                                             uint32_t* pulEstimatedLen)
+{
+    return cipher::Estimate(ulLen, pulEstimatedLen);
+}
+
+KvResult CParticipant::OnRecvDecrypt(uint32_t, uint8_t, const uint8_t* pData, uint32_t ulLen, uint8_t* pOut,
+                                     uint32_t* pulOutLen)
+{
+    return cipher::Scramble(pData, ulLen, pOut, pulOutLen);
+}
+
+KvResult CParticipant::OnCaptureVideoData(VideoCaptureHandle, const uint8_t* pData, uint32_t,
+                                          const VideoFormat* pFormat, const VideoRegion* pRegion)
+{
+    m_meter.OnSource(Luma::OfPlanar(pData, pFormat->ulWidth, *pRegion));
+    return kOk;
+}
+
+KvResult CParticipant::OnRecvVideoData(uint32_t ulSSRC, const uint8_t* pData, uint32_t, const VideoFormat* pFormat,
+                                       const VideoRegion* pRegion, uint32_t)
+{
+    m_watched.at(ulSSRC).pSpeaker->m_meter.OnShown(Luma::OfPlanar(pData, pFormat->ulWidth, *pRegion));
+    return kOk;
+}

@@ -1,0 +1,158 @@
+#include "window.h"
+
+#include <objidl.h>
+
+#include <gdiplus.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr int kMargin = 16;
+constexpr int kHeadingHeight = 44;
+constexpr SIZE kClientSize{2 * CWindow::kPaneSize.width + 3 * kMargin,
+                           kHeadingHeight + CWindow::kPaneSize.height + kMargin};
+constexpr COLORREF kFrameColor = RGB(28, 31, 38);
+constexpr COLORREF kHeadingColor = RGB(226, 230, 238);
+constexpr CLSID kPngEncoder{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+
+constexpr int PaneX(int nIndex)
+{
+    return kMargin + nIndex * (CWindow::kPaneSize.width + kMargin);
+}
+
+HWND Create(const wchar_t* szClass, WNDPROC pfnProc, void* pOwner, DWORD dwStyle, HWND hParent, const RECT& rc)
+{
+    const WNDCLASSW windowClass{
+        .lpfnWndProc = pfnProc, .hCursor = LoadCursorW(nullptr, IDC_ARROW), .lpszClassName = szClass};
+    RegisterClassW(&windowClass);
+    HWND hWnd = CreateWindowW(szClass, L"Vantu", dwStyle | WS_CLIPCHILDREN, rc.left, rc.top, rc.right - rc.left,
+                              rc.bottom - rc.top, hParent, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pOwner));
+    ShowWindow(hWnd, SW_SHOW);
+    return hWnd;
+}
+
+template <class Owner>
+Owner* OwnerOf(HWND hWnd)
+{
+    return reinterpret_cast<Owner*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+}
+
+template <class Paint>
+LRESULT OnPaint(HWND hWnd, Paint paint)
+{
+    PAINTSTRUCT painting;
+    paint(BeginPaint(hWnd, &painting));
+    EndPaint(hWnd, &painting);
+    return 0;
+}
+
+bool SavePng(HBITMAP hBitmap, const std::filesystem::path& path)
+{
+    const Gdiplus::GdiplusStartupInput startup;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &startup, nullptr);
+    const bool bSaved = Gdiplus::Bitmap(hBitmap, nullptr).Save(path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
+    Gdiplus::GdiplusShutdown(token);
+    return bSaved;
+}
+
+} // namespace
+
+CWindow::CWindow(std::wstring leftHeading, std::wstring rightHeading)
+    : left{std::move(leftHeading)}, right{std::move(rightHeading)}
+{
+    constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
+    constexpr int kOrigin = 60;
+    RECT rcFrame{kOrigin, kOrigin, kOrigin + kClientSize.cx, kOrigin + kClientSize.cy};
+    AdjustWindowRect(&rcFrame, kStyle, FALSE);
+    m_hWnd = Create(L"VantuDemoFrame", FrameProc, this, kStyle, nullptr, rcFrame);
+
+    for (int i = 0; Pane * pPane : {&left, &right}) {
+        const int x = PaneX(i++);
+        pPane->hWnd = Create(L"VantuDemoPane", PaneProc, pPane, WS_CHILD, m_hWnd,
+                             {x, kHeadingHeight, x + kPaneSize.width, kHeadingHeight + kPaneSize.height});
+    }
+}
+
+CWindow::~CWindow()
+{
+    DestroyWindow(m_hWnd);
+}
+
+bool CWindow::Run(uint32_t ulMs)
+{
+    const DWORD dwStart = timeGetTime();
+    for (DWORD dwElapsed = 0; dwElapsed < ulMs && !m_bClosed; dwElapsed = timeGetTime() - dwStart) {
+        if (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, ulMs - dwElapsed, QS_ALLINPUT);
+        }
+    }
+    return !m_bClosed;
+}
+
+void CWindow::SaveScreenshot(const std::string& path) const
+{
+    // From the screen, because the window's own device context does not show what Direct3D has drawn.
+    POINT origin{};
+    ClientToScreen(m_hWnd, &origin);
+    HDC hdcScreen = GetDC(nullptr);
+    HDC hdcCopy = CreateCompatibleDC(hdcScreen);
+    HBITMAP hCopy = CreateCompatibleBitmap(hdcScreen, kClientSize.cx, kClientSize.cy);
+    SelectObject(hdcCopy, hCopy);
+    BitBlt(hdcCopy, 0, 0, kClientSize.cx, kClientSize.cy, hdcScreen, origin.x, origin.y, SRCCOPY | CAPTUREBLT);
+    DeleteDC(hdcCopy);
+    ReleaseDC(nullptr, hdcScreen);
+
+    std::printf(SavePng(hCopy, path) ? "screenshot: %s\n" : "the screenshot could not be written to %s\n",
+                path.c_str());
+    DeleteObject(hCopy);
+}
+
+LRESULT CALLBACK CWindow::FrameProc(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam)
+{
+    auto* pWindow = OwnerOf<CWindow>(hWnd);
+    if (pWindow && uMessage == WM_PAINT)
+        return OnPaint(hWnd, [pWindow](HDC hdc) { pWindow->PaintHeadings(hdc); });
+    if (pWindow && uMessage == WM_CLOSE) {
+        pWindow->m_bClosed = true;
+        return 0;
+    }
+    return DefWindowProcW(hWnd, uMessage, wParam, lParam);
+}
+
+LRESULT CALLBACK CWindow::PaneProc(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam)
+{
+    const auto* pPane = OwnerOf<Pane>(hWnd);
+    if (pPane && pPane->onPaint && uMessage == WM_PAINT)
+        return OnPaint(hWnd, pPane->onPaint);
+    return DefWindowProcW(hWnd, uMessage, wParam, lParam);
+}
+
+void CWindow::PaintHeadings(HDC hdc) const
+{
+    const RECT rcAll{0, 0, kClientSize.cx, kClientSize.cy};
+    SetDCBrushColor(hdc, kFrameColor);
+    FillRect(hdc, &rcAll, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+
+    HGDIOBJ hOldFont = SelectObject(hdc, CreateUiFont(18, FW_SEMIBOLD));
+    SetTextColor(hdc, kHeadingColor);
+    SetBkMode(hdc, TRANSPARENT);
+    for (int i = 0; const Pane* pPane : {&left, &right}) {
+        const int x = PaneX(i++);
+        RECT rcHeading{x, 0, x + kPaneSize.width, kHeadingHeight};
+        DrawTextW(hdc, pPane->heading.c_str(), -1, &rcHeading, DT_SINGLELINE | DT_VCENTER);
+    }
+    DeleteObject(SelectObject(hdc, hOldFont));
+}
+
+HFONT CreateUiFont(int nHeight, int nWeight)
+{
+    return CreateFontW(-nHeight, 0, 0, 0, nWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FF_SWISS, L"Open Sans");
+}
