@@ -16,6 +16,7 @@ namespace {
 constexpr uint32_t kBitrate = 1'800'000;
 constexpr uint32_t kIntervalMs = 33;
 constexpr float kFps = 30;
+constexpr int kRounds = 61; // the two sides run on different threads, which scatters the ratios
 
 using Clip = std::vector<RefPtr<IVideoFrame>>;
 
@@ -71,7 +72,6 @@ bool Measure(GContent& content)
             pChannel->ReceiveVideoFrame(pFrame.Get(), NowMs(), nullptr);
             bSound &= Eventually([&] { return FramesProcessed(*pChannel) > ulBefore; });
         }
-        bSound &= host.layers.size() + 1 >= clip.size() && host.uLastFecPayloadType != 0;
     };
 
     COwnedEncodeConfig config;
@@ -87,8 +87,9 @@ bool Measure(GContent& content)
         }
     };
 
-    bench::Report("send_vs_encoder", bench::MedianRatio(send, encode));
-    return bSound;
+    bench::Report("send_vs_encoder", bench::MedianRatio(send, encode, kRounds));
+    // A channel that skipped pictures or FEC would look cheap.
+    return bSound && host.layers.size() + 1 >= clip.size() && host.uLastFecPayloadType != 0;
 }
 
 } // namespace
