@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/time/rate_limit.h"
 #include "receive/channel/channel_body.h"
-#include "receive/channel/rate_limit.h"
 
 namespace vantu {
 

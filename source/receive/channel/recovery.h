@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/os/lock.h"
+#include "core/time/rate_limit.h"
 #include "core/trace.h"
-#include "receive/channel/rate_limit.h"
 #include "receive/unpack/bs_record.h"
 #include "transport/payload/recovery_request.h"
 #include "vantu/channel.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/time/rate_limit.h"
 #include "send/common/command_queue.h"
 #include "send/common/input_format.h"
 #include "send/common/layer_encryptor.h"
@@ -87,7 +88,8 @@ protected:
     KvResult SkipUnconfiguredFrame() const;
     // Stamps the frame, sends a report when one is due, and runs the next two. A layer that fails ends the frame.
     KvResult SendFrame(SendFrameContext frame, EncodedLayers layers, const EncodeConfig& config);
-    virtual KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config) = 0;
+    virtual KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer,
+                               const EncodeConfig& config) = 0;
     virtual void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer>) { CloseWindow(ulNow); }
 
     // The steps of SendLayer.
@@ -127,7 +129,7 @@ private:
     CCommandQueue m_commands;
     CLayerPacker m_packer;
     CRtpInfoLog m_rtpLog;
-    CThrottle m_reports;
+    CRateLimit m_reports;
     std::optional<uint32_t> m_zeroLossSince;
 };
 

@@ -45,7 +45,7 @@ private:
     bool m_bIdrOnEveryLayer = false;
     std::vector<Resolution> m_idrSizes;
     bool m_bBaseOverflowed = false;
-    CThrottle m_baseDropReports;
+    CRateLimit m_baseDropReports;
 };
 
 } // namespace vantu

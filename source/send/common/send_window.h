@@ -7,22 +7,6 @@
 
 namespace vantu {
 
-// Lets something happen the first time, and then again only once a period has passed.
-class CThrottle
-{
-public:
-    bool Allows(uint32_t ulNow, uint32_t ulPeriodMs)
-    {
-        if (m_lastTime && ulNow - *m_lastTime <= ulPeriodMs)
-            return false;
-        m_lastTime = ulNow;
-        return true;
-    }
-
-private:
-    std::optional<uint32_t> m_lastTime;
-};
-
 // What a sender did in about one second. All but the first and last are bytes of whole packets.
 struct SendCounts
 {
