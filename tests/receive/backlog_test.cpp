@@ -1,0 +1,202 @@
+// What the receive channels do when their consumer cannot keep up, and when they may not start yet.
+
+#include "receive/channel_fixture.h"
+
+#include "core/os/event.h"
+
+namespace vantu::test {
+namespace {
+
+class BacklogTest : public ChannelFixture
+{
+protected:
+    ~BacklogTest() override
+    {
+        m_release.Set();
+        m_receiver.reset();
+    }
+
+    // The consumer stalls in the delivery of each of these pictures, counted from 1, until Release.
+    void OpenStalling(const ChannelType& type, std::vector<size_t> stalls)
+    {
+        Open(type);
+        m_receiver->onPicture = [this, stalls] {
+            if (std::ranges::count(stalls, m_receiver->PictureCount()))
+                m_release.Wait();
+        };
+    }
+
+    void WaitForPictures(size_t count)
+    {
+        ASSERT_TRUE(Eventually([&] { return m_receiver->PictureCount() >= count; }));
+    }
+
+    void WaitUntilShown(int nId)
+    {
+        ASSERT_TRUE(Eventually([&] { return Shown().back() == nId; }));
+    }
+
+    // Three temporal layers in turn, each predicted from itself. Every fourth picture of layer 0 is a base picture.
+    void PushSharingPictures(uint16_t usFrom, uint16_t usTo, uint32_t ulSize)
+    {
+        for (uint16_t usId = usFrom; usId < usTo; ++usId) {
+            const auto uLayer = static_cast<uint8_t>(usId % 3);
+            const int nRefId = usId < 3 ? usId : uLayer > 0 ? usId - 3 : (usId - 1) / 12 * 12;
+            Push({.usId = usId,
+                  .usRefId = static_cast<uint16_t>(nRefId),
+                  .bBase = usId % 12 == 0,
+                  .uTemporalId = uLayer,
+                  .ulSize = ulSize});
+        }
+        m_receiver->WaitForWorker();
+    }
+
+    CEvent m_release;
+};
+
+TEST_F(BacklogTest, SharingDataShedsItsTopLayerForGood)
+{
+    OpenStalling(kDataRecv, {1});
+    PushSharingPictures(0, 1, 100);
+    WaitForPictures(1);
+    PushSharingPictures(1, 44, 13000);
+    m_release.Set();
+    WaitUntilShown(43);
+    PushSharingPictures(44, 47, 100);
+    WaitUntilShown(46);
+
+    Ids expected;
+    for (int nId = 0; nId < 47; ++nId) {
+        if (nId % 3 != 2)
+            expected.push_back(nId);
+    }
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_EQ(Requests().size(), 0U);
+    EXPECT_EQ(m_log.Errors(), "");
+}
+
+TEST_F(BacklogTest, SharingDataThenShedsAllButBasePicturesAndAtLastThoseToo)
+{
+    for (const bool bHopeless : {false, true}) {
+        m_log.Clear();
+        OpenStalling(kDataRecv, {1});
+        PushSharingPictures(0, 1, 100);
+        WaitForPictures(1);
+        PushSharingPictures(1, 121, bHopeless ? 20000 : 13000);
+        m_release.Set();
+        if (bHopeless) {
+            ASSERT_TRUE(m_log.WaitFor("more than 1mbyte, drop incoming frame bitstream, layer_id =    12,"));
+            EXPECT_TRUE(Eventually([&] { return !Requests().empty(); }));
+            continue;
+        }
+
+        WaitUntilShown(120);
+        EXPECT_TRUE(m_log.Has("discard bs which temporal id greater than 0."));
+        const Ids shown = Shown();
+        EXPECT_EQ(Ids(shown.begin(), shown.begin() + 6), (Ids{0, 1, 12, 24, 36, 48}));
+        EXPECT_EQ(m_log.Errors(), "");
+    }
+}
+
+TEST_F(BacklogTest, TheCameraRecoversFromABacklogThatFailsToDecode)
+{
+    OpenStalling(kCameraRecv, {1, 2});
+    Push({1, 1});
+    WaitForPictures(1);
+    Push({2, 1});
+    for (uint16_t usId = 3; usId < 50; ++usId)
+        Push({.usId = usId, .usRefId = 2, .nResult = Code_BitstreamErr, .ulSize = 30000});
+    m_receiver->WaitForWorker();
+    m_release.Set();
+    WaitForPictures(2);
+
+    Push({50, 50});
+    m_receiver->WaitForWorker();
+    EXPECT_TRUE(m_log.Has("drop incoming frame bitstream, layer_id =    50"));
+    m_release.Set();
+    Settle();
+
+    Send({51, 51});
+    EXPECT_EQ(Shown(), (Ids{1, 2, 51}));
+}
+
+TEST_F(BacklogTest, ASlowRendererGetsFewerOfTheCamerasPictures)
+{
+    Open(kCameraRecv);
+    m_receiver->onPicture = [this] {
+        m_clock.Advance(160);
+        if (m_receiver->PictureCount() == 20)
+            m_release.Wait();
+    };
+    for (uint16_t usId = 1; usId < 20; ++usId)
+        Send({usId, 1});
+    Push({20, 1});
+    WaitForPictures(20);
+    for (uint16_t usId = 21; usId <= 40; ++usId)
+        Push({usId, 1});
+    m_receiver->WaitForWorker();
+    m_release.Set();
+    Settle();
+
+    const Ids shown = Shown();
+    EXPECT_EQ(Ids(shown.begin() + 19, shown.end()), (Ids{20, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
+}
+
+TEST_F(BacklogTest, SharingAsVideoStartsWithTheAudioOrAfterTwoSeconds)
+{
+    const ByteVector move = FromHex("30 00 0000 00000001  00 03 00000009 00000008 00000007");
+    for (const bool bAudio : {true, false}) {
+        Open(kScreenVideoRecv, {.bStartsWithAudio = false});
+        Push({1, 1});
+        m_receiver->ExtensionData(move);
+        m_receiver->WaitForWorker();
+        m_clock.Advance(2000);
+        Push({2, 1});
+        m_receiver->WaitForWorker();
+        EXPECT_EQ(Shown(), Ids());
+        EXPECT_EQ(m_receiver->CursorCount(), 0U);
+        EXPECT_TRUE(m_log.Has("m_listBsData.size() = 2,"));
+
+        m_clock.Advance(1);
+        if (bAudio)
+            CHANNEL(UpdateRefNTPTimestamp(GetNtpTime()));
+        else
+            m_receiver->Rtp(m_stream->Pack({.usId = 3, .usRefId = 2, .ulSize = 2000})[0]);
+        Settle();
+        EXPECT_EQ(Shown(), (Ids{1, 2}));
+        EXPECT_TRUE(Eventually([&] { return m_receiver->CursorCount() == 1; }));
+        m_log.Clear();
+    }
+}
+
+TEST_F(BacklogTest, SharingAsVideoReportsJitterOnceASecond)
+{
+    Open(kScreenVideoRecv);
+    Send({1, 1});
+    Send({2, 1}, 1000);
+    Send({3, 2}, 1);
+    Send({4, 3}, 9000);
+
+    const std::vector<uint32_t> jitters = m_receiver->Got().jitters;
+    ASSERT_EQ(jitters.size(), 3U);
+    EXPECT_EQ(jitters[0], 200U);
+    EXPECT_NEAR(jitters[1], 960, 10);
+    EXPECT_EQ(jitters[2], 5000U);
+}
+
+TEST_F(BacklogTest, TheDesktopWaitsForTheAudioOnlyWhenToldTo)
+{
+    Open(kDesktopRecv);
+    CHANNEL(UpdateRefNTPTimestamp(GetNtpTime()));
+    SendReport(GetNtpTime() + NtpReference::MsToNtp(2000));
+    Send({1, 1}, 0);
+    Send({2, 1}, 400);
+    EXPECT_FALSE(m_log.Has("advise time"));
+
+    CHANNEL(SetDisableAvSync(false));
+    Send({3, 2}, 400);
+    EXPECT_TRUE(Traced("::ProcessBsData() WARNING delayMs = 12"));
+}
+
+} // namespace
+} // namespace vantu::test

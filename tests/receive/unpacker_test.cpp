@@ -1,0 +1,155 @@
+#include "receive/unpack/unpacker.h"
+
+#include "receive/support/scripted_stream.h"
+#include "receive/unpack/cursor_unpacker.h"
+#include "support/trace_log.h"
+#include "transport/packets.h"
+
+#include <gtest/gtest.h>
+
+namespace vantu::test {
+namespace {
+
+class UnpackerTest : public testing::TestWithParam<PayloadFormat>
+{
+protected:
+    bool IsLayered() const { return GetParam() == PayloadFormat::kLayeredVideo; }
+
+    // What came out, as in "1 2x": picture 1, then picture 2 given up.
+    std::string Feed(const std::vector<ByteVector>& packets)
+    {
+        m_records.clear();
+        for (const ByteVector& packet : packets) {
+            m_unpacker.FeedRtpPacket(m_pool.AllocCopy(packet));
+            m_unpacker.Produce(m_pool, m_records);
+        }
+        std::string strOutcome;
+        for (const BsRecord& record : m_records)
+            strOutcome +=
+                (strOutcome.empty() ? "" : " ") + std::to_string(record.layer_id) + (record.IsIntegrated() ? "" : "x");
+        return strOutcome;
+    }
+
+    std::vector<ByteVector> ThreePackets(uint16_t usId) { return m_stream.Pack({.usId = usId, .ulSize = 3000}); }
+    static uint8_t* Payload(ByteVector& packet) { return packet.data() + RtpGetHeaderLength(packet); }
+
+    CTraceLog m_log;
+    CSimpleBufferPool m_pool;
+    CUnpacker m_unpacker{GetParam()};
+    CScriptedStream m_stream{IsLayered() ? Stream::kCamera : Stream::kSharingData};
+    BsRecordList m_records;
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, UnpackerTest,
+                         testing::Values(PayloadFormat::kLayeredVideo, PayloadFormat::kSharingData));
+
+TEST_P(UnpackerTest, RebuildsAPictureFromAnyOrderAcrossTheSequenceWrap)
+{
+    std::array<size_t, 3> order{0, 1, 2};
+    do {
+        m_stream.usNextSequence = 0xFFFF;
+        const ScriptedPicture picture{.usId = 9, .usRefId = 7, .bBase = false, .ulSize = 3000};
+        const std::vector<ByteVector> p = m_stream.Pack(picture);
+        ASSERT_EQ(Feed({p[order[0]], p[order[1]], p[order[0]], p[order[2]], p[order[1]]}), "9");
+        EXPECT_EQ(Copy(m_records[0].pBitstream->Bytes()), picture.ClearBytes());
+        EXPECT_EQ(m_records[0].ref_layer_id, 7);
+        EXPECT_FALSE(m_records[0].bBaseLayer);
+    } while (std::next_permutation(order.begin(), order.end()));
+
+    m_records.clear();
+    EXPECT_EQ(m_pool.OutstandingCount(), 0U);
+}
+
+TEST_P(UnpackerTest, GivesAPictureUpWhenANewerOneIsComplete)
+{
+    const auto first = ThreePackets(1);
+    EXPECT_EQ(Feed({first[0], first[2]}), "");
+    EXPECT_EQ(Feed(m_stream.Pack({.usId = 2})), "1x 2");
+    EXPECT_EQ(Feed({first[1]}), "");
+}
+
+TEST_P(UnpackerTest, OnlyLayeredVideoWaitsForASecondIncompletePicture)
+{
+    const auto a = ThreePackets(1), b = ThreePackets(2), c = ThreePackets(3), d = ThreePackets(4);
+    EXPECT_EQ(Feed({a[0], a[1], b[0], a[2]}), IsLayered() ? "1" : "1x");
+    EXPECT_EQ(Feed({c[0], d[0]}), IsLayered() ? "2x" : "2x 3x");
+}
+
+TEST_P(UnpackerTest, APacketTenSecondsBehindStartsANewFlow)
+{
+    const uint32_t ulLast = m_stream.ulNextTimestamp = 1000;
+    ASSERT_EQ(Feed(m_stream.Pack({.usId = 1})), "1");
+    for (const auto& [ulBehind, szOutcome] : {std::pair{0U, ""}, {1U, ""}, {899999U, ""}, {900000U, "2"}}) {
+        m_stream.ulNextTimestamp = ulLast - ulBehind;
+        EXPECT_EQ(Feed(m_stream.Pack({.usId = 2})), szOutcome) << ulBehind;
+    }
+    EXPECT_EQ(m_log.Count("it is an older packet. m_ulLastSuccessTimestamp"), 3U);
+}
+
+TEST_P(UnpackerTest, RefusesPayloadsThatOurSendersNeverWrite)
+{
+    for (uint8_t uType = 23; uType <= 30; ++uType) {
+        auto packets = m_stream.Pack({.usId = 1});
+        *Payload(packets[0]) = uType;
+        packets[0].resize(RtpGetHeaderLength(packets[0]) + 1);
+        EXPECT_EQ(Feed(packets), uType == 23 || uType == 30 ? "1" : "") << int{uType};
+    }
+    auto empty = m_stream.Pack({.usId = 1});
+    empty[0].resize(RtpGetHeaderLength(empty[0]));
+    EXPECT_EQ(Feed(empty), "");
+}
+
+TEST_P(UnpackerTest, ABrokenRunOfFragmentsCountsAsLost)
+{
+    auto noStart = ThreePackets(1), noEnd = ThreePackets(2), stub = ThreePackets(3);
+    Payload(noStart[0])[1] &= 0x7F;
+    Payload(noEnd[2])[1] &= 0xBF;
+    *Payload(stub[1]) = 1;
+    stub[1].resize(RtpGetHeaderLength(stub[1]) + 1);
+
+    EXPECT_EQ(Feed(noStart), "1x");
+    EXPECT_EQ(Feed(noEnd), "2x");
+    EXPECT_EQ(Feed(stub), "3x");
+    EXPECT_EQ(m_log.Count("Unpacker::CRtpFrame::Produce() FUheader mismatching!"), 3U);
+}
+
+TEST_P(UnpackerTest, DropsATimeStampThatMixesPictures)
+{
+    CScriptedStream twin = m_stream;
+    auto packets = ThreePackets(1);
+    packets[1] = twin.Pack({.usId = 2, .ulSize = 3000})[1];
+    EXPECT_EQ(Feed(packets), "");
+    EXPECT_EQ(Feed(ThreePackets(3)), "3");
+}
+
+TEST(CursorUnpackerTest, RebuildsGivesUpAndRestarts)
+{
+    struct Step
+    {
+        const char* szPacket; // flags, 0, sequence number, time stamp, piece
+        std::vector<const char*> messages;
+    };
+    const Step steps[] = {
+        {"30 00 0001 00004E20 AA", {"AA"}},   {"10 00 0000 00004E21 CC", {}}, // last piece first, across the wrap
+        {"20 00 FFFF 00004E21 BB", {"BBCC"}}, {"70 00 0002 00004E22 AA", {}}, // a reserved bit
+        {"30 00 0002 00004E22", {}},          {"30 00 0002 00", {}},
+        {"20 00 0003 00004E23 01", {}}, // two may wait
+        {"20 00 0005 00004E24 02", {}},       {"20 00 0007 00004E25 03", {""}},
+        {"10 00 0006 00004E24 04", {"0204"}}, {"30 00 0009 00002715 EE", {}}, // 9999 behind, then 10000
+        {"30 00 0009 00002714 EE", {"EE"}},
+    };
+    CSimpleBufferPool pool;
+    CASCursorUnpacker unpacker;
+    for (const Step& step : steps) {
+        CursorRecordList records;
+        unpacker.FeedPacket(pool.AllocCopy(FromHex(step.szPacket)));
+        unpacker.Produce(pool, records);
+        ASSERT_EQ(records.size(), step.messages.size()) << step.szPacket;
+        for (size_t i = 0; i < records.size(); ++i)
+            EXPECT_EQ(records[i].pMessage ? Copy(records[i].pMessage->Bytes()) : ByteVector(),
+                      FromHex(step.messages[i]));
+    }
+}
+
+} // namespace
+} // namespace vantu::test
