@@ -11,6 +11,7 @@
 namespace vantu::test {
 
 using Ids = std::vector<int>;
+using Blocks = std::vector<ByteVector>;
 
 // One channel, fed by hand, on a scripted codec and a manual clock that wraps during most tests.
 class ChannelFixture : public EngineTest
@@ -63,7 +64,7 @@ protected:
         return ids;
     }
 
-    std::vector<ByteVector> Requests() const { return m_receiver->Got().requests; }
+    Blocks Requests() const { return m_receiver->Got().requests; }
     bool Traced(const std::string& strText) const { return m_log.Has(m_receiver->type.szClass + strText); }
 
     CManualClock m_clock{0U - 300};

@@ -81,9 +81,8 @@ TEST_P(AnyChannelTest, AsksForRecoveryNoMoreOftenThanItsFilterAllows)
     Send({0x1237, 0x1230});
 
     EXPECT_EQ(Shown(), (Ids{0x30, 0x37}));
-    EXPECT_EQ(Requests(),
-              bData ? (std::vector{FromHex("00 1234 01 1230 01 1230 01"), FromHex("00 1236 01 1230 01 1230 01")})
-                    : (std::vector{FromHex("00 1234 1230 01"), FromHex("00 1236 1230 01")}));
+    EXPECT_EQ(Requests(), bData ? (Blocks{FromHex("00 1234 01 1230 01 1230 01"), FromHex("00 1236 01 1230 01 1230 01")})
+                                : (Blocks{FromHex("00 1234 1230 01"), FromHex("00 1236 1230 01")}));
 }
 
 TEST_P(AnyChannelTest, AsksForAnIdrPictureForTheHostOnceAPictureHasCome)
@@ -91,8 +90,7 @@ TEST_P(AnyChannelTest, AsksForAnIdrPictureForTheHostOnceAPictureHasCome)
     EXPECT_EQ(CHANNEL(AskForSendIDRFrame()), kOk);
     Send({.usId = 7, .usRefId = 7, .uSpatialId = 2});
     EXPECT_EQ(CHANNEL(AskForSendIDRFrame()), kOk);
-    EXPECT_EQ(Requests(),
-              std::vector{FromHex(Is(Stream::kSharingData) ? "00 0007 01 0000 00 0000 00" : "02 0007 0000 00")});
+    EXPECT_EQ(Requests(), Blocks{FromHex(Is(Stream::kSharingData) ? "00 0007 01 0000 00 0000 00" : "02 0007 0000 00")});
 }
 
 TEST_P(AnyChannelTest, KeepsStatistics)
@@ -171,7 +169,7 @@ TEST_P(LayeredChannelTest, OnlyTheFirstPictureAndBasePicturesAreWorthARequest)
     Send({.usId = 4, .usRefId = 1, .uSpatialId = 2}, 0);
     Send({.usId = 5, .usRefId = 1, .uSpatialId = 5}, 300);
 
-    std::vector expected{FromHex("01 0002 0000 00"), FromHex("02 0004 0000 00")};
+    Blocks expected{FromHex("01 0002 0000 00"), FromHex("02 0004 0000 00")};
     if (Is(Stream::kDesktop))
         expected.insert(expected.begin() + 1, FromHex("01 0003 0000 00"));
     EXPECT_EQ(Requests(), expected);
@@ -190,7 +188,7 @@ TEST_P(LayeredChannelTest, ACodecThatLostItsStateTakesOnlyAnIdrPicture)
     Send({8, 7});
 
     EXPECT_EQ(Shown(), (Ids{1, 3, 7, 8}));
-    EXPECT_EQ(Requests(), (std::vector{FromHex("00 0004 0000 00"), FromHex("00 0006 0000 00")}));
+    EXPECT_EQ(Requests(), (Blocks{FromHex("00 0004 0000 00"), FromHex("00 0006 0000 00")}));
     if (!GetParam().bParses)
         EXPECT_EQ(m_receiver->Got().decoderErrors.at(1), std::string("broken_4", 9));
 }
@@ -211,8 +209,7 @@ TEST_P(LayeredChannelTest, AsksForPeriodicIdrPicturesUntilOneComes)
     Send({8, 7}, 1);
     CHANNEL(EnablePeriodIdrRequest(false));
     Send({9, 8}, 60000);
-    EXPECT_EQ(Requests(),
-              (std::vector{FromHex("00 0003 0000 00"), FromHex("00 0005 0000 00"), FromHex("00 0008 0000 00")}));
+    EXPECT_EQ(Requests(), (Blocks{FromHex("00 0003 0000 00"), FromHex("00 0005 0000 00"), FromHex("00 0008 0000 00")}));
 }
 
 using RecvChannelTest = TypedChannelFixture;
@@ -274,12 +271,12 @@ TEST_P(RecvChannelTest, HoldsAnEarlyPictureUntilItsPlayTime)
     }
 
     pSchedule->bFails = true;
-    Send({3, 2}, 0);
+    Send({3, 2});
     EXPECT_EQ(Shown(), (Ids{1, 2, 3}));
     EXPECT_TRUE(Traced("::Thread_Decoding() m_pTimeSchedule->AdviseTime failed. sr = 0x80000001."));
 
     pSchedule->bFails = false;
-    m_clock.Advance(60);
+    m_clock.Advance(CScriptedStream::kFrameMs);
     ASSERT_TRUE(sendEarly({4, 3}));
     m_receiver.reset();
     EXPECT_EQ(pSchedule->nOpenTimers, 0);

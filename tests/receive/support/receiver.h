@@ -133,6 +133,20 @@ struct Received
     std::vector<uint32_t> jitters;
 };
 
+// Calls `use` with the channel's own interface; kNoInterface where that does not compile for it.
+template <class Use, class... Channels>
+KvResult CallIfOffered(const std::variant<RefPtr<Channels>...>& pAnyChannel, Use use)
+{
+    return std::visit(
+        [&](const auto& pChannel) {
+            if constexpr (std::is_invocable_v<Use, decltype(*pChannel)>)
+                return use(*pChannel);
+            else
+                return kNoInterface;
+        },
+        pAnyChannel);
+}
+
 struct ReceiverOptions
 {
     uint32_t ulCodec = 0;
@@ -152,18 +166,11 @@ public:
     explicit CReceiver(const ChannelType& channelType, const ReceiverOptions& options = {});
     ~CReceiver();
 
-    // Calls `use` with the channel's own interface. It answers kNoInterface where that does not compile for it.
+    // For CHANNEL_CALL.
     template <class Use>
     KvResult Call(Use use) const
     {
-        return std::visit(
-            [&](const auto& pChannel) {
-                if constexpr (std::is_invocable_v<Use, decltype(*pChannel)>)
-                    return use(*pChannel);
-                else
-                    return kNoInterface;
-            },
-            m_pChannel);
+        return CallIfOffered(m_pChannel, use);
     }
 
     KvResult Rtp(std::span<const uint8_t> packet) const;
@@ -223,7 +230,7 @@ private:
         m_pChannel;
 };
 
-// An operation of whichever channel the receiver has: CHANNEL_CALL(receiver, SetFecConfig(1, 110)).
+// An operation of whichever channel a receiver or a call has: CHANNEL_CALL(receiver, SetFecConfig(1, 110)).
 #define CHANNEL_CALL(receiver, operation)                                                                              \
     (receiver).Call([&](auto& channel) -> decltype(channel.operation) { return channel.operation; })
 
