@@ -57,7 +57,8 @@ void CASEncoder::RecoverSequence(const SharingRecoveryRequest& request)
                  m_last_i_id, request.layer_id, request.b_last_success_i_id_valid, request.last_success_i_id);
         ForceIDRFrame(0);
     } else if (!IsAlreadyHealed(request)) {
-        MergeRequest(0, {true, request.b_last_success_layer_id_valid, request.last_success_layer_id, request.temporal_id});
+        MergeRequest(0,
+                     {true, request.b_last_success_layer_id_valid, request.last_success_layer_id, request.temporal_id});
     }
 }
 
@@ -95,12 +96,13 @@ void CASEncoder::TrackLayer(EncodedLayer& layer)
         m_basepic_info[layer.uTemporalId] = point;
 }
 
-// By a later base picture of the failed picture's own layer, or by a sync point of a lower one.
+// By a later base picture of the failed picture's own layer, or by a sync point of that layer or a lower one. Otherwise
+// every viewer who lost the same picture would cost all of them another key picture.
 bool CASEncoder::IsAlreadyHealed(const SharingRecoveryRequest& request) const
 {
     if (!request.b_base && IsHealedBy(m_basepic_info[request.temporal_id], request, "base", "m_basepic_info"))
         return true;
-    return std::ranges::any_of(std::span(m_syncpoint).first(request.temporal_id),
+    return std::ranges::any_of(std::span(m_syncpoint).first(request.temporal_id + 1),
                                [&](const auto& point) { return IsHealedBy(point, request, "sync", "m_syncpoint"); });
 }
 
