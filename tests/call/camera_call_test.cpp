@@ -106,12 +106,17 @@ TEST_F(CameraCallTest, ALostBasePictureIsRepairedOnItsLayerAlone)
     }
 }
 
-// The sender draws its first sequence number with its first call of rand(), which on Windows never comes near the wrap.
+// Makes the next sender start some 500 packets before the wrap, except on Windows, whose rand() stops at 15 bits.
 void SeedForSequenceWrap()
 {
+    const auto firstSequence = [](unsigned uSeed) {
+        std::srand(uSeed);
+        std::rand(); // The sequence number of its FEC packets comes first.
+        return static_cast<uint16_t>(std::rand());
+    };
     unsigned uSeed = 1;
-    for (std::srand(uSeed); RAND_MAX > 0xFFFF && (std::rand() & 0xFFC0) != 0xFE00;)
-        std::srand(++uSeed);
+    while (RAND_MAX > UINT16_MAX && (firstSequence(uSeed) & 0xFFC0) != 0xFE00)
+        ++uSeed;
     std::srand(uSeed);
 }
 
@@ -134,7 +139,7 @@ TEST_F(CameraCallTest, FecRebuildsLostPacketsAcrossEveryWrap)
 
         const std::vector<WirePacket> pictures = call.PicturesSince(call.source.ulFrameMs);
         EXPECT_LT(pictures.back().ulTimestamp, pictures.front().ulTimestamp);
-        if (RAND_MAX > 0xFFFF)
+        if (RAND_MAX > UINT16_MAX)
             EXPECT_LT(pictures.back().usSequence, pictures.front().usSequence);
 
         // Without FEC, three pictures in ten would be lost, and all that follow from them.

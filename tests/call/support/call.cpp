@@ -24,6 +24,18 @@ void Require(bool bHolds, const char* szWhat)
     }
 }
 
+// Drawing costs more than coding, so a short clip is drawn once and played to and fro.
+const ByteVector& SceneFrame(VideoSize size, uint32_t ulFrame)
+{
+    constexpr int kClipFrames = 25;
+    static std::map<std::tuple<uint32_t, uint32_t, int>, ByteVector> clips;
+    const int nFrame = kClipFrames - std::abs(static_cast<int>(ulFrame % (2 * kClipFrames)) - kClipFrames);
+    ByteVector& pixels = clips[{size.ulWidth, size.ulHeight, nFrame}];
+    if (pixels.empty())
+        pixels = MovingScene(size.ulWidth, size.ulHeight, nFrame).Bytes();
+    return pixels;
+}
+
 // Grey pixels with the given luma, inside a black margin.
 ByteVector ToBgra(const ByteVector& luma, VideoSize size, uint32_t ulMargin, bool bBottomUp)
 {
@@ -208,7 +220,7 @@ void CCall::Settle()
 void CCall::SendCameraFrame()
 {
     const auto [ulWidth, ulHeight] = source.size;
-    const ByteVector pixels = MovingScene(ulWidth, ulHeight, m_ulFrames).Bytes();
+    const ByteVector& pixels = SceneFrame(source.size, m_ulFrames);
     m_luma.assign(pixels.data(), pixels.data() + ulWidth * ulHeight);
     const RefPtr<IVideoFrame> pFrame = MakeFrame({vtI420, ulWidth, ulHeight});
     std::ranges::copy(pixels, ViewOf(pFrame).pData);
@@ -230,16 +242,17 @@ void CCall::SendScreen()
 {
     const VideoSize size = source.size;
     const size_t area = size.ulWidth * size.ulHeight;
+    const uint32_t ulPitch = (size.ulWidth + 1) & ~1U;
     const bool bNewPage = m_luma.size() != area;
     if (bNewPage) {
-        m_page = TextScreen((size.ulWidth + 1) & ~1U, 2 * size.ulHeight + 2, INT32_MAX).Bytes();
+        m_page = source.page.empty() ? TextScreen(ulPitch, 2 * size.ulHeight, INT32_MAX).Bytes() : source.page;
         m_luma.resize(area);
     }
     const bool bChanged = bNewPage || source.ulScrollRows > 0;
     m_ulScrolledRows += source.ulScrollRows;
     for (uint32_t y = 0; y < size.ulHeight; ++y) {
         const uint32_t ulPageRow = (m_ulScrolledRows + y) % (2 * size.ulHeight);
-        std::copy_n(&m_page[ulPageRow * ((size.ulWidth + 1) & ~1U)], size.ulWidth, &m_luma[y * size.ulWidth]);
+        std::copy_n(&m_page[ulPageRow * ulPitch], size.ulWidth, &m_luma[y * size.ulWidth]);
     }
 
     ByteVector pixels = m_luma;

@@ -30,6 +30,7 @@ struct Source
     ASType astype = atI420;    // screens
     uint32_t ulMargin = 0;     // 32-bit screens: around the valid region
     uint32_t ulStampOffsetMs = 0;
+    ByteVector page; // screens: luma twice as high as the source; empty for made-up text
 };
 
 struct Viewer
