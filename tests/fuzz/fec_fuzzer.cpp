@@ -1,6 +1,6 @@
-// A run of packets, each behind its length less one in 16 bits, through the FEC receiver and as one layer through the
-// FEC sender.
-#include "core/byte_stream.h"
+// A run of packets through the FEC receiver, and as one layer through the FEC sender.
+
+#include "fuzz/split_packets.h"
 #include "transport/fec/fec_sender.h"
 #include "transport/fec/rs_fec_recover.h"
 #include "transport/rtp/fec_payload.h"
@@ -11,18 +11,6 @@
 using namespace vantu;
 
 namespace {
-
-PacketList SplitPackets(std::span<const uint8_t> bytes, CSimpleBufferPool& pool)
-{
-    PacketList packets;
-    while (bytes.size() > sizeof(uint16_t)) {
-        const size_t wanted = LoadBigEndian<uint16_t>(bytes.data()) % kRtpPacketBufferSize + 1;
-        bytes = bytes.subspan(sizeof(uint16_t));
-        packets.push_back(pool.AllocCopy(bytes.first(std::min(wanted, bytes.size()))));
-        bytes = bytes.subspan(packets.back()->DataLength());
-    }
-    return packets;
-}
 
 void Run(const PacketList& packets, CSimpleBufferPool& pool)
 {
