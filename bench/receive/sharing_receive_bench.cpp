@@ -10,7 +10,7 @@
 namespace vantu::bench {
 namespace {
 
-// The page scrolls for a second and then stands still for two.
+// The page scrolls for a second and then stands still for four.
 double TextPsnr(const ChannelType& type)
 {
     std::ifstream file(ModuleFolder() + "text_page.y", std::ios::binary);
@@ -23,7 +23,7 @@ double TextPsnr(const ChannelType& type)
     const Viewer& viewer = call.Join(type);
     call.Seconds(1);
     call.source.ulScrollRows = 0;
-    call.Seconds(2);
+    call.Seconds(4);
     return call.Psnr(viewer);
 }
 

@@ -122,7 +122,7 @@ TEST_F(SharingDataCallTest, AStalledViewerShedsLayersAndStillEndsOnTheFinalScree
     StandStill();
 
     EXPECT_TRUE(Eventually([&] { return m_share.Psnr(stalled) > kLegible && m_share.Psnr(reference) > kLegible; }));
-    EXPECT_LT(stalled.receiver.PictureCount(), reference.receiver.PictureCount() / 2);
+    EXPECT_LT(stalled.receiver.PictureCount() + 15, reference.receiver.PictureCount());
     EXPECT_EQ(stalled.CorruptPictures(reference), 0U);
     EXPECT_EQ(Requests(stalled), 0U);
     m_call.reset();

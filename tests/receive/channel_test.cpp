@@ -2,6 +2,8 @@
 
 #include "receive/channel_fixture.h"
 
+#include "core/frames/video_frame_allocator.h"
+
 namespace vantu::test {
 namespace {
 
@@ -293,6 +295,58 @@ TEST_P(RecvChannelTest, SkipsOldPicturesForAWhile)
     Send({3, 2}, 100);
     Send({4, 3}, 1);
     EXPECT_EQ(Shown(), (Ids{2, 4}));
+}
+
+using ChannelTest = ChannelFixture;
+
+TEST_F(ChannelTest, SharingDataAsksAtOnceOnlyForADamagedPicture)
+{
+    for (const ChannelType& type : {kDataRecv, kDataParse}) {
+        Open(type);
+        Send({1, 1});
+        Send({.usId = 2, .usRefId = 1, .nResult = Code_BitstreamErr - 1});
+        Send({.usId = 3, .usRefId = 1, .nResult = Code_BitstreamErr});
+        Send({4, 3});
+        Send({5, 1});
+        EXPECT_EQ(Shown(), (Ids{1, 5}));
+        EXPECT_EQ(Requests(), Blocks{FromHex("00 0003 01 0001 01 0001 01")});
+    }
+}
+
+TEST_F(ChannelTest, ACursorsWaitEndsWithItsChannel)
+{
+    Open(kDataRecv);
+    const RefPtr<CInstantSchedule> pSchedule = m_receiver->pSchedule;
+    pSchedule->bHeld = true;
+    m_receiver->ExtensionData(FromHex("30 00 0000 00001000  00 01 00000009 00000008 00000007"));
+    m_receiver->ExtensionData(FromHex("30 00 0001 00001040  00 01 00000001 00000002 00000007"));
+    ASSERT_TRUE(Eventually([&] { return pSchedule->pWaiting != nullptr; }));
+    EXPECT_EQ(m_receiver->CursorCount(), 1U);
+    m_receiver.reset();
+    EXPECT_EQ(pSchedule->nOpenTimers, 0);
+}
+
+TEST_F(ChannelTest, AFailedCreationLeavesNothingBehind)
+{
+    RefPtr<IVideoSession> pSession;
+    RefPtr<IVideoFrameAllocator> pMisaligned;
+    RefPtr<IVideoRecvChannel> pChannel;
+    ASSERT_EQ(m_content.CreateVideoSession(nullptr, pSession.Put()), kOk);
+    ASSERT_EQ(CVideoFrameAllocator::CreateInstance(8, pMisaligned.Put()), kOk);
+    EXPECT_EQ(pSession->CreateVideoRecvChannel(kSSRC, 0, nullptr, pMisaligned.Get(), pChannel.Put()), kFailed);
+    EXPECT_TRUE(m_log.Has("CVideoDecoder::Init() allocator need 16 byte aligned! alignment = 8."));
+    EXPECT_FALSE(m_log.Has("Unregister"));
+
+    // Nor does a channel need an observer or an input.
+    ASSERT_EQ(pSession->CreateVideoRecvChannel(kSSRC, 0, nullptr, nullptr, pChannel.Put()), kOk);
+    CScriptedStream stream(Stream::kCamera);
+    for (const ScriptedPicture& picture :
+         {ScriptedPicture{2, 1}, {.usId = 3, .usRefId = 3, .nResult = Code_StateLost}, {4, 4}}) {
+        const ByteVector packet = stream.Pack(picture)[0];
+        pChannel->ReceiveRTPPacket(packet.data(), static_cast<uint32_t>(packet.size()), 0);
+    }
+    EXPECT_TRUE(m_log.WaitFor("DoDeliverVideo use time"));
+    EXPECT_EQ(pChannel->AskForSendIDRFrame(), kOk);
 }
 
 } // namespace
