@@ -11,6 +11,8 @@ struct Mirroring
 {
     bool bXAxis = false; // Exchanges top and bottom.
     bool bYAxis = false; // Exchanges left and right.
+
+    bool operator==(const Mirroring&) const = default;
 };
 
 struct PointF

@@ -1,6 +1,7 @@
 #include "core/api/content.h"
 
 #include "render/video_renderer.h"
+#include "render/wall/video_wall_renderer.h"
 
 namespace vantu {
 
@@ -9,9 +10,9 @@ KvResult CContent::CreateVideoRenderer(WindowHandle hWnd, IVideoRenderer** ppRen
     return CVideoRenderer::CreateInstance(hWnd, ppRenderer);
 }
 
-KvResult CContent::CreateVideoWallRenderer(WindowHandle, const VantuRect*, IVideoWallRenderer**)
+KvResult CContent::CreateVideoWallRenderer(WindowHandle hWnd, const VantuRect* pRect, IVideoWallRenderer** ppRenderer)
 {
-    return kNotImplemented;
+    return CVideoWallRenderer::CreateInstance(hWnd, pRect, ppRenderer);
 }
 
 } // namespace vantu

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/component.h"
+#include "render/wall/hidden_window.h"
+#include "render/wall/wall_window.h"
+
+namespace vantu {
+
+// The video wall. Host threads queue changes for the worker, which alone draws. Whatever changes the render context
+// itself (a move, another method, a display change, a repair) runs on the thread that asks for it, under m_csContext
+// and with the worker paused. Repairs and display changes come to the creating thread through a hidden window.
+class CVideoWallRenderer final : public CComponent<CWallWindowPort<IVideoWallRenderer>, IVideoWallRendererWin>,
+                                 private CWallWorker::IOwner,
+                                 private CHiddenWindow::IHandler
+{
+public:
+    static KvResult CreateInstance(WindowHandle hWnd, const VantuRect* pArea, IVideoWallRenderer** ppOut)
+    {
+        return pArea ? CreateComponent<CVideoWallRenderer>(ppOut, hWnd, *pArea) : kInvalidArgument;
+    }
+    bool Init(WindowHandle hWnd, VantuRect area);
+
+    KvResult MoveRenderer(const VantuRect* pRect) override;
+    KvResult SetRenderStrategy(RenderStrategy strategy) override;
+    KvResult GetRenderStrategy(RenderStrategy* pstrategy) override;
+    KvResult Update() override;
+
+    KvResult SetRenderMethod(RenderMethod mode) override;
+    KvResult GetRenderMethod(RenderMethod* pmode) override;
+
+private:
+    void OnFinalRelease() override;
+    const CWallWindow& Window() const override { return m_root; }
+
+    void StartMainthreadRepairing() override;
+    bool OnMessage(UINT uMessage) override;
+    void OnDisplayChange();
+    void OnRepairRequest();
+    bool TrytoMainthreadRepair();
+
+    const TraceOwner m_trace{this, "CVideoWallRenderer"};
+    CWallWorker m_worker{*this, m_trace};
+    CWallHub m_hub{m_worker, m_trace};
+    CWallWindow m_root{this, m_trace.szClass};
+    CHiddenWindow m_hiddenWindow;
+    std::atomic<RenderMethod> m_method = kRenderMethodDirect3D;
+
+    CCriticalSection m_csContext;
+    RefPtr<IRenderContext> m_pContext;
+    RefPtr<IRenderContextWin> m_pContextWin;
+    VantuRect m_area{};
+};
+
+} // namespace vantu
