@@ -45,8 +45,8 @@ enum HBLoginMessage : uint32_t
 
 // The login dialogue of a room system, as BGR24 video at 25 frames per second. Each UI operation replaces the picture.
 // Meeting ids, passwords and host keys are decimal digits (the last ones are shown when they do not all fit); a pairing
-// code is at most five letters or digits; null counts as empty; msgtype is an HBLoginMessage. Anything else gives
-// kInvalidArgument and leaves the picture as it is.
+// code is at most five letters or digits; null counts as empty. Any other text gives kInvalidArgument and leaves the
+// picture as it is. msgtype is an HBLoginMessage; an unknown one shows no message. Any thread may call.
 class IHBLoginSource : public IVideoOutput
 {
 public:

@@ -68,11 +68,7 @@ protected:
 };
 
 using IASSessionObj = ISessionObj;
-using IASSendObj = ISendObj;
-using IASRecvObj = IRecvObj;
 using IDSSessionObj = ISessionObj;
-using IDSSendObj = ISendObj;
-using IDSRecvObj = IRecvObj;
 
 // A standards-based send channel.
 class IVideoSendChannel2Obj : public ISendObj

@@ -1,6 +1,6 @@
 #include "video/frame_picture.h"
 
-#include "core/arithmetic.h"
+#include "video/geometry.h"
 #include "video/video_helper.h"
 
 namespace vantu {
@@ -79,8 +79,8 @@ std::optional<PictureView> ReservePicture(const TraceSite& site, CHeapMem& buffe
 
 void FillMarginsBlack(const PictureView& picture, VideoSize content)
 {
-    const uint32_t x = AlignDown(content.ulWidth, 2);
-    const uint32_t y = AlignDown(content.ulHeight, 2);
+    const uint32_t x = EvenDown(content.ulWidth);
+    const uint32_t y = EvenDown(content.ulHeight);
     if (x < picture.ulWidth)
         CVideoHelper::FillBlack_I420(picture.Crop(x, 0, picture.ulWidth - x, y));
     if (y < picture.ulHeight)

@@ -37,7 +37,7 @@ std::optional<ASFrame> ReadSharingFrame(const TraceSite& site, uint32_t ulId, co
                    *pLogicalSize, ulTimestamp};
 }
 
-bool CheckSharingFrame(const TraceSite& site, const ASFrame& frame, const ASTypeSet& types)
+bool CheckSharingGeometry(const TraceSite& site, const ASFrame& frame)
 {
     const ASFormat& fmt = frame.format;
     const ASRgn& rgn = frame.rgnValid;
@@ -46,14 +46,30 @@ bool CheckSharingFrame(const TraceSite& site, const ASFrame& frame, const ASType
     else if (IsEmpty(rgn) || !LiesInside(rgn, fmt.ulWidth, fmt.ulHeight))
         site.Error("invalid argument. fmt.ulWidth = %u,fmt.ulHeight = %u,rgnValid = (%u,%u)(%u,%u).", fmt.ulWidth,
                    fmt.ulHeight, rgn.ulX, rgn.ulY, rgn.ulWidth, rgn.ulHeight);
-    else if (!types.Contains(fmt.astype) && (fmt.astype == atRGB32 || fmt.astype == atRGB32VFlip))
-        site.Error("invalid argument. atRGB32 and atRGB32VFlip are not implemented.");
-    else if (!types.Contains(fmt.astype))
-        site.Error("invalid argument. unknown astype %d.", fmt.astype);
     else if (frame.data.size() < PictureSize(fmt))
         TraceBadData(site, frame.data.data(), frame.data.size());
     else
-        return fmt.astype != atI420 || CheckEvenSize(site, {vtI420, fmt.ulWidth, fmt.ulHeight}, "I420");
+        return true;
+    return false;
+}
+
+bool CheckEvenSize(const TraceSite& site, const ASFormat& format)
+{
+    return format.astype != atI420 || CheckEvenSize(site, VideoFormat{vtI420, format.ulWidth, format.ulHeight}, "I420");
+}
+
+bool CheckSharingFrame(const TraceSite& site, const ASFrame& frame, const ASTypeSet& types)
+{
+    if (!CheckSharingGeometry(site, frame))
+        return false;
+
+    const ASType astype = frame.format.astype;
+    if (types.Contains(astype))
+        return CheckEvenSize(site, frame.format);
+    if (astype == atRGB32 || astype == atRGB32VFlip)
+        site.Error("invalid argument. atRGB32 and atRGB32VFlip are not implemented.");
+    else
+        site.Error("invalid argument. unknown astype %d.", astype);
     return false;
 }
 

@@ -38,8 +38,14 @@ std::optional<ASFrame> ReadSharingFrame(const TraceSite& site, uint32_t ulId, co
                                         const ASFormat* pFormat, const ASRgn* prgnValid, const ASRgn* prgnChanged,
                                         uint32_t ulChangedRgnNum, const ASSize* pLogicalSize, uint32_t ulTimestamp);
 
-// Refuses and traces a size of zero, a valid region that is empty or reaches beyond the picture, any other type, I420
-// of odd size, and data shorter than the format needs. Changed regions are not checked: clip them before use.
+// Refuses and traces a size of zero, a valid region that is empty or reaches beyond the picture, and data shorter than
+// the format needs. It takes any type. Changed regions are not checked: clip them before use.
+bool CheckSharingGeometry(const TraceSite& site, const ASFrame& frame);
+
+// Refuses and traces I420 of odd size.
+bool CheckEvenSize(const TraceSite& site, const ASFormat& format);
+
+// Both checks above, for a consumer that takes only some types.
 bool CheckSharingFrame(const TraceSite& site, const ASFrame& frame, const ASTypeSet& types);
 
 // Whether a shape can be read by its own geometry: both sizes positive, a row within its stride, and bit runs that hold

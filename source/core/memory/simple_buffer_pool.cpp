@@ -1,6 +1,7 @@
 #include "core/memory/simple_buffer_pool.h"
 
 #include "core/memory/free_list.h"
+#include "core/trace.h"
 
 #include <algorithm>
 #include <new>
@@ -44,6 +45,13 @@ BufferPtr CSimpleBufferPool::AllocCopy(std::span<const uint8_t> bytes)
 uint32_t CSimpleBufferPool::OutstandingCount() const
 {
     return m_pFreeList->Outstanding();
+}
+
+void CSimpleBufferPool::TraceUse(const void* pOwner, const char* szClass) const
+{
+    TraceObj(kTraceInfo, pOwner, "%s::~%s() the count of buffer was created = %d.", szClass, szClass, CreatedCount());
+    if (const uint32_t ulLeaked = OutstandingCount(); ulLeaked != 0)
+        TraceObj(kTraceError, pOwner, "%s::~%s() pool leak %d buffers!", szClass, szClass, ulLeaked);
 }
 
 CSimpleBuffer* CSimpleBufferPool::NewBuffer(std::shared_ptr<CFreeList> pHome)

@@ -21,6 +21,8 @@ public:
     uint32_t Alignment() const { return m_ulAlignment; }
     uint32_t CreatedCount() const { return m_ulCreated; }
     uint32_t OutstandingCount() const;
+    // Traces both counts on behalf of the owner's destructor; buffers that are still out are a leak.
+    void TraceUse(const void* pOwner, const char* szClass) const;
 
 protected:
     virtual CSimpleBuffer* NewBuffer(std::shared_ptr<CFreeList> pHome);

@@ -22,7 +22,7 @@ CVideoSendChannel::~CVideoSendChannel()
 {
     m_mailbox.Stop();
     m_threadWorking.Join();
-    TracePoolUse(this, kKind.szClass, m_pool);
+    m_pool.TraceUse(this, kKind.szClass);
 }
 
 bool CVideoSendChannel::Init(uint32_t ulSSRC, uint32_t ulProfile, IVideoSendChannelObserver_RealTime* pObserver,

@@ -20,14 +20,6 @@ uint32_t CountBytes(const PacketList& packets)
 
 } // namespace
 
-void TracePoolUse(const void* pChannel, const char* szClass, const CSimpleBufferPool& pool)
-{
-    TraceObj(kTraceInfo, pChannel, "%s::~%s() the count of buffer was created = %d.", szClass, szClass,
-             pool.CreatedCount());
-    if (pool.OutstandingCount() > 0)
-        TraceObj(kTraceError, pChannel, "%s::~%s() pool leak %d buffers!", szClass, szClass, pool.OutstandingCount());
-}
-
 CLayerSender::~CLayerSender()
 {
     if (m_pSession)

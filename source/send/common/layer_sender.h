@@ -16,9 +16,6 @@
 
 namespace vantu {
 
-// Says how many buffers a channel's pool made and whether any are still out, on behalf of its destructor.
-void TracePoolUse(const void* pChannel, const char* szClass, const CSimpleBufferPool& pool);
-
 // What tells the channels apart on the wire and in the traces.
 struct SenderKind
 {

@@ -19,11 +19,14 @@ KvResult CASCoordinator::OnCursor(const TraceSite&, const ASCursor& cursor)
 
 KvResult CASCoordinator::OnFrame(const TraceSite& site, const ASFrame& frame)
 {
-    static constexpr ASTypeSet kTypes{atNone, atI420, atBGR32, atBGR32VFlip, atRGB32, atRGB32VFlip, atI444};
-    if (!CheckSharingFrame(site, frame, kTypes))
+    if (!CheckSharingGeometry(site, frame))
         return kInvalidArgument;
 
     const CAutoLock lock(m_output.DeliveryLock());
+    if (!m_output.IsConnected())
+        return kOk;
+    if (!CheckEvenSize(site, frame.format))
+        return kInvalidArgument;
     m_output.DoDeliverASData(frame.format.astype == atI420 ? Reduce(site, frame).value_or(frame) : frame);
     return kOk;
 }

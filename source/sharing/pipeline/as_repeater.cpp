@@ -14,11 +14,7 @@ CASRepeater::~CASRepeater()
     m_thread.Join();
     m_pending.reset();
     m_last.reset();
-
-    const TraceSite site = Site("~CASRepeater");
-    site.Info("the count of buffer was created = %d.", m_pool.CreatedCount());
-    if (const uint32_t ulOutstanding = m_pool.OutstandingCount(); ulOutstanding != 0)
-        site.Error("pool leak %d buffers!", ulOutstanding);
+    m_pool.TraceUse(this, m_szClass);
 }
 
 KvResult CASRepeater::SetFrameRate(uint32_t ulFramePerSec)

@@ -3,7 +3,6 @@
 #include "transport/fec/gf_kernel.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace vantu {
@@ -12,46 +11,42 @@ namespace {
 constexpr uint32_t kPolynomial = 0x11D;
 constexpr uint32_t kGroupOrder = kGfSize - 1;
 
-// Two periods, so that the sum of two logarithms needs no reduction.
-constexpr auto gf_exp = [] {
-    std::array<uint8_t, 2 * kGroupOrder> table{};
+struct Field
+{
+    uint8_t gf_exp[2 * kGroupOrder]; // two periods, so that the sum of two logarithms needs no reduction
+    uint8_t gf_log[kGfSize];
+    uint8_t inverse[kGfSize];
+    uint8_t gf_mul_table[kGfSize][kGfSize];
+};
+
+constexpr void RsGenerateGf(Field& field)
+{
     uint32_t ulPower = 1;
-    for (uint8_t& entry : table) {
-        entry = static_cast<uint8_t>(ulPower);
+    for (uint32_t i = 0; i < kGroupOrder; ++i) {
+        field.gf_exp[i] = field.gf_exp[i + kGroupOrder] = static_cast<uint8_t>(ulPower);
+        field.gf_log[ulPower] = static_cast<uint8_t>(i);
         ulPower <<= 1;
         if (ulPower >= kGfSize)
             ulPower ^= kPolynomial;
     }
-    return table;
-}();
-
-constexpr auto gf_log = [] {
-    std::array<uint8_t, kGfSize> table{};
-    for (uint32_t i = 0; i < kGroupOrder; ++i)
-        table[gf_exp[i]] = static_cast<uint8_t>(i);
-    return table;
-}();
-
-struct ProductTable
-{
-    uint8_t rows[kGfSize][kGfSize];
-};
-
-constexpr auto gf_mul_table = [] {
-    ProductTable table{};
-    const uint8_t* pLog = gf_log.data(); // through pointers, to stay within the compilers' limits on evaluation
-    for (uint32_t a = 1; a < kGfSize; ++a) {
-        const uint8_t* pTimesA = gf_exp.data() + pLog[a];
-        for (uint32_t b = 1; b < kGfSize; ++b)
-            table.rows[a][b] = pTimesA[pLog[b]];
-    }
-    return table;
-}();
-
-uint8_t Inverse(uint8_t a)
-{
-    return gf_exp[kGroupOrder - gf_log[a]];
+    for (uint32_t a = 1; a < kGfSize; ++a)
+        field.inverse[a] = field.gf_exp[kGroupOrder - field.gf_log[a]];
 }
+
+constexpr void RsInitMulTable(Field& field)
+{
+    for (uint32_t a = 1; a < kGfSize; ++a) {
+        for (uint32_t b = 1; b < kGfSize; ++b)
+            field.gf_mul_table[a][b] = field.gf_exp[field.gf_log[a] + field.gf_log[b]];
+    }
+}
+
+constexpr Field kField = [] {
+    Field field{};
+    RsGenerateGf(field);
+    RsInitMulTable(field);
+    return field;
+}();
 
 } // namespace
 
@@ -59,8 +54,8 @@ constinit const GfNibbleTables g_gfNibbleTables = [] {
     GfNibbleTables tables{};
     for (uint32_t c = 0; c < kGfSize; ++c) {
         for (uint32_t nibble = 0; nibble < kGfNibbleValues; ++nibble) {
-            tables.byFactor[c].low[nibble] = gf_mul_table.rows[c][nibble];
-            tables.byFactor[c].high[nibble] = gf_mul_table.rows[c][nibble * kGfNibbleValues];
+            tables.byFactor[c].low[nibble] = kField.gf_mul_table[c][nibble];
+            tables.byFactor[c].high[nibble] = kField.gf_mul_table[c][nibble * kGfNibbleValues];
         }
     }
     return tables;
@@ -68,19 +63,19 @@ constinit const GfNibbleTables g_gfNibbleTables = [] {
 
 uint8_t GfPower(uint32_t ulExponent)
 {
-    return gf_exp[ulExponent % kGroupOrder];
+    return kField.gf_exp[ulExponent % kGroupOrder];
 }
 
 uint8_t GfMultiply(uint8_t a, uint8_t b)
 {
-    return gf_mul_table.rows[a][b];
+    return kField.gf_mul_table[a][b];
 }
 
 void RsAddMul(std::span<uint8_t> dst, std::span<const uint8_t> src, uint8_t c)
 {
     if (c == 0)
         return;
-    const uint8_t* pTimesC = gf_mul_table.rows[c];
+    const uint8_t* pTimesC = kField.gf_mul_table[c];
     for (size_t i = 0; i < src.size(); ++i)
         dst[i] ^= pTimesC[src[i]];
 }
@@ -105,7 +100,7 @@ bool RsInvertMatrix(std::span<uint8_t> matrix, uint32_t k)
         if (ulPivot != column)
             std::ranges::swap_ranges(row(ulPivot), row(column));
 
-        const uint8_t uScale = Inverse(row(column)[column]);
+        const uint8_t uScale = kField.inverse[row(column)[column]];
         for (uint8_t& element : row(column))
             element = GfMultiply(uScale, element);
         for (uint32_t r = 0; r < k; ++r) {

@@ -1,5 +1,6 @@
 #include "transport/play/play_control.h"
 
+#include "core/arithmetic.h"
 #include "core/trace.h"
 #include "transport/rtp/rtp_packet.h"
 
@@ -9,11 +10,6 @@ namespace {
 // A longer delivery is a stall, such as a window being dragged, and says nothing about the cost of rendering.
 constexpr uint32_t kLongestDeliveryMs = 2000;
 constexpr uint32_t kDeliveriesAveraged = 16;
-
-uint64_t JoinNtp(uint32_t ulLow, uint32_t ulHigh)
-{
-    return uint64_t{ulHigh} << 32 | ulLow;
-}
 
 } // namespace
 
@@ -25,13 +21,13 @@ CPlayControl::CPlayControl(const char* szClass) : m_szClass(szClass)
 
 void CPlayControl::SyncNTPTimestamp(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulRtpTimestamp, uint32_t ulNow)
 {
-    m_sync.SetSenderReport(JoinNtp(ulNtpLow, ulNtpHigh), ulRtpTimestamp);
+    m_sync.SetSenderReport(JoinWords(ulNtpLow, ulNtpHigh), ulRtpTimestamp);
     m_ulLastSyncNtpReceiveTime = ulNow;
 }
 
 void CPlayControl::UpdateRefNTPTimestamp(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulNow)
 {
-    m_sync.SetLocalReference(JoinNtp(ulNtpLow, ulNtpHigh), ulNow);
+    m_sync.SetLocalReference(JoinWords(ulNtpLow, ulNtpHigh), ulNow);
     m_ulLastRefNtpUpdateTime = ulNow;
 }
 

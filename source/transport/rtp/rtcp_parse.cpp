@@ -1,5 +1,6 @@
 #include "transport/rtp/rtcp_parse.h"
 
+#include "core/arithmetic.h"
 #include "core/trace.h"
 #include "transport/rtp/rtp_wire.h"
 
@@ -85,7 +86,7 @@ std::optional<std::span<const RtcpReportBlock>> RtcpParseReportBlocks(const Rtcp
 
 RtcpSenderInfo RtcpParseSenderInfo(const RtcpPacket& packet)
 {
-    return {.ullNtpTimestamp = uint64_t{packet.Word(1)} << 32 | packet.Word(2),
+    return {.ullNtpTimestamp = JoinWords(packet.Word(2), packet.Word(1)),
             .ulRtpTimestamp = packet.Word(3),
             .ulPacketCount = packet.Word(4),
             .ulOctetCount = packet.Word(5)};

@@ -1,5 +1,6 @@
 #include "transport/rtp/rtcp_reports.h"
 
+#include "core/arithmetic.h"
 #include "transport/rtp/rtp_wire.h"
 
 #include <bit>
@@ -43,8 +44,8 @@ uint32_t BuildReport(RtcpType type, std::initializer_list<uint32_t> words, std::
 uint32_t CRtcpPacketHelper_SR::Build(const RtcpSenderInfo& info, uint32_t ulSSRC,
                                      std::span<const RtcpReportBlock> blocks, std::span<uint8_t> out)
 {
-    const auto ulSeconds = static_cast<uint32_t>(info.ullNtpTimestamp >> 32);
-    const auto ulFraction = static_cast<uint32_t>(info.ullNtpTimestamp);
+    const uint32_t ulSeconds = HighWord(info.ullNtpTimestamp);
+    const uint32_t ulFraction = LowWord(info.ullNtpTimestamp);
     return BuildReport(RtcpType::kSenderReport,
                        {ulSSRC, ulSeconds, ulFraction, info.ulRtpTimestamp, info.ulPacketCount, info.ulOctetCount},
                        blocks, out);

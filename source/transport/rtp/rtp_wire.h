@@ -1,6 +1,7 @@
 // What RTP packets, their extension blocks and RTCP packets have in common on the wire.
 #pragma once
 
+#include "core/arithmetic.h"
 #include "core/byte_stream.h"
 
 #include <span>
@@ -38,7 +39,7 @@ inline uint32_t GetRtpPadding(std::span<const uint8_t> packet)
 
 constexpr size_t RoundUpToWords(size_t size)
 {
-    return (size + kRtpWordSize - 1) / kRtpWordSize * kRtpWordSize;
+    return AlignUp(size, kRtpWordSize);
 }
 
 // The first word of an extension block or RTCP packet ends with the number of words that follow it.

@@ -6,12 +6,7 @@ CPooledSession::~CPooledSession()
 {
     Uninit();
     m_pTaskWorker.Reset();
-
-    const char* szClass = ClassName();
-    TraceObj(kTraceInfo, this, "%s::~%s() the count of buffer was created = %d.", szClass, szClass,
-             m_pool.CreatedCount());
-    if (const uint32_t ulLeaked = m_pool.OutstandingCount())
-        TraceObj(kTraceError, this, "%s::~%s() pool leak %d buffers!", szClass, szClass, ulLeaked);
+    m_pool.TraceUse(this, ClassName());
 }
 
 KvResult CPooledSession::PrepareForReceiver(const TraceSite& site)

@@ -1,7 +1,7 @@
 #include "transport/session/session_base.h"
 
+#include "core/arithmetic.h"
 #include "core/os/clock.h"
-#include "core/task_worker.h"
 #include "core/time/time_schedule.h"
 #include "vantu/video_frame.h"
 
@@ -165,8 +165,7 @@ void CSessionBase::RtcpProcess_SR(uint32_t ulSSRC, const RtcpSenderInfo& info, s
 
     Receiver& receiver = it->second;
     receiver.lastReport = Receiver::SenderReport{info.ullNtpTimestamp, NowMs()};
-    receiver.pObj->SyncNTPTimestamp(static_cast<uint32_t>(info.ullNtpTimestamp),
-                                    static_cast<uint32_t>(info.ullNtpTimestamp >> 32), info.ulRtpTimestamp);
+    receiver.pObj->SyncNTPTimestamp(LowWord(info.ullNtpTimestamp), HighWord(info.ullNtpTimestamp), info.ulRtpTimestamp);
 }
 
 void CSessionBase::RtcpProcess_BYE(std::span<const uint32_t> ssrcs, const char* szReason)

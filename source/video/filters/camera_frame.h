@@ -2,6 +2,7 @@
 #pragma once
 
 #include "video/frame_picture.h"
+#include "video/geometry.h"
 
 namespace vantu {
 
@@ -31,7 +32,7 @@ inline std::optional<CameraFrame> ReadCameraFrame(const TraceSite& site, IVideoF
 // Without an odd last column or row, which 4:2:0 cannot hold.
 inline PictureView EvenPart(const PictureView& picture)
 {
-    return picture.Crop(0, 0, picture.ulWidth & ~1U, picture.ulHeight & ~1U);
+    return picture.Crop(0, 0, EvenDown(picture.ulWidth), EvenDown(picture.ulHeight));
 }
 
 // Such a frame stands for a picture that is not in its buffer.

@@ -38,6 +38,8 @@ std::optional<CameraFrame> CVideoFaceBeautifier::ConvertFrame_2_I420(IVideoFrame
         return std::nullopt;
 
     const PictureView content = EvenPart(frame->content);
+    if (content.ulWidth == 0 || content.ulHeight == 0)
+        return std::nullopt;
     if (content.space == ColorSpace::kI420)
         return CameraFrame{content, frame->ulRotation};
 

@@ -25,11 +25,7 @@ CCastDockVideoSource::~CCastDockVideoSource()
     m_pTee.Reset();
     if (m_pPlugin)
         m_pPlugin->Uninit();
-
-    const TraceSite site = Site("~CCastDockVideoSource");
-    site.Info("the count of buffer was created = %d.", m_pool.CreatedCount());
-    if (const uint32_t ulOutstanding = m_pool.OutstandingCount(); ulOutstanding != 0)
-        site.Error("pool leak %d buffers!", ulOutstanding);
+    m_pool.TraceUse(this, kClass);
 }
 
 bool CCastDockVideoSource::Init(ICastDockVideoPlugin* pPlugin, ICastDockPlayTimeObserver* pObserver,

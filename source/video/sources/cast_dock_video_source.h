@@ -59,7 +59,7 @@ private:
     };
 
     TraceSite Site(const char* szOperation) const { return {this, kClass, szOperation}; }
-    void OnFinalRelease() override { m_thread.Join(); }
+    void OnFinalRelease() override { Stop(); }
     KvResult OnTime() override;
 
     bool BuildChain(const TraceSite& site);

@@ -22,6 +22,7 @@ public:
 private:
     static constexpr const char* kClass = "CStillImageSource";
 
+    void OnFinalRelease() override { Stop(); }
     bool Tick();
 
     // Neither changes after Init.

@@ -194,6 +194,20 @@ TEST_F(SharingRouting, I444PassesUntouched)
     EXPECT_EQ(pProbe->Frame(0).frame.data.data(), m_pGrabbed);
 }
 
+TEST_F(SharingRouting, CoordinatorJudgesOnlyI420AndOnlyForAConsumer)
+{
+    const auto pCoordinator = Create(&GContent::CreateASCoordinator);
+    TestScreen odd(atI420, MakeFrame({vtI420, 5, 4}));
+    EXPECT_EQ(Send(pCoordinator, odd.frame), kOk);
+
+    const auto pProbe = MakeComponent<CProbe>(ASSize{2, 2});
+    Link(pCoordinator, pProbe);
+    EXPECT_EQ(Send(pCoordinator, odd.frame), kInvalidArgument);
+    odd.frame.format.astype = ASType(atI444 + 1);
+    EXPECT_EQ(Send(pCoordinator, odd.frame), kOk);
+    EXPECT_EQ(pProbe->Frame(0).frame.format, odd.frame.format);
+}
+
 TEST_F(SharingRouting, GrabberConvertsEachCursorOnce)
 {
     const auto pGrabber = CreateGrabber();
