@@ -47,11 +47,12 @@ uint32_t CSimpleBufferPool::OutstandingCount() const
     return m_pFreeList->Outstanding();
 }
 
-void CSimpleBufferPool::TraceUse(const void* pOwner, const char* szClass) const
+void CSimpleBufferPool::TraceUse(const void* pOwner, const char* szClass, const char* szPool) const
 {
-    TraceObj(kTraceInfo, pOwner, "%s::~%s() the count of buffer was created = %d.", szClass, szClass, CreatedCount());
+    const TraceSite owner{pOwner, szClass, nullptr};
+    owner.Info("~%s() the count of %sbuffer was created = %d.", szClass, szPool, CreatedCount());
     if (const uint32_t ulLeaked = OutstandingCount(); ulLeaked != 0)
-        TraceObj(kTraceError, pOwner, "%s::~%s() pool leak %d buffers!", szClass, szClass, ulLeaked);
+        owner.Error("~%s() %spool leak %d buffers!", szClass, szPool, ulLeaked);
 }
 
 CSimpleBuffer* CSimpleBufferPool::NewBuffer(std::shared_ptr<CFreeList> pHome)

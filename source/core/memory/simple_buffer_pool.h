@@ -21,8 +21,9 @@ public:
     uint32_t Alignment() const { return m_ulAlignment; }
     uint32_t CreatedCount() const { return m_ulCreated; }
     uint32_t OutstandingCount() const;
-    // Traces both counts on behalf of the owner's destructor; buffers that are still out are a leak.
-    void TraceUse(const void* pOwner, const char* szClass) const;
+    // Traces both counts on behalf of the owner's destructor; buffers that are still out are a leak. An owner of
+    // several pools tells them apart by a word that ends in a blank.
+    void TraceUse(const void* pOwner, const char* szClass, const char* szPool = "") const;
 
 protected:
     virtual CSimpleBuffer* NewBuffer(std::shared_ptr<CFreeList> pHome);

@@ -46,11 +46,4 @@ BufferPtr CopyPacket(const TraceSite& site, std::span<const uint8_t> bytes, CSim
     return pBuffer;
 }
 
-void TracePoolUse(const TraceSite& channel, const char* szPool, const CSimpleBufferPool& pool)
-{
-    channel.Info("~%s() the count of %sbuffer was created = %d.", channel.szClass, szPool, pool.CreatedCount());
-    if (const uint32_t ulLeaked = pool.OutstandingCount())
-        channel.Error("~%s() %spool leak %d buffers!", channel.szClass, szPool, ulLeaked);
-}
-
 } // namespace vantu

@@ -18,7 +18,4 @@ std::optional<RtpPacket> CheckRtpHeader(const TraceSite& site, std::span<const u
 // A copy in a packet buffer of the session's pool; null when out of memory.
 BufferPtr CopyPacket(const TraceSite& site, std::span<const uint8_t> bytes, CSimpleBufferPool& pool);
 
-// A channel's last words about one of its pools, such as "Bs " or "cursor Bs ".
-void TracePoolUse(const TraceSite& channel, const char* szPool, const CSimpleBufferPool& pool);
-
 } // namespace vantu

@@ -10,7 +10,7 @@ CRtpIntake::CRtpIntake(const TraceSite& trace, const ChannelKind& kind)
 
 CRtpIntake::~CRtpIntake()
 {
-    TracePoolUse(m_trace, "Bs ", m_bitstreamPool);
+    m_bitstreamPool.TraceUse(m_trace.pObject, m_trace.szClass, "Bs ");
 }
 
 bool CRtpIntake::Init(uint32_t ulSSRC)

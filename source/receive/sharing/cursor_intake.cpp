@@ -11,7 +11,7 @@ CCursorIntake::CCursorIntake(const TraceSite& channel, const ChannelKind& kind)
 
 CCursorIntake::~CCursorIntake()
 {
-    TracePoolUse(m_trace, "cursor Bs ", m_pool);
+    m_pool.TraceUse(m_trace.pObject, m_trace.szClass, "cursor Bs ");
 }
 
 bool CCursorIntake::CheckPacket(uint32_t ulType, const uint8_t* pData, uint32_t ulLen) const
