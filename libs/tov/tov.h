@@ -325,8 +325,8 @@ struct LayerEncodeConfig
 // Copied by Set, layers and rates included. May be set at any frame; a change of rates costs no IDR picture.
 struct EncodeConfig
 {
-    float nInputFrameRate = 0;
-    float nActualFrameRate = 0; // the rate at which Encode is really called
+    float nInputFrameRate = 0;  // the rate at which Encode is called
+    float nActualFrameRate = 0; // a hint without effect: the rate of the frames that are not repeats
     uint16_t nConnectMode = 0;
     alignas(8) int64_t nSourceLevel = 0;
     int32_t nSeqQosLevel = 0;

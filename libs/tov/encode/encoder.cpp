@@ -90,7 +90,7 @@ tovResult CEncoder::SetFrameRates(const tovFrameRateConfig& rates)
     tovResult result = Code_Ok;
     for (size_t i = 0; i < m_layers.size() && result == Code_Ok; ++i) {
         LayerSettings settings = m_layers[i].GetSettings();
-        const bool bValid = settings.SetRates(rates.fInputRate, rates.fActualRate, rates.fLayerRate[i]);
+        const bool bValid = settings.SetRates(rates.fInputRate, rates.fLayerRate[i]);
         result = bValid ? m_layers[i].Configure(settings) : Code_InvalidArgument;
     }
     return result;

@@ -43,11 +43,11 @@ StreamForm StreamFormOf(tovCodecKind kind, const EncodeConfig& config)
     return bScreen && config.nConnectMode != kTovConnectDesktop ? StreamForm::kSharing : StreamForm::kLayered;
 }
 
-bool LayerSettings::SetRates(float inputRate, float actualRate, float layerRate)
+bool LayerSettings::SetRates(float inputRate, float layerRate)
 {
     if (!IsRate(inputRate) || !IsRate(layerRate))
         return false;
-    coder.inputRate = IsRate(actualRate) ? std::min(inputRate, actualRate) : inputRate;
+    coder.inputRate = inputRate;
     coder.codec.frameRate = std::min(layerRate, coder.inputRate);
     return true;
 }
@@ -59,7 +59,7 @@ std::optional<LayerSettings> TranslateConfig(tovCodecKind kind, const EncodeConf
     const bool bFixedQp = layer.nFixQp >= 0;
     if (!IsSide(layer.width) || !IsSide(layer.height) || layer.profile > kTovProfileHigh || layer.temporal_num < 1 ||
         layer.temporal_num > kTovMaxTemporalLayers || (bFixedQp ? layer.nFixQp > kMaxQp : layer.bitrate == 0) ||
-        !settings.SetRates(config.nInputFrameRate, config.nActualFrameRate, layer.fps))
+        !settings.SetRates(config.nInputFrameRate, layer.fps))
         return std::nullopt;
 
     const StreamForm form = StreamFormOf(kind, config);

@@ -2,6 +2,8 @@
 
 #include "core/trace.h"
 #include "send/control/param_calculator.h"
+#include "send/room/as_controller_generic_cap.h"
+#include "send/room/video_controller_generic_cap.h"
 
 namespace vantu {
 
@@ -25,9 +27,19 @@ KvResult CContent::GetEncodeControllerCfg(uint32_t ulConnectType, uint32_t ulApp
     return kOk;
 }
 
-KvResult CContent::GetMaximumSize(bool, const H264Capability*, bool, uint32_t*, uint32_t*, uint32_t*, uint32_t*)
+KvResult CContent::GetMaximumSize(bool bContent, const H264Capability* pCapability, bool b239Flag,
+                                  uint32_t* pulMaxWidth, uint32_t* pulMaxHeight, uint32_t* pulMinWidth,
+                                  uint32_t* pulMinHeight)
 {
-    return kNotImplemented;
+    if (!pCapability || !pulMaxWidth || !pulMaxHeight || !pulMinWidth || !pulMinHeight)
+        return kInvalidArgument;
+    const SizeRange sizes = bContent ? CAsControllerGenericCap::GetMaximumSize(pCapability->codec_cap, b239Flag)
+                                     : CVideoControllerGenericCap::GetMaximumSize(pCapability->codec_cap);
+    *pulMaxWidth = sizes.largest.ulWidth;
+    *pulMaxHeight = sizes.largest.ulHeight;
+    *pulMinWidth = sizes.smallest.ulWidth;
+    *pulMinHeight = sizes.smallest.ulHeight;
+    return kOk;
 }
 
 } // namespace vantu

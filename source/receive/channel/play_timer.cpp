@@ -1,8 +1,23 @@
 #include "receive/channel/play_timer.h"
 
 #include "core/os/clock.h"
+#include "transport/rtp/rtp_packet.h"
+
+#include <cinttypes>
 
 namespace vantu {
+
+void TracePlayTime(const TraceSite& site, const PlayTime& playTime, uint32_t ulTimestamp90K, uint32_t ulNow)
+{
+    constexpr uint32_t kSuspiciousDelayMs = 1000;
+    const uint32_t ulTimestampMs = ulTimestamp90K / kRtpVideoTicksPerMs;
+    site.Info("GetPlayTime_Smooth delayMs = %u,timestamp = %d, nowtime = %d !", playTime.ulDelayMs, ulTimestampMs,
+              ulNow);
+    if (playTime.ulDelayMs > kSuspiciousDelayMs) {
+        site.Warning("WARNING delayMs = %u,ullFrameNTPTimeMs = %" PRIu64 ",timestamp = %d,nowtime = %d!",
+                     playTime.ulDelayMs, playTime.ullFrameNTPTimeMs, ulTimestampMs, ulNow);
+    }
+}
 
 bool CPlayTimer::Wait(uint32_t ulDelayMs)
 {

@@ -3,8 +3,12 @@
 #include "core/os/condition_variable.h"
 #include "core/time/time_schedule.h"
 #include "core/trace.h"
+#include "transport/play/play_control.h"
 
 namespace vantu {
+
+// Also warns of a long delay.
+void TracePlayTime(const TraceSite& site, const PlayTime& playTime, uint32_t ulTimestamp90K, uint32_t ulNow);
 
 // Lets one thread wait for a play time on the time schedule, until another stops it for good.
 class CPlayTimer final : private ITimeScheduleSink

@@ -2,15 +2,7 @@
 
 #include "core/os/clock.h"
 
-#include <cinttypes>
-
 namespace vantu {
-
-namespace {
-
-constexpr uint32_t kSuspiciousDelayMs = 1000;
-
-} // namespace
 
 CRecvBody::CRecvBody(const ChannelKind& kind, CPlayControl& playControl)
     : CChannelBody(kind, playControl), m_oldFrames(m_trace),
@@ -127,15 +119,7 @@ PlayTime CRecvBody::SchedulePlay(const BsRecord& record, PlayBacklog backlog)
     const CAutoLock lock(m_csPlay);
     const uint32_t ulNow = NowMs();
     const PlayTime playTime = GetPlayTime(ulNow, record.timestamp_90K, backlog);
-
-    const TraceSite site = Site("ProcessBsData");
-    const uint32_t ulTimestampMs = record.timestamp_90K / kRtpVideoTicksPerMs;
-    site.Info("GetPlayTime_Smooth delayMs = %u,timestamp = %d, nowtime = %d !", playTime.ulDelayMs, ulTimestampMs,
-              ulNow);
-    if (playTime.ulDelayMs > kSuspiciousDelayMs) {
-        site.Warning("WARNING delayMs = %u,ullFrameNTPTimeMs = %" PRIu64 ",timestamp = %d,nowtime = %d!",
-                     playTime.ulDelayMs, playTime.ullFrameNTPTimeMs, ulTimestampMs, ulNow);
-    }
+    TracePlayTime(Site("ProcessBsData"), playTime, record.timestamp_90K, ulNow);
     return playTime;
 }
 

@@ -19,12 +19,24 @@ bool CTovDecoder::InitParser(tovCodecKind kind)
 
 bool CTovDecoder::Init(tovCodecKind kind, const tovCallBacks& callbacks)
 {
-    const TraceSite site{m_trace.pObject, m_trace.szClass, "Init"};
-    if (!m_pTovWrapper.Rob(site))
-        return false;
+    return m_pTovWrapper.Rob(InitSite()) &&
+           InitCreated("m_pTovWrapper->CreateDecoderInterface", m_pTovWrapper->CreateDecoderInterface(&m_pDec, kind),
+                       callbacks);
+}
 
-    if (const tovResult tovrt = m_pTovWrapper->CreateDecoderInterface(&m_pDec, kind); tovrt != Code_Ok) {
-        site.Error("m_pTovWrapper->CreateDecoderInterface failed! tovrt = %d.", tovrt);
+bool CTovDecoder::InitH263Decoder(DecoderErrorSink sink)
+{
+    m_sink = std::move(sink);
+    return m_pPexWrapper.Rob(InitSite()) &&
+           InitCreated("m_pPexWrapper->pexCreateDecoderInterface",
+                       m_pPexWrapper->pexCreateDecoderInterface(&m_pDec, kPexCodecH263), {.pEvent = this});
+}
+
+bool CTovDecoder::InitCreated(const char* szCreate, tovResult created, const tovCallBacks& callbacks)
+{
+    const TraceSite site = InitSite();
+    if (created != Code_Ok) {
+        site.Error("%s failed! tovrt = %d.", szCreate, created);
         return false;
     }
     if (!m_pDec) {
@@ -47,9 +59,12 @@ void CTovDecoder::Uninit()
 {
     if (m_pDec) {
         m_pDec->Uninit();
-        m_pTovWrapper->DestroyDecoderInterface(std::exchange(m_pDec, nullptr));
+        const auto pfnDestroy =
+            m_pPexWrapper ? m_pPexWrapper->pexDestroyDecoderInterface : m_pTovWrapper->DestroyDecoderInterface;
+        pfnDestroy(std::exchange(m_pDec, nullptr));
     }
     m_pTovWrapper.Rel();
+    m_pPexWrapper.Rel();
 }
 
 tovResult CTovDecoder::Run(const LayerBs& layer, tovPic& picture)
@@ -82,6 +97,20 @@ bool CTovDecoder::Set(const char* szOperation, tovDecoderOption option, const ch
     return tovrt == Code_Ok;
 }
 
+void CTovDecoder::Postprocess(bool bEnable)
+{
+    m_trace.Info("Postprocess() bEnable = %d.", bEnable);
+    const uint32_t ulOn = bEnable;
+    Set("Postprocess", OPTION_POST_PROCESS, "OPTION_POST_PROCESS", &ulOn);
+}
+
+void CTovDecoder::SetBsCutOffMark()
+{
+    const uint32_t ulOccurred = 1;
+    if (const tovResult tovrt = m_pDec->Set(OPTION_OCCUR_BS_ERROR, &ulOccurred); tovrt != Code_Ok)
+        m_trace.Error("SetBsCutOffMark() m_pDec->Get(OPTION_OCCUR_BS_ERROR) failed! tovrt = %d.", tovrt);
+}
+
 std::optional<tovDecodeInfo> CTovDecoder::GetDecodeInfo(const char* szOperation)
 {
     tovDecodeInfo info;
@@ -111,10 +140,13 @@ tovResult CTovDecoder::Notify(int32_t nEvent, void* pRecord)
 
     const auto& event = *static_cast<const tovErrorEvent*>(pRecord);
     m_trace.Error("Notify() p->size = %d,p->err_stream : %s.", event.size, event.err_stream);
+    if (!m_lastRecord) {
+        m_sink(event.err_stream, event.size);
+        return Code_Ok;
+    }
 
     char szText[sizeof(event.err_stream) + sizeof("_65535")];
-    const int nLength =
-        std::snprintf(szText, sizeof(szText), "%s_%d", event.err_stream, m_lastRecord ? m_lastRecord->layer_id : 0);
+    const int nLength = std::snprintf(szText, sizeof(szText), "%s_%d", event.err_stream, m_lastRecord->layer_id);
     m_sink(szText, static_cast<uint32_t>(nLength) + 1);
     return Code_Ok;
 }

@@ -14,7 +14,7 @@ namespace vantu {
 // Takes the codec's error text, whose length counts the terminating zero. May be empty.
 using DecoderErrorSink = std::function<void(const char* szText, uint32_t ulLen)>;
 
-// One decoder or parser object of the codec library. Failures of setting up and of options are traced on the owner's
+// One decoder or parser object of a codec library. Failures of setting up and of options are traced on the owner's
 // behalf. The owner serialises all calls.
 class CTovDecoder final : private tovIEventCallBack
 {
@@ -23,8 +23,9 @@ public:
     explicit CTovDecoder(const TraceSite& trace) : m_trace(trace) {}
     ~CTovDecoder() override { Uninit(); }
 
-    // The buffers must outlive this object. The sink's texts end in the id of the picture at fault.
+    // The buffers must outlive this object. The sink's texts end in the id of the record at fault, if there is one.
     bool InitDecoder(tovCodecKind kind, tovIBufferCallBack& buffers, DecoderErrorSink sink);
+    bool InitH263Decoder(DecoderErrorSink sink);
     bool InitParser(tovCodecKind kind);
     bool Configure(const tovDecodeConfig& config);
     void Uninit();
@@ -42,6 +43,9 @@ public:
     const char* CodecOperation() const { return IsParser() ? "Parse" : "Decode"; }
 
     bool Set(const char* szOperation, tovDecoderOption option, const char* szOption, const void* pValue);
+    void Postprocess(bool bEnable);
+    // Part of the stream has been lost.
+    void SetBsCutOffMark();
     std::optional<tovDecodeInfo> GetDecodeInfo(const char* szOperation = "GetDecodeInfo");
     // One quantiser for each macroblock of the last picture, or null.
     const uint8_t* GetQpInfo();
@@ -49,11 +53,14 @@ public:
 
 private:
     bool Init(tovCodecKind kind, const tovCallBacks& callbacks);
+    bool InitCreated(const char* szCreate, tovResult created, const tovCallBacks& callbacks);
+    TraceSite InitSite() const { return {m_trace.pObject, m_trace.szClass, "Init"}; }
     bool IsParser() const { return m_mode == kTovModeParse; }
     tovResult Notify(int32_t nEvent, void* pRecord) override;
 
     const TraceSite m_trace;
     CSharedService<CTovWrapper> m_pTovWrapper;
+    CSharedService<CPexWrapper> m_pPexWrapper; // in its place, for H.263
     tovIDecoder* m_pDec = nullptr;
     tovDecoderMode m_mode = kTovModeDecode;
     DecoderErrorSink m_sink;

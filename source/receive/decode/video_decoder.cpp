@@ -52,11 +52,4 @@ std::optional<DecodedPicture> CVideoDecoder::DecodeFrame(const BsRecord& record,
     return DecodedPicture{.rgnValid = rgnValid, .pFrame = std::move(pFrame)};
 }
 
-void CVideoDecoder::Postprocess(bool bEnable)
-{
-    m_trace.Info("Postprocess() bEnable = %d.", bEnable);
-    const uint32_t ulOn = bEnable;
-    m_codec.Decoder().Set("Postprocess", OPTION_POST_PROCESS, "OPTION_POST_PROCESS", &ulOn);
-}
-
 } // namespace vantu

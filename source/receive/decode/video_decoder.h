@@ -13,7 +13,7 @@ public:
     bool Init(IVideoFrameAllocator* pAllocator, uint32_t ulMode, DecoderErrorSink sink);
 
     std::optional<DecodedPicture> DecodeFrame(const BsRecord& record, std::span<const uint8_t> bits);
-    void Postprocess(bool bEnable);
+    void Postprocess(bool bEnable) { m_codec.Decoder().Postprocess(bEnable); }
 
     CLayeredCodec& Codec() { return m_codec; }
 

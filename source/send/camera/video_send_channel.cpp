@@ -125,9 +125,8 @@ KvResult CVideoSendChannel::ProcessOneFrame(const PendingFrame& frame)
         return kOk;
 
     const SendFrameContext context{NowMs(), frame.ulTimestamp, frame.view.ulRotation};
-    const float fStatedFps = frame.extra.fFrameRate > 0 ? frame.extra.fFrameRate : VideoFrameExtraInfo{}.fFrameRate;
     m_encodecontroller.SetFaceBeautificationFlag(frame.extra.ulFlags & kFrameBeautified);
-    const EncodeConfig* pConfig = PrepareEncoder(size, RateOr(m_frameRate.Update(context.ulNow), fStatedFps));
+    const EncodeConfig* pConfig = PrepareEncoder(size, RateOr(m_frameRate.Update(context.ulNow), frame.StatedRate()));
     if (!pConfig)
         return SkipUnconfiguredFrame();
     return SendFrame(context, m_encoder.EncodeFrame(frame.view), *pConfig);

@@ -8,7 +8,7 @@ void CFrameMailbox::Post(const TraceSite& site, PendingFrame frame)
     if (m_pending) {
         site.Info("drop 1 frame.");
         // The repeat of a picture that the worker never saw is news to it.
-        if (!(m_pending->extra.ulFlags & kFrameRepeated))
+        if (!m_pending->IsRepeat())
             frame.extra.ulFlags &= ~kFrameRepeated;
     }
     m_pending = std::move(frame);

@@ -12,6 +12,9 @@ struct PendingFrame
     FrameView view;
     uint32_t ulTimestamp;
     VideoFrameExtraInfo extra;
+
+    bool IsRepeat() const { return extra.ulFlags & kFrameRepeated; }
+    float StatedRate() const { return extra.fFrameRate > 0 ? extra.fFrameRate : VideoFrameExtraInfo{}.fFrameRate; }
 };
 
 // Hands the newest frame from the capture thread to a channel's worker, so that a slow encoder drops frames and never

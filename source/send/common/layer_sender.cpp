@@ -74,11 +74,6 @@ KvResult CLayerSender::CheckRecoveryBlock(const uint8_t* pInfo, uint8_t uInfoLen
     return kOk;
 }
 
-bool CLayerSender::IsValid(const PerfCtrlInfo* pInfo)
-{
-    return pInfo && pInfo->iHistoryFlag >= 1 && pInfo->iReserved >= 0 && !(pInfo->fReserved < 0);
-}
-
 void CLayerSender::ApplyUplinkReport(uint32_t ulTime, uint32_t ulBandwidth, uint16_t usLoss)
 {
     m_sendswitch.SetBandwidth(ulBandwidth);

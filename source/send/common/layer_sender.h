@@ -74,9 +74,8 @@ protected:
     void DumpSender(const char* szTag);
 
     KvResult Post(CCommandQueue::Command command);
-    // The usual checks of what hosts pass; a failure is the operation's result.
+    // A failure is the operation's result.
     KvResult CheckRecoveryBlock(const uint8_t* pInfo, uint8_t uInfoLen, uint32_t ulExpectedLen) const;
-    static bool IsValid(const PerfCtrlInfo* pInfo);
     // For the command that carries an uplink report.
     void ApplyUplinkReport(uint32_t ulTime, uint32_t ulBandwidth, uint16_t usLoss);
 

@@ -57,6 +57,11 @@ constexpr uint8_t TemporalLayersForFps(float fFps)
     return fFps >= kThreeTemporalLayersFps ? 3 : 2;
 }
 
+constexpr bool IsValid(const PerfCtrlInfo* pInfo)
+{
+    return pInfo && pInfo->iHistoryFlag >= 1 && pInfo->iReserved >= 0 && !(pInfo->fReserved < 0);
+}
+
 // These serve EncodeParam and EncodeTierConfig, once HasValidLayerCount holds.
 template <class Level>
 constexpr bool HasValidLayerCount(const Level& level)

@@ -1,0 +1,73 @@
+#include "receive/room/room_play_clock.h"
+
+#include "core/os/clock.h"
+#include "transport/play/play_pacing.h"
+#include "transport/rtp/rtp_packet.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vantu {
+namespace {
+
+// The share of the interval between two pictures that is waited out, by the number of pictures queued.
+constexpr float kCoefficients[] = {0.9f, 0.85f, 0.8f, 0.75f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f};
+
+// Pictures that are further apart have no rhythm to keep.
+constexpr uint32_t kSynchronisedWindowMs = 200;
+constexpr uint32_t kFreeWindowMs = 300;
+
+// A picture this far ahead says that the sender's clock is wrong, not that it is early.
+constexpr uint64_t kAbsurdDelayMs = 5000;
+
+} // namespace
+
+CRoomPlayClock::CRoomPlayClock()
+{
+    m_sync.SetClockRate(kVideoClockRate);
+    m_sync.SetLocalForwardOnly(true);
+}
+
+void CRoomPlayClock::SetSenderReport(uint64_t ullNtp, uint32_t ulRtpTimestamp)
+{
+    const CAutoLock lock(m_cs);
+    m_sync.SetSenderReport(ullNtp, ulRtpTimestamp);
+}
+
+void CRoomPlayClock::SetAudioReference(uint64_t ullNtp, uint32_t ulNow)
+{
+    const CAutoLock lock(m_cs);
+    m_sync.SetLocalReference(ullNtp, ulNow);
+}
+
+PlayTime CRoomPlayClock::GetPlayTime_Smooth(uint32_t ulRtpTimestamp, uint32_t ulQueued)
+{
+    const CAutoLock lock(m_cs);
+    const uint32_t ulNow = NowMs(); // read under the lock, so that no audio reference is younger
+    const uint32_t ulFrameMs = ulRtpTimestamp / kRtpVideoTicksPerMs;
+    const uint32_t ulIntervalMs = ulFrameMs - std::exchange(m_ulLastFrameMs, ulFrameMs);
+    const float fCoefficient = LookUpCoefficient(kCoefficients, ulQueued, 0);
+
+    PlayTime time;
+    time.bNtpValid = m_sync.RtpToNtpMs(ulRtpTimestamp, &time.ullFrameNTPTimeMs);
+    if (uint64_t ullNowMs = 0; time.bNtpValid && m_sync.LocalToNtpMs(ulNow, &ullNowMs)) {
+        time.ulDelayMs = SynchronisedDelay(time.ullFrameNTPTimeMs, ullNowMs, ulIntervalMs, fCoefficient);
+        m_ullLastPlayNtpMs = ullNowMs + time.ulDelayMs;
+    } else {
+        time.ulDelayMs = PlayStep{ulIntervalMs, ulNow - m_ulLastPlayMs}.GetDelayWithin(kFreeWindowMs, fCoefficient);
+        m_ulLastPlayMs = ulNow + time.ulDelayMs;
+    }
+    return time;
+}
+
+uint32_t CRoomPlayClock::SynchronisedDelay(uint64_t ullFrameMs, uint64_t ullNowMs, uint32_t ulIntervalMs,
+                                           float fCoefficient)
+{
+    const auto ulSinceLastMs = static_cast<uint32_t>(std::min<uint64_t>(ullNowMs - m_ullLastPlayNtpMs, UINT32_MAX));
+    const uint64_t ullDelayMs =
+        std::max<uint64_t>(std::max(ullFrameMs, ullNowMs) - ullNowMs,
+                           PlayStep{ulIntervalMs, ulSinceLastMs}.GetDelayWithin(kSynchronisedWindowMs, fCoefficient));
+    return ullDelayMs < kAbsurdDelayMs ? static_cast<uint32_t>(ullDelayMs) : 0;
+}
+
+} // namespace vantu

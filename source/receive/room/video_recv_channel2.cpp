@@ -1,0 +1,255 @@
+#include "receive/room/video_recv_channel2.h"
+
+#include "core/arithmetic.h"
+#include "receive/channel/packet_checks.h"
+#include "vantu/session.h"
+
+#include <cinttypes>
+
+namespace vantu {
+namespace {
+
+constexpr uint8_t kMaxPayloadType = 127;
+constexpr uint32_t kRecoveryPeriodMs = 500;
+
+template <class Base, class IfTrue, class IfFalse>
+std::unique_ptr<Base> MakeEither(bool bCondition)
+{
+    return std::unique_ptr<Base>(bCondition ? static_cast<Base*>(new (std::nothrow) IfTrue)
+                                            : new (std::nothrow) IfFalse);
+}
+
+} // namespace
+
+KvResult CVideoRecvChannel2::CreateInstance(uint32_t ulSSRC, uint8_t uPayloadType, bool bNoTimestamp, uint32_t ulType,
+                                            uint32_t ulMode, IVideoRecvChannel2Observer_RealTime* pObserver,
+                                            ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
+                                            IVideoSession2Obj* pSessionObj2, IVideoRecvChannel2** ppOut)
+{
+    const Settings settings{ulSSRC, uPayloadType, bNoTimestamp, ulType, ulMode, pObserver};
+    return CreateComponent<CVideoRecvChannel2>(ppOut, settings, pTimeSchedule, pAllocator, pSessionObj2);
+}
+
+CVideoRecvChannel2::CVideoRecvChannel2()
+    : m_threadDecoding(Site("Thread_Decoding"), std::bind_front(&CVideoRecvChannel2::PlayFrame, this))
+{}
+
+CVideoRecvChannel2::~CVideoRecvChannel2()
+{
+    {
+        const CAutoLock lock(m_csRtp);
+        m_bStopParsing = true;
+        m_packets.clear();
+        m_cvRtp.Wake();
+    }
+    m_threadParsing.Join();
+    m_threadDecoding.Stop();
+    if (m_pSessionObj2)
+        m_pSessionObj2->UnregisterRecv(m_settings.ulSSRC);
+
+    m_pUnpacker.reset();
+    TracePoolUse(m_trace, "", m_pool);
+    TracePoolUse(m_trace, "Bs ", m_poolBs);
+}
+
+bool CVideoRecvChannel2::Init(const Settings& settings, ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
+                              IVideoSession2Obj* pSessionObj2)
+{
+    m_settings = settings;
+    const bool bStarted =
+        Require(pTimeSchedule, "NULL == pTimeSchedule.") && Require(pAllocator, "NULL == pAllocator.") &&
+        Require(pSessionObj2, "NULL == pSessionObj2.") &&
+        Require(settings.uPayloadType <= kMaxPayloadType, "invalid payload type!") && InitCodec(pAllocator) &&
+        Require(m_threadDecoding.Start(pTimeSchedule), "m_threadDecoding Create failed.") &&
+        Require(m_threadParsing.Create<&CVideoRecvChannel2::Thread_Parsing>(this), "m_threadParsing Create failed.");
+    if (!bStarted)
+        return false;
+
+    m_pSessionObj2 = pSessionObj2;
+    m_pSessionObj2->RegisterRecv(settings.ulSSRC, this);
+    return true;
+}
+
+bool CVideoRecvChannel2::Require(bool bCondition, const char* szFailure) const
+{
+    if (!bCondition)
+        Site("Init").Error("%s", szFailure);
+    return bCondition;
+}
+
+bool CVideoRecvChannel2::InitCodec(IVideoFrameAllocator* pAllocator)
+{
+    const uint32_t ulType = m_settings.ulType;
+    if (ulType != kVideoChannelTypeH264 && ulType != kVideoChannelTypeH263) {
+        Site("Init").Error("unknown video channel type! type = %d", ulType);
+        return false;
+    }
+    m_pDecoder = MakeEither<IVideoDecoder2, CVideoDecoder2, CVideoDecoder2_H263>(ulType == kVideoChannelTypeH264);
+    m_pUnpacker = MakeEither<IVideoUnpacker2, CVideoUnpacker2_NoTs, CVideoUnpacker2>(m_settings.bNoTimestamp);
+    return Require(m_pDecoder != nullptr, "new m_pDecoder failed!") &&
+           Require(m_pDecoder->Init(m_settings.ulMode, {}, pAllocator), "m_pDecoder->Init() failed!") &&
+           Require(m_pUnpacker != nullptr, "new m_pUnpacker failed!") &&
+           Require(m_pUnpacker->Init(ulType), "m_pUnpacker->Init() failed!");
+}
+
+KvResult CVideoRecvChannel2::NonDelegatingQueryInterface(const KvIid& iid, void** ppOut)
+{
+    return CImplements::NonDelegatingQueryInterface(iid == IVideoOutput::kIid ? IVideoRecvChannel2::kIid : iid, ppOut);
+}
+
+KvResult CVideoRecvChannel2::ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs)
+{
+    const TraceSite site = Site("ReceiveRTPPacket");
+    if (!CheckPacketPresent(site, pData, ulLen))
+        return kInvalidArgument;
+    const std::optional<RtpPacket> packet = CheckRtpHeader(site, {pData, ulLen}, m_settings.ulSSRC);
+    if (!packet)
+        return kNothingDone;
+    if (packet->pt != m_settings.uPayloadType) {
+        site.Warning("unknown pt.this channel's pt = %d,received packet's pt = %d.", m_settings.uPayloadType,
+                     packet->pt);
+        return kNothingDone;
+    }
+
+    m_statistics.UpdateRecvStats(*packet, ulArrivalMs);
+    m_pSessionObj2->OnRtpReceived();
+
+    BufferPtr pBuffer = m_pool.AllocCopy({pData, ulLen});
+    if (!pBuffer) {
+        site.Error("m_pool.GetBuffer failed! size = %d", ulLen);
+        return kOutOfMemory;
+    }
+    const CAutoLock lock(m_csRtp);
+    m_packets.push_back({QueuedPacket::Kind::kRtp, std::move(pBuffer), ulArrivalMs});
+    m_cvRtp.Wake();
+    return kOk;
+}
+
+KvResult CVideoRecvChannel2::UpdateRefNTPTimestamp(uint64_t ullNTPTimestamp)
+{
+    const uint32_t ulNow = NowMs();
+    m_playClock.SetAudioReference(ullNTPTimestamp, ulNow);
+    Site("UpdateRefNTPTimestamp")
+        .Info("ullNTPTimestamp = %" PRIu64 ", now = %u, ssrc = %d.", ullNTPTimestamp, ulNow, m_settings.ulSSRC);
+    return kOk;
+}
+
+KvResult CVideoRecvChannel2::DumpToLog(const char* szTag)
+{
+    szTag = szTag ? szTag : "";
+    Site("DumpToLog").Info("[%s],ssrc = %u,pt = %u", szTag, m_settings.ulSSRC, m_settings.uPayloadType);
+    m_pDecoder->DumpToLog(szTag);
+    m_pUnpacker->DumpToLog(szTag);
+    return kOk;
+}
+
+bool CVideoRecvChannel2::GetRecvStats(RtcpReportBlock* pBlock)
+{
+    if (!m_statistics.GetRecvStats(*pBlock))
+        return false;
+    pBlock->ulSSRC = m_settings.ulSSRC;
+    return true;
+}
+
+void CVideoRecvChannel2::SyncNTPTimestamp(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulRtpTimestamp)
+{
+    const uint64_t ullNtp = JoinWords(ulNtpLow, ulNtpHigh);
+    Site("SyncNTPTimestamp")
+        .Info("ntp_ts = %" PRIu64 ", rtp_ts = %u, ssrc = %d.", ullNtp, ulRtpTimestamp, m_settings.ulSSRC);
+    m_playClock.SetSenderReport(ullNtp, ulRtpTimestamp);
+}
+
+void CVideoRecvChannel2::RequestRecovering()
+{
+    if (!m_settings.pObserver)
+        return;
+    if (const CAutoLock lock(m_csRecovery); !m_recoveryRequests.Allows(NowMs(), kRecoveryPeriodMs))
+        return m_trace.Info("RequestRecovering(), filtered. m_ssrc = %d.", m_settings.ulSSRC);
+    m_trace.Info("RequestRecovering(), m_pObserver->OnAskForRecoverSequence. m_ssrc = %d.", m_settings.ulSSRC);
+    m_settings.pObserver->OnAskForRecoverSequence();
+}
+
+void CVideoRecvChannel2::Thread_Parsing()
+{
+    for (std::vector<QueuedPacket> packets; !(packets = TakePackets()).empty();) {
+        std::vector<UnpackedFrame> frames = ProcessRtpPacket(std::move(packets));
+        if (frames.empty())
+            continue;
+        const PlayBacklog backlog = m_threadDecoding.Push(std::move(frames));
+        Site("Thread_Parsing")
+            .Info("m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.", backlog.ulCntBufferedBsData, backlog.ulBytes);
+    }
+}
+
+// Waits for packets; none once stopped.
+std::vector<QueuedPacket> CVideoRecvChannel2::TakePackets()
+{
+    const CAutoLock lock(m_csRtp);
+    m_cvRtp.WaitUntil(m_csRtp, [this] { return m_bStopParsing || !m_packets.empty(); });
+    return std::exchange(m_packets, {});
+}
+
+std::vector<UnpackedFrame> CVideoRecvChannel2::ProcessRtpPacket(std::vector<QueuedPacket> packets)
+{
+    for (QueuedPacket& packet : packets) {
+        m_rateLog.UpdateRecvStat(m_settings.ulSSRC, CRecvRateLog::Packet::kMedia, packet.pBuffer->DataLength(),
+                                 packet.ulArrivalMs);
+        m_pUnpacker->FeedRtpPacket(std::move(packet.pBuffer));
+    }
+
+    std::vector<UnpackedFrame> frames = m_pUnpacker->Produce(m_poolBs);
+    for (const UnpackedFrame& frame : frames) {
+        m_trace.Info("ProcessRtpPacket(), built bitstream info, timestamp_90K =%u,seqFirst = %u,seqLast = %u,"
+                     "bIntegrated =%d,unit_num =%u,total_unit_size =%u.",
+                     frame.timestamp_90K, frame.seqFirst, frame.seqLast, frame.bIntegrated,
+                     static_cast<uint32_t>(frame.units.size()), frame.Size());
+        if (!frame.bIntegrated)
+            RequestRecovering();
+    }
+    return frames;
+}
+
+void CVideoRecvChannel2::PlayFrame(const UnpackedFrame& frame, PlayBacklog backlog)
+{
+    const RefPtr<IVideoFrame> pPicture = ProcessBsData(frame);
+    if (!pPicture)
+        return;
+
+    const PlayTime time = m_playClock.GetPlayTime_Smooth(frame.timestamp_90K, backlog.ulCntBufferedBsData);
+    TracePlayTime(Site("ProcessBsData"), time, frame.timestamp_90K, NowMs());
+    if (!m_threadDecoding.WaitForPlayTime(time.ulDelayMs))
+        return;
+    if (m_settings.pObserver && time.bNtpValid)
+        m_settings.pObserver->OnFrameNtpTime(LowWord(time.ullFrameNTPTimeMs), HighWord(time.ullFrameNTPTimeMs));
+
+    const uint32_t ulNow = NowMs();
+    m_output.DoDeliverVideo(pPicture.Get(), ulNow, nullptr);
+    Site("Thread_Decoding").Info("CVideoOutput::DoDeliverVideo use time = %u.", NowMs() - ulNow);
+}
+
+RefPtr<IVideoFrame> CVideoRecvChannel2::ProcessBsData(const UnpackedFrame& frame)
+{
+    const auto traceStep = [&](const char* szStep) {
+        m_trace.Info("ProcessBsData(), %s, timestamp_90K = %u,total_unit_size = %u", szStep, frame.timestamp_90K,
+                     frame.Size());
+    };
+    if (frame.units.empty()) {
+        traceStep("bs cut off");
+        m_pDecoder->SetBsCutOffMark();
+        return nullptr;
+    }
+
+    traceStep("begin decoding");
+    IVideoDecoder2::Outcome outcome = m_pDecoder->DecodeFrame(frame.units);
+    if (outcome.pFrame)
+        traceStep("end decoding");
+    else
+        Site("ProcessBsData")
+            .Error("m_pDecoder->DecodeFrame failed! timestamp_90K = %u,total_unit_size = %u", frame.timestamp_90K,
+                   frame.Size());
+    if (outcome.bNeedsRecovery)
+        RequestRecovering();
+    return std::move(outcome.pFrame);
+}
+
+} // namespace vantu

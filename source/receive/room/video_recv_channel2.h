@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/component.h"
+#include "core/frames/output.h"
+#include "receive/channel/packet_queue.h"
+#include "receive/channel/play_thread.h"
+#include "core/time/rate_limit.h"
+#include "receive/channel/recv_rate_log.h"
+#include "receive/room/recv_statistics.h"
+#include "receive/room/room_play_clock.h"
+#include "receive/room/video_decoder2.h"
+#include "receive/room/video_unpacker2.h"
+#include "transport/session_objects.h"
+#include "vantu/room_channels.h"
+
+#include <memory>
+
+namespace vantu {
+
+// Shows the H.264 or H.263 video of one room system. The host's thread only counts and queues a packet; one thread of
+// the channel depacketises, and another decodes, waits for the play time and delivers. No picture is skipped. The
+// session and the observer are called with no lock held.
+class CVideoRecvChannel2 final : public CComponent<COutputPort<IVideoRecvChannel2, CVideoOutput>, IDumpInfo>,
+                                 private IVideoRecvChannel2Obj
+{
+public:
+    static KvResult CreateInstance(uint32_t ulSSRC, uint8_t uPayloadType, bool bNoTimestamp, uint32_t ulType,
+                                   uint32_t ulMode, IVideoRecvChannel2Observer_RealTime* pObserver,
+                                   ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
+                                   IVideoSession2Obj* pSessionObj2, IVideoRecvChannel2** ppOut);
+
+    struct Settings
+    {
+        uint32_t ulSSRC;
+        uint8_t uPayloadType;
+        bool bNoTimestamp;
+        uint32_t ulType;
+        uint32_t ulMode;
+        IVideoRecvChannel2Observer_RealTime* pObserver;
+    };
+
+    CVideoRecvChannel2();
+    ~CVideoRecvChannel2() override;
+    bool Init(const Settings& settings, ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
+              IVideoSession2Obj* pSessionObj2);
+
+    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+
+    KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs) override;
+    KvResult UpdateRefNTPTimestamp(uint64_t ullNTPTimestamp) override;
+    KvResult DumpToLog(const char* szTag) override;
+
+private:
+    bool GetRecvStats(RtcpReportBlock* pBlock) override;
+    void SyncNTPTimestamp(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulRtpTimestamp) override;
+
+    TraceSite Site(const char* szOperation) const { return {this, m_trace.szClass, szOperation}; }
+    bool Require(bool bCondition, const char* szFailure) const;
+    bool InitCodec(IVideoFrameAllocator* pAllocator);
+    void RequestRecovering();
+
+    // The parsing thread.
+    void Thread_Parsing();
+    std::vector<QueuedPacket> TakePackets();
+    std::vector<UnpackedFrame> ProcessRtpPacket(std::vector<QueuedPacket> packets);
+
+    // The decoding thread.
+    void PlayFrame(const UnpackedFrame& frame, PlayBacklog backlog);
+    RefPtr<IVideoFrame> ProcessBsData(const UnpackedFrame& frame);
+
+    const TraceSite m_trace{this, "CVideoRecvChannel2"};
+    Settings m_settings{};
+    IVideoSession2Obj* m_pSessionObj2 = nullptr;
+
+    CSimpleBufferPool m_pool;
+    CSimpleBufferPool m_poolBs;
+    std::unique_ptr<IVideoUnpacker2> m_pUnpacker;
+    std::unique_ptr<IVideoDecoder2> m_pDecoder;
+    CRecvStatistics m_statistics{m_trace};
+    CRecvRateLog m_rateLog{m_trace};
+    CRoomPlayClock m_playClock;
+
+    CCriticalSection m_csRecovery;
+    CRateLimit m_recoveryRequests;
+
+    CCriticalSection m_csRtp; // Guards the two after the condition.
+    CConditionVariable m_cvRtp;
+    std::vector<QueuedPacket> m_packets;
+    bool m_bStopParsing = false;
+
+    CSimpleThread m_threadParsing;
+    CPlayThread<UnpackedFrame> m_threadDecoding;
+};
+
+} // namespace vantu

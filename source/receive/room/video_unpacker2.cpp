@@ -1,0 +1,210 @@
+#include "receive/room/video_unpacker2.h"
+
+#include "core/time/wraparound.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace vantu {
+namespace {
+
+constexpr size_t kMaxWaitingFrames = 2;
+
+// Far more than any picture has. A sender that never ends its frame must not fill the memory.
+constexpr size_t kMaxPacketsInFrame = 16384;
+
+// A frame without its marker has lost at least one packet at the end.
+uint16_t StartAfter(const HeldPacket& last)
+{
+    return static_cast<uint16_t>(last.seq + (last.marker ? 1 : 2));
+}
+
+} // namespace
+
+uint32_t UnpackedFrame::Size() const
+{
+    uint32_t ulSize = 0;
+    for (const BufferPtr& pUnit : units)
+        ulSize += pUnit->DataLength();
+    return ulSize;
+}
+
+bool IVideoUnpacker2::Init(uint32_t ulType)
+{
+    m_pPlugin = GetVideoUnpacker2Plugin(ulType);
+    if (!m_pPlugin)
+        m_trace.Error("Init() NULL == m_pPlugin!");
+    return m_pPlugin != nullptr;
+}
+
+void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
+{
+    if (!pRtpBuffer)
+        return m_trace.Error("FeedRtpPacket() NULL == pRtpBuffer!");
+    const RtpPacket packet = *RtpParsePacket(pRtpBuffer->Bytes());
+    if (packet.payload.empty())
+        return m_trace.Error("FeedRtpPacket() zero size payload!");
+    if (!m_pPlugin->DoCheckPacketPayload(packet.payload))
+        return m_trace.Warning("FeedRtpPacket() DoCheckPacketPayload failed!");
+    if (!m_lastSuccess || !IsOlder(packet, *m_lastSuccess))
+        Place({packet, std::move(pRtpBuffer)});
+}
+
+// Searches run from the newest entry, where nearly every packet belongs.
+std::optional<size_t> IVideoUnpacker2::InsertPacket(CRtpFrame& frame, HeldPacket packet)
+{
+    size_t nPlace = frame.size();
+    while (nPlace > 0 && IsNewerSequenceNumber(frame[nPlace - 1].seq, packet.seq))
+        --nPlace;
+    if (nPlace > 0 && frame[nPlace - 1].seq == packet.seq)
+        return std::nullopt;
+    frame.insert(frame.begin() + nPlace, std::move(packet));
+    return nPlace;
+}
+
+std::vector<UnpackedFrame> IVideoUnpacker2::Produce(CSimpleBufferPool& pool)
+{
+    std::vector<UnpackedFrame> produced;
+    for (size_t nOverdue = OverdueCount(); nOverdue > 0; --nOverdue)
+        Finish(Unpack(pool), produced);
+
+    while (!m_frames.empty() && StateOf(0) == FrameState::kWhole) {
+        std::optional<UnpackedFrame> frame = Unpack(pool);
+        if (!frame)
+            break;
+        Finish(std::move(frame), produced);
+    }
+    return produced;
+}
+
+std::optional<uint16_t> IVideoUnpacker2::EstimatedStart(size_t nFrame) const
+{
+    return nFrame == 0 ? m_nextStart : StartAfter(m_frames[nFrame - 1].back());
+}
+
+IVideoUnpacker2::FrameState IVideoUnpacker2::StateOf(size_t nFrame) const
+{
+    const CRtpFrame& frame = m_frames[nFrame];
+    const auto usSpan = static_cast<uint16_t>(frame.back().seq - frame.front().seq + 1);
+    if (!frame.back().marker || usSpan != frame.size() || !m_pPlugin->MayStartFrame(frame.front().payload))
+        return FrameState::kIncomplete;
+    return EstimatedStart(nFrame) == frame.front().seq ? FrameState::kWhole : FrameState::kStartUnconfirmed;
+}
+
+size_t IVideoUnpacker2::OverdueCount() const
+{
+    const size_t nHeld = m_frames.size();
+    const auto isEndless = [](const CRtpFrame& frame) { return frame.size() > kMaxPacketsInFrame; };
+    if (nHeld == 0 || StateOf(nHeld - 1) == FrameState::kWhole || std::ranges::any_of(m_frames, isEndless))
+        return nHeld;
+    return nHeld - std::min(nHeld, kMaxWaitingFrames);
+}
+
+std::optional<UnpackedFrame> IVideoUnpacker2::Unpack(CSimpleBufferPool& pool) const
+{
+    PacketRun run = m_frames.front();
+    UnpackedFrame frame{run.front().timestamp, run.front().seq, run.back().seq};
+    if (StateOf(0) == FrameState::kIncomplete)
+        return frame;
+
+    UnitList units;
+    while (!run.empty()) {
+        if (const UnpackResult result = m_pPlugin->DoProduce(run, pool, units); result != UnpackResult::kDone) {
+            m_trace.Error("Produce() DoProduce failed! timestamp_90K = %u,seq1 = %u,seq2 = %u.", frame.timestamp_90K,
+                          frame.seqFirst, frame.seqLast);
+            return result == UnpackResult::kNoBuffer ? std::nullopt : std::optional(frame);
+        }
+    }
+    frame.units = std::move(units);
+    frame.bIntegrated = true;
+    return frame;
+}
+
+void IVideoUnpacker2::Finish(std::optional<UnpackedFrame> frame, std::vector<UnpackedFrame>& produced)
+{
+    if (frame) {
+        m_lastSuccess = UnpackedFrame{frame->timestamp_90K, frame->seqFirst, frame->seqLast};
+        produced.push_back(std::move(*frame));
+    }
+    const CRtpFrame& oldest = m_frames.front();
+    if (IsTraceEnabled(kTraceInfo)) {
+        DumpFrame(oldest, m_nextStart);
+        for (const HeldPacket& packet : oldest) {
+            m_trace.Info("CRtpFrame::Dump() ts = %u,seq = %u,marker = %d,payloadlen = %u.", packet.timestamp,
+                         packet.seq, packet.marker, static_cast<uint32_t>(packet.payload.size()));
+            m_pPlugin->DoDumpPacketPayload(packet.payload);
+        }
+    }
+    m_nextStart = StartAfter(oldest.back());
+    m_frames.pop_front();
+}
+
+bool CVideoUnpacker2::IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const
+{
+    const bool bOlder = !IsNewerTimestamp(packet.timestamp, lastSuccess.timestamp_90K);
+    if (bOlder)
+        m_trace.Info("FeedRtpPacket() it is an older packet. m_ulLastSuccessTimestamp = %u,ts = %u.",
+                     lastSuccess.timestamp_90K, packet.timestamp);
+    return bOlder;
+}
+
+void CVideoUnpacker2::Place(HeldPacket packet)
+{
+    auto next = m_frames.end();
+    while (next != m_frames.begin() && IsNewerTimestamp(std::prev(next)->front().timestamp, packet.timestamp))
+        --next;
+    const bool bKnown = next != m_frames.begin() && std::prev(next)->front().timestamp == packet.timestamp;
+
+    const uint16_t usSeq = packet.seq;
+    if (!InsertPacket(bKnown ? *std::prev(next) : *m_frames.emplace(next), std::move(packet)))
+        m_trace.Info("CRtpFrame::InsertPacket() duplicated packet! seq = %d.", usSeq);
+}
+
+void CVideoUnpacker2::DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const
+{
+    m_trace.Info("CRtpFrame::Dump() m_ulTimestamp = %u,m_bHasEstimatedStartPktSeq = %d,m_uEstimatedStartPktSeq = %u,"
+                 "m_listRtpPackets.size() = %u.",
+                 frame.front().timestamp, estimatedStart.has_value(), estimatedStart.value_or(0),
+                 static_cast<uint32_t>(frame.size()));
+}
+
+bool CVideoUnpacker2_NoTs::IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const
+{
+    const bool bOlder = !IsNewerSequenceNumber(packet.seq, lastSuccess.seqLast);
+    if (bOlder)
+        m_trace.Info("FeedRtpPacket() it is an older packet. m_ulLastSuccessSequenceNumber = %u,seq = %u.",
+                     lastSuccess.seqLast, packet.seq);
+    return bOlder;
+}
+
+void CVideoUnpacker2_NoTs::Place(HeldPacket packet)
+{
+    const uint16_t usSeq = packet.seq;
+    const auto endsBefore = [=](const CRtpFrame& frame) {
+        return frame.back().marker && IsNewerSequenceNumber(usSeq, frame.back().seq);
+    };
+    auto pFrame = std::find_if(m_frames.rbegin(), m_frames.rend(), endsBefore).base();
+    if (pFrame == m_frames.end())
+        pFrame = m_frames.emplace(pFrame);
+
+    const std::optional<size_t> place = InsertPacket(*pFrame, std::move(packet));
+    if (!place)
+        return m_trace.Info("FeedRtpPacket() duplicated packet! seq = %d.", usSeq);
+
+    // A marker that comes late cuts in two what seemed to be one frame.
+    const auto pRest = pFrame->begin() + *place + 1;
+    if ((*pFrame)[*place].marker && pRest != pFrame->end()) {
+        CRtpFrame rest(std::make_move_iterator(pRest), std::make_move_iterator(pFrame->end()));
+        pFrame->erase(pRest, pFrame->end());
+        m_frames.insert(std::next(pFrame), std::move(rest));
+    }
+}
+
+void CVideoUnpacker2_NoTs::DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const
+{
+    m_trace.Info("Dump() rtpFrame.bHasEstimatedStartPktSeq = %d,rtpFrame.uEstimatedStartPktSeq = %u,"
+                 "rtpFrame.uRtpPacketCount = %u.",
+                 estimatedStart.has_value(), estimatedStart.value_or(0), static_cast<uint32_t>(frame.size()));
+}
+
+} // namespace vantu

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/trace.h"
+#include "receive/room/unpacker2_plugin.h"
+
+#include <deque>
+
+namespace vantu {
+
+// One picture's units. A picture that was given up has none.
+struct UnpackedFrame
+{
+    uint32_t timestamp_90K = 0;
+    uint16_t seqFirst = 0;
+    uint16_t seqLast = 0;
+    bool bIntegrated = false;
+    UnitList units{};
+
+    uint32_t Size() const;
+};
+
+// The body of the room-system depacketisers, which differ only in how they tell which frame a packet belongs to.
+//
+// The standard formats mark the end of a frame but not its start, so a frame is known to be whole only when it follows
+// on from the one before. Any other frame, a stream's first among them, waits until a later one is known to be whole
+// or two more have begun. The owner serialises all calls but DumpToLog.
+class IVideoUnpacker2
+{
+public:
+    virtual ~IVideoUnpacker2() = default;
+
+    // Takes a channel type of vantu/session.h.
+    bool Init(uint32_t ulType);
+
+    // The packet has passed RtpCheckPacket.
+    void FeedRtpPacket(BufferPtr pRtpBuffer);
+    // The frames that are ready or have been waited for long enough, oldest first.
+    std::vector<UnpackedFrame> Produce(CSimpleBufferPool& pool);
+
+    void DumpToLog(const char* szTag) const { m_trace.Info("DumpToLog() [%s]", szTag); }
+
+protected:
+    // Never empty; in sequence order.
+    using CRtpFrame = std::vector<HeldPacket>;
+
+    explicit IVideoUnpacker2(const char* szClass) : m_trace{this, szClass} {}
+
+    // Whether the packet comes too late for the frame last produced, or belongs to one before it. Traces that.
+    virtual bool IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const = 0;
+    // Puts the packet into m_frames.
+    virtual void Place(HeldPacket packet) = 0;
+    virtual void DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const = 0;
+
+    // Gives the packet's place; nothing when the frame has it already.
+    static std::optional<size_t> InsertPacket(CRtpFrame& frame, HeldPacket packet);
+
+    const TraceSite m_trace;
+    std::deque<CRtpFrame> m_frames; // oldest first
+
+private:
+    enum class FrameState
+    {
+        kWhole,
+        kIncomplete,
+        kStartUnconfirmed,
+    };
+
+    std::optional<uint16_t> EstimatedStart(size_t nFrame) const;
+    FrameState StateOf(size_t nFrame) const;
+    size_t OverdueCount() const;
+    // Both work on the oldest frame. Nothing when buffers have run out.
+    std::optional<UnpackedFrame> Unpack(CSimpleBufferPool& pool) const;
+    void Finish(std::optional<UnpackedFrame> frame, std::vector<UnpackedFrame>& produced);
+
+    const IVideoUnpacker2Plugin* m_pPlugin = nullptr;
+    std::optional<UnpackedFrame> m_lastSuccess; // without its units
+    std::optional<uint16_t> m_nextStart;        // estimated for the oldest frame
+};
+
+// A frame is the packets of one time stamp.
+class CVideoUnpacker2 final : public IVideoUnpacker2
+{
+public:
+    CVideoUnpacker2() : IVideoUnpacker2("CVideoUnpacker2") {}
+
+private:
+    bool IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const override;
+    void Place(HeldPacket packet) override;
+    void DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const override;
+};
+
+// For senders whose time stamps cannot be trusted: a frame runs from one marker bit to the next.
+class CVideoUnpacker2_NoTs final : public IVideoUnpacker2
+{
+public:
+    CVideoUnpacker2_NoTs() : IVideoUnpacker2("CVideoUnpacker2_NoTs") {}
+
+private:
+    bool IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const override;
+    void Place(HeldPacket packet) override;
+    void DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const override;
+};
+
+} // namespace vantu
