@@ -140,7 +140,7 @@ TEST(Encoder, FollowsNewRatesWithoutAnIdr)
     encoder.Configure({Layer(kWidth, kHeight, 15, 240'000, 2)});
     EXPECT_EQ(run(41).size(), 20u);
     encoder.Configure({Layer(kWidth, kHeight, 15, 240'000, 1)});
-    ASSERT_EQ(encoder.Set(OPTION_FRAME_RATE_CONFIG, tovFrameRateConfig{30, 20, {5}}), Code_Ok);
+    ASSERT_EQ(encoder.Set(OPTION_FRAME_RATE_CONFIG, tovFrameRateConfig{20, 10, {5}}), Code_Ok);
     EXPECT_EQ(run(39).size(), 10u);
     EXPECT_GT(Psnr(receiver.decoder.Picture(), MovingScene(kWidth, kHeight, frame - 2)), 35);
 }

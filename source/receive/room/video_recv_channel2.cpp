@@ -48,8 +48,8 @@ CVideoRecvChannel2::~CVideoRecvChannel2()
         m_pSessionObj2->UnregisterRecv(m_settings.ulSSRC);
 
     m_pUnpacker.reset();
-    TracePoolUse(m_trace, "", m_pool);
-    TracePoolUse(m_trace, "Bs ", m_poolBs);
+    m_pool.TraceUse(this, m_trace.szClass);
+    m_poolBs.TraceUse(this, m_trace.szClass, "Bs ");
 }
 
 bool CVideoRecvChannel2::Init(const Settings& settings, ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,

@@ -1,7 +1,5 @@
 #include "send/room/room_sender.h"
 
-#include "send/common/layer_sender.h"
-
 namespace vantu {
 namespace {
 
@@ -11,7 +9,7 @@ constexpr uint32_t kIdrPeriodMs = 500;
 
 CRoomSender::~CRoomSender()
 {
-    TracePoolUse(this, m_szClass, m_pool);
+    m_pool.TraceUse(this, m_szClass);
 }
 
 bool CRoomSender::Init(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulProfile, IVideoSession2Obj* pSessionObj2)
