@@ -44,7 +44,7 @@ std::optional<ClearBitstream> CBitstreamDecryptor::Decrypt(const BsRecord& recor
     pClear[0] = received[0];
     uint32_t ulClearLen = ulRoom;
     const KvResult sr = m_pDecryption->Decrypt(uMethod, pCipher, ulCipherLen, pClear + kClearPrefix, &ulClearLen);
-    if (sr != kOk || ulClearLen > ulRoom) {
+    if (sr != kOk || ulClearLen == 0 || ulClearLen > ulRoom) { // A host without a cipher leaves the length 0.
         m_site.Error("m_pDecryption->Decrypt failed!  sr = 0x%x.", sr);
         return std::nullopt;
     }

@@ -47,8 +47,8 @@ KvResult CLayerEncryptor::Encrypt(const TraceSite& site, PackLayerInfo& info)
     uint32_t ulWritten = ulRoom;
     m_memEncryption.Data()[0] = info.layer.data[0];
     result = m_pEncryption->Encrypt(&uMethod2, pSecret, ulSecretLen, m_memEncryption.Data() + kClearBytes, &ulWritten);
-    if (result == kOk && ulWritten > ulRoom)
-        result = kFailed; // sending that many would send what lies behind the buffer
+    if (result == kOk && (ulWritten == 0 || ulWritten > ulRoom))
+        result = kFailed; // that would send an empty picture, or what lies behind the buffer
     if (!CheckCall(site, "Encrypt", result, "method2", uMethod2))
         return kFailed;
     if (uMethod1 != uMethod2) {
