@@ -5,6 +5,7 @@
 // - An operation without a comment is the component's operation of the same name, with the handle in front.
 // - A null handle gives kInvalidArgument. A feature that the component behind the handle lacks gives kNotImplemented,
 //   as does every reserved operation.
+// - A data callback, the beautifier and StopOutput are switched on by the value 1 (true), and off by any other.
 // - Nothing here takes a lock. Do not destroy, connect or switch a handle while another thread does any of these to it.
 // - Disconnect a handle before destroying it, and destroy all handles before their engine.
 #pragma once

@@ -16,7 +16,7 @@ public:
     using CChannelFacade::CFacade::CFacade;
 
     KvResult DumpToLog(Unit* pUnit, const char* szTag) override { return Forward(pUnit, &IDumpInfo::DumpToLog, szTag); }
-    KvResult SetBitstreamObserver(Unit* pUnit, bool bEnable) override
+    KvResult SetBitstreamObserver(Unit* pUnit, uint8_t bEnable) override
     {
         return Forward(pUnit, &Channel::SetBitstreamObserver,
                        pUnit && bEnable ? pUnit->GetBitstreamObserver() : nullptr);

@@ -103,6 +103,12 @@ KvResult Link(Handle* handle, KvResult (Owner::*operation)(Peer*), std::type_ide
     return hPeer ? Forward(handle, operation, hPeer) : kInvalidArgument;
 }
 
+// Hosts may pass any byte for the switch of an optional element.
+constexpr bool IsOn(uint8_t bSwitch)
+{
+    return bSwitch == 1;
+}
+
 // The port that producers connect to; null for a null handle.
 template <class Unit>
 auto* InputOf(Unit* pUnit)

@@ -50,7 +50,7 @@ public:
     virtual KvResult UpdateRefNTPTimestamp(VideoRecv2Handle hChannel, uint64_t ullNTPTimestamp) = 0;
 
     // Switches the sink's OnRecv2VideoData.
-    virtual KvResult EnableVideoDataCB(VideoRecv2Handle hChannel, bool bEnable) = 0;
+    virtual KvResult EnableVideoDataCB(VideoRecv2Handle hChannel, uint8_t bEnable) = 0;
     // Relays the pictures into a camera sender of a VideoEngine; the results are IVideoTeeOutput's.
     virtual KvResult ConnectToSendChannel(VideoRecv2Handle hChannel, VideoSendHandle hSender) = 0;
     virtual KvResult DisconnectFromSendChannel(VideoRecv2Handle hChannel, VideoSendHandle hSender) = 0;

@@ -22,7 +22,7 @@ public:
     // Through the sink's OnASSendEncryptEstimate and OnASSendEncrypt; 0 sends in the clear.
     virtual KvResult SetBitstreamEncryption(ASSendHandle hChannel, uint32_t ulStrategy) = 0;
     // Switches the sink's OnASSendBitstream.
-    virtual KvResult SetBitstreamObserver(ASSendHandle hChannel, bool bEnable) = 0;
+    virtual KvResult SetBitstreamObserver(ASSendHandle hChannel, uint8_t bEnable) = 0;
 
     virtual KvResult SetFecConfig(ASSendHandle hChannel, uint32_t ulEnable, int8_t iPayloadType) = 0;
     virtual KvResult GetFecConfig(ASSendHandle hChannel, uint32_t* pulEnable, uint8_t* puPayloadType) = 0;
@@ -60,7 +60,7 @@ public:
     // Through the sink's OnASSendEncryptEstimate and OnASSendEncrypt; 0 sends in the clear.
     virtual KvResult SetBitstreamEncryption(ASVideoSendHandle hChannel, uint32_t ulStrategy) = 0;
     // Switches the sink's OnASVideoSendBitstream.
-    virtual KvResult SetBitstreamObserver(ASVideoSendHandle hChannel, bool bEnable) = 0;
+    virtual KvResult SetBitstreamObserver(ASVideoSendHandle hChannel, uint8_t bEnable) = 0;
 
     virtual KvResult SetFecConfig(ASVideoSendHandle hChannel, uint32_t ulEnable, int8_t iPayloadType) = 0;
     virtual KvResult GetFecConfig(ASVideoSendHandle hChannel, uint32_t* pulEnable, uint8_t* puPayloadType) = 0;
@@ -113,13 +113,13 @@ public:
     virtual KvResult DestroyRecvChannel(ASRecvHandle hChannel) = 0;
     virtual KvResult DumpToLog(ASRecvHandle hChannel, const char* szTag) = 0;
     // Switches the sink's OnASRecvCursorData and OnASRecvASData.
-    virtual KvResult EnableASDataCB(ASRecvHandle hChannel, bool bEnable) = 0;
+    virtual KvResult EnableASDataCB(ASRecvHandle hChannel, uint8_t bEnable) = 0;
     // This engine has no such renderer: switching it on gives kNotImplemented.
-    virtual KvResult EnableASData2PaneClientLiteCB(ASRecvHandle hChannel, bool bEnable) = 0;
+    virtual KvResult EnableASData2PaneClientLiteCB(ASRecvHandle hChannel, uint8_t bEnable) = 0;
     virtual KvResult PauseASData2PaneClientLiteCB(ASRecvHandle hChannel) = 0;
     virtual KvResult ResumeASData2PaneClientLiteCB(ASRecvHandle hChannel) = 0;
     // Switches the sink's OnASRecvBitstream.
-    virtual KvResult SetBitstreamObserver(ASRecvHandle hChannel, bool bEnable) = 0;
+    virtual KvResult SetBitstreamObserver(ASRecvHandle hChannel, uint8_t bEnable) = 0;
 
     virtual KvResult ReceiveRTPPacket(ASRecvHandle hChannel, const uint8_t* pData, uint32_t ulLen,
                                       uint32_t ulArrivalMs) = 0;
@@ -155,13 +155,13 @@ public:
     virtual KvResult DestroyRecvChannel(ASVideoRecvHandle hChannel) = 0;
     virtual KvResult DumpToLog(ASVideoRecvHandle hChannel, const char* szTag) = 0;
     // Switches the sink's OnASVideoRecvCursorData and OnASVideoRecvASData.
-    virtual KvResult EnableASDataCB(ASVideoRecvHandle hChannel, bool bEnable) = 0;
+    virtual KvResult EnableASDataCB(ASVideoRecvHandle hChannel, uint8_t bEnable) = 0;
     // This engine has no such renderer: switching it on gives kNotImplemented.
-    virtual KvResult EnableASData2PaneClientLiteCB(ASVideoRecvHandle hChannel, bool bEnable) = 0;
+    virtual KvResult EnableASData2PaneClientLiteCB(ASVideoRecvHandle hChannel, uint8_t bEnable) = 0;
     virtual KvResult PauseASData2PaneClientLiteCB(ASVideoRecvHandle hChannel) = 0;
     virtual KvResult ResumeASData2PaneClientLiteCB(ASVideoRecvHandle hChannel) = 0;
     // Switches the sink's OnASVideoRecvBitstream.
-    virtual KvResult SetBitstreamObserver(ASVideoRecvHandle hChannel, bool bEnable) = 0;
+    virtual KvResult SetBitstreamObserver(ASVideoRecvHandle hChannel, uint8_t bEnable) = 0;
 
     virtual KvResult ReceiveRTPPacket(ASVideoRecvHandle hChannel, const uint8_t* pData, uint32_t ulLen,
                                       uint32_t ulArrivalMs) = 0;
@@ -200,9 +200,9 @@ public:
     virtual KvResult DestroyParseChannel(ASParseHandle hChannel) = 0;
     virtual KvResult DumpToLog(ASParseHandle hChannel, const char* szTag) = 0;
     // Switches the sink's OnASParseCursorData.
-    virtual KvResult EnableASCursorDataCB(ASParseHandle hChannel, bool bEnable) = 0;
+    virtual KvResult EnableASCursorDataCB(ASParseHandle hChannel, uint8_t bEnable) = 0;
     // Switches the sink's OnASParseBitstream.
-    virtual KvResult SetBitstreamObserver(ASParseHandle hChannel, bool bEnable) = 0;
+    virtual KvResult SetBitstreamObserver(ASParseHandle hChannel, uint8_t bEnable) = 0;
 
     virtual KvResult ReceiveRTPPacket(ASParseHandle hChannel, const uint8_t* pData, uint32_t ulLen) = 0;
     virtual KvResult ReceiveExtensionData(ASParseHandle hChannel, uint32_t ulType, const uint8_t* pData,
@@ -228,9 +228,9 @@ public:
     virtual KvResult DestroyParseChannel(ASVideoParseHandle hChannel) = 0;
     virtual KvResult DumpToLog(ASVideoParseHandle hChannel, const char* szTag) = 0;
     // Switches the sink's OnASVideoParseCursorData.
-    virtual KvResult EnableASCursorDataCB(ASVideoParseHandle hChannel, bool bEnable) = 0;
+    virtual KvResult EnableASCursorDataCB(ASVideoParseHandle hChannel, uint8_t bEnable) = 0;
     // Switches the sink's OnASVideoParseBitstream.
-    virtual KvResult SetBitstreamObserver(ASVideoParseHandle hChannel, bool bEnable) = 0;
+    virtual KvResult SetBitstreamObserver(ASVideoParseHandle hChannel, uint8_t bEnable) = 0;
 
     virtual KvResult ReceiveRTPPacket(ASVideoParseHandle hChannel, const uint8_t* pData, uint32_t ulLen) = 0;
     virtual KvResult ReceiveExtensionData(ASVideoParseHandle hChannel, uint32_t ulType, const uint8_t* pData,

@@ -109,7 +109,7 @@ public:
     virtual KvResult CaptureReserved2(ASCaptureHandle hCapture, uintptr_t) = 0;
 
     // Switches the sink's OnASCaptureCursorData and OnASCaptureASData. The connection stays.
-    virtual KvResult EnableASDataCB(ASCaptureHandle hCapture, bool bEnable) = 0;
+    virtual KvResult EnableASDataCB(ASCaptureHandle hCapture, uint8_t bEnable) = 0;
 
     // One consumer at a time; the results are IASOutput's. Each Disconnect removes whichever is connected.
     virtual KvResult ConnectASSendChannel(ASCaptureHandle hCapture, ASSendHandle hSender) = 0;

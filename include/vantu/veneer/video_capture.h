@@ -97,13 +97,13 @@ public:
     virtual KvResult BackgroundExtract_EnableHardwareAcceleration(VideoCaptureHandle hCapture, bool bEnable) = 0;
     virtual KvResult BackgroundExtract_Remove(VideoCaptureHandle hCapture) = 0;
 
-    virtual KvResult EnableFaceBeautification(VideoCaptureHandle hCapture, bool bEnable) = 0;
+    virtual KvResult EnableFaceBeautification(VideoCaptureHandle hCapture, uint8_t bEnable) = 0;
     virtual KvResult SetCaptureCroppingMode(VideoCaptureHandle hCapture, int32_t nMode) = 0;
     virtual KvResult GetCaptureCroppingMode(VideoCaptureHandle hCapture, int32_t* pnMode) = 0;
     virtual KvResult SetCaptureRotationMode(VideoCaptureHandle hCapture, int32_t nMode) = 0;
     virtual KvResult GetCaptureRotationMode(VideoCaptureHandle hCapture, int32_t* pnMode) = 0;
     // Switches the sink's OnCaptureVideoData.
-    virtual KvResult EnableVideoDataCB(VideoCaptureHandle hCapture, bool bEnable) = 0;
+    virtual KvResult EnableVideoDataCB(VideoCaptureHandle hCapture, uint8_t bEnable) = 0;
     // The frames that the camera has delivered since CreateCapture.
     virtual KvResult GetCaptureFrameCount(VideoCaptureHandle hCapture, uint32_t* pulCount) = 0;
 

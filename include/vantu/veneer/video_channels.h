@@ -20,7 +20,7 @@ public:
     // Through the sink's OnSendEncryptEstimate and OnSendEncrypt; 0 sends in the clear.
     virtual KvResult SetBitstreamEncryption(VideoSendHandle hChannel, uint32_t ulStrategy) = 0;
     // Switches the sink's OnSendBitstream.
-    virtual KvResult SetBitstreamObserver(VideoSendHandle hChannel, bool bEnable) = 0;
+    virtual KvResult SetBitstreamObserver(VideoSendHandle hChannel, uint8_t bEnable) = 0;
 
     virtual KvResult SetFecConfig(VideoSendHandle hChannel, uint32_t ulEnable, int8_t iPayloadType) = 0;
     virtual KvResult GetFecConfig(VideoSendHandle hChannel, uint32_t* pulEnable, uint8_t* puPayloadType) = 0;
@@ -67,7 +67,7 @@ public:
     virtual KvResult DestroyRecvChannel(VideoRecvHandle hChannel) = 0;
     virtual KvResult DumpToLog(VideoRecvHandle hChannel, const char* szTag) = 0;
     // Switches the sink's OnRecvBitstream.
-    virtual KvResult SetBitstreamObserver(VideoRecvHandle hChannel, bool bEnable) = 0;
+    virtual KvResult SetBitstreamObserver(VideoRecvHandle hChannel, uint8_t bEnable) = 0;
 
     virtual KvResult ReceiveRTPPacket(VideoRecvHandle hChannel, const uint8_t* pData, uint32_t ulLen,
                                       uint32_t ulArrivalMs) = 0;
@@ -100,9 +100,9 @@ public:
     virtual KvResult DisconnectFromSendChannel(VideoRecvHandle hChannel, VideoSendHandle hSender) = 0;
 
     // While stopped, decoding goes on but no picture leaves the channel.
-    virtual KvResult StopOutput(VideoRecvHandle hChannel, bool bStop) = 0;
+    virtual KvResult StopOutput(VideoRecvHandle hChannel, uint8_t bStop) = 0;
     // Switches the sink's OnRecvVideoData.
-    virtual KvResult EnableVideoDataCB(VideoRecvHandle hChannel, bool bEnable) = 0;
+    virtual KvResult EnableVideoDataCB(VideoRecvHandle hChannel, uint8_t bEnable) = 0;
 
     virtual ~VideoRecvChannel() = default;
 };
@@ -115,7 +115,7 @@ public:
     virtual KvResult DestroyParseChannel(VideoParseHandle hChannel) = 0;
     virtual KvResult DumpToLog(VideoParseHandle hChannel, const char* szTag) = 0;
     // Switches the sink's OnParseBitstream.
-    virtual KvResult SetBitstreamObserver(VideoParseHandle hChannel, bool bEnable) = 0;
+    virtual KvResult SetBitstreamObserver(VideoParseHandle hChannel, uint8_t bEnable) = 0;
 
     virtual KvResult ReceiveRTPPacket(VideoParseHandle hChannel, const uint8_t* pData, uint32_t ulLen) = 0;
     virtual KvResult UpdateRefNTPTimestamp(VideoParseHandle hChannel, uint64_t ullNTPTimestamp) = 0;

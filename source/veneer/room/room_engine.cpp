@@ -75,9 +75,9 @@ public:
     {
         return Forward(pUnit, &IVideoRecvChannel2::UpdateRefNTPTimestamp, ullNTPTimestamp);
     }
-    KvResult EnableVideoDataCB(Unit* pUnit, bool bEnable) override
+    KvResult EnableVideoDataCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableVideoDataCB, bEnable);
+        return Forward(pUnit, &Unit::EnableVideoDataCB, IsOn(bEnable));
     }
     KvResult ConnectToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {

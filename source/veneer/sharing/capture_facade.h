@@ -180,9 +180,9 @@ public:
         return Forward(pUnit, &Mirror::MirrorServerSetServiceName, szName, ulLen);
     }
 
-    KvResult EnableASDataCB(Unit* pUnit, bool bEnable) override
+    KvResult EnableASDataCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableASDataCB, bEnable);
+        return Forward(pUnit, &Unit::EnableASDataCB, IsOn(bEnable));
     }
     KvResult ConnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {

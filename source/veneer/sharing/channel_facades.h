@@ -76,13 +76,13 @@ public:
     {
         return Forward(pUnit, &Channel::ReceiveExtensionData, ulType, pData, ulLen, ulReserved);
     }
-    KvResult EnableASDataCB(Unit* pUnit, bool bEnable) override
+    KvResult EnableASDataCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableASDataCB, bEnable);
+        return Forward(pUnit, &Unit::EnableASDataCB, IsOn(bEnable));
     }
-    KvResult EnableASData2PaneClientLiteCB(Unit* pUnit, bool bEnable) override
+    KvResult EnableASData2PaneClientLiteCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableASData2PaneClientLiteCB, bEnable);
+        return Forward(pUnit, &Unit::EnableASData2PaneClientLiteCB, IsOn(bEnable));
     }
     KvResult PauseASData2PaneClientLiteCB(Unit* pUnit) override
     {
@@ -178,9 +178,9 @@ public:
     {
         return Forward(pUnit, &Channel::ReceiveExtensionData, ulType, pData, ulLen);
     }
-    KvResult EnableASCursorDataCB(Unit* pUnit, bool bEnable) override
+    KvResult EnableASCursorDataCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableASCursorDataCB, bEnable);
+        return Forward(pUnit, &Unit::EnableASCursorDataCB, IsOn(bEnable));
     }
 };
 

@@ -25,13 +25,13 @@ public:
     {
         return Forward(pUnit, &Unit::RecreateCapture, pFormat, fFrameRate);
     }
-    KvResult EnableFaceBeautification(Unit* pUnit, bool bEnable) override
+    KvResult EnableFaceBeautification(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableFaceBeautification, bEnable);
+        return Forward(pUnit, &Unit::EnableFaceBeautification, IsOn(bEnable));
     }
-    KvResult EnableVideoDataCB(Unit* pUnit, bool bEnable) override
+    KvResult EnableVideoDataCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableVideoDataCB, bEnable);
+        return Forward(pUnit, &Unit::EnableVideoDataCB, IsOn(bEnable));
     }
     KvResult GetCaptureFrameCount(Unit* pUnit, uint32_t* pulCount) override
     {

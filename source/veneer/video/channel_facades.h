@@ -48,10 +48,10 @@ public:
     {
         return Forward(pUnit, &IVideoRecvChannel::SetOldFrameSkip, ulThreshold, ulWindowMs);
     }
-    KvResult StopOutput(Unit* pUnit, bool bStop) override { return Forward(pUnit, &Unit::StopOutput, bStop); }
-    KvResult EnableVideoDataCB(Unit* pUnit, bool bEnable) override
+    KvResult StopOutput(Unit* pUnit, uint8_t bStop) override { return Forward(pUnit, &Unit::StopOutput, IsOn(bStop)); }
+    KvResult EnableVideoDataCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableVideoDataCB, bEnable);
+        return Forward(pUnit, &Unit::EnableVideoDataCB, IsOn(bEnable));
     }
 
     KvResult Connect(Unit* pUnit, VideoMixerHandle hMixer, uint32_t ulInputPortId) override
