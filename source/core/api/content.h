@@ -8,7 +8,7 @@ namespace vantu {
 
 // The API object. Its operations lie in one file for each family of components; those that need a window or a device
 // are in windows/, and answer kNotImplemented in the native build.
-class CContent final : public GContent, public GHelper
+class CContent : public GContent, public GHelper
 {
 public:
     static CContent& Instance();

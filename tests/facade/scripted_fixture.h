@@ -1,0 +1,139 @@
+// The facade over a factory that the test can make fail, and that has stand-ins for what needs a device or a window.
+#pragma once
+
+#include "core/api/content.h"
+#include "core/frames/output.h"
+#include "facade/support/video_host.h"
+#include "support/frames.h"
+#include "veneer/veneer.h"
+
+namespace vantu::test {
+
+class CFakeDevice final : public CComponent<IVideoCapDevice>
+{
+public:
+    KvResult GetReadableName(char*, uint32_t*) override { return kFailed; }
+    KvResult GetCapabilities(uint32_t, VideoCapCapability*) override { return kFailed; }
+    KvResult GetUniqueString(char*, uint32_t*) override { return kFailed; }
+    KvResult IsItMe(const wchar_t*) override { return kFailed; }
+    KvResult CanShowProperties() override { return kFailed; }
+    KvResult ShowProperties(const char*, uint32_t, WindowHandle) override { return kFailed; }
+    KvResult GetCameraLevel(uint32_t*) override { return kFailed; }
+    KvResult GetReservedValue(uint32_t*) override { return kFailed; }
+    KvResult GetUsbVidPid(uint32_t* pulVid, uint32_t* pulPid) override
+    {
+        *pulVid = 0x1A2B;
+        *pulPid = 0x0C5D;
+        return bUsb ? kOk : kFailed;
+    }
+
+    bool bUsb = true;
+};
+
+// Delivers what the test gives it.
+class CFakeCapturer final : public CComponent<COutputPort<IVideoCapturer, CVideoOutput>>
+{
+public:
+    KvResult Start() override { return kOk; }
+    KvResult Stop() override { return kOk; }
+    KvResult GetOutputVideoFormat(VideoFormat*, float*) override { return kFailed; }
+    KvResult GetCurrentCapDevice(IVideoCapDevice**) override { return kFailed; }
+
+    void Deliver(const RefPtr<IVideoFrame>& pFrame) { m_output.DoDeliverVideo(pFrame.Get(), NowMs(), nullptr); }
+};
+
+class CScriptedContent final : public CContent
+{
+public:
+    static constexpr KvResult kRefusal = static_cast<KvResult>(0x80001234);
+
+    // The creation after that many more is refused.
+    std::optional<size_t> nCreationsLeft;
+
+    // The last of each that was made, or given to a factory. None is a reference.
+    CFakeCapturer* pCapturer = nullptr;
+    IKvUnknown* pBeautifier = nullptr;
+    IKvUnknown* pGrabber = nullptr;
+    IKvUnknown* pPaneRenderer = nullptr;
+    IASPaneClientLiteRenderCallback* pPaneCallback = nullptr;
+    IKUBIDeviceSink_RealTime* pStandSink = nullptr;
+
+#define SCRIPTED(name, params, creation)                                                                               \
+    KvResult name params override                                                                                      \
+    {                                                                                                                  \
+        return Refuses() ? kRefusal : creation;                                                                        \
+    }
+#define REAL(name, params, args) SCRIPTED(name, params, CContent::name args)
+
+    // clang-format off
+    REAL(Init, (), ())
+    REAL(CreateVideoSession, (IRtpTransport* p, IVideoSession** pp), (p, pp))
+    REAL(CreateVideoSession2, (IRtpTransport* p, IVideoSession2** pp), (p, pp))
+    REAL(CreateASSession, (IRtpTransport* p, IASSession** pp), (p, pp))
+    REAL(CreateVideoTee, (IKvUnknown** pp), (pp))
+    REAL(CreateVideoCoordinator, (IVideoFrameAllocator* p, IKvUnknown** pp), (p, pp))
+    REAL(CreateVideoDirectionalCubicConverter, (IVideoFrameAllocator* p, IKvUnknown** pp), (p, pp))
+    REAL(CreateVideoBackgroundExtractor, (IVideoFrameAllocator* p, IVideoBackgroundExtractor** pp), (p, pp))
+    REAL(CreateVideoMixer, (IVideoFrameAllocator* p, IVideoMixer** pp), (p, pp))
+    REAL(CreateHBLoginSource, (IVideoFrameAllocator* p, IHBLoginSource** pp), (p, pp))
+    REAL(CreateVideoCapDeviceMaker, (IVideoCapDeviceMaker** pp), (pp))
+    REAL(CreateVideoCapDevicesNotifier, (IVideoCapDeviceNotificationObserver* p, IKvUnknown** pp), (p, pp))
+    REAL(CreateASTee, (IKvUnknown** pp), (pp))
+    REAL(CreateASCoordinator, (IKvUnknown** pp), (pp))
+    REAL(CreateASRepeater, (IASRepeater** pp), (pp))
+    REAL(CreateASDataGrabber, (IASDataCB_RealTime* p, IKvUnknown** pp), (p, pp))
+    SCRIPTED(CreateVideoDataGrabber, (IVideoDataCB_RealTime* p, IKvUnknown** pp),
+             Noting(CContent::CreateVideoDataGrabber(p, pp), pp, pGrabber))
+    SCRIPTED(CreateVideoFaceBeautifier, (IVideoFrameAllocator* p, IKvUnknown** pp),
+             Noting(CContent::CreateVideoFaceBeautifier(p, pp), pp, pBeautifier))
+    SCRIPTED(CreateVideoCapturer, (IVideoCapDevice*, const VideoFormat*, float, IVideoFrameAllocator*, IVideoCapturer** pp),
+             (*pp = pCapturer = MakeComponent<CFakeCapturer>().Detach(), kOk))
+    SCRIPTED(CreateASPaneClientLiteRender, (IASPaneClientLiteRenderCallback* p, IKvUnknown** pp),
+             (pPaneCallback = p, Noting(CContent::CreateASTee(pp), pp, pPaneRenderer)))
+    SCRIPTED(CreateKUBIControl, (IVideoCapturer*, IKUBIDeviceSink_RealTime* p, IKvUnknown**), (pStandSink = p, kNotImplemented))
+    // A unit without a component, whose callbacks the test can raise.
+    SCRIPTED(CreateASCapturer, (bool, IASCapturerObserver_RealTime*, IASCapturer**), kOk)
+    SCRIPTED(CreateASView, (WindowHandle, IASViewObserver*, IASView**), kOk)
+    // clang-format on
+
+#undef REAL
+#undef SCRIPTED
+
+private:
+    bool Refuses()
+    {
+        if (!nCreationsLeft || (*nCreationsLeft)-- != 0)
+            return false;
+        nCreationsLeft.reset();
+        return true;
+    }
+
+    static KvResult Noting(KvResult result, IKvUnknown** ppMade, IKvUnknown*& pNote)
+    {
+        pNote = *ppMade;
+        return result;
+    }
+};
+
+class ScriptedFacadeTest : public testing::Test
+{
+protected:
+    ~ScriptedFacadeTest() override { EXPECT_EQ(m_log.Leaks(), ""); }
+
+    CTraceLog m_log;
+    CScriptedContent m_content;
+    CVeneer m_veneer{m_content};
+};
+
+// With a camera that the test feeds.
+class ScriptedCameraTest : public ScriptedFacadeTest
+{
+protected:
+    ScriptedCameraTest() { m_host.OpenCamera(MakeComponent<CFakeDevice>().Get()); }
+
+    CVideoHost m_host{m_veneer, 1};
+    VideoCapture& m_capture = m_host.capture;
+    const VideoCaptureHandle& m_hCapture = m_host.hCapture;
+};
+
+} // namespace vantu::test

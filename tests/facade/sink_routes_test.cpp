@@ -1,0 +1,139 @@
+// Events that are hard or impossible to provoke, raised on the units by hand and followed to the sink's slots.
+#include "facade/scripted_fixture.h"
+#include "facade/support/raw_calls.h"
+#include "veneer/sharing/capture_unit.h"
+#include "veneer/sharing/view_unit.h"
+
+#include <numeric>
+
+namespace vantu::test {
+namespace {
+
+constexpr auto kAnswer = static_cast<KvResult>(77);
+constexpr uint32_t kSSRC = 0xABCDE;
+
+template <class T>
+T* Address(uintptr_t value)
+{
+    return reinterpret_cast<T*>(value);
+}
+
+class SinkRoutesTest : public ScriptedFacadeTest
+{
+protected:
+    SinkRoutesTest() { EXPECT_OK(m_veneer.CreateASEngine(m_sink.AsSink(), &m_pEngine)); }
+    ~SinkRoutesTest() override { m_veneer.DestroyASEngine(m_pEngine); }
+
+    // The events were raised with the values 1, 2, 3 and so on, and must have arrived in consecutive slots.
+    void ExpectRun(std::initializer_list<KvResult> results, size_t nFirstSlot, const void* hCookie)
+    {
+        const std::vector<SinkCall> calls = m_sink.Take();
+        ASSERT_EQ(calls.size(), results.size());
+        for (size_t i = 0; i < calls.size(); ++i) {
+            SinkCall expected{nFirstSlot + i, reinterpret_cast<uintptr_t>(hCookie), calls[i].values};
+            std::iota(expected.values.begin(), expected.values.end(), 1);
+            EXPECT_TRUE(calls[i] == expected && results.begin()[i] == kAnswer) << "slot " << expected.nSlot;
+        }
+    }
+
+    template <class Facade, class Handle>
+    void ExpectPaneRenderer(Facade& recv, Handle hChannel, size_t nFirstSlot)
+    {
+        const auto pauseAndResumeTwice = [&](bool bConnected) {
+            for (const bool bResume : {false, false, true, true}) {
+                EXPECT_OK(bResume ? recv.ResumeASData2PaneClientLiteCB(hChannel)
+                                  : recv.PauseASData2PaneClientLiteCB(hChannel));
+                EXPECT_TRUE(!bConnected || IsPaneRendererFed() == bResume);
+            }
+        };
+        m_log.Clear();
+        pauseAndResumeTwice(false);
+        ASSERT_OK(recv.EnableASData2PaneClientLiteCB(hChannel, true));
+        pauseAndResumeTwice(true);
+        EXPECT_EQ(m_log.Count("PaneClientLiteCB() not enable."), 4U);
+        EXPECT_EQ(m_log.Count("_Unit::PauseASData2PaneClientLiteCB() already paused."), 1U);
+        EXPECT_EQ(m_log.Count("_Unit::ResumeASData2PaneClientLiteCB() not pause."), 1U);
+
+        IASPaneClientLiteRenderCallback& callback = *m_content.pPaneCallback;
+        EXPECT_EQ(callback.OnPaneCallback1(1, 2, 3, 4, 5, 6), kAnswer);
+        EXPECT_EQ(callback.OnPaneCallback2(1, 2, 3, 4), kAnswer);
+        EXPECT_EQ(callback.OnPaneCallback3(5), kAnswer);
+        EXPECT_TRUE(m_sink.Take() == (std::vector<SinkCall>{{nFirstSlot, kSSRC, {1, 2, 3, 4, 5, 6}},
+                                                            {nFirstSlot + 1, kSSRC, {1, 2, 3}},
+                                                            {nFirstSlot + 2, kSSRC, {4}},
+                                                            {nFirstSlot + 2, kSSRC, {5}}}));
+        EXPECT_OK(recv.DestroyRecvChannel(hChannel));
+    }
+
+    bool IsPaneRendererFed() const
+    {
+        const auto pGuard = Query<IASInputGuard>(m_content.pPaneRenderer);
+        return pGuard->Lock() == kInputOwned || pGuard->Unlock() != kOk;
+    }
+
+    CRawSink<ASEngineSink> m_sink{kAnswer};
+    ASEngine* m_pEngine = nullptr;
+};
+
+TEST_F(SinkRoutesTest, ACapturesAndAViewsEventsCarryTheirHandle)
+{
+    const auto* p1 = Address<const char>(1);
+    const auto* p2 = Address<const char>(2);
+    ASCaptureHandle hCapture = nullptr;
+    ASSERT_OK(m_pEngine->GetASCapture()->CreateCapture(false, &hCapture));
+    IASCapturerObserver_RealTime& observer = *hCapture;
+    IASAnnoSink& annotation = *hCapture;
+    IASControlPlayerSink& player = *hCapture;
+    IASCapturer_MirrorServerSink& server = *hCapture;
+    ExpectRun(
+        {observer.OnInitCapturer(1), observer.OnSharingMsg251(1), observer.OnSharingMsg253(1),
+         observer.OnSharingMsg254(1), observer.OnSharingMsg256(), observer.OnDeviceInfo(1, 2, 3, 4, Address<ASRgn>(5)),
+         observer.OnSharingMsg259(1, 2), observer.OnSharingMsg261(1), observer.OnCapturedDataEvent(1, 2),
+         annotation.OnAnnoData(1, p2, 3, 4), annotation.OnAnnoMessage(1, 2, 3), player.OnControlPlayerEvent(p1, 2),
+         server.OnMsMessage20(), server.OnServicePublished(p1, 2, Address<char>(3), 4), server.OnMsMessage22(p1, 2),
+         server.OnDeviceConnected(1), server.OnDeviceDisconnected(1), server.OnMsMessage25(), server.OnMsMessage26()},
+        22, hCapture);
+    EXPECT_OK(m_pEngine->GetASCapture()->DestroyCapture(hCapture));
+
+    ASViewHandle hView = nullptr;
+    ASSERT_OK(m_pEngine->GetASView()->CreateView(nullptr, &hView));
+    IASAnnoSink& viewAnnotation = *hView;
+    ExpectRun({static_cast<IASViewObserver*>(hView)->OnViewEvent(1, 2),
+               static_cast<IASControlSink*>(hView)->OnControlEvent(p1, 2, 3), viewAnnotation.OnAnnoData(1, p2, 3, 4),
+               viewAnnotation.OnAnnoMessage(1, 2, 3)},
+              0, hView);
+    EXPECT_OK(m_pEngine->GetASView()->DestroyView(hView));
+}
+
+TEST_F(SinkRoutesTest, APaneRendererWouldPauseResumeAndReport)
+{
+    ASRecvHandle hData = nullptr;
+    ASSERT_OK(m_pEngine->GetASRecvChannel()->CreateRecvChannel(kSSRC, 0, false, &hData));
+    ExpectPaneRenderer(*m_pEngine->GetASRecvChannel(), hData, 51);
+
+    ASVideoRecvHandle hVideo = nullptr;
+    ASSERT_OK(m_pEngine->GetASVideoRecvChannel()->CreateRecvChannel(kSSRC, 0, &hVideo));
+    ExpectPaneRenderer(*m_pEngine->GetASVideoRecvChannel(), hVideo, 57);
+}
+
+TEST_F(SinkRoutesTest, ARoboticStandsStatusWouldArriveInverted)
+{
+    CRawSink<VideoEngineSink> sink;
+    VideoEngine* pEngine = nullptr;
+    VideoCaptureHandle hCapture = nullptr;
+    ASSERT_OK(m_veneer.CreateVideoEngine(sink.AsSink(), &pEngine));
+    VideoCapture& capture = *pEngine->GetVideoCapture();
+    ASSERT_OK(capture.CreateCapture(MakeComponent<CFakeDevice>().Get(), nullptr, 30, &hCapture));
+    EXPECT_EQ(capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughRoboticStand, nullptr), kFailed);
+    EXPECT_TRUE(m_log.Has("InitVideoCameraPTZF() m_pContent->CreateKUBIControl failed! sr = 0x80000004."));
+
+    m_content.pStandSink->OnKUBIDeviceStatus(0);
+    m_content.pStandSink->OnKUBIDeviceStatus(5);
+    const auto cookie = reinterpret_cast<uintptr_t>(hCapture);
+    EXPECT_TRUE(sink.Take() == (std::vector<SinkCall>{{2, cookie, {1}}, {2, cookie, {0}}}));
+    EXPECT_OK(capture.DestroyCapture(hCapture));
+    EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
+}
+
+} // namespace
+} // namespace vantu::test

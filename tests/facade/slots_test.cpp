@@ -1,0 +1,226 @@
+// The binary interface of the real library, as a host without our headers meets it.
+#include "facade/support/host.h"
+#include "facade/support/raw_calls.h"
+#include "support/wait.h"
+
+#ifdef _WIN32
+#include "render/support/test_window.h"
+#include "virtual_camera/virtual_camera.h"
+#endif
+
+namespace vantu::test {
+namespace {
+
+constexpr uint32_t kSSRC = 0x51EE7;
+
+template <class Interface>
+struct Longer : Interface
+{
+    virtual void Beyond() = 0;
+};
+
+template <class Interface>
+void ExpectHeaderAgrees(size_t nDestructorSlots)
+{
+    size_t nSlot = 0;
+    for (const SlotEntry& entry : Slots<Interface>::entries) {
+        EXPECT_EQ(entry.declaredSlot(), nSlot++) << entry.szName;
+        EXPECT_EQ(entry.nDeclaredWords, entry.nWords) << entry.szName;
+    }
+    EXPECT_EQ(DeclaredSlot<&Longer<Interface>::Beyond>(), nSlot + nDestructorSlots) << "after the last operation";
+}
+
+// Calls every slot with nothing but zeros.
+template <class Interface>
+void Sweep(void* pObject)
+{
+    ExpectHeaderAgrees<Interface>(2);
+    size_t nSlot = 0;
+    for (const SlotEntry& entry : Slots<Interface>::entries) {
+        const RawReturn outcome = CallSlotWith(pObject, nSlot++, {});
+        EXPECT_EQ(outcome.nWordsPopped.value_or(entry.nWords), entry.nWords) << entry.szName;
+        EXPECT_TRUE(!entry.bTakesHandle || outcome.result == kInvalidArgument) << entry.szName;
+    }
+}
+
+void* Facade(void* pEngine, size_t nGetter)
+{
+    using Getter = void*(MEMBER_CONVENTION*)(void*);
+    return reinterpret_cast<Getter>((*static_cast<void***>(pEngine))[nGetter])(pEngine);
+}
+
+template <class Engine, class... Facades>
+void SweepEngine(void* pEngine)
+{
+    size_t nGetter = 0;
+    (..., Sweep<Facades>(Facade(pEngine, nGetter++)));
+    Sweep<Engine>(pEngine);
+}
+
+void ExpectReserved(void* pFacade, size_t nFirst, size_t nLast, void* handle)
+{
+    for (size_t nSlot = nFirst; nSlot <= nLast; ++nSlot)
+        EXPECT_EQ(CallSlot(pFacade, nSlot, handle, handle), kNotImplemented) << nSlot;
+}
+
+class SlotsTest : public LoadedFacadeTest
+{
+protected:
+    SlotsTest()
+    {
+        EXPECT_OK(CallSlot(&m_veneer, 0, m_videoSink.AsSink(), &m_pVideo));
+        EXPECT_OK(CallSlot(&m_veneer, 2, nullptr, &m_pRoom));
+        EXPECT_OK(CallSlot(&m_veneer, 4, m_sharingSink.AsSink(), &m_pSharing));
+    }
+
+    ~SlotsTest() override
+    {
+        EXPECT_OK(CallSlot(&m_veneer, 1, m_pVideo));
+        EXPECT_OK(CallSlot(&m_veneer, 3, m_pRoom));
+        EXPECT_OK(CallSlot(&m_veneer, 5, m_pSharing));
+    }
+
+    CRawSink<VideoEngineSink> m_videoSink;
+    CRawSink<ASEngineSink> m_sharingSink;
+    void* m_pVideo = nullptr;
+    void* m_pRoom = nullptr;
+    void* m_pSharing = nullptr;
+};
+
+TEST_F(SlotsTest, EveryOperationIsInItsPlaceTakesItsWordsAndRefusesANullHandle)
+{
+    Sweep<GVeneer>(&m_veneer);
+    SweepEngine<VideoEngine, VideoSendChannel, VideoRecvChannel, VideoParseChannel, VideoRenderer, VideoWallRenderer,
+                VideoCapture>(m_pVideo);
+    SweepEngine<VideoEngine2, VideoSendChannel2, VideoRecvChannel2>(m_pRoom);
+    SweepEngine<ASEngine, ASSendChannel, ASRecvChannel, ASParseChannel, ASVideoRecvChannel, ASVideoSendChannel,
+                ASVideoParseChannel, ASView, ASCapture>(m_pSharing);
+    ExpectHeaderAgrees<VideoEngineSink>(0);
+    ExpectHeaderAgrees<VideoEngine2Sink>(0);
+    ExpectHeaderAgrees<ASEngineSink>(0);
+}
+
+TEST_F(SlotsTest, TheChannelsReservedSlotLiesBetweenTheFecSettingAndTheFrameTime)
+{
+    const struct
+    {
+        void* pFacade;
+        size_t nCreationValues; // after the SSRC
+        size_t nReserved;
+    } channels[] = {{Facade(m_pVideo, 1), 1, 8},    {Facade(m_pVideo, 2), 0, 8},    {Facade(m_pSharing, 1), 2, 13},
+                    {Facade(m_pSharing, 2), 0, 10}, {Facade(m_pSharing, 3), 1, 13}, {Facade(m_pSharing, 5), 0, 10}};
+    for (const auto& [pFacade, nCreationValues, nReserved] : channels) {
+        void* hChannel = nullptr;
+        Words creation{kSSRC};
+        creation[1 + nCreationValues] = reinterpret_cast<uintptr_t>(&hChannel);
+        ASSERT_OK(CallSlotWith(pFacade, 0, creation).result);
+
+        uint32_t bFec = 0;
+        uint8_t uPayloadType = 0;
+        uint32_t ulLastMs = 0;
+        uint32_t ulNowMs = 0;
+        EXPECT_OK(CallSlot(pFacade, nReserved - 2, hChannel, 1, 111));
+        EXPECT_OK(CallSlot(pFacade, nReserved - 1, hChannel, &bFec, &uPayloadType));
+        ExpectReserved(pFacade, nReserved, nReserved, hChannel);
+        EXPECT_EQ(CallSlot(pFacade, nReserved + 1, hChannel, &ulLastMs, &ulNowMs), kNothingDone) << "no frame yet";
+        EXPECT_TRUE(bFec == 1 && uPayloadType == 111);
+        if (pFacade == Facade(m_pSharing, 3)) {
+            EXPECT_OK(CallSlot(pFacade, 19, hChannel, 0, 100));
+            ExpectReserved(pFacade, 20, 20, hChannel);
+            EXPECT_EQ(CallSlot(pFacade, 21, hChannel, nullptr), kInvalidArgument);
+        }
+        EXPECT_OK(CallSlot(pFacade, 1, hChannel));
+    }
+}
+
+#ifdef _WIN32
+TEST_F(SlotsTest, TheRenderersAndTheViewsOperationsEndInTheirReservedRuns)
+{
+    const CTestWindow window({64, 64});
+    void* const pRenderer = Facade(m_pVideo, 3);
+    void* handle = nullptr;
+    uint32_t ulValue = 0;
+    uint8_t mirrored[2] = {};
+    ASSERT_OK(CallSlot(pRenderer, 0, window.Handle(), &handle));
+    EXPECT_OK(CallSlot(pRenderer, 13, handle, 1, 0));
+    EXPECT_OK(static_cast<IVideoRenderer*>(handle)->GetMirroring(&mirrored[0], &mirrored[1]));
+    EXPECT_TRUE(mirrored[0] == 0 && mirrored[1] == 1) << "the facade takes the Y axis first";
+    EXPECT_OK(CallSlot(pRenderer, 20, handle, kRenderOnTaskWorker));
+    EXPECT_OK(CallSlot(pRenderer, 21, handle, &ulValue));
+    EXPECT_EQ(ulValue, kRenderOnTaskWorker);
+    ExpectReserved(pRenderer, 22, 34, handle);
+    EXPECT_EQ(CallSlot(pRenderer, 34, handle, nullptr), kInvalidArgument);
+    EXPECT_OK(CallSlot(pRenderer, 1, handle));
+
+    void* const pView = Facade(m_pSharing, 6);
+    ASSERT_OK(CallSlot(pView, 0, window.Handle(), &handle));
+    ulValue = UINT32_MAX;
+    EXPECT_OK(CallSlot(pView, 52, handle, &ulValue));
+    EXPECT_NE(ulValue, UINT32_MAX);
+    ExpectReserved(pView, 53, 72, handle);
+    EXPECT_EQ(CallSlot(pView, 54, handle, nullptr), kInvalidArgument);
+    EXPECT_OK(CallSlot(pView, 1, handle));
+}
+
+TEST_F(SlotsTest, AShareReachesTheSinksSlotsWithItsCookies)
+{
+    void* const pSend = Facade(m_pSharing, 0);
+    void* const pCapture = Facade(m_pSharing, 7);
+    void* hSender = nullptr;
+    void* hCapture = nullptr;
+    const uint32_t ulSubscribers = 0x010000;
+    const ASShareInfo source{.st = kShareFrame, .rgnFrame = {0, 0, 160, 96}};
+    ASSERT_OK(CallSlot(pSend, 0, kSSRC, 0, &hSender));
+    EXPECT_OK(CallSlot(pSend, 6, hSender, 1));
+    EXPECT_OK(CallSlot(pSend, 18, hSender, &ulSubscribers));
+    ASSERT_OK(CallSlot(pCapture, 0, 0, &hCapture));
+    EXPECT_OK(CallSlot(pCapture, 2, hCapture, &source));
+
+    EXPECT_OK(CallSlot(pCapture, 67, hCapture, &source.rgnFrame));
+    ExpectReserved(pCapture, 68, 69, hCapture);
+    EXPECT_OK(CallSlot(pCapture, 70, hCapture, 1));
+    EXPECT_OK(CallSlot(pCapture, 71, hCapture, hSender));
+    EXPECT_OK(CallSlot(pCapture, 3, hCapture, 7, 15, 0));
+    EXPECT_TRUE(Eventually([&] {
+        return m_sharingSink.Saw(22, hCapture) && m_sharingSink.Saw(27, hCapture) && m_sharingSink.Saw(48, hCapture) &&
+               m_sharingSink.Saw(41, kSSRC) && m_sharingSink.Saw(4, kSSRC);
+    }));
+
+    EXPECT_OK(CallSlot(pCapture, 74, hCapture, hSender));
+    EXPECT_OK(CallSlot(pCapture, 1, hCapture));
+    EXPECT_OK(CallSlot(pSend, 1, hSender));
+}
+
+TEST_F(SlotsTest, ACameraReachesTheSinksSlotsWithItsCookies)
+{
+    const auto pCamera = CVirtualCamera::Plug({.ulWidth = 160, .ulHeight = 90});
+    void* const pSend = Facade(m_pVideo, 0);
+    void* const pCapture = Facade(m_pVideo, 5);
+    void* hDevice = nullptr;
+    void* hCapture = nullptr;
+    VideoSendHandle hSender = nullptr;
+    ASSERT_OK(CallSlot(pCapture, 3, nullptr, 0, &hDevice));
+    // A 64-bit call would pass the frame rate in a register of another kind.
+    ASSERT_OK(static_cast<VideoCapture*>(pCapture)->CreateCapture(static_cast<IVideoCapDevice*>(hDevice), nullptr, 30,
+                                                                  reinterpret_cast<VideoCaptureHandle*>(&hCapture)));
+    ASSERT_OK(CallSlot(pSend, 0, kSSRC, 0, &hSender));
+    Ladder(m_veneer, {320, 180}, false).GiveTo(*static_cast<VideoSendChannel*>(pSend), hSender);
+    EXPECT_OK(CallSlot(pSend, 14, hSender, CHost::kFastLink, 0));
+    EXPECT_OK(CallSlot(pSend, 6, hSender, 1));
+    EXPECT_OK(CallSlot(pCapture, 52, hCapture, 1));
+    EXPECT_OK(CallSlot(pCapture, 59, hCapture, hSender));
+    EXPECT_OK(CallSlot(pCapture, 20, hCapture));
+    EXPECT_TRUE(Eventually(
+        [&] { return m_videoSink.Saw(1, hCapture) && m_videoSink.Saw(16, kSSRC) && m_videoSink.Saw(3, kSSRC); }));
+    EXPECT_OK(CallSlot(pSend, 5, hSender, kEncryptEveryLayer));
+    EXPECT_TRUE(Eventually([&] { return m_videoSink.Saw(10, kSSRC); }));
+
+    EXPECT_OK(CallSlot(pCapture, 65, hCapture, hSender));
+    EXPECT_OK(CallSlot(pCapture, 18, hCapture));
+    EXPECT_OK(CallSlot(pCapture, 4, hDevice));
+    EXPECT_OK(CallSlot(pSend, 1, hSender));
+}
+#endif
+
+} // namespace
+} // namespace vantu::test
