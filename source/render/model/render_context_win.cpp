@@ -4,6 +4,9 @@
 #include "render/common/render_settings.h"
 #include "render/draw/draw_ctx_gdi.h"
 #include "render/model/render_objects.h"
+#include "windows/direct3d/graphics_adapter.h"
+#include "windows/draw_direct3d/draw_ctx_d3d11.h"
+#include "windows/draw_direct3d/draw_ctx_d3d9.h"
 
 namespace vantu {
 namespace {
@@ -114,7 +117,11 @@ bool CRenderContextWin::CreateD3dCtx()
         trace.Warning(" remote session do not use d3d.");
         return false;
     }
-    return false;
+
+    const bool bTry11 = GetProfD3dApi() || IsIntelHDGraphicsWith212016XX();
+    return (bTry11 && CreateCtx(CDrawCtx_D3d11::CreateInstance, "CDrawCtx_D3d11", trace)) ||
+           CreateCtx(CDrawCtx_D3d9Ex::CreateInstance, "CDrawCtx_D3d9Ex", trace) ||
+           CreateCtx(CDrawCtx_D3d9::CreateInstance, "CDrawCtx_D3d9", trace);
 }
 
 bool CRenderContextWin::CreateGdiCtx()

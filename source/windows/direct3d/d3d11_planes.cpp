@@ -35,36 +35,49 @@ const LayoutFormats& FormatsOf(RawBufferType type)
 
 } // namespace
 
-bool CD3d11Planes::Create(const CD3d11Device& device, RawBufferType type, VantuSize size, const COperationTrace& trace)
+bool CD3d11Planes::Create(const CD3d11Device& device, RawBufferType type, VantuSize size, const COperationTrace& trace,
+                          Filling filling)
 {
-    m_type = type;
-    m_textures = {};
-    for (size_t i = 0; i < m_textures.size(); ++i) {
-        const PlaneFormat& plane = FormatsOf(type).planes[i];
-        if (plane.format != DXGI_FORMAT_UNKNOWN &&
-            !m_textures[i].Create(device, plane.divisors.Of(size), plane.format, D3d11TextureUse::kDynamic, trace)) {
-            m_textures = {};
-            return false;
+    const auto create = [&](std::array<CD3d11Texture, 3>& textures, D3d11TextureUse use) {
+        for (size_t i = 0; i < textures.size(); ++i) {
+            const PlaneFormat& plane = FormatsOf(type).planes[i];
+            if (plane.format != DXGI_FORMAT_UNKNOWN &&
+                !textures[i].Create(device, plane.divisors.Of(size), plane.format, use, trace))
+                return false;
         }
-    }
-    return true;
+        return true;
+    };
+
+    *this = {};
+    m_type = type;
+    const bool bCreated = filling == Filling::kInPlace ? create(m_textures, D3d11TextureUse::kDynamic)
+                                                       : create(m_textures, D3d11TextureUse::kFixed) &&
+                                                             create(m_staging, D3d11TextureUse::kStaging);
+    if (!bCreated)
+        *this = {};
+    return bCreated;
 }
 
 bool CD3d11Planes::Upload(const CD3d11Device& device, const CPictureCopier& copier, const RawDesc& raw,
                           const COperationTrace& trace) const
 {
+    const bool bStaged = bool(m_staging[0]);
+    const auto& written = bStaged ? m_staging : m_textures;
+    const D3D11_MAP map = bStaged ? D3D11_MAP_WRITE : D3D11_MAP_WRITE_DISCARD;
     Mappings mapped{};
     size_t count = 0;
     HRESULT hr = S_OK;
-    for (; count < m_textures.size() && m_textures[count]; ++count) {
-        hr = device.Context()->Map(m_textures[count].Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped[count]);
+    for (; count < written.size() && written[count]; ++count) {
+        hr = device.Context()->Map(written[count].Get(), 0, map, 0, &mapped[count]);
         if (FAILED(hr))
             break;
     }
 
     const bool bCopied = SUCCEEDED(hr) && Copy(copier, raw, mapped);
     for (size_t i = 0; i < count; ++i)
-        device.Context()->Unmap(m_textures[i].Get(), 0);
+        device.Context()->Unmap(written[i].Get(), 0);
+    for (size_t i = 0; i < count && bStaged && bCopied; ++i)
+        device.Context()->CopyResource(m_textures[i].Get(), m_staging[i].Get());
     return trace.Check(hr, "Map") &&
            (bCopied || trace.Error(" %s occur an exception!", NamesOf(*FrameLayoutOf(m_type)).szCopy));
 }

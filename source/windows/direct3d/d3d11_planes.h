@@ -6,12 +6,19 @@
 
 namespace vantu {
 
-// The dynamic textures that hold the region of a frame in its own colour space.
+// The textures that hold the region of a frame in its own colour space.
 class CD3d11Planes
 {
 public:
+    enum class Filling
+    {
+        kInPlace, // Dynamic textures, for video.
+        kStaged,  // Faster to draw and slower to fill.
+    };
+
     // The type has a FrameLayout; size is from GetEvenSize. Empty after a failure.
-    bool Create(const CD3d11Device& device, RawBufferType type, VantuSize size, const COperationTrace& trace);
+    bool Create(const CD3d11Device& device, RawBufferType type, VantuSize size, const COperationTrace& trace,
+                Filling filling = Filling::kInPlace);
     // Replaces the content with the region of a frame of that type and size.
     bool Upload(const CD3d11Device& device, const CPictureCopier& copier, const RawDesc& raw,
                 const COperationTrace& trace) const;
@@ -30,6 +37,7 @@ private:
 
     RawBufferType m_type{};
     std::array<CD3d11Texture, 3> m_textures;
+    std::array<CD3d11Texture, 3> m_staging;
 };
 
 } // namespace vantu

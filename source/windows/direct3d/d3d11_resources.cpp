@@ -28,6 +28,11 @@ D3D11_TEXTURE2D_DESC DescribeTexture(VantuSize size, DXGI_FORMAT format, D3d11Te
         desc.Usage = D3D11_USAGE_DYNAMIC;
         desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
         break;
+    case D3d11TextureUse::kStaging:
+        desc.Usage = D3D11_USAGE_STAGING;
+        desc.BindFlags = 0;
+        desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
+        break;
     case D3d11TextureUse::kMipMappedTarget:
         desc.MipLevels = 0;
         desc.MiscFlags = D3D11_RESOURCE_MISC_GENERATE_MIPS;
@@ -84,7 +89,9 @@ bool CD3d11Texture::Create(const CD3d11Device& device, VantuSize size, DXGI_FORM
     const D3D11_TEXTURE2D_DESC desc = DescribeTexture(size, format, use);
     CD3d11Texture made;
     made.m_size = size;
-    if (!trace.Check(device->CreateTexture2D(&desc, pContent, made.m_pTexture.Put()), "CreateTexture2D") ||
+    if (!trace.Check(device->CreateTexture2D(&desc, pContent, made.m_pTexture.Put()), "CreateTexture2D"))
+        return false;
+    if ((desc.BindFlags & D3D11_BIND_SHADER_RESOURCE) &&
         !trace.Check(device->CreateShaderResourceView(made.Get(), nullptr, made.m_pView.Put()),
                      "CreateShaderResourceView"))
         return false;

@@ -51,8 +51,9 @@ private:
 
 enum class D3d11TextureUse
 {
-    kFixed,          // Filled when it is made.
+    kFixed,          // Filled when it is made, or from a staging one.
     kDynamic,        // Written by Map.
+    kStaging,        // Written by Map and copied into a fixed one. It has no views.
     kTarget,         // Drawn into.
     kMipMappedTarget // The same, with levels for GenerateMips.
 };

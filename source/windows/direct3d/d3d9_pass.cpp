@@ -1,6 +1,7 @@
 #include "windows/direct3d/d3d9_pass.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vantu {
 namespace {
@@ -15,6 +16,8 @@ struct Vertex
     PointF texcoords[3];
 };
 
+using QuadVertices = std::array<Vertex, 4>;
+
 constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX3;
 constexpr UINT kTrianglesInQuad = 2;
 constexpr size_t kFloatsInRegister = 4;
@@ -23,11 +26,11 @@ constexpr size_t kFloatsInRegister = 4;
 constexpr float kHalfPixel = 0.5f;
 
 // Culling is off, so a mirrored quad needs no care.
-std::array<Vertex, 4> CalcQuadVertices(const D3d9Quad& quad)
+QuadVertices CalcQuadVertices(const D3d9Quad& quad)
 {
     const Corners positions = RectToPositions(quad.destination);
     const D3DCOLOR color = quad.alpha * 0x01010101U;
-    std::array<Vertex, 4> vertices;
+    QuadVertices vertices;
     for (size_t i = 0; i < vertices.size(); ++i) {
         const PointF uv = quad.texcoords[i];
         vertices[i] = {positions[i].x - kHalfPixel, positions[i].y - kHalfPixel, 0.5f, 2.0f, color, {uv, uv, uv}};
@@ -77,12 +80,20 @@ bool BindTextures(const CD3d9Device& device, const D3d9Pass& pass, const COperat
 
 bool DrawQuad(const CD3d9Device& device, const D3d9Quad& quad, const COperationTrace& trace)
 {
-    const std::array<Vertex, 4> vertices = CalcQuadVertices(quad);
+    const QuadVertices vertices = CalcQuadVertices(quad);
     const auto draw = [&] {
         return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, kTrianglesInQuad, vertices.data(), sizeof(Vertex));
     };
     return trace.Check(device->SetFVF(kVertexFormat), "SetFVF") &&
            trace.Check(SafeCall(draw), "SafeDrawPrimitiveUP", "SafeDrawPrimitiveUP");
+}
+
+bool DrawQuad(const CD3d9Device& device, const CD3d9QuadBuffer& quad, const COperationTrace& trace)
+{
+    const auto draw = [&] { return device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, kTrianglesInQuad); };
+    return trace.Check(device->SetStreamSource(0, quad.Get(), 0, sizeof(Vertex)), "SetStreamSource") &&
+           trace.Check(device->SetFVF(kVertexFormat), "SetFVF") &&
+           trace.Check(SafeCall(draw), "SafeDrawPrimitive", "DrawPrimitive");
 }
 
 bool Unbind(const CD3d9Device& device, const D3d9Pass& pass, const COperationTrace& trace)
@@ -94,12 +105,47 @@ bool Unbind(const CD3d9Device& device, const D3d9Pass& pass, const COperationTra
     return !pass.pShader || trace.Check(device->SetPixelShader(nullptr), "SetPixelShader");
 }
 
-} // namespace
-
-bool DrawPass(const CD3d9Device& device, const D3d9Pass& pass, const D3d9Quad& quad, const COperationTrace& trace)
+template <class Quad>
+bool DrawPassOf(const CD3d9Device& device, const D3d9Pass& pass, const Quad& quad, const COperationTrace& trace)
 {
     return BindShader(device, pass, trace) && SetBlending(device, pass.bBlend, trace) &&
            BindTextures(device, pass, trace) && DrawQuad(device, quad, trace) && Unbind(device, pass, trace);
+}
+
+} // namespace
+
+bool CD3d9QuadBuffer::Create(const CD3d9Device& device, const COperationTrace& trace, const char* szCall)
+{
+    const D3DPOOL pool = device.IsEx() ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
+    const CallResult result = SafeCall([&, ppVB = m_pVB.Put()] {
+        return device->CreateVertexBuffer(sizeof(QuadVertices), D3DUSAGE_WRITEONLY, kVertexFormat, pool, ppVB, nullptr);
+    });
+    return trace.Check(result, "SafeCreateVertexBuffer", szCall);
+}
+
+bool CD3d9QuadBuffer::Write(const D3d9Quad& quad, const COperationTrace& trace)
+{
+    const QuadVertices vertices = CalcQuadVertices(quad);
+    const auto lockAndCopy = [&] {
+        void* pLocked = nullptr;
+        const HRESULT hr = m_pVB->Lock(0, sizeof(vertices), &pLocked, 0);
+        if (SUCCEEDED(hr))
+            std::memcpy(pLocked, &vertices, sizeof(vertices));
+        return hr;
+    };
+    return trace.Check(SafeCall(lockAndCopy), "SafeLock", "m_pVB->Lock") &&
+           trace.Check(SafeCall([&] { return m_pVB->Unlock(); }), "SafeUnlock", "m_pVB->Unlock");
+}
+
+bool DrawPass(const CD3d9Device& device, const D3d9Pass& pass, const D3d9Quad& quad, const COperationTrace& trace)
+{
+    return DrawPassOf(device, pass, quad, trace);
+}
+
+bool DrawPass(const CD3d9Device& device, const D3d9Pass& pass, const CD3d9QuadBuffer& quad,
+              const COperationTrace& trace)
+{
+    return DrawPassOf(device, pass, quad, trace);
 }
 
 } // namespace vantu

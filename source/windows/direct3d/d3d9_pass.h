@@ -16,6 +16,20 @@ struct D3d9Quad
     uint8_t alpha = UINT8_MAX; // Fades colour and alpha alike, in D3d9Shader::kRGB and without a shader.
 };
 
+// A quad that is kept on the device, for drawing many times. It survives a reset.
+class CD3d9QuadBuffer
+{
+public:
+    // A failure is traced as szCall's.
+    bool Create(const CD3d9Device& device, const COperationTrace& trace, const char* szCall);
+    bool Write(const D3d9Quad& quad, const COperationTrace& trace);
+
+    IDirect3DVertexBuffer9* Get() const { return m_pVB.Get(); }
+
+private:
+    ComPtr<IDirect3DVertexBuffer9> m_pVB;
+};
+
 struct D3d9Pass
 {
     IDirect3DPixelShader9* pShader; // Null for the fixed-function pipeline.
@@ -28,5 +42,7 @@ struct D3d9Pass
 // Sets every state that the pass relies on, draws, and unbinds its textures and shader. The first failing call is
 // traced.
 bool DrawPass(const CD3d9Device& device, const D3d9Pass& pass, const D3d9Quad& quad, const COperationTrace& trace);
+bool DrawPass(const CD3d9Device& device, const D3d9Pass& pass, const CD3d9QuadBuffer& quad,
+              const COperationTrace& trace);
 
 } // namespace vantu

@@ -1,6 +1,6 @@
 #include "windows/render_d3d9/capabilities.h"
 
-#include "windows/render_d3d9/surface_formats.h"
+#include "windows/direct3d/surface_formats.h"
 
 #include <algorithm>
 #include <string>

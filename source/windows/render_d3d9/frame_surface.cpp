@@ -3,7 +3,7 @@
 #include "render/common/window_geometry.h"
 #include "render/object/ro_regions.h"
 #include "windows/direct3d/frame_layout.h"
-#include "windows/render_d3d9/surface_formats.h"
+#include "windows/direct3d/surface_formats.h"
 
 namespace vantu {
 namespace {

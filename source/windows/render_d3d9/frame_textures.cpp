@@ -2,7 +2,7 @@
 
 #include "render/common/placement.h"
 #include "render/object/ro_regions.h"
-#include "windows/render_d3d9/surface_formats.h"
+#include "windows/direct3d/surface_formats.h"
 
 #include <algorithm>
 

@@ -166,7 +166,7 @@ TEST_P(WallDrawing, ColourBackgroundVideoAndForegroundAreStackedInThatOrder)
     EXPECT_TRUE(Shows(Wall().Fill({60, 30, 20, 20}, kYellow)));
 }
 
-INSTANTIATE_TEST_SUITE_P(, WallDrawing, testing::Values(BackEnd::kGdi), NameOfParam);
+INSTANTIATE_TEST_SUITE_P(, WallDrawing, testing::ValuesIn(kAllBackEnds), NameOfParam);
 
 TEST_F(WallTest, GdiShowsItsLabelInTheCornerOfTheArea)
 {

@@ -1,4 +1,4 @@
-#include "windows/render_d3d9/surface_formats.h"
+#include "windows/direct3d/surface_formats.h"
 
 namespace vantu {
 namespace {

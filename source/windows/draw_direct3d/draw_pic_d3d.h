@@ -1,0 +1,55 @@
+#pragma once
+
+#include "windows/direct3d/frame_layout.h"
+#include "windows/draw_direct3d/draw_ctx_d3d.h"
+
+namespace vantu {
+
+// What the Direct3D draw pictures have in common. The textures hold the valid rectangle, widened to whole chroma
+// samples. Every operation gives kOk: a failure makes the context gone instead.
+class CDrawPic_D3d : public CComponent<IDrawPicture>
+{
+public:
+    bool Init();
+
+    KvResult UpdateData(const uint8_t* pData) final;
+    KvResult UpdateDataExtraFlag(uint32_t ulFlags) final;
+    KvResult UpdateVertex(const DrawPicPlacement& placement) final;
+    KvResult Draw() final;
+
+protected:
+    // The operations are traced as szClass.
+    CDrawPic_D3d(const DrawPicDesc& desc, CDrawCtx_D3d& ctx, const char* szClass);
+
+    static FrameLayout LayoutOf(const DrawPicDesc& desc) { return *FrameLayoutOf(desc.Raw().type); }
+
+    virtual bool DoCreateTexture() = 0;
+    virtual bool DoCreateVertex() = 0;
+    virtual bool DoUpdateData(const RawDesc& raw) = 0;
+    // Places the picture as m_placement says.
+    virtual bool DoUpdateVertex() = 0;
+    virtual bool DoDraw() = 0;
+
+    bool IsBlended() const { return m_desc.format == DrawPicFormat::kBGRA; }
+    // In the back buffer.
+    RectF Destination() const;
+    Corners Texcoords(VantuSize texture) const;
+    // Whether this draw doubles a luma plane of that size; if so the pass is timed. Traces the test, after szLead.
+    bool ChooseDcc(const char* szLead, VantuSize luma);
+
+    const DrawPicDesc m_desc;
+    const EvenSize m_aligned;
+    DrawPicPlacement m_placement{};
+
+private:
+    template <class Step>
+    KvResult RunStep(const char* szOperation, const char* szStep, Step step);
+    bool Place();
+
+    const TraceOwner m_operations;
+    CDrawCtx_D3d& m_ctx;
+    VantuPoint m_origin{}; // The context's, when the picture was placed.
+    bool m_bAllowDcc = false;
+};
+
+} // namespace vantu

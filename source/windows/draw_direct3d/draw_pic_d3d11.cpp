@@ -1,0 +1,100 @@
+#include "windows/draw_direct3d/draw_pic_d3d11.h"
+
+#include "render/common/placement.h"
+
+namespace vantu {
+namespace {
+
+// By FrameLayout.
+constexpr const char* kClassNames[] = {"CDrawPic_D3d11_RGB", "CDrawPic_D3d11_YUV420Planar",
+                                       "CDrawPic_D3d11_YUV422Packed", "CDrawPic_D3d11_NV12"};
+
+constexpr DccMarkArt kMark{{
+    "........................",
+    ".oooO............Oo..Oo.",
+    ".o...o............o...o.",
+    ".o...o.Oooo.Oooo..o...o.",
+    ".o...o.o....o.....o...o.",
+    ".ooooO.Oooo.Oooo.ooo.ooo",
+    "........................",
+    "oooooooooooooooooooooooo",
+}};
+
+} // namespace
+
+KvResult CDrawPic_D3d11::CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx, IDrawPicture** ppOut)
+{
+    if (desc.bDynamic && LayoutOf(desc) == FrameLayout::kYUV420Planar)
+        return InitComponent(new (std::nothrow) CDrawPic_D3d11_YUV420Planar_WithDcc(desc, ctx), ppOut);
+    return InitComponent(new (std::nothrow) CDrawPic_D3d11(desc, ctx), ppOut);
+}
+
+CDrawPic_D3d11::CDrawPic_D3d11(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx)
+    : CDrawPic_D3d(desc, ctx, "CDrawPic_D3d11_Base"),
+      m_device(ctx.Device()), m_trace{this, kClassNames[size_t(LayoutOf(desc))], true}
+{}
+
+bool CDrawPic_D3d11::DoCreateTexture()
+{
+    const auto filling = m_desc.bDynamic ? CD3d11Planes::Filling::kInPlace : CD3d11Planes::Filling::kStaged;
+    return m_planes.Create(m_device, m_desc.Raw().type, m_aligned.size, m_trace("DoCreateTexture_", Variant()),
+                           filling) ||
+           m_trace("DoCreateTexture").Error(", DoCreateTexture_%s failed.", Variant());
+}
+
+bool CDrawPic_D3d11::DoUpdateData(const RawDesc& raw)
+{
+    return m_planes.Upload(m_device, CPictureCopier(nullptr, this), raw, m_trace("DoLockTexture_", Variant())) ||
+           m_trace("DoUpdateData").Error(", DoLockTexture_%s failed.", Variant());
+}
+
+bool CDrawPic_D3d11::DoUpdateVertex()
+{
+    return m_quad.Set(m_device, Destination(), Texcoords(m_planes.Size()), m_placement.alpha);
+}
+
+bool CDrawPic_D3d11::DoDraw()
+{
+    D3d11Pass pass = m_planes.Pass();
+    pass.bBlend = IsBlended();
+    m_device.Draw(pass, m_quad);
+    return true;
+}
+
+bool CDrawPic_D3d11_YUV420Planar_WithDcc::DoUpdateData(const RawDesc& raw)
+{
+    m_dcc.Invalidate();
+    return CDrawPic_D3d11::DoUpdateData(raw);
+}
+
+bool CDrawPic_D3d11_YUV420Planar_WithDcc::DoUpdateVertex()
+{
+    if (!CDrawPic_D3d11::DoUpdateVertex())
+        return m_dccTrace("DoUpdateVertex").Error(", CDrawPic_D3d11_YUV420Planar::DoUpdateVertex failed.");
+    return !m_dcc || DoUpdateVertexMark();
+}
+
+bool CDrawPic_D3d11_YUV420Planar_WithDcc::DoDraw()
+{
+    if (!ChooseDcc("d3d11 ", SizeOf(m_placement.source)))
+        return CDrawPic_D3d11::DoDraw();
+    if (!m_dcc && !(DoCreateTextureDcc() && DoUpdateVertexMark()))
+        return false;
+    m_dcc.Draw(m_device, m_planes, m_quad);
+    return true;
+}
+
+bool CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateTextureDcc()
+{
+    return m_dcc.Create(m_device, m_planes.Size(), kMark, m_dccTrace("DoCreateTexture_Dynamic")) ||
+           m_dccTrace("DoCreateTexture").Error(", DoCreateTexture_Dynamic failed.");
+}
+
+bool CDrawPic_D3d11_YUV420Planar_WithDcc::DoUpdateVertexMark()
+{
+    return m_dcc.PlaceMark(m_device, Destination(),
+                           GetRotateMirrorXform(m_placement.rotation, m_placement.mirroring)) ||
+           m_dccTrace("DoUpdateVertex").Error(", DoUpdateVertexMark failed.");
+}
+
+} // namespace vantu

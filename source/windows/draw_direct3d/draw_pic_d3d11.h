@@ -1,0 +1,52 @@
+#pragma once
+
+#include "windows/direct3d/d3d11_dcc.h"
+#include "windows/draw_direct3d/draw_ctx_d3d11.h"
+#include "windows/draw_direct3d/draw_pic_d3d.h"
+
+namespace vantu {
+
+// A Direct3D 11 picture of any format: the formats differ only in their planes, and in their names in the traces.
+class CDrawPic_D3d11 : public CDrawPic_D3d
+{
+public:
+    static KvResult CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx, IDrawPicture** ppOut);
+    CDrawPic_D3d11(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx);
+
+protected:
+    bool DoCreateTexture() final;
+    bool DoCreateVertex() final { return m_quad.Set(m_device, {}); }
+    bool DoUpdateData(const RawDesc& raw) override;
+    bool DoUpdateVertex() override;
+    bool DoDraw() override;
+
+    const CD3d11Device& m_device;
+    CD3d11Planes m_planes;
+    CD3d11Quad m_quad;
+
+private:
+    const char* Variant() const { return m_desc.bDynamic ? "Dynamic" : "Default"; }
+
+    const TraceOwner m_trace;
+};
+
+// Planar 4:2:0 video, whose luma is doubled by directional cubic convolution while it asks for that and is enlarged.
+// The targets take far more memory than the frame, so they are made only when first needed.
+class CDrawPic_D3d11_YUV420Planar_WithDcc final : public CDrawPic_D3d11
+{
+public:
+    using CDrawPic_D3d11::CDrawPic_D3d11;
+
+private:
+    bool DoUpdateData(const RawDesc& raw) override;
+    bool DoUpdateVertex() override;
+    bool DoDraw() override;
+
+    bool DoCreateTextureDcc();
+    bool DoUpdateVertexMark();
+
+    const TraceOwner m_dccTrace{this, "CDrawPic_D3d11_YUV420Planar_WithDcc", true};
+    CD3d11Dcc m_dcc;
+};
+
+} // namespace vantu
