@@ -17,6 +17,21 @@ constexpr VantuColor ColorOf(Rgb color)
     return {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), 0};
 }
 
+// The window through which a wall that this thread has made gets its messages, or null.
+inline HWND FindHiddenWindow()
+{
+    const WNDENUMPROC pfnVisit = [](HWND hWnd, LPARAM lParam) -> BOOL {
+        char szClass[256] = {};
+        GetClassNameA(hWnd, szClass, sizeof(szClass));
+        if (std::string_view(szClass).starts_with("CVideoWallRenderer_"))
+            *reinterpret_cast<HWND*>(lParam) = hWnd;
+        return TRUE;
+    };
+    HWND hFound = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), pfnVisit, reinterpret_cast<LPARAM>(&hFound));
+    return hFound;
+}
+
 // A wall that fills the window and draws on change.
 class WallTest : public DrawingTest
 {

@@ -1,0 +1,245 @@
+// Devices that fail, move or lack features. The video and the overlay are sent once, and must always come back.
+#include "render/wall/wall_fixture.h"
+
+namespace vantu {
+namespace {
+
+constexpr VantuRect kPlace{40, 24, 120, 80};
+constexpr size_t kUntilCleared = 10000;
+constexpr char kRepaired[] = "TrytoMainthreadRepair() success.";
+constexpr char kRetrying[] = "can not repair now";
+
+class WallRecovery : public WallTest
+{
+protected:
+    void StartScene(BackEnd backEnd, VideoType videotype = vtI420)
+    {
+        m_pTile.Reset();
+        Start(backEnd);
+        m_pTile = AddTile(m_pWall, kPlace);
+        const CTestBitmap bitmap(Image({5, 3}, kYellow));
+        const RenderPicDesc mirrored{bitmap.Handle(), 0, 29, 10, 10, 19, 255};
+        m_pTile->AddForegroundPicture(1, &mirrored);
+        Send(m_pTile, MakeFrameOf(Image::Bars({60, 40}), videotype, {}, 180), kFrameCubicUpscale);
+        EXPECT_TRUE(ShowsScene());
+    }
+
+    // With another wall colour each time, so that an old picture on the screen cannot pass.
+    testing::AssertionResult ShowsScene(VantuSize size = kWindowSize)
+    {
+        m_wallColor ^= 0x404000;
+        Paint(m_pWall, m_wallColor);
+        Image scene = Image(size, m_wallColor).Draw(kPlace, Image::Bars({60, 40}).Turned(180));
+        return Shows(scene.Fill({50, 34, 20, 10}, kYellow).Ignore({44, 30, 8, 8}), {.nEdge = 5});
+    }
+
+    // Has the wall draw until the text is traced once more.
+    testing::AssertionResult Provokes(const char* szText)
+    {
+        const size_t nBefore = m_log.Count(szText);
+        m_pWall->Update();
+        return testing::AssertionResult(PumpUntilTraced(szText, nBefore + 1)) << szText;
+    }
+
+    void TearDown() override { m_pTile.Reset(); }
+
+    Tile m_pTile;
+    Rgb m_wallColor = kWallColor;
+};
+
+class WallRecoveryOn : public WallRecovery, public testing::WithParamInterface<BackEnd>
+{
+protected:
+    void SetUp() override { StartScene(GetParam()); }
+};
+
+TEST_P(WallRecoveryOn, OffScreenItWaitsAndOnAnotherMonitorItFollows)
+{
+    m_window.MoveTo({-5000, -5000});
+    ASSERT_TRUE(Provokes(kRetrying));
+    const size_t nPresents = m_direct3d.Calls("Present");
+    ASSERT_TRUE(Provokes(kRetrying));
+    EXPECT_EQ(m_direct3d.Calls("Present"), nPresents);
+    m_window.MoveTo({60, 50});
+    EXPECT_TRUE(ShowsScene());
+    EXPECT_TRUE(StillOnItsFirstDevice());
+
+    m_direct3d.hardware.bOnOtherMonitor = true;
+    ASSERT_TRUE(Provokes(kRepaired));
+    EXPECT_TRUE(ShowsScene());
+    EXPECT_TRUE(ShowsScene());
+    EXPECT_EQ(m_log.Count("DrawEnd(), monitor change!"), 1U);
+    EXPECT_EQ(DevicesMade(), GetParam() == BackEnd::kDirect3D11 ? 1U : 2U);
+    EXPECT_EQ(m_direct3d.LiveDevices(), 1U);
+}
+
+TEST_P(WallRecoveryOn, DisplayChangeAndMethodChangeBuildAnotherContext)
+{
+    SendMessageW(FindHiddenWindow(), WM_DISPLAYCHANGE, 0, 0);
+    EXPECT_TRUE(ShowsScene());
+    EXPECT_EQ(DevicesMade(), 2U);
+
+    SetMethod(kRenderMethodGdi);
+    SendMessageW(FindHiddenWindow(), WM_DISPLAYCHANGE, 0, 0);
+    EXPECT_EQ(m_direct3d.LiveDevices(), 0U);
+    m_backEnd = BackEnd::kGdi;
+    EXPECT_TRUE(ShowsScene());
+
+    m_backEnd = GetParam();
+    SetMethod(kRenderMethodDirect3D);
+    EXPECT_TRUE(ShowsScene());
+    EXPECT_EQ(DevicesMade(), 3U);
+}
+
+TEST_P(WallRecoveryOn, GoneContextIsRevivedOrElseReplacedByGdi)
+{
+    m_direct3d.Fault("Present");
+    ASSERT_TRUE(Provokes("revive success."));
+    EXPECT_TRUE(ShowsScene());
+
+    m_direct3d.Answer("Lock", E_OUTOFMEMORY);
+    EXPECT_TRUE(ShowsScene());
+    EXPECT_TRUE(m_log.Has("UpdateData(), m_pCtx->Gone()!"));
+    EXPECT_EQ(DevicesMade(), 3U);
+
+    m_direct3d.Answer("CreateDevice", E_FAIL, kUntilCleared);
+    m_direct3d.Answer("Present", D3DERR_DEVICEREMOVED);
+    ASSERT_TRUE(Provokes("Downgrade To Gdi."));
+    m_backEnd = BackEnd::kGdi;
+    EXPECT_TRUE(ShowsScene());
+    EXPECT_EQ(m_direct3d.LiveDevices(), 0U);
+    EXPECT_FALSE(m_direct3d.DeviceChangedOnOtherThread());
+
+    RenderMethod method{};
+    Query<IVideoWallRendererWin>(m_pWall)->GetRenderMethod(&method);
+    EXPECT_EQ(method, kRenderMethodDirect3D);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WallRecoveryOn,
+                         testing::Values(BackEnd::kDirect3D9, BackEnd::kDirect3D9Ex, BackEnd::kDirect3D11),
+                         NameOfParam);
+
+TEST_F(WallRecovery, EachAnswerOfTheDeviceGetsItsRemedy)
+{
+    using enum BackEnd;
+    const struct
+    {
+        BackEnd backEnd;
+        HRESULT present;
+        std::vector<HRESULT> states;
+        const char* szRemedy;
+        size_t nNewDevices;
+    } cases[] = {
+        {kDirect3D9, E_FAIL, {}, "Present E_FAIL.", 0},
+        {kDirect3D9, D3DERR_DEVICELOST, {D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET}, "D3dReset()", 0},
+        {kDirect3D9, D3DERR_DEVICELOST, {D3DERR_DRIVERINTERNALERROR}, "revive success.", 1},
+        {kDirect3D9Ex, S_PRESENT_OCCLUDED, {S_PRESENT_OCCLUDED, S_OK}, kRepaired, 0},
+        {kDirect3D9Ex, S_PRESENT_MODE_CHANGED, {S_PRESENT_MODE_CHANGED}, "D3dReset()", 0},
+        {kDirect3D9Ex, D3DERR_DEVICEHUNG, {D3DERR_DEVICEHUNG}, "D3dRecreate()", 1},
+        {kDirect3D9Ex, D3DERR_DEVICELOST, {D3DERR_DEVICEREMOVED}, "revive success.", 1},
+        {kDirect3D11, DXGI_STATUS_OCCLUDED, {DXGI_STATUS_OCCLUDED, S_OK}, kRepaired, 0},
+        {kDirect3D11, DXGI_STATUS_OCCLUDED, {DXGI_ERROR_DEVICE_RESET}, "revive success.", 1},
+    };
+    for (const auto& [backEnd, present, states, szRemedy, nNewDevices] : cases) {
+        SCOPED_TRACE(testing::Message() << NameOf(backEnd) << ' ' << std::hex << present << ' ' << szRemedy);
+        if (!m_pWall || backEnd != m_backEnd)
+            StartScene(backEnd);
+        m_log.Clear();
+        for (const HRESULT state : states)
+            m_direct3d.Answer("DeviceState", state);
+        m_direct3d.Answer("Present", present);
+
+        m_pWall->Update();
+        ASSERT_TRUE(PumpUntilTraced(szRemedy));
+        EXPECT_TRUE(ShowsScene());
+        EXPECT_EQ(DevicesMade(), nNewDevices);
+        EXPECT_EQ(m_direct3d.LiveDevices(), 1U);
+    }
+}
+
+TEST_F(WallRecovery, PlainDirect3D9SurvivesResizingWithLiveVideoEvenWhileLost)
+{
+    StartScene(BackEnd::kDirect3D9);
+    m_pWall->SetRenderStrategy(kRenderContinuously);
+    for (int32_t i = 0; i < 8; ++i) {
+        const VantuSize size{200 + 7 * i, 150 - 3 * i};
+        if (i == 4) {
+            m_direct3d.Answer("Reset", D3DERR_DEVICELOST);
+            m_direct3d.Answer("DeviceState", D3DERR_DEVICELOST, 2);
+            m_direct3d.Answer("DeviceState", D3DERR_DEVICENOTRESET);
+        }
+        Send(m_pTile, MakeFrameOf(Image::Bars({60, 40}), i % 2 ? vtBGR24 : vtI420, {}, 180), kFrameCubicUpscale);
+        Resize(size);
+        ASSERT_TRUE(ShowsScene(size)) << i;
+    }
+    EXPECT_TRUE(m_log.Has("D3dReset()"));
+    EXPECT_TRUE(StillOnItsFirstDevice());
+}
+
+TEST_F(WallRecovery, Direct3D11FollowsAWindowThatIsResizedAfterTheArea)
+{
+    StartScene(BackEnd::kDirect3D11);
+    const VantuRect area{0, 0, 260, 170};
+    m_pWall->MoveRenderer(&area);
+    ASSERT_TRUE(ShowsScene());
+    m_window.Resize({area.width, area.height});
+    EXPECT_TRUE(ShowsScene({area.width, area.height}));
+    EXPECT_TRUE(StillOnItsFirstDevice());
+}
+
+TEST_F(WallRecovery, LesserHardwareStillDrawsEveryLayout)
+{
+    const std::pair<const char*, void (*)(D3DCAPS9&)> kinds[] = {
+        {"whtex(64,64)", ScriptedHardware::WithPow2Textures},
+        {"YUV420Planar::DoCreateTexture_Default(), wh", ScriptedHardware::WithoutDynamicTextures},
+        {"rgnSrc:0x0", ScriptedHardware::WithoutModel3},
+    };
+    for (const auto& [szSign, pfnEdit] : kinds) {
+        SCOPED_TRACE(szSign);
+        m_direct3d.hardware.editCaps = pfnEdit;
+        StartScene(BackEnd::kDirect3D9);
+        for (const VideoType videotype : {vtYUY2, vtUYVY, vtNV12, vtBGR24VFlip}) {
+            Send(m_pTile, MakeFrameOf(Image::Bars({60, 40}), videotype, {}, 180));
+            EXPECT_TRUE(ShowsScene()) << videotype;
+
+            // Nothing from the unfilled part of a texture may show at the edges.
+            Send(m_pTile, MakeFrameOf(Image({6, 6}, 0xB0B0B0), videotype, {}, 90));
+            EXPECT_TRUE(Shows(Image(kWindowSize, m_wallColor).Fill(kPlace, 0xB0B0B0).Fill({50, 34, 20, 10}, kYellow)));
+        }
+        EXPECT_TRUE(m_log.Has(szSign));
+        EXPECT_TRUE(StillOnItsFirstDevice());
+    }
+}
+
+TEST_F(WallRecovery, RefusedDynamicTextureIsReplacedAndOversizedFrameIsLeftOut)
+{
+    StartScene(BackEnd::kDirect3D9Ex);
+    m_direct3d.Answer("CreateTexture", D3DERR_OUTOFVIDEOMEMORY);
+    Send(m_pTile, MakeFrameOf(Image::Bars({60, 40}), vtNV12, {}, 180));
+    EXPECT_TRUE(ShowsScene());
+    EXPECT_TRUE(m_log.Has("DoCreateTexture_Dynamic failed."));
+
+    Send(m_pTile, MakeFrameOf(Image({40000, 2}, kRed), vtI420));
+    EXPECT_TRUE(Shows(Image(kWindowSize, m_wallColor).Fill(kPlace, 0).Fill({50, 34, 20, 10}, kYellow)));
+    EXPECT_TRUE(StillOnItsFirstDevice());
+}
+
+TEST_F(WallRecovery, WhereDirect3DWillNotDoItStartsWithGdi)
+{
+    const std::pair<const char*, ScriptedHardware> kinds[] = {
+        {"Do not use Microsoft Basic Render Driver.", {.strDescription = "microsoft basic render DRIVER"}},
+        {"unsupport ps 2.0.", {.editCaps = ScriptedHardware::WithoutPixelShaders}},
+        {"remote session do not use d3d.", {.bRemoteSession = true}},
+    };
+    for (const auto& [szReason, hardware] : kinds) {
+        m_direct3d.hardware = hardware;
+        Start(BackEnd::kDirect3D9Ex);
+        m_backEnd = BackEnd::kGdi;
+        EXPECT_TRUE(m_log.Has(szReason)) << szReason;
+        EXPECT_TRUE(Shows(Wall()));
+        EXPECT_EQ(m_direct3d.LiveDevices(), 0U);
+    }
+}
+
+} // namespace
+} // namespace vantu
