@@ -41,12 +41,14 @@ std::optional<std::string> CConfigParser::GetCurProfileString(const char* szSect
 
 std::optional<std::string> CConfigParser::FindValue(std::FILE* pFile, std::string_view section, std::string_view key)
 {
-    std::optional<std::string> line;
-    do
-        line = ReadLine(pFile);
-    while (line && !line->starts_with(section));
+    while (const std::optional<std::string> line = ReadLine(pFile)) {
+        if (line->starts_with(section))
+            break;
+    }
 
-    while ((line = ReadLine(pFile)) && !line->starts_with('[')) {
+    while (const std::optional<std::string> line = ReadLine(pFile)) {
+        if (line->starts_with('['))
+            break;
         const size_t nEquals = line->find('=');
         if (line->starts_with('#') || nEquals > kMaxFieldLength || line->compare(0, nEquals, key) != 0)
             continue;
