@@ -1,4 +1,5 @@
 // What reaches the screen, on each back end.
+#include "render/model/render_context_win.h"
 #include "render/wall/wall_fixture.h"
 
 #include <algorithm>
@@ -167,6 +168,22 @@ TEST_P(WallDrawing, ColourBackgroundVideoAndForegroundAreStackedInThatOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(, WallDrawing, testing::ValuesIn(kAllBackEnds), NameOfParam);
+
+// The wall itself draws its colours as pictures.
+TEST_F(WallTest, RenderContextFillsRectanglesOfTheWindowOnBlack)
+{
+    const VantuRect area{30, 20, 150, 100};
+    const VantuRect rect{100, 60, 500, 30};
+    for (const auto& [backEnd, rgb] : {std::pair{BackEnd::kGdi, kRed}, {BackEnd::kDirect3D9Ex, kGreen}}) {
+        Choose(backEnd);
+        RefPtr<IRenderContext> pContext;
+        ASSERT_EQ(CRenderContextWin::CreateInstance(m_window.Handle(), area, pContext.Put()), kOk);
+        pContext->RenderBegin();
+        pContext->FillColor(rect, ColorOf(rgb));
+        EXPECT_EQ(pContext->RenderEnd(), kOk);
+        EXPECT_TRUE(Shows(Image(kWindowSize, kAnyColor).Fill({30, 40, 150, 80}, 0).Fill({100, 60, 80, 30}, rgb)));
+    }
+}
 
 TEST_F(WallTest, GdiShowsItsLabelInTheCornerOfTheArea)
 {

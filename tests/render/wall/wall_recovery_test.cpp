@@ -102,11 +102,17 @@ TEST_P(WallRecoveryOn, GoneContextIsRevivedOrElseReplacedByGdi)
     EXPECT_TRUE(m_log.Has("UpdateData(), m_pCtx->Gone()!"));
     EXPECT_EQ(DevicesMade(), 3U);
 
+    m_direct3d.Answer("Reset", E_FAIL);
+    Resize({200, 140});
+    EXPECT_TRUE(ShowsScene({200, 140}));
+    EXPECT_TRUE(m_log.Has("ResetDevice failed!"));
+    EXPECT_EQ(DevicesMade(), 4U);
+
     m_direct3d.Answer("CreateDevice", E_FAIL, kUntilCleared);
     m_direct3d.Answer("Present", D3DERR_DEVICEREMOVED);
     ASSERT_TRUE(Provokes("Downgrade To Gdi."));
     m_backEnd = BackEnd::kGdi;
-    EXPECT_TRUE(ShowsScene());
+    EXPECT_TRUE(ShowsScene({200, 140}));
     EXPECT_EQ(m_direct3d.LiveDevices(), 0U);
     EXPECT_FALSE(m_direct3d.DeviceChangedOnOtherThread());
 

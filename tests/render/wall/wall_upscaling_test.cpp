@@ -61,7 +61,7 @@ TEST_P(WallUpscaling, DoublesLumaAndKeepsToItsTileWhenItFillsIt)
     m_pTile->MoveSubRenderer(&place);
     m_pTile->SetAspectRatio(kAspectFill);
     Send(m_pTile, MakeFrameOf(noise, vtI420), kFrameCubicUpscale);
-    EXPECT_TRUE(Shows(Wall().Draw(place, DoubledByDcc(noise).Cropped({48, 0, 96, 96})), {.nChannel = 2}));
+    EXPECT_TRUE(Shows(Wall().Draw(place, DoubledByDcc(noise).Cropped({48, 0, 96, 96})), {.nChannel = 3}));
 }
 
 TEST_P(WallUpscaling, OddRegionIsNotDistorted)
