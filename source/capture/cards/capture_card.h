@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+
+#include "capture/call_site.h"
+#include "core/memory/aligned_mem.h"
+#include "core/os/lock.h"
+#include "vantu/content.h"
+#include "vantu/share_box.h"
+#include "video/video_process.h"
+
+namespace vantu {
+
+// The numbers are also bits of the share box's mask of usable kinds.
+enum CaptureCardType : uint32_t
+{
+    kNoCard = 0,
+    kSdkCard = 2,        // AVCaptureMagewell
+    kDirectShowCard = 4, // CAVCaptureCard
+};
+
+inline constexpr uint16_t kSdkCardVendor = 0x2935;
+inline constexpr uint16_t kDirectShowCardVendor = 0x2997;
+inline constexpr uint16_t kDirectShowCardProduct = 0x0004;
+
+// What both kinds of card do with their YUY2 pictures: decide whether there is a signal, tell the sink when that
+// changes, and hand it I420 while there is one. The creator starts and stops; pictures come on the card's thread.
+//
+// A card holds a count on the engine, so that the codec library stays loaded whatever engines the host destroys.
+class CCaptureCard
+{
+public:
+    CCaptureCard(const CCaptureCard&) = delete;
+    CCaptureCard& operator=(const CCaptureCard&) = delete;
+    virtual ~CCaptureCard();
+
+    // Both 0 or 1. A kind of card that never has audio waits for none, and counts it as present.
+    virtual int DeviceVideoCount() = 0;
+    virtual int DeviceAudioCount() { return 1; }
+
+    // 0, or a negative number that tells which step failed.
+    virtual int StartCapture() = 0;
+    virtual void StopCapture(bool bDeviceRemoved) = 0;
+
+protected:
+    static constexpr uint32_t kWidth = 1920;
+    static constexpr uint32_t kHeight = 1080;
+    static constexpr int32_t kLineBytes = kWidth * 2;
+
+    CCaptureCard(const char* szClass, GContent& content, CaptureCardSink* pSink)
+        : m_content(content), m_pSink(pSink), m_szClass(szClass)
+    {}
+
+    bool HoldEngine();
+    void BeginPictures();
+    // Once it has returned the sink gets no more pictures; it has been told if there was a signal.
+    void EndPictures(const char* szInactiveTrace);
+    void OnPicture(const uint8_t* pYuy2, int32_t lPitch);
+    bool HasSignal() const { return m_bActive; }
+
+    virtual bool IsNoSignalPicture(const PictureView& picture) const = 0;
+
+    GContent& m_content;
+    CaptureCardSink* const m_pSink;
+
+private:
+    void CountPicture(bool bReal);
+    void ChangeState(bool bActive);
+    void Deliver(const PictureView& picture);
+
+    const char* const m_szClass;
+    bool m_bHoldsEngine = false;
+
+    CCriticalSection m_csPictures; // guards what follows, and is held while the sink has a picture
+    bool m_bCapturing = false;
+    std::atomic<bool> m_bActive = false; // the audio thread reads it without the lock
+    uint32_t m_ulPicturesToSkip = 0;
+    uint32_t m_ulInWindow = 0;
+    uint32_t m_ulRealInWindow = 0;
+    CVideoProcess m_process;
+    CHeapMem m_converted;
+};
+
+} // namespace vantu

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "capture/call_site.h"
+#include "capture/control/visca_serial_port.h"
+#include "core/component.h"
+#include "core/os/lock.h"
+#include "vantu/camera_control.h"
+
+namespace vantu {
+
+// The first camera of a VISCA chain, as a camera object with speeds and six presets. Each call blocks until the camera
+// has completed the command. The lock keeps the host's presets and a controller's motion from mixing their replies.
+class CVISCAControl final : public CComponent<IVideoCameraPTZF, IPTZFFeaturePreset>
+{
+public:
+    static KvResult CreateInstance(std::unique_ptr<ISerialLine> pLine, uint32_t ulPort, IKvUnknown** ppOut)
+    {
+        return CreateComponent<CVISCAControl>(ppOut, std::move(pLine), ulPort);
+    }
+
+    bool Init(std::unique_ptr<ISerialLine> pLine, uint32_t ulPort);
+
+    KvResult VideoCameraPTZFGet(uint32_t ulProperty, int32_t* plValue) override;
+    KvResult VideoCameraPTZFSet(uint32_t ulProperty, int32_t lValue) override;
+    KvResult VideoCameraPTZFGetRange(uint32_t ulProperty, int32_t* plMin, int32_t* plMax, int32_t* plStep,
+                                     int32_t* plDefault) override;
+
+    KvResult GetPresetCount(uint32_t* pulCount) override;
+    KvResult SetPreset(uint32_t ulIndex) override;
+    KvResult GotoPreset(uint32_t ulIndex) override;
+
+private:
+    using Bytes = std::span<const uint8_t>;
+
+    // The bytes past the length are 0, so that a short reply can be read like a whole one.
+    struct Package
+    {
+        std::array<uint8_t, 16> bytes{};
+        size_t length = 0;
+    };
+
+    // The numbers appear in traces.
+    enum PanTiltCode : uint32_t
+    {
+        kUp = 0,
+        kDown = 1,
+        kLeft = 2,
+        kRight = 3,
+        kStopTurning = 8,
+    };
+    enum LensCode : uint32_t
+    {
+        kTeleOrFar = 0,
+        kWideOrNear = 1,
+        kStopLens = 2,
+    };
+
+    CallSite Site(const char* szOperation) const { return {this, "CVISCAControl", szOperation}; }
+    KvResult CheckProperty(const char* szOperation, uint32_t ulProperty) const;
+
+    bool SetAddress();
+    bool Clear();
+    void DeviceTypeInq();
+    void FocusModeInq();
+    void MemoryInq();
+
+    bool PanTilt(PanTiltCode code);
+    bool MoveLens(const char* szOperation, uint8_t ucCommand, LensCode code);
+    bool UseMemory(const char* szOperation, uint8_t ucAction, uint32_t ulIndex);
+
+    std::optional<Package> Ask(const char* szOperation, Bytes request, const char* szShortWrite);
+    bool CommandSend(Bytes command);
+    bool Transmit(const CallSite& site, Bytes request, const char* szShortWrite);
+    bool ReceiveShortReply(const char* szMissing, const char* szWrongSize);
+    bool ReceivePackage(Package& package);
+    void DumpPackage(const Package& package) const;
+
+    CCriticalSection m_csExchange;
+    std::unique_ptr<ISerialLine> m_sp;
+};
+
+} // namespace vantu

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace vantu {
+
+// The line to a VISCA camera. Its user serialises the calls; failures are traced here.
+class ISerialLine
+{
+public:
+    virtual ~ISerialLine() = default;
+
+    virtual bool Create(uint32_t ulPort) = 0;
+    // Discards what is waiting in both directions.
+    virtual void Purge() = 0;
+    // Both give the number of bytes moved, which is short after a time-out, or nothing on an error.
+    virtual std::optional<size_t> TransmitData(std::span<const uint8_t> data) = 0;
+    virtual std::optional<size_t> ReceiveData(std::span<uint8_t> buffer) = 0;
+};
+
+// A COM port at 9600 baud, 8N1. Windows only.
+class CVISCASerialPort final : public ISerialLine
+{
+public:
+    CVISCASerialPort() = default;
+    CVISCASerialPort(const CVISCASerialPort&) = delete;
+    CVISCASerialPort& operator=(const CVISCASerialPort&) = delete;
+    ~CVISCASerialPort() override { Close(); }
+
+    bool Create(uint32_t ulPort) override;
+    void Purge() override;
+    std::optional<size_t> TransmitData(std::span<const uint8_t> data) override;
+    std::optional<size_t> ReceiveData(std::span<uint8_t> buffer) override;
+
+private:
+    void Close();
+    bool Configure();
+    bool Check(bool bSucceeded, const char* szOperation, const char* szFailure) const;
+
+    void* m_hPort = nullptr;
+};
+
+} // namespace vantu

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "capture/cards/capture_card.h"
+#include "capture/device/device_path.h"
+#include "core/ref_ptr.h"
+#include "vantu/capture_device.h"
+
+namespace vantu {
+
+// Finds the capture card that a presenter's laptop is plugged into, keeps it capturing and follows cards that come and
+// go. The host calls from its thread and the notifier from the creating thread; one lock covers everything.
+class VOPABOXASSourceManager final : public IVOPABOXASSource, private IVideoCapDeviceNotificationObserver
+{
+public:
+    // The bodies of the two functions that GetMethod hands out.
+    static int32_t Create(GContent& content, CaptureCardSink* pSink, IVOPABOXASSource** ppSource);
+    static int32_t Destroy(IVOPABOXASSource* pSource);
+
+    ~VOPABOXASSourceManager() override;
+
+    void StartCapture(const char* szName, uint32_t ulLen) override;
+    bool SameWithASSouceDevice(const char* szName, uint32_t ulLen) override;
+    void StopCapture() override;
+
+private:
+    static constexpr uint32_t kAllCards = kSdkCard | kDirectShowCard;
+
+    VOPABOXASSourceManager(GContent& content, CaptureCardSink* pSink) : m_content(content), m_pSink(pSink) {}
+    bool Init();
+
+    KvResult OnVideoCapDeviceChange(const wchar_t* szDevicePath, VideoCapDeviceChange change) override;
+    void DeviceAdd();
+    void DeviceRemove();
+
+    void StartCardCapture();
+    void CreateASSourceInstance();
+    std::unique_ptr<CCaptureCard> CreateCard(CaptureCardType type) const;
+    CaptureCardType ProbeCards() const;
+    int AwaitDevices();
+    void DropCard(bool bDeviceRemoved);
+    void Report(CaptureCardState state) const;
+    uint32_t CardAddress() const { return TraceAddress(m_CAPCardASSource.get()); }
+
+    GContent& m_content;
+    CaptureCardSink* const m_pSink;
+
+    CCriticalSection m_cs;
+    RefPtr<IKvUnknown> m_pNotifier;
+    uint32_t m_availableDeviceType = kAllCards; // the kinds that the host does not use itself
+    CaptureCardType m_deviceType = kNoCard;     // the kind found last
+    CaptureCardType m_capturedType = kNoCard;   // that kind, if its capture was started
+    bool m_bStarted = false;                    // the host wants pictures
+    bool m_bHasNeededVideoCapCard = false;
+    std::unique_ptr<CCaptureCard> m_CAPCardASSource;
+};
+
+} // namespace vantu
