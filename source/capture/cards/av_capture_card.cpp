@@ -31,7 +31,7 @@ bool CAVCaptureCard::Init(uint32_t ulType)
         TraceObj(kTraceError, this, "Can't find %d card's params", ulType);
         return false;
     }
-    if (!HoldEngine())
+    if (!m_engine)
         return false;
     m_pDevice = GetVideoCapDevice();
     TraceObj(kTraceInfo, this, "CAVCaptureCard::Init CapCard's num = %d", DeviceVideoCount());
@@ -47,7 +47,7 @@ CAVCaptureCard::~CAVCaptureCard()
 RefPtr<IVideoCapDevice> CAVCaptureCard::GetVideoCapDevice() const
 {
     RefPtr<IVideoCapDeviceMaker> pMaker;
-    if (Failed(m_content.CreateVideoCapDeviceMaker(pMaker.Put()))) {
+    if (Failed(m_engine.Content().CreateVideoCapDeviceMaker(pMaker.Put()))) {
         TraceObj(kTraceError, this, "CAVCaptureCard::GetVideoCapDevice CreateVideoCapDeviceMaker failed");
         return nullptr;
     }
@@ -82,9 +82,11 @@ bool CAVCaptureCard::StartCapturer()
         return Succeeded(result);
     };
     RefPtr<IVideoInput> pInput;
-    return check(m_content.CreateVideoCapturer(m_pDevice.Get(), &kFormat, kFramesPerSecond, nullptr, m_pCapturer.Put()),
+    return check(m_engine.Content().CreateVideoCapturer(m_pDevice.Get(), &kFormat, kFramesPerSecond, nullptr,
+                                                        m_pCapturer.Put()),
                  "CreateVideoCapturer failed") &&
-           check(m_content.CreateVideoDataGrabber(this, m_pVideoGrabber.Put()), "CreateVideoDataGrabber failed") &&
+           check(m_engine.Content().CreateVideoDataGrabber(this, m_pVideoGrabber.Put()),
+                 "CreateVideoDataGrabber failed") &&
            check(QueryInto(m_pVideoGrabber, pInput), "m_pVideoGrabber->QueryInterface failed") &&
            check(m_pCapturer->ConnectInput(pInput.Get()), "ConnectInput failed") &&
            check(m_pCapturer->Start(), "start failed");

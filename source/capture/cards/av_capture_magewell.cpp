@@ -69,7 +69,7 @@ std::unique_ptr<CCaptureCard> AVCaptureMagewell::Create(GContent& content, Captu
 bool AVCaptureMagewell::Init()
 {
     TraceObj(kTraceInfo, this, "AVCaptureMagewell::Init = 0x%x", TraceAddress(m_pSink));
-    m_bHaveMagewell = HoldEngine() && XIS_Initialize();
+    m_bHaveMagewell = m_engine && XIS_Initialize();
     TraceObj(kTraceInfo, this, "AVCaptureMagewell::Init returnVal = %d, m_bHaveMagewell = %d", m_bHaveMagewell ? 0 : -1,
              m_bHaveMagewell);
     return m_bHaveMagewell;

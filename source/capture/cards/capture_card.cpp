@@ -11,19 +11,6 @@ constexpr uint32_t kRealPicturesForSignal = 5;
 
 } // namespace
 
-CCaptureCard::~CCaptureCard()
-{
-    m_process.Uninit();
-    if (m_bHoldsEngine)
-        m_content.Uninit();
-}
-
-bool CCaptureCard::HoldEngine()
-{
-    m_bHoldsEngine = Succeeded(m_content.Init());
-    return m_bHoldsEngine;
-}
-
 void CCaptureCard::BeginPictures()
 {
     const CAutoLock lock(m_csPictures);

@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "capture/call_site.h"
+#include "capture/cards/engine_hold.h"
 #include "core/memory/aligned_mem.h"
 #include "core/os/lock.h"
-#include "vantu/content.h"
 #include "vantu/share_box.h"
 #include "video/video_process.h"
 
@@ -25,14 +25,12 @@ inline constexpr uint16_t kDirectShowCardProduct = 0x0004;
 
 // What both kinds of card do with their YUY2 pictures: decide whether there is a signal, tell the sink when that
 // changes, and hand it I420 while there is one. The creator starts and stops; pictures come on the card's thread.
-//
-// A card holds a count on the engine, so that the codec library stays loaded whatever engines the host destroys.
 class CCaptureCard
 {
 public:
     CCaptureCard(const CCaptureCard&) = delete;
     CCaptureCard& operator=(const CCaptureCard&) = delete;
-    virtual ~CCaptureCard();
+    virtual ~CCaptureCard() = default;
 
     // Both 0 or 1. A kind of card that never has audio waits for none, and counts it as present.
     virtual int DeviceVideoCount() = 0;
@@ -48,10 +46,9 @@ protected:
     static constexpr int32_t kLineBytes = kWidth * 2;
 
     CCaptureCard(const char* szClass, GContent& content, CaptureCardSink* pSink)
-        : m_content(content), m_pSink(pSink), m_szClass(szClass)
+        : m_engine(content), m_pSink(pSink), m_szClass(szClass)
     {}
 
-    bool HoldEngine();
     void BeginPictures();
     // Once it has returned the sink gets no more pictures; it has been told if there was a signal.
     void EndPictures(const char* szInactiveTrace);
@@ -60,7 +57,7 @@ protected:
 
     virtual bool IsNoSignalPicture(const PictureView& picture) const = 0;
 
-    GContent& m_content;
+    const CEngineHold m_engine;
     CaptureCardSink* const m_pSink;
 
 private:
@@ -69,7 +66,6 @@ private:
     void Deliver(const PictureView& picture);
 
     const char* const m_szClass;
-    bool m_bHoldsEngine = false;
 
     CCriticalSection m_csPictures; // guards what follows, and is held while the sink has a picture
     bool m_bCapturing = false;

@@ -51,7 +51,7 @@ int32_t VOPABOXASSourceManager::Destroy(IVOPABOXASSource* pSource)
 bool VOPABOXASSourceManager::Init()
 {
     TraceObj(kTraceInfo, this, "VOPABOXASSourceManager::Init");
-    return Succeeded(m_content.CreateVideoCapDevicesNotifier(this, m_pNotifier.Put()));
+    return m_engine && Succeeded(m_engine.Content().CreateVideoCapDevicesNotifier(this, m_pNotifier.Put()));
 }
 
 VOPABOXASSourceManager::~VOPABOXASSourceManager()
@@ -199,8 +199,8 @@ void VOPABOXASSourceManager::CreateASSourceInstance()
 
 std::unique_ptr<CCaptureCard> VOPABOXASSourceManager::CreateCard(CaptureCardType type) const
 {
-    return type == kSdkCard ? AVCaptureMagewell::Create(m_content, m_pSink)
-                            : CAVCaptureCard::Create(m_content, m_pSink, type);
+    return type == kSdkCard ? AVCaptureMagewell::Create(m_engine.Content(), m_pSink)
+                            : CAVCaptureCard::Create(m_engine.Content(), m_pSink, type);
 }
 
 // The kind with audio is preferred.

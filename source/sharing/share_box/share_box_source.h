@@ -28,7 +28,7 @@ public:
 private:
     static constexpr uint32_t kAllCards = kSdkCard | kDirectShowCard;
 
-    VOPABOXASSourceManager(GContent& content, CaptureCardSink* pSink) : m_content(content), m_pSink(pSink) {}
+    VOPABOXASSourceManager(GContent& content, CaptureCardSink* pSink) : m_engine(content), m_pSink(pSink) {}
     bool Init();
 
     KvResult OnVideoCapDeviceChange(const wchar_t* szDevicePath, VideoCapDeviceChange change) override;
@@ -44,7 +44,7 @@ private:
     void Report(CaptureCardState state) const;
     uint32_t CardAddress() const { return TraceAddress(m_CAPCardASSource.get()); }
 
-    GContent& m_content;
+    const CEngineHold m_engine;
     CaptureCardSink* const m_pSink;
 
     CCriticalSection m_cs;

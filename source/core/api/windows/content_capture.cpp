@@ -1,9 +1,20 @@
+#include "capture/control/ptzf_controllor.h"
+#include "capture/control/visca_control.h"
 #include "capture/device/devices_notifier.h"
 #include "capture/factory/capture_factory.h"
 #include "core/api/content.h"
 #include "core/api/methods.h"
+#include "sharing/share_box/share_box_source.h"
 
 namespace vantu {
+namespace {
+
+int32_t CreateVOPABOXASSource(CaptureCardSink* pSink, IVOPABOXASSource** ppSource)
+{
+    return VOPABOXASSourceManager::Create(CContent::Instance(), pSink, ppSource);
+}
+
+} // namespace
 
 KvResult CContent::CreateVideoCapturer(IVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFrameRate,
                                        IVideoFrameAllocator* pAllocator, IVideoCapturer** ppCapturer)
@@ -25,19 +36,23 @@ KvResult CContent::CreateVideoCapDevicesNotifier(IVideoCapDeviceNotificationObse
     return CVideoCapDevicesNotifier::CreateInstance(pObserver, ppNotifier);
 }
 
-KvResult CContent::CreatePTZFControllor(IKvUnknown*, IPTZFControllor**)
+KvResult CContent::CreatePTZFControllor(IKvUnknown* pCamera, IPTZFControllor** ppController)
 {
-    return kNotImplemented;
+    return CPTZFControllor::CreateInstance(pCamera, ppController);
 }
 
-KvResult CContent::CreateVISCAControl(uint32_t, IKvUnknown**)
+KvResult CContent::CreateVISCAControl(uint32_t ulComPort, IKvUnknown** ppControl)
 {
-    return kNotImplemented;
+    return CVISCAControl::CreateInstance(std::make_unique<CVISCASerialPort>(), ulComPort, ppControl);
 }
 
 std::span<const Method> Methods()
 {
-    return {};
+    static const Method kMethods[] = {
+        {"CreateVOPABOXASSource", reinterpret_cast<void*>(&CreateVOPABOXASSource)},
+        {"DestroyVOPABOXASSource", reinterpret_cast<void*>(&VOPABOXASSourceManager::Destroy)},
+    };
+    return kMethods;
 }
 
 } // namespace vantu

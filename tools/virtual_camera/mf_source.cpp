@@ -1,0 +1,242 @@
+#include <mferror.h>
+
+#include "core/arithmetic.h"
+#include "virtual_camera/control_interfaces.h"
+#include "virtual_camera/mf_camera.h"
+
+namespace vantu {
+
+VANTU_COM_PARENT(IMFMediaSource, IMFMediaEventGenerator);
+VANTU_COM_PARENT(IMFMediaStream, IMFMediaEventGenerator);
+
+namespace {
+
+constexpr DWORD kReplyDelayMs = 5;
+constexpr DWORD kVideoStreamId = 1;
+
+template <class Interface>
+class CEventGenerator : public CComObject<CComRoot, Interface>
+{
+public:
+    CEventGenerator() { MFCreateEventQueue(m_pQueue.Put()); }
+
+    // A reader that has gone may leave its subscription behind; the next reader takes over.
+    STDMETHODIMP BeginGetEvent(IMFAsyncCallback* pCallback, IUnknown* pState) override
+    {
+        const std::lock_guard guard(m_lock);
+        const HRESULT hr = m_pQueue->BeginGetEvent(pCallback, pState);
+        if (hr != MF_E_MULTIPLE_SUBSCRIBERS)
+            return hr;
+        m_pQueue->Shutdown();
+        MFCreateEventQueue(m_pQueue.Put());
+        return m_pQueue->BeginGetEvent(pCallback, pState);
+    }
+
+    STDMETHODIMP EndGetEvent(IMFAsyncResult* pResult, IMFMediaEvent** ppEvent) override
+    {
+        return Queue()->EndGetEvent(pResult, ppEvent);
+    }
+    STDMETHODIMP GetEvent(DWORD dwFlags, IMFMediaEvent** ppEvent) override
+    {
+        return Queue()->GetEvent(dwFlags, ppEvent);
+    }
+    STDMETHODIMP QueueEvent(MediaEventType type, REFGUID extension, HRESULT hr, const PROPVARIANT* pValue) override
+    {
+        return Queue()->QueueEventParamVar(type, extension, hr, pValue);
+    }
+
+    HRESULT Post(MediaEventType type, IUnknown* pValue)
+    {
+        return Queue()->QueueEventParamUnk(type, GUID_NULL, S_OK, pValue);
+    }
+    HRESULT Post(MediaEventType type, HRESULT hr = S_OK)
+    {
+        PROPVARIANT time{};
+        time.vt = VT_I8;
+        return QueueEvent(type, GUID_NULL, hr, &time);
+    }
+
+    ComPtr<IMFMediaEventQueue> Queue()
+    {
+        const std::lock_guard guard(m_lock);
+        return m_pQueue;
+    }
+
+private:
+    std::mutex m_lock;
+    ComPtr<IMFMediaEventQueue> m_pQueue;
+};
+
+void AddPlainBuffer(IMFSample* pSample, std::span<const uint8_t> bytes)
+{
+    const auto dwSize = static_cast<DWORD>(bytes.size());
+    ComPtr<IMFMediaBuffer> pBuffer;
+    BYTE* pData = nullptr;
+    MFCreateMemoryBuffer(dwSize, pBuffer.Put());
+    pBuffer->Lock(&pData, nullptr, nullptr);
+    std::ranges::copy(bytes, pData);
+    pBuffer->Unlock();
+    pBuffer->SetCurrentLength(dwSize);
+    pSample->AddBuffer(pBuffer.Get());
+}
+
+// The system pads the rows of such a buffer to 64 bytes.
+void Add2DBuffer(IMFSample* pSample, std::span<const uint8_t> bytes, IMFMediaType* pType)
+{
+    GUID subtype{};
+    UINT64 size = 0;
+    pType->GetGUID(MF_MT_SUBTYPE, &subtype);
+    pType->GetUINT64(MF_MT_FRAME_SIZE, &size);
+    // MinGW's import library lacks the function.
+    static const auto s_pfnCreate = reinterpret_cast<HRESULT(WINAPI*)(DWORD, DWORD, DWORD, BOOL, IMFMediaBuffer**)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"mfplat.dll"), "MFCreate2DMediaBuffer")));
+    ComPtr<IMFMediaBuffer> pBuffer;
+    s_pfnCreate(HighWord(size), LowWord(size), subtype.Data1, FALSE, pBuffer.Put());
+    ComQuery<IMF2DBuffer>(pBuffer)->ContiguousCopyFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
+    pSample->AddBuffer(pBuffer.Get());
+}
+
+class CStream final : public CEventGenerator<IMFMediaStream>
+{
+public:
+    CStream(IMFMediaSource& source, std::shared_ptr<MfCameraModel> pModel, ComPtr<IMFStreamDescriptor> pDescriptor)
+        : m_source(source), m_pModel(std::move(pModel)), m_pDescriptor(std::move(pDescriptor))
+    {}
+
+    STDMETHODIMP GetMediaSource(IMFMediaSource** ppSource) override { return HandOut(&m_source, ppSource); }
+    STDMETHODIMP GetStreamDescriptor(IMFStreamDescriptor** ppDescriptor) override
+    {
+        return HandOut(m_pDescriptor.Get(), ppDescriptor);
+    }
+
+    STDMETHODIMP RequestSample(IUnknown*) override
+    {
+        Sleep(kReplyDelayMs);
+        const MfReply reply = m_pModel->reply(m_ulRequests++);
+        switch (reply.kind) {
+        case MfReply::Kind::kGap: return Post(MEStreamTick);
+        case MfReply::Kind::kError: return MF_E_HW_MFT_FAILED_START_STREAMING;
+        case MfReply::Kind::kEndOfStream: return Post(MEEndOfStream);
+        default: return Post(MEMediaSample, MakeSample(reply).Get());
+        }
+    }
+
+private:
+    ComPtr<IMFSample> MakeSample(const MfReply& reply) const
+    {
+        const std::span<const uint8_t> bytes = reply.bytes;
+        ComPtr<IMFSample> pSample;
+        MFCreateSample(pSample.Put());
+        pSample->SetSampleTime(m_ulRequests);
+        if (reply.kind == MfReply::Kind::kPaddedRows) {
+            ComPtr<IMFMediaTypeHandler> pHandler;
+            ComPtr<IMFMediaType> pType;
+            m_pDescriptor->GetMediaTypeHandler(pHandler.Put());
+            pHandler->GetCurrentMediaType(pType.Put());
+            Add2DBuffer(pSample.Get(), bytes, pType.Get());
+        } else if (reply.kind == MfReply::Kind::kTwoBuffers) {
+            AddPlainBuffer(pSample.Get(), bytes.first(bytes.size() / 2));
+            AddPlainBuffer(pSample.Get(), bytes.subspan(bytes.size() / 2));
+        } else {
+            AddPlainBuffer(pSample.Get(), bytes);
+        }
+        return pSample;
+    }
+
+    IMFMediaSource& m_source;
+    const std::shared_ptr<MfCameraModel> m_pModel;
+    const ComPtr<IMFStreamDescriptor> m_pDescriptor;
+    std::atomic<uint32_t> m_ulRequests = 0;
+};
+
+ComPtr<IMFStreamDescriptor> DescribeStream(DWORD dwId, const std::vector<ComPtr<IMFMediaType>>& types)
+{
+    std::vector<IMFMediaType*> pointers;
+    for (const auto& pType : types)
+        pointers.push_back(pType.Get());
+    ComPtr<IMFStreamDescriptor> pDescriptor;
+    ComPtr<IMFMediaTypeHandler> pHandler;
+    MFCreateStreamDescriptor(dwId, static_cast<DWORD>(pointers.size()), pointers.data(), pDescriptor.Put());
+    pDescriptor->GetMediaTypeHandler(pHandler.Put());
+    pHandler->SetCurrentMediaType(pointers.front());
+    return pDescriptor;
+}
+
+// Has an audio stream, which is never selected, before its video stream.
+class CSource final : public CControlInterfaces<CEventGenerator<IMFMediaSource>>
+{
+public:
+    explicit CSource(std::shared_ptr<MfCameraModel> pModel) : CControlInterfaces(pModel->pCamera), m_pMfModel(pModel)
+    {
+        ComPtr<IMFMediaType> pAudio;
+        MFCreateMediaType(pAudio.Put());
+        pAudio->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Audio);
+        std::vector<ComPtr<IMFMediaType>> types;
+        for (const MfFormat& format : pModel->formats)
+            types.push_back(format.MediaType());
+        m_pAudio = DescribeStream(0, {pAudio});
+        m_pVideo = DescribeStream(kVideoStreamId, types);
+        ++m_pMfModel->nOpenSources;
+    }
+
+    STDMETHODIMP GetCharacteristics(DWORD* pdwFlags) override { return HandOutValue(MFMEDIASOURCE_IS_LIVE, pdwFlags); }
+
+    STDMETHODIMP CreatePresentationDescriptor(IMFPresentationDescriptor** ppDescriptor) override
+    {
+        IMFStreamDescriptor* streams[] = {m_pAudio.Get(), m_pVideo.Get()};
+        const HRESULT hr =
+            m_bShutDown ? MF_E_SHUTDOWN : MFCreatePresentationDescriptor(std::size(streams), streams, ppDescriptor);
+        return FAILED(hr) ? hr : (*ppDescriptor)->SelectStream(kVideoStreamId);
+    }
+
+    STDMETHODIMP Start(IMFPresentationDescriptor*, const GUID*, const PROPVARIANT*) override
+    {
+        if (m_bShutDown)
+            return MF_E_SHUTDOWN;
+        EndStream();
+        m_pStream = MakeComObject<CStream>(*this, m_pMfModel, m_pVideo);
+        Post(MENewStream, m_pStream.Get());
+        m_pStream->Post(MEStreamStarted);
+        return Post(MESourceStarted);
+    }
+
+    STDMETHODIMP Stop() override
+    {
+        if (m_pStream)
+            m_pStream->Post(MEStreamStopped);
+        return Post(MESourceStopped);
+    }
+
+    STDMETHODIMP Pause() override { return MF_E_INVALID_STATE_TRANSITION; }
+
+    STDMETHODIMP Shutdown() override
+    {
+        if (m_bShutDown.exchange(true))
+            return MF_E_SHUTDOWN;
+        EndStream();
+        --m_pMfModel->nOpenSources;
+        return Queue()->Shutdown();
+    }
+
+private:
+    void EndStream()
+    {
+        if (m_pStream)
+            m_pStream->Queue()->Shutdown();
+    }
+
+    const std::shared_ptr<MfCameraModel> m_pMfModel;
+    ComPtr<IMFStreamDescriptor> m_pAudio;
+    ComPtr<IMFStreamDescriptor> m_pVideo;
+    RefPtr<CStream> m_pStream;
+    std::atomic<bool> m_bShutDown = false;
+};
+
+} // namespace
+
+ComPtr<IMFMediaSource> MakeMfSource(std::shared_ptr<MfCameraModel> pModel)
+{
+    return ComPtr<IMFMediaSource>(MakeComObject<CSource>(std::move(pModel)).Get());
+}
+
+} // namespace vantu
