@@ -146,7 +146,7 @@ TEST_F(MfCaptureTest, EveryKindOfSampleBecomesAWholeFrame)
     filledUp.resize(kPictureSize);
     Script({{Kind::kPlain, Pattern(kPictureSize, 1)},
             {Kind::kGap},
-            {Kind::kPaddedRows, Pattern(kPictureSize, 2)},
+            {Kind::k2DBuffer, Pattern(kPictureSize, 2)},
             {Kind::kTwoBuffers, Pattern(kPictureSize, 3)},
             {Kind::kPlain, Pattern(100)},
             {Kind::kPlain, Pattern(kPictureSize + 8)}});

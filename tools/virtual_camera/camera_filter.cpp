@@ -49,6 +49,7 @@ public:
 
 private:
     bool AcceptsMediaType(const AM_MEDIA_TYPE&) override { return false; }
+    std::vector<CMediaType> PreferredMediaTypes() override { return {CameraFormat(MEDIASUBTYPE_YUY2, 2, 2).type}; }
 };
 
 class CCapturePin final : public CComObject<CCategoryPin<CBaseOutputPin>, IAMStreamConfig>

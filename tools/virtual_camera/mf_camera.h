@@ -30,7 +30,7 @@ struct MfReply
     enum class Kind
     {
         kPlain,
-        kPaddedRows, // a 2D buffer
+        k2DBuffer,
         kTwoBuffers,
         kGap,
         kError,

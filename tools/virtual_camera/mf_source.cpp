@@ -1,6 +1,5 @@
 #include <mferror.h>
 
-#include "core/arithmetic.h"
 #include "virtual_camera/control_interfaces.h"
 #include "virtual_camera/mf_camera.h"
 
@@ -80,21 +79,39 @@ void AddPlainBuffer(IMFSample* pSample, std::span<const uint8_t> bytes)
     pSample->AddBuffer(pBuffer.Get());
 }
 
-// The system pads the rows of such a buffer to 64 bytes.
-void Add2DBuffer(IMFSample* pSample, std::span<const uint8_t> bytes, IMFMediaType* pType)
+// A picture that can only be had as a 2D buffer. It is our own because Wine's cannot copy its rows out.
+class C2DBuffer final : public CComObject<CComRoot, IMFMediaBuffer, IMF2DBuffer>
 {
-    GUID subtype{};
-    UINT64 size = 0;
-    pType->GetGUID(MF_MT_SUBTYPE, &subtype);
-    pType->GetUINT64(MF_MT_FRAME_SIZE, &size);
-    // MinGW's import library lacks the function.
-    static const auto s_pfnCreate = reinterpret_cast<HRESULT(WINAPI*)(DWORD, DWORD, DWORD, BOOL, IMFMediaBuffer**)>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"mfplat.dll"), "MFCreate2DMediaBuffer")));
-    ComPtr<IMFMediaBuffer> pBuffer;
-    s_pfnCreate(HighWord(size), LowWord(size), subtype.Data1, FALSE, pBuffer.Put());
-    ComQuery<IMF2DBuffer>(pBuffer)->ContiguousCopyFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
-    pSample->AddBuffer(pBuffer.Get());
-}
+public:
+    explicit C2DBuffer(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+
+    STDMETHODIMP GetCurrentLength(DWORD* pdwLength) override { return GetContiguousLength(pdwLength); }
+    STDMETHODIMP GetMaxLength(DWORD* pdwLength) override { return GetContiguousLength(pdwLength); }
+    STDMETHODIMP GetContiguousLength(DWORD* pdwLength) override
+    {
+        return HandOutValue(static_cast<DWORD>(m_bytes.size()), pdwLength);
+    }
+    STDMETHODIMP IsContiguousFormat(BOOL* pbContiguous) override { return HandOutValue(FALSE, pbContiguous); }
+
+    STDMETHODIMP ContiguousCopyTo(BYTE* pTo, DWORD dwCapacity) override
+    {
+        if (dwCapacity < m_bytes.size())
+            return E_INVALIDARG;
+        std::ranges::copy(m_bytes, pTo);
+        return S_OK;
+    }
+
+    STDMETHODIMP Lock(BYTE**, DWORD*, DWORD*) override { return E_NOTIMPL; }
+    STDMETHODIMP Unlock() override { return E_NOTIMPL; }
+    STDMETHODIMP SetCurrentLength(DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP Lock2D(BYTE**, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP Unlock2D() override { return E_NOTIMPL; }
+    STDMETHODIMP GetScanline0AndPitch(BYTE**, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP ContiguousCopyFrom(const BYTE*, DWORD) override { return E_NOTIMPL; }
+
+private:
+    const std::vector<uint8_t> m_bytes;
+};
 
 class CStream final : public CEventGenerator<IMFMediaStream>
 {
@@ -114,8 +131,13 @@ public:
         Sleep(kReplyDelayMs);
         const MfReply reply = m_pModel->reply(m_ulRequests++);
         switch (reply.kind) {
-        case MfReply::Kind::kGap: return Post(MEStreamTick);
-        case MfReply::Kind::kError: return MF_E_HW_MFT_FAILED_START_STREAMING;
+        case MfReply::Kind::kGap:
+            // A tick does not answer the request.
+            Post(MEStreamTick);
+            return RequestSample(nullptr);
+        case MfReply::Kind::kError:
+            --m_ulRequests; // it stays broken
+            return MF_E_HW_MFT_FAILED_START_STREAMING;
         case MfReply::Kind::kEndOfStream: return Post(MEEndOfStream);
         default: return Post(MEMediaSample, MakeSample(reply).Get());
         }
@@ -128,12 +150,8 @@ private:
         ComPtr<IMFSample> pSample;
         MFCreateSample(pSample.Put());
         pSample->SetSampleTime(m_ulRequests);
-        if (reply.kind == MfReply::Kind::kPaddedRows) {
-            ComPtr<IMFMediaTypeHandler> pHandler;
-            ComPtr<IMFMediaType> pType;
-            m_pDescriptor->GetMediaTypeHandler(pHandler.Put());
-            pHandler->GetCurrentMediaType(pType.Put());
-            Add2DBuffer(pSample.Get(), bytes, pType.Get());
+        if (reply.kind == MfReply::Kind::k2DBuffer) {
+            pSample->AddBuffer(MakeComObject<C2DBuffer>(reply.bytes).Get());
         } else if (reply.kind == MfReply::Kind::kTwoBuffers) {
             AddPlainBuffer(pSample.Get(), bytes.first(bytes.size() / 2));
             AddPlainBuffer(pSample.Get(), bytes.subspan(bytes.size() / 2));

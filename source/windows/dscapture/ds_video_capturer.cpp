@@ -37,6 +37,11 @@ void CDSVideoCapturer::OnFinalRelease()
     site.Info("begin");
     if (m_pMediaControl)
         Stop();
+    if (m_pGrabber) {
+        // A camera that has crashed may never let go of the graph.
+        m_pGrabber->SetCallback(nullptr, nullptr);
+        m_pGrabber->SetFrameAllocator(nullptr);
+    }
     m_pExtend.Reset();
     ReleaseCom(m_pCrossbar, kOperation);
     ReleaseCom(m_pGrabber, kOperation);

@@ -5,6 +5,8 @@ namespace {
 
 constexpr auto kVideoStream = static_cast<DWORD>(MF_SOURCE_READER_FIRST_VIDEO_STREAM);
 constexpr DWORD kFinalFlags = DWORD{MF_SOURCE_READERF_ENDOFSTREAM} | MF_SOURCE_READERF_ERROR;
+// A camera that is alive sends a picture within this time.
+constexpr uint32_t kLastReadMs = 2000;
 
 } // namespace
 
@@ -17,6 +19,7 @@ bool CMFSourceReaderSync::Start(const CMFAPIWrapper& api, IMFMediaSource* pSourc
     }
     m_pReader = CreateReader(api, pSource, pType);
     m_bStop = false;
+    m_lastRead.Reset();
     if (m_pReader && site.Check(m_threadWorking.Create<&CMFSourceReaderSync::Thread_Working>(this),
                                 "m_threadWorking.Create failed!")) {
         m_firstRead.Wait();
@@ -59,7 +62,9 @@ void CMFSourceReaderSync::Stop()
         return;
     }
     m_bStop = true;
-    site.CheckResult(m_pReader->Flush(kVideoStream), "m_pReader->Flush failed.  hr=0x%x");
+    // Flushing is for a camera that has stalled. Some readers drop the read in progress without ever returning from it.
+    if (!m_lastRead.Wait(kLastReadMs))
+        site.CheckResult(m_pReader->Flush(kVideoStream), "m_pReader->Flush failed.  hr=0x%x");
     m_threadWorking.Join();
     ReleaseCom(m_pReader, "Vantu::CMFVideoCapturer::CMFSourceReaderSync::Stop");
 }
@@ -72,6 +77,7 @@ void CMFSourceReaderSync::Thread_Working()
     bool bMore = ReadOneSample(true);
     while (bMore && !m_bStop)
         bMore = ReadOneSample(false);
+    m_lastRead.Set();
     if (SUCCEEDED(hrApartment))
         CoUninitialize();
     site.Info("end.");

@@ -39,6 +39,7 @@ private:
     CEvent m_firstRead;
     HRESULT m_hrStartResult = S_OK; // written before m_firstRead is set
     std::atomic<bool> m_bStop = false;
+    CEvent m_lastRead;
     CSimpleThread m_threadWorking;
 };
 
