@@ -7,19 +7,32 @@ namespace cipher {
 
 constexpr uint8_t kMethod = 1;
 
-inline vantu::KvResult Estimate(uint32_t ulLen, uint32_t* pulEstimatedLen)
+inline vantu::KvResult DecryptEstimate(uint32_t ulLen, uint32_t* pulEstimatedLen)
 {
     *pulEstimatedLen = ulLen;
     return vantu::kOk;
 }
 
-// Its own inverse.
-inline vantu::KvResult Scramble(const uint8_t* pData, uint32_t ulLen, uint8_t* pOut, uint32_t* pulOutLen)
+inline vantu::KvResult Decrypt(const uint8_t* pData, uint32_t ulLen, uint8_t* pOut, uint32_t* pulOutLen)
 {
     for (uint32_t i = 0; i < ulLen; ++i)
         pOut[i] = static_cast<uint8_t>(pData[i] ^ (i * 73 + 41));
     *pulOutLen = ulLen;
     return vantu::kOk;
+}
+
+// The scrambling is its own inverse. Both calls name the method, which travels with the packets.
+inline vantu::KvResult EncryptEstimate(uint8_t* puMethod, uint32_t ulLen, uint32_t* pulEstimatedLen)
+{
+    *puMethod = kMethod;
+    return DecryptEstimate(ulLen, pulEstimatedLen);
+}
+
+inline vantu::KvResult Encrypt(uint8_t* puMethod, const uint8_t* pData, uint32_t ulLen, uint8_t* pOut,
+                               uint32_t* pulOutLen)
+{
+    *puMethod = kMethod;
+    return Decrypt(pData, ulLen, pOut, pulOutLen);
 }
 
 } // namespace cipher

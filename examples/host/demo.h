@@ -25,6 +25,23 @@ uint64_t NtpNow();
 // Runs the window for the time asked for, calling eachSecond and printing what it returns, then saves the screenshot.
 void RunWithProgress(CWindow& window, const Options& options, const std::function<Measurements()>& eachSecond);
 
+// Error correction, encryption through the sink, and the time for sender reports: the same for every kind of sender.
+template <class SendFacade, class Handle>
+void Protect(SendFacade& send, Handle hChannel)
+{
+    CHECK(send.SetFecConfig(hChannel, 1, kFecPayloadType));
+    CHECK(send.SetBitstreamEncryption(hChannel, vantu::kEncryptEveryLayer));
+    CHECK(send.UpdateNTPTimestamp(hChannel, NtpNow()));
+}
+
+template <class SendFacade, class Handle>
+uint32_t PicturesSent(SendFacade& send, Handle hChannel)
+{
+    uint32_t ulSent = 0;
+    send.GetSendStatistics(hChannel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ulSent);
+    return ulSent;
+}
+
 // The levels that a layered sender may choose from, up to one size.
 struct Ladder
 {

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     ConfigrateTrace(kAllModules, options->bVerbose ? kDefaultTraceLevels : kTraceError, &log);
     auto& veneer = *static_cast<GVeneer*>(GetAPISet(kApiSetVeneer));
 
-    const Measurements result = RunCall(veneer, *options);
+    const Measurements result = options->mode == "share" ? RunShare(veneer, *options) : RunCall(veneer, *options);
     result.Print();
     std::printf(" leaks=%u\n", log.ulLeaks.load());
     return !result.psnr.empty() && result.ulCorrupt == 0 && log.ulLeaks == 0 ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -72,9 +72,7 @@ void CParticipant::CreateSender(VideoSize size)
 {
     CHECK(m_send.CreateSendChannel(m_ulSSRC, 0, &m_hSender));
     Ladder(m_veneer, size, false).GiveTo(m_send, m_hSender);
-    CHECK(m_send.SetFecConfig(m_hSender, 1, kFecPayloadType));
-    CHECK(m_send.SetBitstreamEncryption(m_hSender, kEncryptEveryLayer));
-    CHECK(m_send.UpdateNTPTimestamp(m_hSender, NtpNow()));
+    Protect(m_send, m_hSender);
     ReportNetwork();
 }
 
@@ -119,8 +117,7 @@ void CParticipant::ReportNetwork()
 Measurements CParticipant::Measure() const
 {
     Measurements measurements = m_meter.Read();
-    m_send.GetSendStatistics(m_hSender, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             &measurements.ulSent);
+    measurements.ulSent = PicturesSent(m_send, m_hSender);
     return measurements;
 }
 
@@ -154,27 +151,25 @@ KvResult CParticipant::OnRecvAskForRecoverSequence(uint32_t ulSSRC, const uint8_
 KvResult CParticipant::OnSendEncryptEstimate(uint32_t, uint8_t* puMethod, const uint8_t*, uint32_t ulLen,
                                              uint32_t* pulEstimatedLen)
 {
-    *puMethod = cipher::kMethod;
-    return cipher::Estimate(ulLen, pulEstimatedLen);
+    return cipher::EncryptEstimate(puMethod, ulLen, pulEstimatedLen);
 }
 
 KvResult CParticipant::OnSendEncrypt(uint32_t, uint8_t* puMethod, const uint8_t* pData, uint32_t ulLen, uint8_t* pOut,
                                      uint32_t* pulOutLen)
 {
-    *puMethod = cipher::kMethod;
-    return cipher::Scramble(pData, ulLen, pOut, pulOutLen);
+    return cipher::Encrypt(puMethod, pData, ulLen, pOut, pulOutLen);
 }
 
 KvResult CParticipant::OnRecvDecryptEstimate(uint32_t, uint8_t, const uint8_t*, uint32_t ulLen,
                                              uint32_t* pulEstimatedLen)
 {
-    return cipher::Estimate(ulLen, pulEstimatedLen);
+    return cipher::DecryptEstimate(ulLen, pulEstimatedLen);
 }
 
 KvResult CParticipant::OnRecvDecrypt(uint32_t, uint8_t, const uint8_t* pData, uint32_t ulLen, uint8_t* pOut,
                                      uint32_t* pulOutLen)
 {
-    return cipher::Scramble(pData, ulLen, pOut, pulOutLen);
+    return cipher::Decrypt(pData, ulLen, pOut, pulOutLen);
 }
 
 KvResult CParticipant::OnCaptureVideoData(VideoCaptureHandle, const uint8_t* pData, uint32_t,

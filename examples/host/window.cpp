@@ -30,7 +30,7 @@ HWND Create(const wchar_t* szClass, WNDPROC pfnProc, void* pOwner, DWORD dwStyle
     HWND hWnd = CreateWindowW(szClass, L"Vantu", dwStyle | WS_CLIPCHILDREN, rc.left, rc.top, rc.right - rc.left,
                               rc.bottom - rc.top, hParent, nullptr, nullptr, nullptr);
     SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pOwner));
-    ShowWindow(hWnd, SW_SHOW);
+    ShowWindow(hWnd, SW_SHOWNOACTIVATE);
     return hWnd;
 }
 
@@ -94,6 +94,24 @@ bool CWindow::Run(uint32_t ulMs)
         }
     }
     return !m_bClosed;
+}
+
+void CWindow::PointAt(const Pane& pane, POINT point)
+{
+    constexpr uint32_t kHandMovesMs = 60;
+    ClientToScreen(pane.hWnd, &point);
+    SetCursorPos(point.x, point.y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+    Run(kHandMovesMs);
+}
+
+void CWindow::Drag(const Pane& pane, POINT from, POINT to)
+{
+    PointAt(pane, from);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    PointAt(pane, to);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    PointAt(pane, to);
 }
 
 void CWindow::SaveScreenshot(const std::string& path) const

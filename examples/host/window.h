@@ -28,6 +28,10 @@ public:
 
     // Handles the thread's messages for that long. False once the user has closed the window.
     bool Run(uint32_t ulMs);
+    // The user's mouse, in a pane's coordinates.
+    void PointAt(const Pane& pane, POINT point);
+    void Drag(const Pane& pane, POINT from, POINT to);
+
     // As a PNG file; says where, or why not.
     void SaveScreenshot(const std::string& path) const;
 
