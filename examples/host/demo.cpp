@@ -15,7 +15,12 @@ uint64_t NtpNow()
 
 void RunWithProgress(CWindow& window, const Options& options, const std::function<Measurements()>& eachSecond)
 {
-    for (uint32_t ulSecond = 1; ulSecond <= options.ulSeconds && window.Run(1000); ++ulSecond) {
+    constexpr int32_t kSettleMs = 200; // After a stall, so that the window is painted before the screenshot.
+    const DWORD dwStart = timeGetTime();
+    for (uint32_t ulSecond = 1; ulSecond <= options.ulSeconds; ++ulSecond) {
+        const auto nLeftMs = static_cast<int32_t>(dwStart + 1000 * ulSecond - timeGetTime());
+        if (!window.Run(static_cast<uint32_t>(std::max(nLeftMs, kSettleMs))))
+            break;
         std::printf("%3u s  ", ulSecond);
         eachSecond().Print();
         std::printf("\n");

@@ -148,11 +148,11 @@ ASEngine* CShare::CreateEngine()
 void CShare::CreateView()
 {
     CHECK(m_view.CreateView(m_window.right.hWnd, &m_hView));
-    CHECK(m_view.UpdateViewPosition(m_hView, 0, 0, CWindow::kPaneSize.width, CWindow::kPaneSize.height));
-    CHECK(m_view.SetPresentMode(m_hView, kPresentFit, kPresentFit));
     // A view is a child window, in which Debian 12's Wine shows no Direct3D.
     if (m_options.renderer.empty() && GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
         CHECK(m_view.SetRenderMethod(m_hView, kRenderMethodGdi));
+    CHECK(m_view.UpdateViewPosition(m_hView, 0, 0, CWindow::kPaneSize.width, CWindow::kPaneSize.height));
+    CHECK(m_view.SetPresentMode(m_hView, kPresentFit, kPresentFit));
 }
 
 void CShare::CreateDataChannels()

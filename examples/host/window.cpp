@@ -70,10 +70,20 @@ CWindow::CWindow(std::wstring leftHeading, std::wstring rightHeading)
     AdjustWindowRect(&rcFrame, kStyle, FALSE);
     m_hWnd = Create(L"VantuDemoFrame", FrameProc, this, kStyle, nullptr, rcFrame);
 
-    for (int i = 0; Pane * pPane : {&left, &right}) {
-        const int x = PaneX(i++);
-        pPane->hWnd = Create(L"VantuDemoPane", PaneProc, pPane, WS_CHILD, m_hWnd,
-                             {x, kHeadingHeight, x + kPaneSize.width, kHeadingHeight + kPaneSize.height});
+    // Owned windows and not children: Debian 12's Wine shows no Direct3D in a child window.
+    for (Pane* pPane : {&left, &right})
+        pPane->hWnd =
+            Create(L"VantuDemoPane", PaneProc, pPane, WS_POPUP, m_hWnd, {0, 0, kPaneSize.width, kPaneSize.height});
+    PlacePanes();
+}
+
+void CWindow::PlacePanes() const
+{
+    int nIndex = 0;
+    for (const Pane* pPane : {&left, &right}) {
+        POINT corner{PaneX(nIndex++), kHeadingHeight};
+        ClientToScreen(m_hWnd, &corner);
+        SetWindowPos(pPane->hWnd, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -137,6 +147,8 @@ LRESULT CALLBACK CWindow::FrameProc(HWND hWnd, UINT uMessage, WPARAM wParam, LPA
     auto* pWindow = OwnerOf<CWindow>(hWnd);
     if (pWindow && uMessage == WM_PAINT)
         return OnPaint(hWnd, [pWindow](HDC hdc) { pWindow->PaintHeadings(hdc); });
+    if (pWindow && uMessage == WM_MOVE)
+        pWindow->PlacePanes();
     if (pWindow && uMessage == WM_CLOSE) {
         pWindow->m_bClosed = true;
         return 0;
@@ -161,7 +173,8 @@ void CWindow::PaintHeadings(HDC hdc) const
     HGDIOBJ hOldFont = SelectObject(hdc, CreateUiFont(18, FW_SEMIBOLD));
     SetTextColor(hdc, kHeadingColor);
     SetBkMode(hdc, TRANSPARENT);
-    for (int i = 0; const Pane* pPane : {&left, &right}) {
+    int i = 0;
+    for (const Pane* pPane : {&left, &right}) {
         const int x = PaneX(i++);
         RECT rcHeading{x, 0, x + kPaneSize.width, kHeadingHeight};
         DrawTextW(hdc, pPane->heading.c_str(), -1, &rcHeading, DT_SINGLELINE | DT_VCENTER);

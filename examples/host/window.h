@@ -41,6 +41,7 @@ public:
 private:
     static LRESULT CALLBACK FrameProc(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK PaneProc(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam);
+    void PlacePanes() const;
     void PaintHeadings(HDC hdc) const;
 
     HWND m_hWnd = nullptr;
