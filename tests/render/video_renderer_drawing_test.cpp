@@ -25,17 +25,15 @@ protected:
     {
         Start(GetParam());
         m_pRenderer->SetBackgroundColor(&kBackground);
-        m_nErrorsAtStart = m_log.Errors().size(); // Plain Direct3D 9 is reached by the failure of 9Ex.
     }
 
     void TearDown() override
     {
         EXPECT_TRUE(StillOnItsBackEnd());
-        if (GetParam() != BackEnd::kDirect3D9)
-            EXPECT_EQ(m_log.Errors().substr(m_nErrorsAtStart), "");
+        if (GetParam() != BackEnd::kDirect3D9) { // That one is reached by the failure of 9Ex.
+            EXPECT_EQ(m_log.Errors(), "");
+        }
     }
-
-    size_t m_nErrorsAtStart = 0;
 };
 
 TEST_P(Drawing, EveryVideoTypeShowsTheSameColours)

@@ -14,13 +14,11 @@ constexpr int kFramesBetweenReports = 200;
 
 } // namespace
 
-CShaderMonitor::CShaderMonitor() : CShaderMonitor(PreciseNowMs) {}
-
 void CShaderMonitor::StartRender()
 {
     if (m_bDegraded)
         return;
-    m_dStartMs = m_pfnClock();
+    m_dStartMs = PreciseNowMs();
     m_currentShader = ShaderCost::kCheap;
 }
 
@@ -29,7 +27,7 @@ void CShaderMonitor::FinishRender()
     if (m_bDegraded || m_currentShader != ShaderCost::kExpensive)
         return;
 
-    const double elapsedMs = m_pfnClock() - m_dStartMs;
+    const double elapsedMs = PreciseNowMs() - m_dStartMs;
     const double pastMs = m_dSmoothedMs == 0 ? elapsedMs : m_dSmoothedMs;
     m_dSmoothedMs = elapsedMs * (1 - kWeightOfThePast) + pastMs * kWeightOfThePast;
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <stdint.h>
-
 namespace vantu {
 
 enum class ShaderCost
@@ -15,11 +13,6 @@ enum class ShaderCost
 class CShaderMonitor
 {
 public:
-    using Clock = double (*)(); // Milliseconds.
-
-    CShaderMonitor();
-    explicit CShaderMonitor(Clock pfnClock) : m_pfnClock(pfnClock) {}
-
     // Before drawing a frame, while drawing it, and after presenting it.
     void StartRender();
     void SetCurrentShader(ShaderCost cost) { m_currentShader = cost; }
@@ -28,7 +21,6 @@ public:
     bool AllowsExpensiveShader() const { return !m_bDegraded; }
 
 private:
-    Clock m_pfnClock;
     ShaderCost m_currentShader = ShaderCost::kCheap;
     bool m_bDegraded = false;
     int m_nTotalFrames = 0;

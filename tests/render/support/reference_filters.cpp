@@ -92,9 +92,9 @@ std::vector<Tap> CubicTaps(int nPixel, int nSource, int nDestination)
 {
     const double scale = double(nSource) / nDestination;
     const double centre = (nPixel + 0.5) * scale;
+    const double radius = 1.5 * scale + 1e-9;
     std::vector<Tap> taps;
-    for (int i = std::max(int(std::ceil(centre - 1.5 * scale)), 0); i < std::min(int(centre + 1.5 * scale), nSource);
-         ++i) {
+    for (int i = std::max(int(std::ceil(centre - radius)), 0); i < std::min(int(centre + radius), nSource); ++i) {
         const double t = std::abs(i + 0.5 - centre) / (0.75 * scale);
         taps.push_back({i, t < 1   ? 1.5 * t * t * t - 2.5 * t * t + 1
                            : t < 2 ? -0.5 * t * t * t + 2.5 * t * t - 4 * t + 2

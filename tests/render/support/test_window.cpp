@@ -13,6 +13,7 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"VantuTestWindow";
 constexpr VantuPoint kPosition{40, 30};
+constexpr uint32_t kBlackoutMs = 1000;
 
 BITMAPINFO TopDown(VantuSize size, int nBitsPerPixel)
 {
@@ -101,6 +102,10 @@ testing::AssertionResult CTestWindow::Shows(const Image& expected, Tolerance tol
             KeepScreenshot(screen);
             return testing::AssertionResult(strDifference.empty()) << strDifference;
         }
+
+        // Wine now and then blacks out a window just after its first presents, without asking it to paint.
+        if (SystemNowMs() - ulStart > kBlackoutMs && std::ranges::count(screen.pixels, 0) == std::ssize(screen.pixels))
+            InvalidateRect(m_hWnd, nullptr, FALSE);
     }
 }
 
