@@ -235,11 +235,15 @@ TEST_P(Leaks, SlowManyFramesAndLivesLeaveNothingBehind)
 {
     RunOneLife(1);
     const size_t nGdiObjects = CountGdiObjects();
-    ASSERT_GT(nGdiObjects, 0U);
+    {
+        const CTestBitmap probe(Image({1, 1}, kRed));
+        ASSERT_EQ(CountGdiObjects(), nGdiObjects + 1);
+    }
 
-    RunOneLife(1000);
-    const int nLives = GetParam() == BackEnd::kGdi ? 100 : 2; // A device takes most of a second under Wine.
-    for (int i = 0; i < nLives; ++i)
+    // Direct3D on software OpenGL is slow, and one leaked object is enough to keep its device alive.
+    const bool bGdi = GetParam() == BackEnd::kGdi;
+    RunOneLife(bGdi ? 1000 : 150);
+    for (int i = 0; i < (bGdi ? 100 : 1); ++i)
         RunOneLife(2);
     EXPECT_LE(CountGdiObjects(), nGdiObjects);
 }

@@ -223,14 +223,26 @@ HRESULT STDMETHODCALLTYPE GetIdentifier(IDirect3D9* pDirect3D, UINT uAdapter, DW
     return hr;
 }
 
-// Wine serves both kinds from one table, so one object is enough.
-bool HookLibrary(decltype(&Direct3DCreate9Ex) pfnCreate)
+// Making one costs Wine a quarter of a second, so all tests share one object of each kind.
+IDirect3D9* g_pDirect3D = nullptr;
+IDirect3D9Ex* g_pDirect3DEx = nullptr;
+
+IDirect3D9* WINAPI SharedDirect3D(UINT)
+{
+    g_pDirect3D->AddRef();
+    return g_pDirect3D;
+}
+
+HRESULT WINAPI SharedDirect3DEx(UINT, IDirect3D9Ex** ppDirect3D)
+{
+    (*ppDirect3D = g_pDirect3DEx)->AddRef();
+    return S_OK;
+}
+
+// Wine serves both kinds from one table.
+void HookLibrary(IDirect3D9Ex* pDirect3D)
 {
     using Ex = IDirect3D9Ex;
-    Ex* pDirect3D = nullptr;
-    if (FAILED(pfnCreate(D3D_SDK_VERSION, &pDirect3D)))
-        return false;
-
     MethodHook<&IDirect3D9::GetAdapterIdentifier>::Install(pDirect3D, GetIdentifier);
     MethodHook<&IDirect3D9::CreateDevice>::Install<DeviceCreation<&IDirect3D9::CreateDevice>>(pDirect3D);
     MethodHook<&Ex::CreateDeviceEx>::Install<DeviceCreation<&Ex::CreateDeviceEx>>(pDirect3D);
@@ -238,15 +250,19 @@ bool HookLibrary(decltype(&Direct3DCreate9Ex) pfnCreate)
         pDirect3D);
     MethodHook<&Ex::GetAdapterDisplayModeEx>::Install<DisplayModeQuery<&Ex::GetAdapterDisplayModeEx>>(pDirect3D);
     Script<&IDirect3D9::CheckDeviceFormat, "CheckDeviceFormat">(pDirect3D);
-    pDirect3D->Release();
-    return true;
 }
 
 } // namespace
 
 void CScriptedDirect3D::HookDirect3D9()
 {
-    [[maybe_unused]] static const bool s_bHooked = HookLibrary(m_d3d9->Direct3DCreate9Ex);
+    if (!g_pDirect3D) {
+        g_pDirect3D = m_d3d9->Direct3DCreate9(D3D_SDK_VERSION);
+        m_d3d9->Direct3DCreate9Ex(D3D_SDK_VERSION, &g_pDirect3DEx);
+        HookLibrary(g_pDirect3DEx);
+    }
+    m_d3d9->Direct3DCreate9 = SharedDirect3D;
+    m_d3d9->Direct3DCreate9Ex = SharedDirect3DEx;
 }
 
 } // namespace vantu
