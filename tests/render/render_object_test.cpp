@@ -4,7 +4,7 @@
 #include "render/renderer_fixture.h"
 #include "render/support/reference_filters.h"
 #include "support/manual_clock.h"
-#include "windows/render_d3d9/surface_formats.h"
+#include "windows/direct3d/surface_formats.h"
 
 namespace vantu {
 namespace {
