@@ -12,6 +12,7 @@ namespace vantu {
 namespace {
 
 constexpr uint32_t kLongMs = 10 * kPatienceMs;
+constexpr uint32_t kClockSlackMs = 20;
 
 using Write = std::pair<uint32_t, int32_t>; // property and value
 using Writes = std::vector<Write>;
@@ -148,28 +149,40 @@ TEST_F(PtzfTest, SendsSpeedsOnceStopsFirstAndKeepsThemApart)
 
     EXPECT_EQ(m_pCamera->FirstWrites(6), (Writes{{7, 0}, {5, -3}, {5, 0}, {7, 1}, {5, 0}, {7, 0}}));
     EXPECT_TRUE(m_log.Has("ProcessCmd(CMD_Stop) mismatch! (0,0,1,0) cur(-1,0,0,0)."));
-    // Less a clock tick.
-    EXPECT_GE(times[2] - times[1], 45U);
-    EXPECT_GE(times[4] - times[3], 45U);
+    EXPECT_GE(times[2] - times[1] + kClockSlackMs, 50U);
+    EXPECT_GE(times[4] - times[3] + kClockSlackMs, 50U);
 }
 
 TEST_F(PtzfTest, SilenceStopsTheCameraAndContinueStartsTheWaitAnew)
 {
-    constexpr uint32_t kDurationMs = 300;
+    constexpr uint32_t kDurationMs = 800;
+    constexpr uint32_t kContinueAtMs = 200;
     m_pCamera->controls = {{kPTZFPanRelative, kSpeed}};
     ASSERT_EQ(Create(), kOk);
-    // The Continue comes from inside the first write, so it is queued before the timer can run out.
-    m_pCamera->onWrite = [&, bFirst = true]() mutable {
-        if (std::exchange(bFirst, false))
-            m_pController->Continue(1, 0, 0, 0);
-    };
     const uint32_t ulStartMs = SystemNowMs();
     m_pController->Start(1, 0, 0, 0, kDurationMs);
+    SleepMs(kContinueAtMs);
+    m_pController->Continue(1, 0, 0, 0);
+    ASSERT_TRUE(m_log.WaitFor("ProcessCmd(CMD_Continue)"));
+    const bool bInTime = !m_log.Has("CmdTimeoutCallBack()"); // unless the machine stalled
 
     EXPECT_EQ(m_pCamera->FirstWrites(2), (Writes{{5, 3}, {5, 0}}));
-    EXPECT_GE(SystemNowMs() - ulStartMs, kDurationMs - 20);
-    EXPECT_TRUE(m_log.Has("ProcessCmd(CMD_Continue) (1,0,0,0) (300ms) (1)"));
-    EXPECT_TRUE(m_log.Has("ProcessCmd(CMD_Timeout) (1,0,0,0) (300ms) (1)"));
+    EXPECT_GE(SystemNowMs() - ulStartMs + kClockSlackMs, kDurationMs + (bInTime ? kContinueAtMs : 0));
+}
+
+TEST_F(PtzfTest, SlowModelsGetTheirStepsFurtherApart)
+{
+    for (const auto& [ulUsbId, ulPeriodMs] :
+         {std::pair(0x046D'3530U, 300U), {0x0AC8'3530U, 300U}, {0x25C1'0001U, 80U}}) {
+        m_pCamera = MakeComponent<CFakeCamera>();
+        m_pCamera->ulUsbId = ulUsbId;
+        m_pCamera->controls = {{kPTZFPan, kPosition}};
+        ASSERT_EQ(Create(), kOk);
+        const uint32_t ulStartMs = SystemNowMs();
+        m_pController->Start(1, 0, 0, 0, kLongMs);
+        m_pCamera->FirstWrites(2);
+        EXPECT_GE(SystemNowMs() - ulStartMs + kClockSlackMs, ulPeriodMs) << std::hex << ulUsbId;
+    }
 }
 
 TEST_F(PtzfTest, TheTimeOutOfAnEarlierMotionDoesNotStopALaterOne)

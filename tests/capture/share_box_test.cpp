@@ -266,6 +266,27 @@ TEST_F(ShareBoxTest, TheHostsOwnCardIsLeftAlone)
     EXPECT_EQ(TakeStates(), (States{kCardFound, kCardFound}));
 }
 
+TEST_F(ShareBoxTest, WaitsForAudioThatAppearsLate)
+{
+    // Plugs the audio in once it has been missed.
+    struct LateAudio final : ITraceSink
+    {
+        void OnTrace(TraceModule, TraceLevel, const char* szText, uint32_t) override
+        {
+            if (strstr(szText, "DeviceAudioCount stateVal = -1"))
+                pAudio->emplace(XisMedium::kAudio, 2);
+        }
+
+        std::optional<CSdkDevice>* pAudio = nullptr;
+    } late;
+    late.pAudio = &m_audio;
+    m_video.emplace(XisMedium::kVideo, 2);
+    m_engine.ConfigrateTrace(kAllModules, kDefaultTraceLevels, &late);
+    m_pSource->StartCapture(nullptr, 0);
+    m_engine.ConfigrateTrace(kAllModules, kDefaultTraceLevels, &*m_log);
+    EXPECT_TRUE(m_audio && m_audio->bOpen);
+}
+
 TEST_F(ShareBoxTest, ACardWorksWithoutItsAudioButNotWithoutItsVideo)
 {
     m_video.emplace(XisMedium::kVideo, 2);
