@@ -22,11 +22,17 @@ inline VideoSize ConsumeSize(FuzzedDataProvider& input)
     return {input.ConsumeIntegralInRange(0U, kMaxFuzzedExtent), input.ConsumeIntegralInRange(0U, kMaxFuzzedExtent)};
 }
 
+// A zero byte gives 0, as does the end of the input.
+inline int32_t ConsumeNearCoordinate(FuzzedDataProvider& input)
+{
+    return static_cast<int8_t>(input.ConsumeIntegral<uint8_t>());
+}
+
 // Mostly near the picture, and now and then as far off as 32 bits allow.
 inline int32_t ConsumeCoordinate(FuzzedDataProvider& input)
 {
-    constexpr int kFarOff = INT8_MIN;
-    const int nNear = input.ConsumeIntegral<int8_t>();
+    constexpr int32_t kFarOff = INT8_MIN;
+    const int32_t nNear = ConsumeNearCoordinate(input);
     return nNear == kFarOff ? input.ConsumeIntegral<int32_t>() : nNear;
 }
 

@@ -59,7 +59,7 @@ void Prepare(FuzzedDataProvider& input, CVideoReshaper& reshaper, const HostPict
 
 void Prepare(FuzzedDataProvider& input, CVideoEffector& effector, const HostPicture& overlay)
 {
-    const auto edge = [&] { return float(input.ConsumeIntegral<int8_t>()) / kMaxFuzzedExtent; };
+    const auto edge = [&] { return float(ConsumeNearCoordinate(input)) / kMaxFuzzedExtent; };
     const EffectorPicDesc desc{
         overlay.bytes.data(), overlay.size.ulWidth, overlay.size.ulHeight, edge(), edge(), edge(), edge()};
     effector.AddPicture(input.ConsumeBool(), &desc);
