@@ -16,6 +16,24 @@ bool HasNoSize(const VantuRect& rect)
 
 } // namespace
 
+// Pauses the worker, makes the change and leaves the worker paused.
+template <class Change>
+void CVideoWallRenderer::PauseFor(WallPause pause, Change change)
+{
+    m_worker.Send_Begin(pause);
+    const bool bWasChanging = std::exchange(m_bChangingContext, true);
+    change();
+    m_bChangingContext = bWasChanging;
+}
+
+template <class Change>
+void CVideoWallRenderer::WhilePaused(WallPause pause, Change change)
+{
+    const CAutoLock lock(m_csContext);
+    PauseFor(pause, change);
+    m_worker.Post_End(pause);
+}
+
 bool CVideoWallRenderer::Init(WindowHandle hWnd, VantuRect area)
 {
     const COperationTrace trace = m_trace("Init");
@@ -75,14 +93,14 @@ KvResult CVideoWallRenderer::MoveRenderer(const VantuRect* pRect)
         return kOk;
     }
 
-    m_worker.Send_Begin(WallPause::kWndMoving);
-    m_worker.Post_MoveWnd(this, area);
-    m_pContext->Move(area);
-    if (m_pContextWin->CheckDeviceState() != kOk) {
-        m_worker.Send_Begin(WallPause::kCtxRepairing);
-        StartMainthreadRepairing();
-    }
-    m_worker.Post_End(WallPause::kWndMoving);
+    WhilePaused(WallPause::kWndMoving, [&] {
+        m_worker.Post_MoveWnd(this, area);
+        m_pContext->Move(area);
+        if (m_pContextWin->CheckDeviceState() != kOk) {
+            m_worker.Send_Begin(WallPause::kCtxRepairing);
+            StartMainthreadRepairing();
+        }
+    });
     return kOk;
 }
 
@@ -118,11 +136,10 @@ KvResult CVideoWallRenderer::SetRenderMethod(RenderMethod mode)
         return trace.Refuse("mode = %d.", mode);
     trace.Info(". mode = %d", mode);
 
-    const CAutoLock lock(m_csContext);
-    m_worker.Send_Begin(WallPause::kWinDisplayChange);
-    m_pContextWin->SetRenderMethod(mode);
-    m_method = mode;
-    m_worker.Post_End(WallPause::kWinDisplayChange);
+    WhilePaused(WallPause::kWinDisplayChange, [&] {
+        m_pContextWin->SetRenderMethod(mode);
+        m_method = mode;
+    });
     return kOk;
 }
 
@@ -142,29 +159,33 @@ void CVideoWallRenderer::StartMainthreadRepairing()
 
 bool CVideoWallRenderer::OnMessage(UINT uMessage)
 {
-    switch (uMessage) {
-    case WM_DISPLAYCHANGE: OnDisplayChange(); return true;
-    case kRepairMessage:
-    case WM_TIMER: OnRepairRequest(); return true;
-    default: return false;
-    }
+    if (uMessage != WM_DISPLAYCHANGE && uMessage != kRepairMessage && uMessage != WM_TIMER)
+        return false;
+
+    // Direct3D sends messages, and a thread that waits for their answers is given those sent to it. So this may be the
+    // very thread that is in the middle of changing the context.
+    const CAutoLock lock(m_csContext);
+    if (m_bChangingContext)
+        PostMessageW(m_hiddenWindow.Handle(), uMessage, 0, 0);
+    else if (uMessage == WM_DISPLAYCHANGE)
+        OnDisplayChange();
+    else
+        OnRepairRequest();
+    return true;
 }
 
 void CVideoWallRenderer::OnDisplayChange()
 {
     m_trace(__func__).Info(".");
-    const CAutoLock lock(m_csContext);
-    m_worker.Send_Begin(WallPause::kWinDisplayChange);
-    m_pContextWin->OnDisplayChange();
-    m_worker.Post_End(WallPause::kWinDisplayChange);
+    WhilePaused(WallPause::kWinDisplayChange, [&] { m_pContextWin->OnDisplayChange(); });
 }
 
 // The request may be stale, and the worker drawing again, so every repair pauses it first.
 void CVideoWallRenderer::OnRepairRequest()
 {
-    const CAutoLock lock(m_csContext);
-    m_worker.Send_Begin(WallPause::kCtxRepairing);
-    if (TrytoMainthreadRepair()) {
+    bool bRepaired = false;
+    PauseFor(WallPause::kCtxRepairing, [&] { bRepaired = TrytoMainthreadRepair(); });
+    if (bRepaired) {
         KillTimer(m_hiddenWindow.Handle(), kRepairTimer);
         m_worker.Post_End(WallPause::kCtxRepairing);
     } else {

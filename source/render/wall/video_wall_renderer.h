@@ -32,6 +32,11 @@ private:
     void OnFinalRelease() override;
     const CWallWindow& Window() const override { return m_root; }
 
+    template <class Change>
+    void PauseFor(WallPause pause, Change change);
+    template <class Change>
+    void WhilePaused(WallPause pause, Change change);
+
     void StartMainthreadRepairing() override;
     bool OnMessage(UINT uMessage) override;
     void OnDisplayChange();
@@ -49,6 +54,7 @@ private:
     RefPtr<IRenderContext> m_pContext;
     RefPtr<IRenderContextWin> m_pContextWin;
     VantuRect m_area{};
+    bool m_bChangingContext = false;
 };
 
 } // namespace vantu

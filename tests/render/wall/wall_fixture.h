@@ -20,16 +20,15 @@ constexpr VantuColor ColorOf(Rgb color)
 // The window through which a wall that this thread has made gets its messages, or null.
 inline HWND FindHiddenWindow()
 {
-    const WNDENUMPROC pfnVisit = [](HWND hWnd, LPARAM lParam) -> BOOL {
+    HWND hWnd = nullptr;
+    while ((hWnd = FindWindowExW(nullptr, hWnd, nullptr, nullptr))) {
         char szClass[256] = {};
         GetClassNameA(hWnd, szClass, sizeof(szClass));
-        if (std::string_view(szClass).starts_with("CVideoWallRenderer_"))
-            *reinterpret_cast<HWND*>(lParam) = hWnd;
-        return TRUE;
-    };
-    HWND hFound = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), pfnVisit, reinterpret_cast<LPARAM>(&hFound));
-    return hFound;
+        if (std::string_view(szClass).starts_with("CVideoWallRenderer_") &&
+            GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId())
+            break;
+    }
+    return hWnd;
 }
 
 // A wall that fills the window and draws on change.

@@ -182,6 +182,20 @@ TEST_F(WallRecovery, PlainDirect3D9SurvivesResizingWithLiveVideoEvenWhileLost)
     EXPECT_TRUE(StillOnItsFirstDevice());
 }
 
+TEST_F(WallRecovery, DisplayChangeInTheMiddleOfMakingADeviceWaitsItsTurn)
+{
+    StartScene(BackEnd::kDirect3D11);
+    m_direct3d.Before("CreateDevice", [this, hHidden = FindHiddenWindow()] {
+        if (m_direct3d.Calls("CreateDevice") == 2)
+            SendMessageW(hHidden, WM_DISPLAYCHANGE, 0, 0);
+    });
+    SetMethod(kRenderMethodDirect3D);
+    EXPECT_EQ(DevicesMade(), 2U);
+    EXPECT_TRUE(ShowsScene());
+    EXPECT_EQ(DevicesMade(), 3U);
+    EXPECT_EQ(m_direct3d.LiveDevices(), 1U);
+}
+
 TEST_F(WallRecovery, Direct3D11FollowsAWindowThatIsResizedAfterTheArea)
 {
     StartScene(BackEnd::kDirect3D11);
