@@ -7,6 +7,7 @@ if(WIN32)
   file(STRINGS ${recipes} revision REGEX "^dependencies_revision=")
   string(REGEX REPLACE ".*=" "" revision ${revision})
   set(VANTU_DEPENDENCIES ${VANTU_CACHE}/${CMAKE_SYSTEM_PROCESSOR}-${revision})
+  set(VANTU_DEPENDENCY_SOURCES ${VANTU_CACHE}/sources-${revision})
 endif()
 
 # import_library(<target> <folder in the cache> <library>...)

@@ -26,7 +26,7 @@ private:
     Measurements Measure() const;
 
     const Options& m_options;
-    CWindow m_window{L"Your camera", L"Received: encoded, encrypted, protected, decoded"};
+    CWindow m_window{m_options.nWindowTop, L"Your camera", L"Received: encoded, encrypted, protected, decoded"};
     CNetwork m_network{m_options.dLossPercent, m_options.ulBandwidth};
     std::vector<std::unique_ptr<CVirtualCamera>> m_cameras;
     std::list<CParticipant> m_others;
@@ -116,11 +116,12 @@ Measurements CCall::Run()
 {
     for (CParticipant* pParticipant : m_everybody)
         pParticipant->Start();
-    RunWithProgress(m_window, m_options, [this] {
+    const auto eachSecond = [this] {
         for (CParticipant* pParticipant : m_everybody)
             pParticipant->ReportNetwork();
         return Measure();
-    });
+    };
+    RunWithProgress(m_window, m_options, eachSecond, &m_network);
     for (CParticipant* pParticipant : m_everybody)
         pParticipant->Stop();
 

@@ -13,7 +13,8 @@ uint64_t NtpNow()
            ((ullTicks % kTicksPerSecond) << 32) / kTicksPerSecond;
 }
 
-void RunWithProgress(CWindow& window, const Options& options, const std::function<Measurements()>& eachSecond)
+void RunWithProgress(CWindow& window, const Options& options, const std::function<Measurements()>& eachSecond,
+                     CNetwork* pNetwork)
 {
     constexpr int32_t kSettleMs = 200; // After a stall, so that the window is painted before the screenshot.
     const DWORD dwStart = timeGetTime();
@@ -21,11 +22,17 @@ void RunWithProgress(CWindow& window, const Options& options, const std::functio
         const auto nLeftMs = static_cast<int32_t>(dwStart + 1000 * ulSecond - timeGetTime());
         if (!window.Run(static_cast<uint32_t>(std::max(nLeftMs, kSettleMs))))
             break;
-        std::printf("%3u s  ", ulSecond);
-        eachSecond().Print();
-        std::printf("\n");
+        if (options.onSecond && pNetwork)
+            options.onSecond(ulSecond, *pNetwork);
+        const Measurements soFar = eachSecond();
+        if (!options.onSecond) {
+            std::printf("%3u s  ", ulSecond);
+            soFar.Print();
+            std::printf("\n");
+        }
     }
-    window.SaveScreenshot(options.screenshot);
+    if (!options.screenshot.empty())
+        window.SaveScreenshot(options.screenshot);
 }
 
 Ladder::Ladder(GVeneer& veneer, VideoSize top, bool bAsVideo)

@@ -23,7 +23,8 @@ constexpr uint32_t kLastPicturesMs = 500;
 uint64_t NtpNow();
 
 // Runs the window for the time asked for, calling eachSecond and printing what it returns, then saves the screenshot.
-void RunWithProgress(CWindow& window, const Options& options, const std::function<Measurements()>& eachSecond);
+void RunWithProgress(CWindow& window, const Options& options, const std::function<Measurements()>& eachSecond,
+                     CNetwork* pNetwork = nullptr);
 
 // Error correction, encryption through the sink, and the time for sender reports: the same for every kind of sender.
 template <class SendFacade, class Handle>

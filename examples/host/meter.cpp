@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr size_t kSourcesKept = 120;
+// Small pictures are kept for longer, because they are what slow machines run.
+constexpr size_t kFewestSourcesKept = 120;
+constexpr size_t kSourceBytesKept = 16 << 20;
 constexpr vantu::VideoSize kThumbnail{80, 45};
 constexpr double kCorruptBelowDb = 25;
 constexpr double kIdenticalDb = 99;
@@ -94,7 +96,7 @@ void CMeter::OnSource(Luma picture)
     Luma thumbnail = Resize(picture, kThumbnail);
     const std::lock_guard lock(m_mutex);
     m_sources.push_front(std::make_shared<Source>(std::move(picture), std::move(thumbnail), ulNow));
-    if (m_sources.size() > kSourcesKept)
+    if (m_sources.size() > std::max(kFewestSourcesKept, kSourceBytesKept / m_sources.front()->picture.pixels.size()))
         m_sources.pop_back();
 }
 

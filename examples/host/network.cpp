@@ -26,6 +26,13 @@ void CNetwork::SendReliably(Bytes message, Receiver receiver)
     Schedule(Clock::now(), message, std::move(receiver));
 }
 
+void CNetwork::Change(double dLossPercent, uint32_t ulBandwidth)
+{
+    const std::lock_guard lock(m_mutex);
+    m_loss = std::bernoulli_distribution(dLossPercent / 100);
+    m_ulBandwidth = ulBandwidth;
+}
+
 void CNetwork::Close()
 {
     {

@@ -26,10 +26,11 @@ public:
     void SendLossy(uint32_t ulSSRC, Bytes packet, Receiver receiver);
     // Reports and requests: only delayed.
     void SendReliably(Bytes message, Receiver receiver);
+    void Change(double dLossPercent, uint32_t ulBandwidth);
     // Nothing arrives from now on.
     void Close();
 
-    // What a real host would measure, and tell its senders.
+    // What a real host would measure, and tell its senders. For the thread that calls Change.
     uint32_t Bandwidth() const { return m_ulBandwidth; }
     uint16_t LossInThousandths() const { return static_cast<uint16_t>(m_loss.p() * 1000); }
 
@@ -39,8 +40,8 @@ private:
     void Schedule(Clock::time_point sent, Bytes bytes, Receiver receiver);
     void Deliver();
 
-    const uint32_t m_ulBandwidth;
     std::mutex m_mutex;
+    uint32_t m_ulBandwidth;
     std::condition_variable m_changed;
     std::mt19937 m_random;
     std::bernoulli_distribution m_loss;

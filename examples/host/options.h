@@ -2,9 +2,12 @@
 
 #include "vantu/video_frame.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+
+class CNetwork;
 
 struct Options
 {
@@ -20,6 +23,10 @@ struct Options
     bool bAsVideo = false;
     bool bVerbose = false;
     bool bHelp = false;
+
+    // For a program that runs the demos itself. With onSecond no progress is printed.
+    int32_t nWindowTop = 60;
+    std::function<void(uint32_t ulSecond, CNetwork& network)> onSecond;
 };
 
 constexpr int kExitBadUsage = 2;

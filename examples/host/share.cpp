@@ -85,7 +85,7 @@ private:
 
     GVeneer& m_veneer;
     const Options& m_options;
-    CWindow m_window{L"The shared window", L"Its view, where a viewer has drawn"};
+    CWindow m_window{m_options.nWindowTop, L"The shared window", L"Its view, where a viewer has drawn"};
     CTextPage m_page{m_window.left};
     CNetwork m_network{m_options.dLossPercent, m_options.ulBandwidth};
     CMeter m_meter;
@@ -207,12 +207,13 @@ Measurements CShare::Run()
     CHECK(m_capture.Share(m_hCapture, &source));
     CHECK(m_capture.Start(m_hCapture, kSharerId, static_cast<uint32_t>(kFramesPerSecond), false));
 
-    RunWithProgress(m_window, m_options, [this, bAnnotated = false]() mutable {
+    auto eachSecond = [this, bAnnotated = false]() mutable {
         if (!std::exchange(bAnnotated, true))
             Annotate();
         ReportNetwork();
         return Measure();
-    });
+    };
+    RunWithProgress(m_window, m_options, eachSecond, &m_network);
     CHECK(m_capture.Stop(m_hCapture));
     m_window.Run(kLastPicturesMs);
     return Measure();

@@ -61,12 +61,12 @@ bool SavePng(HBITMAP hBitmap, const std::filesystem::path& path)
 
 } // namespace
 
-CWindow::CWindow(std::wstring leftHeading, std::wstring rightHeading)
+CWindow::CWindow(int nTop, std::wstring leftHeading, std::wstring rightHeading)
     : left{std::move(leftHeading)}, right{std::move(rightHeading)}
 {
     constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
-    constexpr int kOrigin = 60;
-    RECT rcFrame{kOrigin, kOrigin, kOrigin + kClientSize.cx, kOrigin + kClientSize.cy};
+    constexpr int kLeft = 60;
+    RECT rcFrame{kLeft, nTop, kLeft + kClientSize.cx, nTop + kClientSize.cy};
     AdjustWindowRect(&rcFrame, kStyle, FALSE);
     m_hWnd = Create(L"VantuDemoFrame", FrameProc, this, kStyle, nullptr, rcFrame);
 
@@ -75,6 +75,7 @@ CWindow::CWindow(std::wstring leftHeading, std::wstring rightHeading)
         pPane->hWnd =
             Create(L"VantuDemoPane", PaneProc, pPane, WS_POPUP, m_hWnd, {0, 0, kPaneSize.width, kPaneSize.height});
     PlacePanes();
+    SetForegroundWindow(m_hWnd);
 }
 
 void CWindow::PlacePanes() const

@@ -21,7 +21,7 @@ public:
         std::function<void(HDC hdc)> onPaint = {};
     };
 
-    CWindow(std::wstring leftHeading, std::wstring rightHeading);
+    CWindow(int nTop, std::wstring leftHeading, std::wstring rightHeading);
     ~CWindow();
     CWindow(const CWindow&) = delete;
     CWindow& operator=(const CWindow&) = delete;

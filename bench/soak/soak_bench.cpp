@@ -1,0 +1,90 @@
+// Ten minutes of a call and a share through the DLL, while loss and bandwidth keep changing.
+#include "demo.h"
+#include "network.h"
+#include "support/bench.h"
+
+#include <psapi.h>
+
+#include <future>
+
+using namespace vantu;
+
+namespace {
+
+constexpr uint32_t kMinutes = 10;
+constexpr uint32_t kSecondsPerMinute = 60;
+
+struct Weather
+{
+    double dLossPercent;
+    uint32_t ulBandwidth;
+};
+
+// One round a minute, so that any two minutes can be compared.
+constexpr Weather kWeather[] = {{0, 4'000'000},  {5, 4'000'000}, {2, 400'000},
+                                {15, 2'000'000}, {0, 800'000},   {1, 4'000'000}};
+
+void ChangeWeather(uint32_t ulSecond, CNetwork& network)
+{
+    const Weather& weather = kWeather[ulSecond % kSecondsPerMinute * std::size(kWeather) / kSecondsPerMinute];
+    network.Change(weather.dLossPercent, weather.ulBandwidth);
+}
+
+double MemoryInUse()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return static_cast<double>(counters.WorkingSetSize);
+}
+
+// Wine has neither GetProcessHandleCount nor GetGuiResources, so every possible handle is tried.
+double HandlesInUse()
+{
+    constexpr uintptr_t kKernelHandleStep = 4;
+    constexpr uintptr_t kLastKernelHandle = 8192;
+    uint32_t ulCount = 0;
+    DWORD dwFlags = 0;
+    for (uintptr_t handle = kKernelHandleStep; handle <= kLastKernelHandle; handle += kKernelHandleStep)
+        ulCount += GetHandleInformation(reinterpret_cast<HANDLE>(handle), &dwFlags) != 0;
+    for (uintptr_t index = 1; index <= UINT16_MAX; ++index)
+        ulCount += GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0;
+    return ulCount;
+}
+
+struct Minute
+{
+    std::vector<double> memory;
+    std::vector<double> handles;
+};
+
+} // namespace
+
+int main()
+{
+    timeBeginPeriod(1);
+    auto& veneer = *static_cast<GVeneer*>(GetAPISet(kApiSetVeneer));
+
+    Options share{
+        .ulSeconds = kMinutes * kSecondsPerMinute, .screenshot = "", .nWindowTop = 540, .onSecond = ChangeWeather};
+    std::vector<Minute> minutes(kMinutes);
+    Options call = share;
+    call.nWindowTop = Options().nWindowTop;
+    call.onSecond = [&minutes](uint32_t ulSecond, CNetwork& network) {
+        ChangeWeather(ulSecond, network);
+        Minute& minute = minutes[(ulSecond - 1) / kSecondsPerMinute];
+        minute.memory.push_back(MemoryInUse());
+        minute.handles.push_back(HandlesInUse());
+    };
+
+    auto shared = std::async(std::launch::async, RunShare, std::ref(veneer), share);
+    Measurements total = RunCall(veneer, call);
+    total += shared.get();
+
+    // Handles come and go with each timer and each paint: a median sees what stays.
+    const Minute& second = minutes[1];
+    const Minute& last = minutes.back();
+    bench::Report("soak_memory_growth", bench::Median(last.memory) / bench::Median(second.memory) - 1);
+    bench::Report("soak_handle_growth", bench::Median(last.handles) - bench::Median(second.handles));
+    bench::Report("soak_corrupt_frames", total.ulCorrupt);
+    bench::Report("soak_frames_shown", static_cast<double>(total.psnr.size()));
+}
