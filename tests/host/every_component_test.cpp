@@ -1,12 +1,16 @@
 #include "core/ref_ptr.h"
 #include "support/loaded_engine.h"
 #include "support/trace_log.h"
+#include "vantu/session.h"
+#include "vantu/sharing_filters.h"
 #include "vantu/veneer.h"
 #include "virtual_camera/camera_model.h"
 #include "virtual_camera/virtual_camera.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <strmif.h>
 
 namespace vantu {
 namespace {
@@ -146,7 +150,7 @@ TEST_F(EveryComponentTest, IsCreatedAndReleasedWithoutALeak)
     const CTraceLog log(engine.ConfigrateTrace);
     GContent* pContent = &engine.Content();
     const auto pCamera = CVirtualCamera::Plug();
-    pCamera->Model()->control.bCameraControl = true;
+    pCamera->Model()->controls[CameraControl_Zoom] = {};
     HWND hWnd = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
 
     ASSERT_EQ(pContent->Init(), kOk);

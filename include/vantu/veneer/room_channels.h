@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vantu/room_channels.h"
+#include "vantu/session.h"
 #include "vantu/veneer/handles.h"
 
 namespace vantu {
