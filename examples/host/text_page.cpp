@@ -18,13 +18,17 @@ constexpr std::array kLines{
     L"Strokes drawn by a viewer appear at the same place for everybody.",
 };
 
+void CALLBACK Repaint(HWND hWnd, UINT, UINT_PTR, DWORD)
+{
+    InvalidateRect(hWnd, nullptr, FALSE);
+}
+
 } // namespace
 
 CTextPage::CTextPage(CWindow::Pane& pane) : m_pane(pane)
 {
     pane.onPaint = [this](HDC hdc) { Paint(hdc); };
-    SetTimer(pane.hWnd, kScrollTimer, kMsPerPixel,
-             [](HWND hWnd, UINT, UINT_PTR, DWORD) { InvalidateRect(hWnd, nullptr, FALSE); });
+    SetTimer(pane.hWnd, kScrollTimer, kMsPerPixel, Repaint);
 }
 
 CTextPage::~CTextPage()

@@ -48,6 +48,12 @@ struct Host final : IRtpTransport,
     void OnPlayTime(uint32_t) override {}
 };
 
+// It lasts until the program ends.
+HWND NewWindow()
+{
+    return CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+}
+
 // The type of a factory's last argument, without its two stars.
 template <class Factory, class... Params>
 auto ProductOf(KvResult (Factory::*)(Params...)) -> std::remove_pointer_t<
@@ -125,7 +131,7 @@ protected:
         Create(pDesktop, &IDSSession::CreateDSRecvChannel, 2, 0, nullptr);
     }
 
-    void CreateDevicesAndWindows(GContent* p, HWND hWnd)
+    void CreateDevicesAndWindows(GContent* p)
     {
         auto* pDevice = Create(Create(p, &GContent::CreateVideoCapDeviceMaker), &IVideoCapDeviceMaker::GetDevice, 0);
         Create(p, &GContent::CreatePTZFControllor,
@@ -133,10 +139,11 @@ protected:
         Create(p, &GContent::CreateVideoCapDevicesNotifier, &m_host);
 
         const VantuRect area{0, 0, 64, 64};
-        Create(p, &GContent::CreateVideoRenderer, hWnd);
-        Create(Create(p, &GContent::CreateVideoWallRenderer, hWnd, &area), &IVideoWallRenderer::CreateSubRenderer);
+        Create(p, &GContent::CreateVideoRenderer, NewWindow());
+        Create(Create(p, &GContent::CreateVideoWallRenderer, NewWindow(), &area),
+               &IVideoWallRenderer::CreateSubRenderer);
         Create(p, &GContent::CreateASCapturer, false, nullptr);
-        Create(p, &GContent::CreateASView, hWnd, nullptr);
+        Create(p, &GContent::CreateASView, NewWindow(), nullptr);
     }
 
     Host m_host;
@@ -151,13 +158,12 @@ TEST_F(EveryComponentTest, IsCreatedAndReleasedWithoutALeak)
     GContent* pContent = &engine.Content();
     const auto pCamera = CVirtualCamera::Plug();
     pCamera->Model()->controls[CameraControl_Zoom] = {};
-    HWND hWnd = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
 
     ASSERT_EQ(pContent->Init(), kOk);
     CreateVideoElements(pContent);
     CreateSharingElements(pContent);
     CreateChannels(pContent);
-    CreateDevicesAndWindows(pContent, hWnd);
+    CreateDevicesAndWindows(pContent);
 
     // Nothing answers on this port; the capture tests have a camera that does.
     IKvUnknown* pNothing = nullptr;
@@ -171,7 +177,6 @@ TEST_F(EveryComponentTest, IsCreatedAndReleasedWithoutALeak)
     EXPECT_EQ(pContent->Uninit(), kOk);
     EXPECT_TRUE(log.Has("CContent::Uninit() end."));
     EXPECT_EQ(log.Leaks(), "");
-    DestroyWindow(hWnd);
 }
 
 } // namespace
