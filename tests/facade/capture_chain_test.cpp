@@ -111,6 +111,20 @@ TEST_F(CaptureChainTest, TheElementsKeepTheirOrderWhicheverComesOrGoesFirst)
     EXPECT_EQ(m_log.Errors(), "");
 }
 
+TEST_F(CaptureChainTest, TheHostSeesWhatTheBeautifierHasMade)
+{
+    const auto pRoughSkin = PaintFrame({vtI420, 64, 48}, [](uint32_t x, uint32_t y) {
+        const int nSpeck = (x * x + y * 5) % 11;
+        return Rgb{210 + nSpeck, 160 + nSpeck, 130 + nSpeck};
+    });
+    ASSERT_OK(Switch('G', true));
+    ASSERT_OK(Switch('B', true));
+    m_content.pCapturer->Deliver(pRoughSkin);
+    const RefPtr<IVideoFrame> pMade = m_pConsumer->Take().at(0).pFrame;
+    EXPECT_GT(RmsDifference(pMade, pRoughSkin), 0.5);
+    EXPECT_TRUE(std::ranges::equal(m_host.captured.Get().data, std::span(ViewOf(pMade).pData, ViewOf(pMade).ulLength)));
+}
+
 TEST_F(CaptureChainTest, ACaptureWhoseCameraCouldNotBeReopenedFailsSafelyAndRecovers)
 {
     ASSERT_OK(Switch('B', true));

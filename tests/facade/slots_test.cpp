@@ -80,6 +80,11 @@ protected:
         EXPECT_OK(CallSlot(&m_veneer, 5, m_pSharing));
     }
 
+#ifdef _WIN32
+    // They outlast the engines, which let go of Direct3D in their own time.
+    const CTestWindow m_rendererWindow{{64, 64}};
+    const CTestWindow m_viewParent{{64, 64}};
+#endif
     CRawSink<VideoEngineSink> m_videoSink;
     CRawSink<ASEngineSink> m_sharingSink;
     void* m_pVideo = nullptr;
@@ -136,12 +141,11 @@ TEST_F(SlotsTest, TheChannelsReservedSlotLiesBetweenTheFecSettingAndTheFrameTime
 #ifdef _WIN32
 TEST_F(SlotsTest, TheRenderersAndTheViewsOperationsEndInTheirReservedRuns)
 {
-    const CTestWindow window({64, 64});
     void* const pRenderer = Facade(m_pVideo, 3);
     void* handle = nullptr;
     uint32_t ulValue = 0;
     uint8_t mirrored[2] = {};
-    ASSERT_OK(CallSlot(pRenderer, 0, window.Handle(), &handle));
+    ASSERT_OK(CallSlot(pRenderer, 0, m_rendererWindow.Handle(), &handle));
     EXPECT_OK(CallSlot(pRenderer, 13, handle, 1, 0));
     EXPECT_OK(static_cast<IVideoRenderer*>(handle)->GetMirroring(&mirrored[0], &mirrored[1]));
     EXPECT_TRUE(mirrored[0] == 0 && mirrored[1] == 1) << "the facade takes the Y axis first";
@@ -153,7 +157,7 @@ TEST_F(SlotsTest, TheRenderersAndTheViewsOperationsEndInTheirReservedRuns)
     EXPECT_OK(CallSlot(pRenderer, 1, handle));
 
     void* const pView = Facade(m_pSharing, 6);
-    ASSERT_OK(CallSlot(pView, 0, window.Handle(), &handle));
+    ASSERT_OK(CallSlot(pView, 0, m_viewParent.Handle(), &handle));
     ulValue = UINT32_MAX;
     EXPECT_OK(CallSlot(pView, 52, handle, &ulValue));
     EXPECT_NE(ulValue, UINT32_MAX);

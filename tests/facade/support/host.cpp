@@ -23,6 +23,11 @@ CLoadedEngine& LoadedFacadeTest::Library()
     return library;
 }
 
+uint32_t FramesPerSecond()
+{
+    return std::getenv("VANTU_EMULATED") ? 8 : 30;
+}
+
 Ladder::Ladder(GVeneer& veneer, VideoSize top, bool bAsVideo)
     : levels(kMaxEncodeLevels), wanted{static_cast<int32_t>(top.ulWidth), static_cast<int32_t>(top.ulHeight), 30, 0}
 {

@@ -27,6 +27,9 @@ protected:
     GVeneer& m_veneer = *static_cast<GVeneer*>(Library().GetAPISet(kApiSetVeneer));
 };
 
+// Cameras and screens are slower under emulation.
+uint32_t FramesPerSecond();
+
 // Levels of one spatial layer, at half the size and at the whole.
 struct Ladder
 {

@@ -38,7 +38,7 @@ CVideoHost::CVideoHost(GVeneer& veneer, uint32_t ulOwnSSRC, bool bWithSink)
 
 void CVideoHost::OpenCamera(IVideoCapDevice* hDevice, const VideoFormat& format)
 {
-    ASSERT_OK(capture.CreateCapture(hDevice, &format, 30, &hCapture));
+    ASSERT_OK(capture.CreateCapture(hDevice, &format, FramesPerSecond(), &hCapture));
     AtEnd([this] { EXPECT_OK(capture.DestroyCapture(hCapture)); });
 }
 
