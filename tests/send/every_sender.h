@@ -8,7 +8,8 @@ namespace vantu::test {
 
 template <class Rig>
 class EverySender : public Rig
-{};
+{
+};
 
 TYPED_TEST_SUITE_P(EverySender);
 
@@ -41,7 +42,8 @@ TYPED_TEST_P(EverySender, EncryptsTheLayersOfItsStrategy)
         const std::span layers = this->Frames(12);
         ASSERT_FALSE(layers.empty());
         for (const SentLayer& layer : layers) {
-            const bool bSecret = ulStrategy == kEncryptEveryLayer || (ulStrategy == kEncryptBaseLayers && layer.IsBase());
+            const bool bSecret =
+                ulStrategy == kEncryptEveryLayer || (ulStrategy == kEncryptBaseLayers && layer.IsBase());
             EXPECT_EQ(layer.Protection().bs_enc_method, bSecret ? 2 : 0);
         }
     }
@@ -55,6 +57,7 @@ TYPED_TEST_P(EverySender, SendsNothingThatItCouldNotEncrypt)
         {{.uEstimatedMethod = 0}, "bs enc method1 invalid, method1 = 0."},
         {{.encryptResult = kOutOfMemory}, "m_pEncryption->Encrypt failed!  sr = 0x80000002."},
         {{.ulOverstatedBy = 2}, "m_pEncryption->Encrypt failed!  sr = 0x80000001."},
+        {{.bWritesNothing = true}, "m_pEncryption->Encrypt failed!  sr = 0x80000001."},
         {{.uMethod = 4}, "bs enc method2 invalid, method2 = 4."},
         {{.uMethod = 3}, "bs enc method1 != method2, method1 = 2, method2 = 3."},
     };

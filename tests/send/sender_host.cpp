@@ -87,7 +87,7 @@ KvResult CSenderHost::Encrypt(uint8_t* puMethod, const uint8_t* pData, uint32_t 
 {
     std::fill_n(std::transform(pData, pData + ulLen, pOut, Invert), kCipherGrowth, 0);
     *puMethod = cipher.uMethod;
-    *pulOutLen = ulLen + kCipherGrowth + cipher.ulOverstatedBy;
+    *pulOutLen = cipher.bWritesNothing ? 0 : ulLen + kCipherGrowth + cipher.ulOverstatedBy;
     return cipher.encryptResult;
 }
 

@@ -54,6 +54,7 @@ public:
         uint8_t uEstimatedMethod = 2;
         uint8_t uMethod = 2;
         uint32_t ulOverstatedBy = 0;
+        bool bWritesNothing = false;
     };
 
     static Bytes Decrypted(const SentLayer& layer);
