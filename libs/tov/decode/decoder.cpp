@@ -131,7 +131,9 @@ tovResult CDecoder::SendToCodec(bool bParameterSetsOnly)
         if (bParameterSetsOnly && !IsParameterSet(nal))
             continue;
         m_byteStream.insert(m_byteStream.end(), std::begin(kStartCode), std::end(kStartCode));
-        m_byteStream.insert(m_byteStream.end(), nal.begin(), nal.end());
+        const auto mended = TypeOf(nal) == NalType::kSps ? ReplaceAbsurdAspect(nal) : std::vector<uint8_t>();
+        const Nal sent = mended.empty() ? nal : Nal(mended);
+        m_byteStream.insert(m_byteStream.end(), sent.begin(), sent.end());
     }
     return CurrentChain().codec.Decode(m_byteStream);
 }

@@ -11,6 +11,7 @@ public:
     explicit CBitReader(Nal nal) : m_rest(nal.subspan(1)) {}
 
     bool Failed() const { return m_bFailed; }
+    size_t Position() const { return 8 * m_nBytesLoaded - m_nBitsLeft; }
 
     bool Flag()
     {
@@ -49,7 +50,6 @@ public:
 private:
     bool LoadByte()
     {
-        constexpr uint8_t kEmulationPrevention = 3;
         if (m_nZeroBytes >= 2 && !m_rest.empty() && m_rest[0] == kEmulationPrevention) {
             m_rest = m_rest.subspan(1);
             m_nZeroBytes = 0;
@@ -61,12 +61,14 @@ private:
         m_rest = m_rest.subspan(1);
         m_nZeroBytes = m_byte == 0 ? m_nZeroBytes + 1 : 0;
         m_nBitsLeft = 8;
+        ++m_nBytesLoaded;
         return true;
     }
 
     Bytes m_rest;
     uint8_t m_byte = 0;
     int m_nBitsLeft = 0;
+    size_t m_nBytesLoaded = 0;
     int m_nZeroBytes = 0;
     bool m_bFailed = false;
 };

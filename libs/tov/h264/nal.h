@@ -13,6 +13,8 @@ using Bytes = std::span<const uint8_t>;
 using Nal = Bytes;
 
 constexpr uint8_t kStartCode[] = {0, 0, 0, 1};
+// Follows two zero bytes inside a unit wherever the next byte is no larger.
+constexpr uint8_t kEmulationPrevention = 3;
 
 enum class NalType : uint8_t
 {

@@ -72,7 +72,63 @@ bool ReadSize(CBitReader& bits, Sps& sps)
     return sps.width > 0 && sps.height > 0;
 }
 
+// Reads up to the usability information, and gives the set's id.
+std::optional<uint32_t> ReadSps(CBitReader& bits, Sps& sps)
+{
+    sps.profile = bits.Bits(8);
+    bits.Bits(8); // constraints
+    sps.level = bits.Bits(8);
+    const uint32_t ulId = bits.Unsigned(CParameterSets::kMaxSpsId);
+
+    const bool bPlain =
+        sps.profile == kProfileBaseline || sps.profile == kProfileMain || sps.profile == kProfileExtended;
+    if (!bPlain && !ReadSampleFormat(bits))
+        return std::nullopt;
+    sps.frameNumBits = kLeastCounterBits + bits.Unsigned(kMostExtraCounterBits);
+    ReadPictureOrder(bits, sps);
+    bits.Unsigned(); // number of reference frames
+    sps.bGapsAllowed = bits.Flag();
+    if (!ReadSize(bits, sps) || bits.Failed())
+        return std::nullopt;
+    return ulId;
+}
+
+std::vector<uint8_t> OverwriteWord(Nal nal, size_t position, uint32_t word)
+{
+    constexpr size_t kWordBits = 32;
+    std::vector<uint8_t> copy{nal[0]};
+    for (CBitReader bits(nal);;) {
+        uint8_t byte = 0;
+        for (int i = 0; i < 8; ++i) {
+            const size_t inWord = bits.Position() - position;
+            const bool bOld = bits.Flag();
+            byte = byte << 1 | (inWord < kWordBits ? word >> (kWordBits - 1 - inWord) & 1 : bOld);
+        }
+        if (bits.Failed())
+            return copy;
+        if (byte <= kEmulationPrevention && copy.back() == 0 && copy.end()[-2] == 0)
+            copy.push_back(kEmulationPrevention);
+        copy.push_back(byte);
+    }
+}
+
 } // namespace
+
+std::vector<uint8_t> ReplaceAbsurdAspect(Nal nal)
+{
+    constexpr uint32_t kExtendedAspect = 255;
+    constexpr uint32_t kSquare = 1 << 16 | 1;
+    CBitReader bits(nal);
+    Sps sps;
+    if (!ReadSps(bits, sps) || !bits.Flag() || !bits.Flag() || bits.Bits(8) != kExtendedAspect)
+        return {};
+
+    const size_t position = bits.Position();
+    const uint32_t across = bits.Bits(16);
+    const uint32_t down = bits.Bits(16);
+    const bool bSound = across && down && sps.width * across >= down && sps.height * down >= across;
+    return bSound || bits.Failed() ? std::vector<uint8_t>() : OverwriteWord(nal, position, kSquare);
+}
 
 bool CParameterSets::Store(Nal nal)
 {
@@ -83,24 +139,10 @@ bool CParameterSets::StoreSps(Nal nal)
 {
     CBitReader bits(nal);
     Sps sps;
-    sps.profile = bits.Bits(8);
-    bits.Bits(8); // constraints
-    sps.level = bits.Bits(8);
-    const uint32_t ulId = bits.Unsigned(kMaxSpsId);
-
-    const bool bPlain =
-        sps.profile == kProfileBaseline || sps.profile == kProfileMain || sps.profile == kProfileExtended;
-    if (!bPlain && !ReadSampleFormat(bits))
-        return false;
-    sps.frameNumBits = kLeastCounterBits + bits.Unsigned(kMostExtraCounterBits);
-    ReadPictureOrder(bits, sps);
-    bits.Unsigned(); // number of reference frames
-    sps.bGapsAllowed = bits.Flag();
-    if (!ReadSize(bits, sps) || bits.Failed())
-        return false;
-
-    m_sps[ulId] = sps;
-    return true;
+    const std::optional<uint32_t> id = ReadSps(bits, sps);
+    if (id)
+        m_sps[*id] = sps;
+    return id.has_value();
 }
 
 bool CParameterSets::StorePps(Nal nal)

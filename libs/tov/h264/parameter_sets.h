@@ -44,6 +44,10 @@ struct Pps
     bool bRedundantCount = false;
 };
 
+// A copy of an SPS that names square pixels, if it names a shape that would leave nothing of a side; otherwise empty.
+// libavcodec ignores such a shape, and then takes it for a change at every slice.
+std::vector<uint8_t> ReplaceAbsurdAspect(Nal nal);
+
 // The parameter sets that a stream has sent so far.
 class CParameterSets
 {
