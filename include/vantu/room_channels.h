@@ -51,7 +51,8 @@ public:
     virtual KvResult SendIDRFrame() = 0;
     // In bit/s; 0 leaves only the capability's limit. This and the operations below wait for the frame in progress.
     virtual KvResult SetMaxBitrate(uint32_t ulMaxBitrate) = 0;
-    // Steers the camera's bit and frame rate, never its size. kInvalidArgument for a record that breaks its rules.
+    // kInvalidArgument for a record that breaks its rules. Load takes the camera no lower than the top of its smallest
+    // picture size, and this stream has only one.
     virtual KvResult UpdatePerfCtrlInfo(const PerfCtrlInfo* pInfo) = 0;
 };
 

@@ -1,0 +1,51 @@
+// A run of packets, through both room-system depacketisers with both payload formats. Each packet is a byte of marker
+// and time stamp, a signed step of the sequence number, a length and the payload.
+#include "fuzz/discarding_trace.h"
+#include "receive/room/video_unpacker2.h"
+#include "vantu/session.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace vantu;
+
+namespace {
+
+constexpr size_t kHeadSize = 3;
+
+template <class Unpacker>
+void Unpack(std::span<const uint8_t> input, uint32_t ulType)
+{
+    Unpacker unpacker;
+    unpacker.Init(ulType);
+    RtpHeaderInfo header{.seq = 65530};
+    for (size_t nFed = 0, nProduced = 0; input.size() >= kHeadSize;) {
+        header.marker = input[0] & 1;
+        header.timestamp = uint32_t{input[0]} >> 1 << 25;
+        header.seq += static_cast<int8_t>(input[1]);
+        const auto payload = input.subspan(kHeadSize, std::min<size_t>(input[2], input.size() - kHeadSize));
+        input = input.subspan(kHeadSize + payload.size());
+
+        std::vector<uint8_t> packet(kRtpFixedHeaderSize + payload.size());
+        CRtpPacketHelper::Build(header, {}, payload, packet);
+        CSimpleBufferPool pool; // a new one, so that no buffer is larger than asked for and hides an overrun
+        unpacker.FeedRtpPacket(pool.AllocCopy(packet));
+        nFed += payload.size();
+        for (const UnpackedFrame& frame : unpacker.Produce(pool)) {
+            if ((nProduced += frame.Size()) > nFed || (!frame.bIntegrated && !frame.units.empty()))
+                std::abort();
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
+{
+    const CDiscardingTrace trace;
+    for (const uint32_t ulType : {kVideoChannelTypeH264, kVideoChannelTypeH263}) {
+        Unpack<CVideoUnpacker2>({pData, size}, ulType);
+        Unpack<CVideoUnpacker2_NoTs>({pData, size}, ulType);
+    }
+    return 0;
+}

@@ -1,0 +1,186 @@
+#include "receive/room/video_unpacker2.h"
+#include "room_peer.h"
+#include "send/room/video_packer2.h"
+#include "support/trace_log.h"
+#include "transport/packets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vantu::test {
+namespace {
+
+TEST(VideoPacker2, FragmentsEvenlyAndMarksOnlyTheLastPacket)
+{
+    const std::pair<std::vector<size_t>, std::vector<size_t>> kCases[] = {
+        {{20, 8, 5000}, {20, 8, 1252, 1252, 1252, 1251}}, {{1400}, {1400}}, {{1401}, {702, 702}}, {{0, 5, 0}, {5}}};
+    CSimpleBufferPool pool;
+    CVideoPacker2 packer;
+    packer.Init(kRoomPayloadType, kRoomSSRC);
+    CRoomPeer peer;
+    std::mt19937 random;
+
+    for (uint32_t ulTimestamp = 0; const auto& [nalSizes, payloadSizes] : kCases) {
+        Nals nals;
+        for (const size_t nSize : nalSizes) {
+            if (!nals.emplace_back(RandomBytes(nSize, random)).empty())
+                nals.back()[0] = 0x65;
+        }
+        std::vector<size_t> sizes;
+        for (const BufferPtr& pPacket :
+             packer.Pack(std::vector<CVideoPacker2::Nal>(nals.begin(), nals.end()), ++ulTimestamp, pool)) {
+            sizes.push_back(RtpGetPayloadLength(pPacket->Bytes()));
+            peer.SendRtpPacket(kRoomSSRC, pPacket->Data(), pPacket->DataLength());
+        }
+        EXPECT_EQ(sizes, payloadSizes);
+        std::erase(nals, ByteVector());
+        EXPECT_EQ(peer.TakePictures().at(0).nals, nals);
+    }
+    EXPECT_EQ(peer.Faults(), 0u);
+}
+
+// The parameter says whether the time stamps are usable.
+class UnpackerTest : public testing::TestWithParam<bool>
+{
+protected:
+    UnpackerTest() { Restart(kVideoChannelTypeH264); }
+
+    void Restart(uint32_t ulType)
+    {
+        m_pUnpacker.reset(GetParam() ? static_cast<IVideoUnpacker2*>(new CVideoUnpacker2) : new CVideoUnpacker2_NoTs);
+        EXPECT_TRUE(m_pUnpacker->Init(ulType));
+        m_source.ulTicksPerPicture = GetParam() ? kTicksPerPicture : 0;
+    }
+
+    // One frame; its payloads are in hexadecimal.
+    Packets Frame(const std::vector<const char*>& payloads)
+    {
+        Packets packets;
+        for (const char* const& szPayload : payloads)
+            packets.push_back(m_source.Packet(FromHex(szPayload), &szPayload == &payloads.back()));
+        return packets;
+    }
+
+    // What comes out: units in hexadecimal, each frame ending in ";", or "lost;".
+    std::string Feed(const Packets& packets)
+    {
+        std::string strOut;
+        for (const ByteVector& packet : packets) {
+            m_pUnpacker->FeedRtpPacket(m_pool.AllocCopy(packet));
+            for (const UnpackedFrame& frame : m_pUnpacker->Produce(m_pool))
+                strOut += frame.bIntegrated ? Describe(frame.units) : "lost;";
+        }
+        return strOut;
+    }
+
+    static std::string Describe(const UnitList& units)
+    {
+        std::string strText;
+        for (const BufferPtr& pUnit : units) {
+            strText += strText.empty() ? "" : " ";
+            for (const uint8_t uByte : pUnit->Bytes())
+                strText += {"0123456789ABCDEF"[uByte >> 4], "0123456789ABCDEF"[uByte & 15]};
+        }
+        return strText + ";";
+    }
+
+    // Gets past the stream's first frame.
+    void Begin(const char* szPayload = "41")
+    {
+        EXPECT_EQ(Feed(Frame({szPayload})), "");
+        EXPECT_EQ(std::ranges::count(Feed(Frame({szPayload})), ';'), 2);
+    }
+
+    CTraceLog m_log;
+    CSimpleBufferPool m_pool;
+    CPacketiser m_source;
+    std::unique_ptr<IVideoUnpacker2> m_pUnpacker;
+};
+
+struct PayloadCase
+{
+    std::vector<const char*> payloads;
+    const char* szExpected;
+};
+
+TEST_P(UnpackerTest, ReadsH264Payloads)
+{
+    const PayloadCase kCases[] = {
+        {{"18 0002 6701 0001 68", "7C85 01", "7C05 02", "7C45 03"}, "6701 68 65010203;"},
+        {{"5CC1 0A", "41 0B"}, "410A 410B;"},
+        {{"18 0001 67 0000"}, "67;"},
+        {{"18 0001 67 0000 0001 68"}, "lost;"},
+        {{"41", "18 0001 67 0003 6801"}, "lost;"},
+        {{"18 0001 67 00"}, "lost;"},
+        {{"41", "7C45 03"}, "lost;"},
+        {{"7C85 01", "41", "7C45 03"}, "lost;"},
+        {{"7C85 01", "7C05 02"}, "lost;"},
+    };
+    Begin();
+    for (const PayloadCase& c : kCases)
+        EXPECT_EQ(Feed(Frame(c.payloads)), c.szExpected) << c.payloads.back();
+
+    for (const char* szRefused : {"", "18 00", "7C", "19 0000", "1A 0000", "1B 0000", "1D 0000"}) {
+        EXPECT_EQ(Feed(Frame({"41", szRefused, "41"})), "") << szRefused;
+        EXPECT_EQ(Feed(Frame({"42"})), "lost;42;");
+    }
+}
+
+TEST_P(UnpackerTest, JoinsH263BitsWithoutGaps)
+{
+    const PayloadCase kCases[] = {
+        {{"05000000 12BF", "18000000 F534"}, "12B534;"},
+        {{"04000000 AF", "8000000000000000 BC", "D10000000000000000000000 FF"}, "ABCF80;"},
+        {{"00000000 12", "00000000"}, "12;"},
+        {{"00000000 12", "09000000"}, "lost;"},
+        {{"3F000000 FF", "00000000 1234"}, "lost;"},
+        {{"00000000"}, "lost;"},
+    };
+    Restart(kVideoChannelTypeH263);
+    Begin("00000000 01");
+    for (const PayloadCase& c : kCases)
+        EXPECT_EQ(Feed(Frame(c.payloads)), c.szExpected) << c.payloads.front();
+    EXPECT_EQ(Feed(Frame({"80000000 000000"})), "");
+    EXPECT_TRUE(m_log.Has("invalid MODE B packet."));
+}
+
+TEST_P(UnpackerTest, WaitsForLatePacketsUntilALaterFrameIsWhole)
+{
+    Begin();
+    const Packets a = Frame({"01", "02", "03"});
+    const Packets b = Frame({"04", "05"});
+    EXPECT_EQ(Feed({a[1], b[0], a[1], a[2]}), "");
+    EXPECT_EQ(Feed({a[0]}), "01 02 03;");
+    EXPECT_EQ(Feed({a[2], b[1], b[1]}), "04 05;");
+    EXPECT_EQ(m_log.Count("duplicated packet!"), 1u);
+    EXPECT_EQ(m_log.Count("it is an older packet."), 2u);
+
+    const Packets holed = Frame({"7C85 01", "7C05 02", "7C45 03"});
+    EXPECT_EQ(Feed({holed[0], holed[2]}), "");
+    EXPECT_EQ(Feed(Frame({"06"})), "lost;06;");
+
+    Frame({"07"});
+    EXPECT_EQ(Feed(Frame({"08"})), "") << "its start cannot be confirmed";
+    EXPECT_EQ(Feed(Frame({"09"})), "08;09;");
+
+    for (const char* szExpected : {"", "", "lost;"}) {
+        const Packets headless = Frame({"7C85 01", "7C45 02"});
+        EXPECT_EQ(Feed({headless[1]}), szExpected);
+    }
+}
+
+TEST_P(UnpackerTest, AFrameThatNeverEndsIsGivenUp)
+{
+    const uint8_t kPayload[] = {0x41};
+    std::string strOut;
+    for (int i = 0; i < 20000 && strOut.empty(); ++i)
+        strOut = Feed({m_source.Packet(kPayload, false)});
+    EXPECT_EQ(strOut, "lost;");
+    EXPECT_EQ(m_pool.OutstandingCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Timestamps, UnpackerTest, testing::Bool());
+
+} // namespace
+} // namespace vantu::test

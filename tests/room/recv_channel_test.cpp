@@ -1,0 +1,264 @@
+// The streams in data/ are x264's: High profile, three slices, delimiters, no B pictures, an IDR picture every 20.
+#include "core/arithmetic.h"
+#include "core/byte_stream.h"
+#include "receive/room/room_play_clock.h"
+#include "room_peer.h"
+#include "support/engine_fixture.h"
+#include "support/frames.h"
+#include "support/manual_clock.h"
+#include "support/wait.h"
+#include "tov/support/scenes.h"
+#include "transport/rtp/rtcp_reports.h"
+
+#include <algorithm>
+#include <random>
+
+namespace vantu::test {
+namespace {
+
+constexpr size_t kMaxPayload = 160;
+constexpr size_t kIdrPeriod = 20;
+constexpr uint64_t kNtpSecond = uint64_t{1} << 32;
+
+class RoomRecvTest : public EngineTest, private IVideoRecvChannel2Observer_RealTime
+{
+protected:
+    RoomRecvTest() { EXPECT_EQ(m_content.CreateVideoSession2(&m_peer, m_pSession.Put()), kOk); }
+
+    KvResult Create(uint32_t ulType = kVideoChannelTypeH264, bool bNoTimestamp = false,
+                    uint8_t uPayloadType = kRoomPayloadType)
+    {
+        const KvResult result = m_pSession->CreateVideoRecvChannel2(kRoomSSRC, uPayloadType, bNoTimestamp, ulType, 0,
+                                                                    this, nullptr, m_pChannel.Put());
+        m_pShown = MakeComponent<CFrameCollector>();
+        m_nRequests = 0;
+        m_source.ulTicksPerPicture = bNoTimestamp ? 0 : kTicksPerPicture;
+        return Failed(result) ? result : m_pChannel->ConnectInput(m_pShown.Get());
+    }
+
+    KvResult Receive(const ByteVector& packet, uint32_t ulArrivalMs = 0)
+    {
+        return m_pChannel->ReceiveRTPPacket(packet.data(), static_cast<uint32_t>(packet.size()), ulArrivalMs);
+    }
+
+    void Receive(const Packets& packets)
+    {
+        for (const ByteVector& packet : packets)
+            EXPECT_EQ(Receive(packet), kOk);
+    }
+
+    void SenderReport(uint64_t ullNtp)
+    {
+        uint8_t report[kRtcpSenderReportSize];
+        CRtcpPacketHelper_SR::Build({ullNtp, m_source.header.timestamp}, kRoomSSRC, {}, report);
+        m_pSession->ReceiveRTCPPacket(report, sizeof report);
+    }
+
+    bool LastShownIs(size_t nCount, const CTestDecoder& reference)
+    {
+        if (!m_pShown->WaitFor(nCount) || m_pShown->Count() != nCount)
+            return false;
+        const FrameView shown = ViewOf(m_pShown->Frames().back().pFrame);
+        return ByteVector(shown.pData, shown.pData + shown.ulLength) == reference.Picture().Bytes();
+    }
+
+    CManualClock m_clock;
+    CRoomPeer m_peer;
+    CPacketiser m_source;
+    std::atomic<int> m_nRequests = 0;
+    std::atomic<uint64_t> m_ullLastNtpMs = 0;
+    RefPtr<IVideoSession2> m_pSession;
+    RefPtr<CFrameCollector> m_pShown;
+    RefPtr<IVideoRecvChannel2> m_pChannel;
+
+private:
+    KvResult OnAskForRecoverSequence() override { return ++m_nRequests, kOk; }
+    KvResult OnFrameNtpTime(uint32_t ulLow, uint32_t ulHigh) override
+    {
+        return m_ullLastNtpMs = JoinWords(ulLow, ulHigh), kOk;
+    }
+    KvResult OnRecvEvent(uint32_t, uint32_t) override { return kOk; }
+};
+
+TEST_F(RoomRecvTest, EveryPictureOfAForeignStreamIsShownBeforeTheNextArrives)
+{
+    std::mt19937 random;
+    for (const bool bNoTimestamp : {false, true}) {
+        ASSERT_EQ(Create(kVideoChannelTypeH264, bNoTimestamp), kOk);
+        CTestDecoder reference;
+        size_t nCount = 0;
+        for (const Nals& picture : LoadPictures("high.h264")) {
+            Packets packets = m_source.H264(picture, kMaxPayload);
+            std::ranges::shuffle(packets, random);
+            m_clock.Advance(40);
+            const size_t nWaits = m_log.Count("advise time.now");
+            Receive(packets);
+            ASSERT_EQ(reference.DecodeNals(picture), Code_Ok);
+            ASSERT_TRUE(++nCount == 1 || LastShownIs(nCount, reference)) << nCount;
+            EXPECT_TRUE(nCount < 10 || m_log.Count("advise time.now") == nWaits) << "the start's lag drains away";
+        }
+        EXPECT_EQ(nCount, 30u);
+        EXPECT_EQ(m_nRequests, 0);
+    }
+    EXPECT_EQ(m_log.Errors(), "");
+}
+
+TEST_F(RoomRecvTest, ALossAsksForRecoveryAndShowsNothingUntilTheNextIdr)
+{
+    constexpr size_t kDamaged = 5;
+    const std::vector<Nals> pictures = LoadPictures("high.h264");
+    for (const int nCase : {0, 1, 2, 3}) {
+        const bool bWholeFrame = nCase & 2;
+        ASSERT_EQ(Create(kVideoChannelTypeH264, nCase & 1), kOk);
+        CTestDecoder reference;
+        for (size_t i = 0; i <= kIdrPeriod; ++i) {
+            Packets packets = m_source.H264(pictures.at(i), 40);
+            if (i == kDamaged)
+                packets.erase(packets.begin() + (bWholeFrame ? 0 : 2),
+                              bWholeFrame ? packets.end() : packets.begin() + 3);
+            Receive(packets);
+            reference.DecodeNals(pictures[i]);
+        }
+        EXPECT_TRUE(LastShownIs(kDamaged + 1, reference)) << nCase;
+        EXPECT_EQ(m_nRequests, 1) << "the clock stands still";
+
+        m_clock.Advance(501);
+        for (const size_t i : {kIdrPeriod + 2, kIdrPeriod + 3})
+            Receive(m_source.H264(pictures.at(i), kMaxPayload));
+        EXPECT_TRUE(Eventually([&] { return m_nRequests == 2; }));
+    }
+}
+
+TEST_F(RoomRecvTest, H263CutOffByteBoundariesEqualsADirectDecode)
+{
+    ASSERT_EQ(Create(kVideoChannelTypeH263), kOk);
+    CTestEncoder encoder{H263{}};
+    CTestDecoder reference{H263{}};
+    encoder.Configure({Layer(352, 288, 30, 500'000)});
+    size_t nCount = 0;
+    for (const CodedLayer& picture : EncodeScene(encoder, 352, 288, 6)) {
+        m_clock.Advance(40);
+        Receive(m_source.H263(picture.stream, 1003));
+        ASSERT_EQ(reference.Decode(picture.stream), Code_Ok);
+        ASSERT_TRUE(++nCount == 1 || LastShownIs(nCount, reference)) << nCount;
+    }
+    EXPECT_EQ(nCount, 6u);
+
+    Receive(m_source.Packet(ByteVector{0x3F, 0, 0, 0}, true));
+    EXPECT_TRUE(Eventually([&] { return m_nRequests == 1; }));
+}
+
+TEST_F(RoomRecvTest, PixelsComeOutSquareUnlessTheirShapeIsAbsurd)
+{
+    const std::pair<const char*, VideoSize> kCases[] = {{"sar_4_3.h264", {128, 64}},
+                                                        {"sar_2_3.h264", {96, 96}},
+                                                        {"sar_65535_1.h264", {96, 64}},
+                                                        {"sar_100_1.h264", {192, 128}},
+                                                        {"sar_1_100.h264", {192, 128}}};
+    for (const auto& [szName, size] : kCases) {
+        ASSERT_EQ(Create(), kOk);
+        CTestDecoder reference;
+        for (const Nals& picture : LoadPictures(szName)) {
+            Receive(m_source.H264(picture, kMaxPayload));
+            reference.DecodeNals(picture);
+        }
+        ASSERT_TRUE(m_pShown->WaitFor(2)) << szName;
+        const FrameView shown = ViewOf(m_pShown->Frames().back().pFrame);
+        EXPECT_EQ(shown.format, (VideoFormat{vtI420, size.ulWidth, size.ulHeight})) << szName;
+        EXPECT_EQ(shown.region, (VideoRegion{0, 0, size.ulWidth, size.ulHeight}));
+        const CTestPicture coded = reference.Picture();
+        EXPECT_NEAR(shown.pData[size.ulWidth * size.ulHeight - 1], coded.At(0, coded.Width() - 1, coded.Height() - 1),
+                    8);
+    }
+}
+
+TEST_F(RoomRecvTest, ASenderReportAnHourAheadStallsNothing)
+{
+    ASSERT_EQ(Create(), kOk);
+    const uint64_t ullAhead = GetNtpTime() + 3600 * kNtpSecond;
+    SenderReport(ullAhead);
+    const std::vector<Nals> pictures = LoadPictures("high.h264");
+    for (size_t i = 0; i < 4; ++i)
+        Receive(m_source.H264(pictures.at(i), kMaxPayload));
+    ASSERT_TRUE(m_pShown->WaitFor(4));
+    EXPECT_NEAR(static_cast<double>(m_ullLastNtpMs - NtpToMs(ullAhead)), 100, 2);
+}
+
+TEST_F(RoomRecvTest, ReleasingTheChannelEndsAWaitForThePlayTime)
+{
+    ASSERT_EQ(Create(), kOk);
+    SenderReport(GetNtpTime() + 4 * kNtpSecond);
+    for (const Nals& picture : LoadPictures("high.h264"))
+        Receive(m_source.H264(picture, kMaxPayload));
+    ASSERT_TRUE(m_log.WaitFor("CVideoRecvChannel2::Thread_Decoding() advise time.now"));
+    m_pChannel.Reset();
+    EXPECT_LT(m_pShown->Count(), 30u);
+}
+
+TEST_F(RoomRecvTest, ReportsCountLossWrapsAndJitter)
+{
+    RefPtr<IVideoSendChannel2> pReporter;
+    m_pSession->CreateVideoSendChannel2(7, 34, kVideoChannelTypeH263, 0, pReporter.Put());
+    ASSERT_EQ(Create(), kOk);
+    m_source.header.timestamp = 0;
+
+    // The last packet brings the report; gives its loss word, highest number and jitter.
+    const auto report = [&](std::vector<uint16_t> numbers, uint32_t ulLastArrivalMs = 0) {
+        for (const uint16_t& usSeq : numbers) {
+            const bool bLast = &usSeq == &numbers.back();
+            m_clock.Advance(bLast ? 10'001 : 0);
+            m_source.header.seq = usSeq;
+            Receive(m_source.Packet(ByteVector{0x41}, false), bLast ? ulLastArrivalMs : 0);
+        }
+        const ByteVector packet = m_peer.Reports().back();
+        const auto word = [&](size_t nIndex) { return LoadBigEndian<uint32_t>(&packet.at(4 * nIndex)); };
+        EXPECT_TRUE(word(0) == 0x81C90007 && word(1) == 7 && word(2) == kRoomSSRC);
+        return std::array{word(3), word(4), word(5)};
+    };
+    EXPECT_EQ(report({65534}), (std::array{0u, 65534u, 0u}));
+    EXPECT_EQ(report({65535, 0, 2}), (std::array{0x40000001u, 65538u, 0u}));
+    EXPECT_EQ(report({1, 1, 3}, 16), (std::array{0x00FFFFFFu, 65539u, 90u}));
+}
+
+TEST_F(RoomRecvTest, RefusesWhatIsNotForIt)
+{
+    EXPECT_EQ(Create(2), kFailed);
+    EXPECT_EQ(Create(kVideoChannelTypeH264, false, 128), kFailed);
+    ASSERT_EQ(Create(), kOk);
+    EXPECT_EQ(m_pChannel->ReceiveRTPPacket(nullptr, 12, 0), kInvalidArgument);
+    EXPECT_EQ(Receive(ByteVector(20)), kNothingDone);
+    EXPECT_EQ(Receive(m_source.Packet(ByteVector(9000, 0x41), true)), kOk);
+    ++m_source.header.pt;
+    EXPECT_EQ(Receive(m_source.Packet(ByteVector{0x41}, true)), kNothingDone);
+    --m_source.header.pt;
+    ++m_source.header.ssrc;
+    EXPECT_EQ(Receive(m_source.Packet(ByteVector{0x41}, true)), kNothingDone);
+}
+
+TEST(RoomPlayClock, SmoothsBurstsLessTheMoreIsQueuedAndFollowsTheAudio)
+{
+    CManualClock clock;
+    CRoomPlayClock play;
+    uint32_t ulTimestamp = 900'000;
+    const auto next = [&](uint32_t ulQueued, uint32_t ulIntervalMs = 100) {
+        const uint32_t ulDelayMs = play.GetPlayTime_Smooth(ulTimestamp += ulIntervalMs * 90, ulQueued).ulDelayMs;
+        clock.Advance(ulDelayMs);
+        return static_cast<int>(ulDelayMs);
+    };
+    EXPECT_EQ(next(0), 0);
+    EXPECT_NEAR(next(0), 90, 1);
+    EXPECT_NEAR(next(6), 50, 1);
+    EXPECT_EQ(next(10), 0);
+    EXPECT_EQ(next(0, 300), 0);
+
+    play.SetAudioReference(GetNtpTime(), NowMs());
+    play.SetSenderReport(GetNtpTime() + 2 * kNtpSecond, ulTimestamp);
+    EXPECT_NEAR(next(10), 2100, 1);
+    play.SetSenderReport(GetNtpTime() - 2 * kNtpSecond, ulTimestamp);
+    EXPECT_NEAR(next(6), 50, 2);
+    play.SetSenderReport(GetNtpTime() + 5 * kNtpSecond, ulTimestamp);
+    EXPECT_EQ(next(0), 0);
+}
+
+} // namespace
+} // namespace vantu::test
