@@ -13,6 +13,8 @@
 // Each brings its engines up and down again.
 Measurements RunCall(vantu::GVeneer& veneer, const Options& options);
 Measurements RunShare(vantu::GVeneer& veneer, const Options& options);
+// The far end is another program, so this one can only count. False when no picture was shown.
+bool RunRoom(vantu::GVeneer& veneer, const Options& options);
 
 constexpr int8_t kFecPayloadType = 110;
 constexpr float kFramesPerSecond = 30;

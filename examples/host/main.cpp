@@ -40,6 +40,16 @@ void ChooseRenderer(const std::string& renderer)
     WritePrivateProfileStringW(L"render", L"d3dapi", renderer == "d3d11" ? L"11" : L"9", file.c_str());
 }
 
+// Leaves the line of its results open.
+bool RunDemo(GVeneer& veneer, const Options& options)
+{
+    if (options.mode == "room")
+        return RunRoom(veneer, options);
+    const Measurements result = options.mode == "share" ? RunShare(veneer, options) : RunCall(veneer, options);
+    result.Print();
+    return !result.psnr.empty() && result.ulCorrupt == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,8 +74,7 @@ int main(int argc, char** argv)
     ConfigrateTrace(kAllModules, options->bVerbose ? kDefaultTraceLevels : kTraceError, &log);
     auto& veneer = *static_cast<GVeneer*>(GetAPISet(kApiSetVeneer));
 
-    const Measurements result = options->mode == "share" ? RunShare(veneer, *options) : RunCall(veneer, *options);
-    result.Print();
+    const bool bWentWell = RunDemo(veneer, *options);
     std::printf(" leaks=%u\n", log.ulLeaks.load());
-    return !result.psnr.empty() && result.ulCorrupt == 0 && log.ulLeaks == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return bWentWell && log.ulLeaks == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

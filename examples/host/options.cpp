@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-const char* const kUsage = R"(usage: scripts/demo [call|share] [OPTION...]
+const char* const kUsage = R"(usage: scripts/demo [call|share|room] [OPTION...]
 
 call: a two-way encrypted camera call between two engines, through a simulated network
   --size WxH                  of the cameras (640x360)
@@ -17,6 +17,13 @@ share: a window of scrolling text, with cursor and annotation, shared to a view 
 both:
   --loss PERCENT              of the packets that the network loses (0)
   --bandwidth BITS            bits per second of the network (4000000)
+room: standard RTP to or from another program, with RTCP on the next port
+  --send ADDRESS:PORT         send H.264 with payload type 96
+  --source CLIP.y4m           what to send, in place of the test scene
+  --login-screen              send the login screen
+  --listen PORT               show the first stream that arrives at 127.0.0.1
+  --codec h264|h263           of that stream (h264)
+  --dump FILE.yuv             append its pictures to the file, as I420
 always:
   --seconds N                 how long to run (10)
   --renderer gdi|d3d9|d3d11   how to draw (Direct3D 9 where it works)
@@ -58,6 +65,20 @@ auto Size(vantu::VideoSize& size)
     };
 }
 
+auto Port(uint16_t& usPort)
+{
+    return NumberIn(1, UINT16_MAX - 1, usPort); // RTCP takes the next one.
+}
+
+auto Address(std::string& host, uint16_t& usPort)
+{
+    return [&](std::string_view text) {
+        const size_t nColon = text.find(':');
+        host = text.substr(0, nColon);
+        return nColon != text.npos && Port(usPort)(text.substr(nColon + 1));
+    };
+}
+
 auto Text(std::string& value, std::vector<std::string_view> allowed = {})
 {
     return [&value, allowed](std::string_view text) {
@@ -75,11 +96,16 @@ std::vector<Option> OptionsFor(Options& o)
 {
     return {
         {"--size", "call", "a size from 160x90 to 1920x1080", Size(o.size)},
-        {"--source", "call", "a Y4M file", Text(o.source)},
+        {"--source", "call room", "a Y4M file", Text(o.source)},
         {"--streams", "call", "a number from 1 to 25", NumberIn(1, 25, o.ulStreams)},
         {"--as-video", "share", nullptr, Flag(o.bAsVideo)},
         {"--loss", "call share", "a percentage from 0 to 100", NumberIn(0, 100, o.dLossPercent)},
         {"--bandwidth", "call share", "bits per second, from 50000", NumberIn(50'000, 1'000'000'000, o.ulBandwidth)},
+        {"--send", "room", "an address and a port, such as 127.0.0.1:5004", Address(o.sendHost, o.usSendPort)},
+        {"--login-screen", "room", nullptr, Flag(o.bLoginScreen)},
+        {"--listen", "room", "a port from 1 to 65534", Port(o.usListenPort)},
+        {"--codec", "room", "h264 or h263", Text(o.codec, {"h264", "h263"})},
+        {"--dump", "room", "a file name", Text(o.dump)},
         {"--seconds", "", "a number from 1 to 86400", NumberIn(1, 86'400, o.ulSeconds)},
         {"--renderer", "", "gdi, d3d9 or d3d11", Text(o.renderer, {"gdi", "d3d9", "d3d11"})},
         {"--screenshot", "", "a file name", Text(o.screenshot)},
@@ -88,13 +114,28 @@ std::vector<Option> OptionsFor(Options& o)
     };
 }
 
+// Null when the options go together.
+const char* FindConflict(const Options& o)
+{
+    if (o.mode != "room" || o.bHelp)
+        return nullptr;
+    if ((o.usSendPort != 0) == (o.usListenPort != 0))
+        return "room needs either --send or --listen";
+    if (o.usListenPort && (o.bLoginScreen || !o.source.empty()))
+        return "--source and --login-screen go with --send";
+    if (o.usSendPort && (o.codec != "h264" || !o.dump.empty()))
+        return "--codec and --dump go with --listen";
+    return o.bLoginScreen && !o.source.empty() ? "--source and --login-screen exclude each other" : nullptr;
+}
+
 } // namespace
 
 std::optional<Options> ParseOptions(std::span<char*> arguments)
 {
     Options options;
     size_t i = 0;
-    if (!arguments.empty() && arguments[0][0] != '-' && !Text(options.mode, {"call", "share"})(arguments[i++])) {
+    if (!arguments.empty() && arguments[0][0] != '-' &&
+        !Text(options.mode, {"call", "share", "room"})(arguments[i++])) {
         std::fprintf(stderr, "error: there is no demo '%s'; see --help\n", arguments[0]);
         return std::nullopt;
     }
@@ -112,6 +153,10 @@ std::optional<Options> ParseOptions(std::span<char*> arguments)
             std::fprintf(stderr, "error: %s needs %s\n", szName, option->szExpected);
             return std::nullopt;
         }
+    }
+    if (const char* szConflict = FindConflict(options)) {
+        std::fprintf(stderr, "error: %s; see --help\n", szConflict);
+        return std::nullopt;
     }
     return options;
 }

@@ -20,6 +20,12 @@ struct Options
     std::string renderer;
     std::string source;
     std::string screenshot = "vantu-demo.png";
+    std::string sendHost;
+    uint16_t usSendPort = 0;
+    uint16_t usListenPort = 0;
+    std::string codec = "h264";
+    std::string dump;
+    bool bLoginScreen = false;
     bool bAsVideo = false;
     bool bVerbose = false;
     bool bHelp = false;

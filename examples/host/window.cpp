@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kMargin = 16;
 constexpr int kHeadingHeight = 44;
-constexpr SIZE kClientSize{2 * CWindow::kPaneSize.width + 3 * kMargin,
-                           kHeadingHeight + CWindow::kPaneSize.height + kMargin};
 constexpr COLORREF kFrameColor = RGB(28, 31, 38);
 constexpr COLORREF kHeadingColor = RGB(226, 230, 238);
 constexpr CLSID kPngEncoder{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
@@ -66,16 +64,23 @@ CWindow::CWindow(int nTop, std::wstring leftHeading, std::wstring rightHeading)
 {
     constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
     constexpr int kLeft = 60;
-    RECT rcFrame{kLeft, nTop, kLeft + kClientSize.cx, nTop + kClientSize.cy};
+    RECT rcFrame{kLeft, nTop, kLeft + ClientSize().cx, nTop + ClientSize().cy};
     AdjustWindowRect(&rcFrame, kStyle, FALSE);
     m_hWnd = Create(L"VantuDemoFrame", FrameProc, this, kStyle, nullptr, rcFrame);
 
     // Owned windows and not children: Debian 12's Wine shows no Direct3D in a child window.
-    for (Pane* pPane : {&left, &right})
-        pPane->hWnd =
-            Create(L"VantuDemoPane", PaneProc, pPane, WS_POPUP, m_hWnd, {0, 0, kPaneSize.width, kPaneSize.height});
+    const RECT rcPane{0, 0, kPaneSize.width, kPaneSize.height};
+    for (Pane* pPane : {&left, &right}) {
+        if (!pPane->heading.empty())
+            pPane->hWnd = Create(L"VantuDemoPane", PaneProc, pPane, WS_POPUP, m_hWnd, rcPane);
+    }
     PlacePanes();
     SetForegroundWindow(m_hWnd);
+}
+
+SIZE CWindow::ClientSize() const
+{
+    return {PaneX(right.heading.empty() ? 1 : 2), kHeadingHeight + kPaneSize.height + kMargin};
 }
 
 void CWindow::PlacePanes() const
@@ -132,9 +137,9 @@ void CWindow::SaveScreenshot(const std::string& path) const
     ClientToScreen(m_hWnd, &origin);
     HDC hdcScreen = GetDC(nullptr);
     HDC hdcCopy = CreateCompatibleDC(hdcScreen);
-    HBITMAP hCopy = CreateCompatibleBitmap(hdcScreen, kClientSize.cx, kClientSize.cy);
+    HBITMAP hCopy = CreateCompatibleBitmap(hdcScreen, ClientSize().cx, ClientSize().cy);
     SelectObject(hdcCopy, hCopy);
-    BitBlt(hdcCopy, 0, 0, kClientSize.cx, kClientSize.cy, hdcScreen, origin.x, origin.y, SRCCOPY | CAPTUREBLT);
+    BitBlt(hdcCopy, 0, 0, ClientSize().cx, ClientSize().cy, hdcScreen, origin.x, origin.y, SRCCOPY | CAPTUREBLT);
     DeleteDC(hdcCopy);
     ReleaseDC(nullptr, hdcScreen);
 
@@ -167,7 +172,7 @@ LRESULT CALLBACK CWindow::PaneProc(HWND hWnd, UINT uMessage, WPARAM wParam, LPAR
 
 void CWindow::PaintHeadings(HDC hdc) const
 {
-    const RECT rcAll{0, 0, kClientSize.cx, kClientSize.cy};
+    const RECT rcAll{0, 0, ClientSize().cx, ClientSize().cy};
     SetDCBrushColor(hdc, kFrameColor);
     FillRect(hdc, &rcAll, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-// The demo's window: two panes side by side, each under a heading.
+// The demo's window: two panes side by side, each under a heading; without a second heading, only the left one.
 class CWindow
 {
 public:
@@ -21,7 +21,7 @@ public:
         std::function<void(HDC hdc)> onPaint = {};
     };
 
-    CWindow(int nTop, std::wstring leftHeading, std::wstring rightHeading);
+    CWindow(int nTop, std::wstring leftHeading, std::wstring rightHeading = {});
     ~CWindow();
     CWindow(const CWindow&) = delete;
     CWindow& operator=(const CWindow&) = delete;
@@ -41,6 +41,7 @@ public:
 private:
     static LRESULT CALLBACK FrameProc(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK PaneProc(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam);
+    SIZE ClientSize() const;
     void PlacePanes() const;
     void PaintHeadings(HDC hdc) const;
 

@@ -143,8 +143,8 @@ def h264_clip():
 
 
 def h263_clip():
-    run(f"{FFMPEG} -f lavfi -i testsrc2=size=cif:rate=30 -frames:v 60 -c:v h263 -q:v 12 -ps 1 clip.avi")
-    return "clip.avi"
+    run(f"{FFMPEG} -f lavfi -i testsrc2=size=cif:rate=30 -frames:v 60 -c:v h263 -q:v 8 -ps 1 clip.mov")
+    return "clip.mov"
 
 
 def h264_to_ffmpeg(call):
@@ -171,13 +171,13 @@ def h264_from_gstreamer(call):
 
 
 def h263_from_ffmpeg(call):
-    call.receive_from(f"{FFMPEG} -re -i clip.avi -c copy -rtpflags rfc2190 -f rtp "
+    call.receive_from(f"{FFMPEG} -re -i clip.mov -c copy -rtpflags rfc2190 -f rtp "
                       f"rtp://127.0.0.1:{call.port}?pkt_size=400", "h263", h263_clip())
 
 
 def h263_from_gstreamer(call):
     # Its mode B packer can loop for ever, so it gets packets that hold whole groups of blocks.
-    call.receive_from("gst-launch-1.0 -q filesrc location=clip.avi ! avidemux ! capssetter "
+    call.receive_from("gst-launch-1.0 -q filesrc location=clip.mov ! qtdemux ! capssetter "
                       "caps=video/x-h263,h263version=h263 ! rtph263pay modea-only=true mtu=2500 ! "
                       f"udpsink host=127.0.0.1 port={call.port}", "h263", h263_clip())
 

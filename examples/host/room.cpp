@@ -1,0 +1,149 @@
+// One direction of a call with a room system: standard RTP over UDP, to or from another program.
+#include "room_viewer.h"
+
+#include "test_scene/test_scene.h"
+#include "vantu/session.h"
+
+#include <chrono>
+
+using namespace vantu;
+
+namespace {
+
+constexpr uint32_t kSenderSSRC = 0x56414E54;
+constexpr uint8_t kPayloadType = 96;
+constexpr VideoSize kSceneSize{1280, 720};
+// In a real call the far end says this: Baseline profile, level 3.1, 2 Mbit/s.
+constexpr H264Capability kFarEnd{{66 << kH264IdcShift, 31 << kH264IdcShift, 2'000'000}, kPacketizationNonInterleaved};
+// A player that joins late has no way to ask for an IDR picture.
+constexpr uint32_t kIdrPeriodSeconds = 3;
+
+// Sends the login screen, a clip or the test scene.
+class CRoomSender final : private VideoEngine2Sink
+{
+public:
+    CRoomSender(GVeneer& veneer, VideoCapture& sources, const Options& options, CRtpPort::Handler sendRtp,
+                CRtpPort::Handler sendRtcp)
+        : m_veneer(veneer), m_sources(sources), m_sendRtp(std::move(sendRtp)), m_sendRtcp(std::move(sendRtcp))
+    {
+        CHECK(veneer.CreateVideoEngine2(this, &m_pEngine));
+        CHECK(Send().CreateSendChannel(kSenderSSRC, kPayloadType, kVideoChannelTypeH264, 0, &m_hChannel));
+        CHECK(Send().SetCapabilityParameter(m_hChannel, &kFarEnd, false));
+        if (options.bLoginScreen)
+            ShowLoginScreen();
+        else
+            m_feeder = std::jthread([this, &options](std::stop_token stop) { Feed(options.source, stop); });
+    }
+
+    ~CRoomSender()
+    {
+        m_feeder = {};
+        m_sources.DisconnectHBLoginFromSendChannel2(m_hLogin, m_hChannel);
+        m_sources.HBLoginSource_Destroy(m_hLogin);
+        Send().DestroySendChannel(m_hChannel);
+        m_veneer.DestroyVideoEngine2(m_pEngine);
+    }
+
+    void SendIdr() { Send().SendIDRFrame(m_hChannel); }
+    void OnRtcp(CRtpPort::Packet packet)
+    {
+        m_pEngine->ReceiveRTCPPacket(packet.data(), static_cast<uint32_t>(packet.size()));
+    }
+
+private:
+    VideoSendChannel2& Send() const { return *m_pEngine->GetVideoSendChannel2(); }
+
+    void ShowLoginScreen()
+    {
+        CHECK(m_sources.HBLoginSource_Create(&m_hLogin));
+        CHECK(m_sources.ConnectHBLoginToSendChannel2(m_hLogin, m_hChannel));
+        CHECK(m_sources.HBLoginSource_UIEnterMeetingID(m_hLogin, "123456789", "ABCDE", kLoginNoMessage));
+        CHECK(m_sources.HBLoginSource_Start(m_hLogin));
+    }
+
+    // No camera connects to a room sender; its pictures are put in one by one.
+    void Feed(const std::string& clipPath, const std::stop_token& stop)
+    {
+        const std::unique_ptr<CY4mClip> pClip = CY4mClip::Open(clipPath);
+        ScenePicture picture(pClip ? pClip->Width() : kSceneSize.ulWidth,
+                             pClip ? pClip->Height() : kSceneSize.ulHeight);
+        const auto start = std::chrono::steady_clock::now();
+        for (uint32_t ulNumber = 0; !stop.stop_requested(); ++ulNumber) {
+            if (pClip)
+                pClip->Read(ulNumber, picture);
+            else
+                DrawScene({0, ulNumber}, picture);
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(ulNumber / kFramesPerSecond));
+            CHECK(Send().InsertOneFrame(m_hChannel, picture.Y(), picture.ulWidth, picture.ulHeight, false));
+        }
+    }
+
+    KvResult SendRtpPacket(uint32_t, const uint8_t* pData, uint32_t ulLen) override
+    {
+        m_sendRtp({pData, ulLen});
+        return kOk;
+    }
+    KvResult SendRtcpPacket(uint32_t, const uint8_t* pData, uint32_t ulLen, uint32_t, uint32_t) override
+    {
+        m_sendRtcp({pData, ulLen});
+        return kOk;
+    }
+
+    GVeneer& m_veneer;
+    VideoCapture& m_sources;
+    const CRtpPort::Handler m_sendRtp;
+    const CRtpPort::Handler m_sendRtcp;
+    VideoEngine2* m_pEngine = nullptr;
+    VideoSend2Handle m_hChannel = nullptr;
+    IHBLoginSource* m_hLogin = nullptr;
+    std::jthread m_feeder;
+};
+
+void Ignore(CRtpPort::Packet) {}
+
+// Gives the number of pictures shown.
+uint32_t Run(GVeneer& veneer, VideoEngine& video, const Options& options)
+{
+    CRtpPort port(options.usListenPort, options.sendHost, options.usSendPort);
+    const CRtpPort::Handler sendRtcp = std::bind_front(&CRtpPort::SendRtcp, &port);
+    const bool bSending = options.usSendPort != 0;
+    CWindow window(options.nWindowTop, bSending ? L"Sent, as the far end decodes it" : L"Received from the far end");
+    CRoomViewer viewer(veneer, video, options, window.left, bSending ? Ignore : sendRtcp);
+
+    std::optional<CRoomSender> sender;
+    if (bSending) {
+        const auto sendRtp = [&](CRtpPort::Packet packet) {
+            port.SendRtp(packet);
+            viewer.OnRtp(packet);
+        };
+        sender.emplace(veneer, *video.GetVideoCapture(), options, sendRtp, sendRtcp);
+        port.Start(Ignore, std::bind_front(&CRoomSender::OnRtcp, &*sender));
+    } else {
+        port.Start(std::bind_front(&CRoomViewer::OnRtp, &viewer), std::bind_front(&CRoomViewer::OnRtcp, &viewer));
+        std::printf("listening\n");
+    }
+
+    for (uint32_t ulSecond = 1; ulSecond <= options.ulSeconds && window.Run(1000); ++ulSecond) {
+        std::printf("%3u s  shown=%u\n", ulSecond, viewer.PicturesShown());
+        if (sender && ulSecond % kIdrPeriodSeconds == 0)
+            sender->SendIdr();
+    }
+    window.SaveScreenshot(options.screenshot);
+    port.Stop();
+    sender.reset();
+    window.Run(kLastPicturesMs);
+    return viewer.PicturesShown();
+}
+
+} // namespace
+
+bool RunRoom(GVeneer& veneer, const Options& options)
+{
+    // The camera engine lends its renderer and its picture sources.
+    VideoEngine* pVideo = nullptr;
+    CHECK(veneer.CreateVideoEngine(nullptr, &pVideo));
+    const uint32_t ulShown = Run(veneer, *pVideo, options);
+    veneer.DestroyVideoEngine(pVideo);
+    std::printf("shown=%u", ulShown);
+    return ulShown > 0;
+}
