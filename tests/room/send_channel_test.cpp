@@ -123,6 +123,7 @@ TEST_F(RoomSendTest, TheStreamIsWhatTheCapabilitySaysAlsoAfterAChangeInMidCall)
         EXPECT_EQ(pictures[0].LargestNal() <= 1100, capability.packetization == kPacketizationSingleNal);
         EXPECT_EQ(Play(pictures), size);
     }
+    EXPECT_EQ(m_log.Errors(), "");
 }
 
 TEST_F(RoomSendTest, A1080pContentIdrFitsSinglePackets)

@@ -105,9 +105,8 @@ void CVideoControllerGenericCap::UpdateRawVideoFormat(Resolution size, float fFr
     m_fFramerate = fFramerate;
     m_bChanged = true;
 
-    const Resolution atLeast360p{std::max(size.ulWidth, kSize360p.ulWidth),
-                                 std::max(size.ulHeight, kSize360p.ulHeight)};
-    m_controller.UpdateRawVideoFormat(m_chosenSize.IsEmpty() ? atLeast360p : m_chosenSize, fFramerate);
+    if (!m_chosenSize.IsEmpty())
+        m_controller.UpdateRawVideoFormat(m_chosenSize, fFramerate);
     if (const EncodeConfig* pLadderConfig = CurrentLadderConfig()) {
         m_config.nInputFrameRate = pLadderConfig->nInputFrameRate;
         m_config.nActualFrameRate = std::min(m_config.nActualFrameRate, m_config.nInputFrameRate);
@@ -172,9 +171,13 @@ void CVideoControllerGenericCap::UpdateSize()
     const Resolution size = ChooseVideoSize(Limits(), m_custom.MaxFPS);
     if (size == m_chosenSize)
         return;
+
+    // The embedded controller traces an error for a size that no level fits, so a larger one goes ahead of its ladder.
+    if (!m_chosenSize.IsEmpty() && m_chosenSize.FitsIn(size))
+        m_controller.UpdateRawVideoFormat(size, m_fFramerate);
     m_chosenSize = size;
-    m_controller.UpdateRawVideoFormat(size, m_fFramerate);
     m_controller.UpdateLevelThresold(BuildLadder(size));
+    m_controller.UpdateRawVideoFormat(size, m_fFramerate);
     OnBitrateLimitChanged();
 }
 
