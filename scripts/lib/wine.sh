@@ -83,3 +83,8 @@ clone_prefix() {
     find "$template/drive_c/windows" -mindepth 1 -maxdepth 1 ! -name temp -exec ln -s -t "$1/drive_c/windows" {} +
     echo disable >"$1/.update-timestamp"
 }
+
+# Our displays have none, and Wine would wait two seconds for it whenever an active window is hidden.
+do_without_window_manager() {
+    printf '\n%s\n' '[Software\\Wine\\X11 Driver]' '"Managed"="N"' >>"$WINEPREFIX/user.reg"
+}

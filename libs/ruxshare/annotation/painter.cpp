@@ -99,24 +99,32 @@ void DrawShape(gp::Graphics& graphics, const gp::Pen& pen, const Stroke& stroke)
     graphics.DrawPath(&pen, &path);
 }
 
+LOGFONTW DescribeFont(const Stroke& stroke)
+{
+    const auto has = [&](FontStyle flag) { return static_cast<BYTE>((stroke.ucFontStyle & flag) != 0); };
+    LOGFONTW font{.lfHeight = -stroke.ucFontSize,
+                  .lfWeight = has(kFontBold) ? FW_BOLD : FW_NORMAL,
+                  .lfItalic = has(kFontItalic),
+                  .lfUnderline = has(kFontUnderline),
+                  .lfStrikeOut = has(kFontStrikeout),
+                  .lfCharSet = DEFAULT_CHARSET,
+                  .lfOutPrecision = OUT_TT_ONLY_PRECIS,
+                  .lfPitchAndFamily = FF_SWISS};
+    ToUtf16(stroke.strFace.empty() ? "Arial" : stroke.strFace.c_str()).copy(font.lfFaceName, LF_FACESIZE - 1);
+    return font;
+}
+
 void DrawLabel(gp::Graphics& graphics, const Stroke& stroke, const gp::PointF& origin, bool bWithCaret)
 {
-    const auto styleIf = [&](FontStyle flag, int nStyle) { return stroke.ucFontStyle & flag ? nStyle : 0; };
-    const int nStyle = styleIf(kFontBold, gp::FontStyleBold) | styleIf(kFontItalic, gp::FontStyleItalic) |
-                       styleIf(kFontUnderline, gp::FontStyleUnderline) |
-                       styleIf(kFontStrikeout, gp::FontStyleStrikeout);
     std::wstring strText(stroke.strText.begin(), stroke.strText.end());
     if (bWithCaret)
         strText += L'|';
 
+    // Going through GDI finds the nearest font when the face is not installed here.
+    const LOGFONTW description = DescribeFont(stroke);
+    const gp::Font font(CScreenDC(), &description);
     const gp::SolidBrush brush{gp::Color(stroke.ulTextColour)};
-    for (const std::wstring& strFace : {ToUtf16(stroke.strFace.c_str()), std::wstring(L"Tahoma")}) {
-        const gp::Font font(strFace.c_str(), stroke.ucFontSize, nStyle, gp::UnitPixel);
-        if (font.IsAvailable()) {
-            graphics.DrawString(strText.c_str(), static_cast<INT>(strText.size()), &font, origin, &brush);
-            return;
-        }
-    }
+    graphics.DrawString(strText.c_str(), static_cast<INT>(strText.size()), &font, origin, &brush);
 }
 
 void DrawStroke(gp::Graphics& graphics, const Stroke& stroke, bool bDraft)

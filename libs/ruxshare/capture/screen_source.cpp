@@ -1,6 +1,7 @@
 #include "ruxshare/capture/screen_source.h"
 
 #include "core/arithmetic.h"
+#include "core/rect.h"
 #include "vantu/sharing_capturer.h"
 
 namespace vantu::rux {
@@ -37,8 +38,10 @@ Grab CScreenSource::Look()
 
 bool CScreenSource::CopyScreen(const VantuRect& rcArea)
 {
+    const VantuRect rc = IntersectRectXYWH(rcArea, VirtualScreen()).value_or(VantuRect{});
     return m_dib.Resize({AlignUp(rcArea.width, 2), AlignUp(rcArea.height, 2)}) &&
-           BitBlt(m_dib.DC(), 0, 0, rcArea.width, rcArea.height, CScreenDC(), rcArea.x, rcArea.y, m_dwRasterOperation);
+           (rc.width == 0 || BitBlt(m_dib.DC(), rc.x - rcArea.x, rc.y - rcArea.y, rc.width, rc.height, CScreenDC(),
+                                    rc.x, rc.y, m_dwRasterOperation));
 }
 
 void CScreenSource::BlankAllBut(const Region& visible, const VantuRect& rcArea)

@@ -95,7 +95,8 @@ ruxret CRecorder::mouse_input(const void* pMsg)
 
     const MSG& msg = *static_cast<const MSG*>(pMsg);
     const bool bWheel = msg.message == WM_MOUSEWHEEL || msg.message == WM_MOUSEHWHEEL;
-    POINT point{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+    // Wheel messages carry screen coordinates, except that Wine gives the horizontal one client coordinates.
+    POINT point = msg.message == WM_MOUSEHWHEEL ? msg.pt : POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
     if (bWheel)
         ScreenToClient(m_hWindow, &point);
     const bool bOnPicture = Contains(m_rcDestination, {point.x, point.y});
