@@ -136,7 +136,9 @@ TEST_F(RemoteControlTest, ThePlayerTouchesOnlyWhatIsShared)
 
 TEST_F(RemoteControlTest, AStoppedPlayerLetsGoAndDoesNothing)
 {
-    Replay({Block(Kind::KeyDown, VK_LEFT), Block(Kind::ButtonDown, 0, {5, 5})});
+    // In this order, since Wine forgets injected keys when the pointer enters a window.
+    Replay({Block(Kind::ButtonDown, 0, {5, 5})});
+    Replay({Block(Kind::KeyDown, VK_LEFT)});
     EXPECT_TRUE(IsDown(VK_LEFT));
     EXPECT_TRUE(IsDown(VK_LBUTTON));
     EXPECT_EQ(Player().StopControlPlayer(), kOk);

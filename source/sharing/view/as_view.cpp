@@ -263,15 +263,18 @@ KvResult CASView::GetBackgroundColor(VantuColor* pcolor)
     return m_renderer.GetBackgroundColor(pcolor);
 }
 
+// Both have the window painted: only its own thread can make the device of a new Direct3D object.
 KvResult CASView::OnDisplayChange()
 {
     const CAutoLock lock(m_cs);
+    m_window.Invalidate();
     return m_renderer.OnDisplayChange();
 }
 
 KvResult CASView::SetRenderMethod(int32_t mode)
 {
     const CAutoLock lock(m_cs);
+    m_window.Invalidate();
     return m_renderer.SetRenderMethod(static_cast<RenderMethod>(mode));
 }
 
