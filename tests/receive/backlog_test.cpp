@@ -119,7 +119,7 @@ TEST_F(BacklogTest, TheCameraRecoversFromABacklogThatFailsToDecode)
     EXPECT_EQ(Shown(), (Ids{1, 2, 51}));
 }
 
-TEST_F(BacklogTest, ASlowRendererGetsFewerOfTheCamerasPictures)
+TEST_F(BacklogTest, ALaggingRendererGetsFewerOfTheCamerasPictures)
 {
     Open(kCameraRecv);
     m_receiver->onPicture = [this] {
