@@ -318,7 +318,7 @@ void CEncodeController::TraceLinks() const
         TraceObj(kTraceInfo, this,
                  "CEncodeController::TraceControlInfo, uiFBIndex = %d, bandwidth = %d, LevelByBandwidth = %d, "
                  "MaxSpatialBW = %d, LevelByMaxS = %d, lossrate = %d, fec = %d, total_packet = %d, pass_pacekt = %d",
-                 i, link.ulBandwidth, m_bandwidthLevels.byLink[i], m_ulMaxSpatialBandwidth,
+                 link.NextIndex(), link.ulBandwidth, m_bandwidthLevels.byLink[i], m_ulMaxSpatialBandwidth,
                  m_bandwidthLevels.uiLevelByMaxSLevel, link.usLoss, link.uFecPercent, link.Newest().ulTotal,
                  link.Newest().ulPassed);
     }

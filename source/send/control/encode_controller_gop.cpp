@@ -133,7 +133,7 @@ void CEncodeController::UpdateProtectLevelArray()
     m_bProtectLevelsStale = false;
 
     const uint32_t uiBaseLevel = (std::max(m_gop.NRtt, 1u) - 1) / kIntervalsPerBaseLevel;
-    for (int8_t t = 0; t < iTemporalLayers; ++t) {
+    for (int t = 0; t < iTemporalLayers; ++t) {
         int8_t& iLevel = (*m_gop.protectLevels)[static_cast<size_t>(t)];
         if (t == 0)
             iLevel = static_cast<int8_t>(std::min(uiBaseLevel, kMaxBaseProtectLevel));

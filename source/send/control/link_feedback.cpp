@@ -22,6 +22,7 @@ void CLinkFeedback::Add(const SwitchFeedback& feedback, uint32_t ulNow)
     if (m_entries.size() == kMaxEntries)
         m_entries.pop_back();
     m_entries.push_front({feedback, ulNow});
+    m_uiFBIndex = (m_uiFBIndex + 1) % kMaxEntries;
 }
 
 uint32_t CLinkFeedback::PassRate(uint32_t ulWindowMs, uint32_t ulNow) const

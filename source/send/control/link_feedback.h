@@ -35,6 +35,7 @@ class CLinkFeedback
 public:
     void Add(const SwitchFeedback& feedback, uint32_t ulNow);
     SwitchFeedback Newest() const { return m_entries.empty() ? SwitchFeedback{} : m_entries.front().feedback; }
+    uint32_t NextIndex() const { return m_uiFBIndex; } // only traced
 
     // Over the reports of the window, the newer ones weighing more; kAllPassed when there are none.
     uint32_t PassRate(uint32_t ulWindowMs, uint32_t ulNow) const;
@@ -55,6 +56,7 @@ private:
     };
 
     std::deque<Entry> m_entries; // newest first
+    uint32_t m_uiFBIndex = 0;    // counts the reports, modulo the number that are kept
 };
 
 } // namespace vantu

@@ -46,7 +46,7 @@ void CASSwitchAssist::GeneratePriorityConfig()
     lowestClass.resize(kMaxTemporalLayers); // the configuration may still be that of the subscriptions before
     for (int32_t s = 0; s < m_pEncodeParam->nSpatialLayerNum; ++s) {
         for (uint8_t t = 0; t < m_pEncodeParam->pLayers[s].temporal_num; ++t) {
-            for (uint8_t uClass = 0; uClass < m_bSubFlag.size(); ++uClass) {
+            for (uint32_t uClass = 0; uClass < m_bSubFlag.size(); ++uClass) {
                 m_uiPriorityMap[s][t][uClass] = uClass < lowestClass[t] ? kPriorityNotNeeded : kPriorityHighest;
                 TraceObj(kTraceInfo, this,
                          "CASSwitchAssist::GeneratePriorityConfig, iSpatialId = %d, iTId = %d, uiSubIndex = %d, "
