@@ -68,13 +68,13 @@ ByteVector X264(const std::string& sOptions)
 
 TEST(Ffmpeg, DecodesOurCameraAndRoomStreamsToTheSamePixels)
 {
-    for (const uint16_t mode : {kTovConnectLayered, kTovConnectRoomCamera}) {
-        const bool bRoom = mode == kTovConnectRoomCamera;
+    for (const uint16_t mode : {kTovConnectLayered, kTovConnectRoomCamera, kTovConnectRoomContent}) {
+        const bool bRoom = mode != kTovConnectLayered;
         LayerEncodeConfig layer = Layer(322, 182, 30, 500'000, bRoom ? 1 : 3);
         layer.profile = bRoom ? kTovProfileBaseline : kTovProfileHigh;
         layer.level = 8;
         layer.nSliceBits = bRoom ? 1100 : 0;
-        CTestEncoder encoder;
+        CTestEncoder encoder(mode == kTovConnectRoomContent ? kTovCodecScreen : kTovCodecCamera);
         encoder.Configure({layer}, 30, mode);
 
         CTestDecoder decoder;
@@ -87,6 +87,7 @@ TEST(Ffmpeg, DecodesOurCameraAndRoomStreamsToTheSamePixels)
             pixels.insert(pixels.end(), decoder.buffer.begin(), decoder.buffer.end());
         }
         EXPECT_TRUE(FfmpegDecode("h264", stream) == pixels);
+        EXPECT_EQ(decoder.buffer.size(), 322u * 182 * 3 / 2);
     }
 }
 

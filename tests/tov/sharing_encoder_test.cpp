@@ -127,6 +127,21 @@ TEST_F(Sharing, NoPixelOfAGlyphIsLeftBehind)
     }
 }
 
+TEST_F(Sharing, NoPixelIsLeftBehindInPartialMacroblocks)
+{
+    Subscribe({15});
+    m_nGlyphs = 1000;
+    for (int step = 0; step < 40; ++step) {
+        const CTestPicture screen = Screen();
+        const int x = step % 2 ? kWidth - 2 : 8 * (step / 2) + 7;
+        const int y = step % 2 ? 14 * (step / 5) + 12 : kHeight - 3;
+        screen.At(0, x, y) = 16;
+        ASSERT_EQ(m_fast.decoder.Decode(m_encoder.Encode(screen).at(0).stream), Code_Ok);
+        ASSERT_LT(m_fast.decoder.Picture().WorstError([&](int u, int v) { return screen.ColourAt(u, v); }), 120)
+            << step;
+    }
+}
+
 TEST_F(Sharing, ANewSlideIsCodedOnceAndIsNoKeyPicture)
 {
     Subscribe({1, 5, 15});
@@ -198,6 +213,26 @@ TEST_F(Sharing, RegionsOutsideThePictureChangeNothing)
     };
     EXPECT_FALSE(produces({5, 5, 0, 9}) || produces({kWidth, 0, 9, 9}) || produces({-9, 0, 9, 9}));
     EXPECT_TRUE(produces({-5, -5, INT32_MAX, 6}));
+}
+
+TEST(SharedPage, ScrollsAsCheaplyAbovePartialMacroblocks)
+{
+    const auto scrollingCost = [](int height) {
+        LayerEncodeConfig layer = Layer(kWidth, height, 30, 0);
+        layer.nFixQp = kQp;
+        CTestEncoder encoder(kTovCodecScreen);
+        encoder.Configure({layer});
+        const CTestPicture page = TextScreen(kWidth, 2 * height, 1000);
+        CTestPicture window = TextScreen(kWidth, height, 0);
+        size_t bytes = 0;
+        for (int top = 0; top < 100; top += 4) {
+            window.Fill(0, [&](int x, int y) { return page.At(0, x, top + y); });
+            const size_t size = encoder.Encode(window).at(0).stream.size();
+            bytes += top > 0 ? size : 0;
+        }
+        return bytes;
+    };
+    EXPECT_LT(scrollingCost(120), 1.15 * scrollingCost(128));
 }
 
 TEST(Desktop, OddAndTinySizesArriveUnscaled)

@@ -36,6 +36,33 @@ int LibraryBitRate(const CAvcEncoder::Settings& settings)
     return static_cast<int>(std::clamp(dBitRate, kLeastBitRate, kMostBitRate));
 }
 
+// OpenH264 fills partial macroblocks with black. Below a white page that edge makes scrolling dear, and its error
+// hides small changes. So screens are filled up here, and the SPS crops the filling off again.
+int LibrarySide(const CAvcEncoder::Format& format, int side)
+{
+    return format.bScreen ? (side + kMacroblockSize - 1) / kMacroblockSize * kMacroblockSize : side;
+}
+
+// What scrolls into a page is best predicted from its background: the commonest value in its last rows.
+uint8_t BackgroundAtBottom(const Plane& plane)
+{
+    std::array<int, UINT8_MAX + 1> counts{};
+    for (int y = std::max(plane.height - kMacroblockSize, 0); y < plane.height; ++y) {
+        for (const uint8_t sample : std::span(plane.Row(y), plane.width))
+            ++counts[sample];
+    }
+    return static_cast<uint8_t>(std::ranges::max_element(counts) - counts.begin());
+}
+
+void FillUp(const Plane& content, const Plane& filled)
+{
+    CopyPlane(content, filled);
+    ExtendEdges(filled.Crop(0, 0, filled.width, content.height), 0, 0, content.width, content.height);
+    if (filled.height > content.height)
+        FillPlane(filled.Crop(0, content.height, filled.width, filled.height - content.height),
+                  BackgroundAtBottom(content));
+}
+
 SEncParamExt ParametersFor(ISVCEncoder& encoder, const CAvcEncoder::Settings& settings, bool bScreenMode)
 {
     const CAvcEncoder::Format& format = settings.format;
@@ -44,8 +71,8 @@ SEncParamExt ParametersFor(ISVCEncoder& encoder, const CAvcEncoder::Settings& se
     SSpatialLayerConfig& layer = parameters.sSpatialLayers[0];
 
     parameters.iUsageType = bScreenMode ? SCREEN_CONTENT_REAL_TIME : CAMERA_VIDEO_REAL_TIME;
-    parameters.iPicWidth = layer.iVideoWidth = format.width;
-    parameters.iPicHeight = layer.iVideoHeight = format.height;
+    parameters.iPicWidth = layer.iVideoWidth = LibrarySide(format, format.width);
+    parameters.iPicHeight = layer.iVideoHeight = LibrarySide(format, format.height);
     parameters.fMaxFrameRate = layer.fFrameRate = LibraryFrameRate(settings);
     parameters.iTemporalLayerNum = settings.temporalLayers;
     parameters.iComplexityMode = settings.bFast ? LOW_COMPLEXITY : MEDIUM_COMPLEXITY;
@@ -153,16 +180,42 @@ tovResult CAvcEncoder::Encode(const Picture& picture, CodedPicture& coded)
     coded.nals.clear();
     if ((!m_pEncoder || m_bScreenMode != WantsScreenMode()) && !Open())
         return Code_Failed;
-    if (!m_settings.format.bScreen)
-        return EncodeFrame(picture, coded);
+    return m_settings.format.bScreen ? EncodeScreen(picture, coded) : EncodeFrame(picture, coded);
+}
+
+tovResult CAvcEncoder::EncodeScreen(const Picture& screen, CodedPicture& coded)
+{
+    const std::optional<Picture> picture = FillMacroblocks(screen);
+    if (!picture)
+        return Code_OutOfMemory;
 
     const bool bIdrAsked = m_bIdrPending;
-    const tovResult result = EncodeFrame(m_screen.Prepare(picture, bIdrAsked ? 0 : m_nLastQp), coded);
-    if (result == Code_Ok && !coded.nals.empty()) {
-        m_screen.Commit(picture, coded.header.bIdr && !bIdrAsked);
-        m_nLastQp = coded.header.qp;
+    const tovResult result = EncodeFrame(m_screen.Prepare(*picture, bIdrAsked ? 0 : m_nLastQp), coded);
+    if (result != Code_Ok || coded.nals.empty())
+        return result;
+    m_screen.Commit(*picture, coded.header.bIdr && !bIdrAsked);
+    m_nLastQp = coded.header.qp;
+
+    if (TypeOf(coded.nals.front()) == NalType::kSps && !picture->SameSize(screen)) {
+        m_croppedSps = CropTo(coded.nals.front(), screen.width, screen.height);
+        if (m_croppedSps.empty())
+            return Fail();
+        coded.nals.front() = m_croppedSps;
     }
-    return result;
+    return Code_Ok;
+}
+
+std::optional<Picture> CAvcEncoder::FillMacroblocks(const Picture& screen)
+{
+    const int width = LibrarySide(m_settings.format, screen.width);
+    const int height = LibrarySide(m_settings.format, screen.height);
+    if (width == screen.width && height == screen.height)
+        return screen;
+
+    const std::optional<Picture> filled = m_filled.GetPicture(VIDEOFMT_I420, width, height);
+    for (int i = 0; filled && i < kTovMaxPlanes; ++i)
+        FillUp(screen[i], (*filled)[i]);
+    return filled;
 }
 
 tovResult CAvcEncoder::EncodeFrame(const Picture& picture, CodedPicture& coded)

@@ -65,6 +65,8 @@ private:
     bool WantsScreenMode() const { return m_settings.format.bScreen && !m_screen.SeesFilm(); }
     bool Open();
     bool Adjust(const Settings& previous);
+    tovResult EncodeScreen(const Picture& screen, CodedPicture& coded);
+    std::optional<Picture> FillMacroblocks(const Picture& screen);
     tovResult EncodeFrame(const Picture& picture, CodedPicture& coded);
     bool ReadHeader(CodedPicture& coded);
     tovResult Fail();
@@ -73,6 +75,8 @@ private:
     Settings m_settings;
     CParameterSets m_sets;
     CScreenWatcher m_screen;
+    CPictureBuffer m_filled;
+    std::vector<uint8_t> m_croppedSps;
     bool m_bScreenMode = false;
     int m_nLastQp = 0;
     bool m_bIdrPending = true;

@@ -3,6 +3,8 @@
 #include "tov/h264/bit_reader.h"
 #include "tov/picture/picture.h"
 
+#include <bit>
+
 namespace vantu::codec {
 namespace {
 
@@ -62,6 +64,7 @@ bool ReadSize(CBitReader& bits, Sps& sps)
     if (!sps.bFramesOnly)
         bits.Flag(); // adaptive frame and field coding
     bits.Flag();     // direct 8 x 8 inference
+    sps.croppingPosition = bits.Position();
     if (bits.Flag()) {
         const auto readMargins = [&] {
             return 2 * static_cast<int>(bits.Unsigned(kMaxDimension) + bits.Unsigned(kMaxDimension));
@@ -93,23 +96,41 @@ std::optional<uint32_t> ReadSps(CBitReader& bits, Sps& sps)
     return ulId;
 }
 
-std::vector<uint8_t> OverwriteWord(Nal nal, size_t position, uint32_t word)
+using BitString = std::vector<bool>;
+
+void AppendBits(BitString& bits, uint32_t value, int count)
 {
-    constexpr size_t kWordBits = 32;
+    while (count-- > 0)
+        bits.push_back(value >> count & 1);
+}
+
+void AppendUnsigned(BitString& bits, uint32_t value)
+{
+    AppendBits(bits, value + 1, 2 * std::bit_width(value + 1) - 1);
+}
+
+// A copy of the unit in which some bits of the payload, which must exist, have made way for others.
+std::vector<uint8_t> Splice(Nal nal, size_t position, size_t count, const BitString& replacement)
+{
+    BitString payload;
+    CBitReader reader(nal);
+    for (bool bBit = reader.Flag(); !reader.Failed(); bBit = reader.Flag())
+        payload.push_back(bBit);
+    const auto gap = payload.erase(payload.begin() + position, payload.begin() + position + count);
+    payload.insert(gap, replacement.begin(), replacement.end());
+    while (!payload.empty() && !payload.back())
+        payload.pop_back(); // The zeros behind the stop bit only fill its byte.
+
     std::vector<uint8_t> copy{nal[0]};
-    for (CBitReader bits(nal);;) {
+    for (size_t first = 0; first < payload.size(); first += 8) {
         uint8_t byte = 0;
-        for (int i = 0; i < 8; ++i) {
-            const size_t inWord = bits.Position() - position;
-            const bool bOld = bits.Flag();
-            byte = byte << 1 | (inWord < kWordBits ? word >> (kWordBits - 1 - inWord) & 1 : bOld);
-        }
-        if (bits.Failed())
-            return copy;
+        for (size_t i = first; i < first + 8; ++i)
+            byte = byte << 1 | (i < payload.size() && payload[i]);
         if (byte <= kEmulationPrevention && copy.back() == 0 && copy.end()[-2] == 0)
             copy.push_back(kEmulationPrevention);
         copy.push_back(byte);
     }
+    return copy;
 }
 
 } // namespace
@@ -127,7 +148,25 @@ std::vector<uint8_t> ReplaceAbsurdAspect(Nal nal)
     const uint32_t across = bits.Bits(16);
     const uint32_t down = bits.Bits(16);
     const bool bSound = across && down && sps.width * across >= down && sps.height * down >= across;
-    return bSound || bits.Failed() ? std::vector<uint8_t>() : OverwriteWord(nal, position, kSquare);
+    if (bSound || bits.Failed())
+        return {};
+
+    BitString square;
+    AppendBits(square, kSquare, 32);
+    return Splice(nal, position, square.size(), square);
+}
+
+std::vector<uint8_t> CropTo(Nal nal, int width, int height)
+{
+    CBitReader bits(nal);
+    Sps sps;
+    if (!ReadSps(bits, sps))
+        return {};
+
+    BitString cropping{true};
+    for (const int margin : {0, sps.width - width, 0, sps.height - height})
+        AppendUnsigned(cropping, margin / 2);
+    return Splice(nal, sps.croppingPosition, 1, cropping);
 }
 
 bool CParameterSets::Store(Nal nal)

@@ -30,6 +30,7 @@ struct Sps
     bool bPocDeltasZero = false;
     bool bGapsAllowed = false;
     bool bFramesOnly = true;
+    size_t croppingPosition = 0; // in bits
 };
 
 struct Pps
@@ -47,6 +48,9 @@ struct Pps
 // A copy of an SPS that names square pixels, if it names a shape that would leave nothing of a side; otherwise empty.
 // libavcodec ignores such a shape, and then takes it for a change at every slice.
 std::vector<uint8_t> ReplaceAbsurdAspect(Nal nal);
+
+// A copy of an SPS of uncropped frames that shows only their top left part of the given even size; empty if malformed.
+std::vector<uint8_t> CropTo(Nal nal, int width, int height);
 
 // The parameter sets that a stream has sent so far.
 class CParameterSets
