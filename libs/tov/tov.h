@@ -48,6 +48,7 @@ class tovITraceCallBack
 {
 public:
     virtual ~tovITraceCallBack() = default;
+    // The length counts the terminating NUL.
     virtual tovResult OnTrace(int32_t nLevel, const char* szText, uint32_t ulLength) = 0;
 };
 

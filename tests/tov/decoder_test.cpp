@@ -172,6 +172,7 @@ TEST(Decoder, TracesUnderItsLabel)
     EXPECT_EQ(decoder.Decode(ByteVector(20, 0xEE)), Code_BitstreamErr);
     DecoderSpecialFeature(kTovFeatureTraceCallBack, nullptr, nullptr);
     EXPECT_NE(sink.text.find("board meeting"), std::string::npos);
+    EXPECT_TRUE(sink.text.ends_with('\0'));
 }
 
 TEST(Decoder, SlowIdsWrap)

@@ -33,7 +33,7 @@ void Trace(tovTraceLevel level, const char* szFormat, ...)
     va_start(arguments, szFormat);
     vsnprintf(szText, sizeof szText, szFormat, arguments);
     va_end(arguments);
-    pTrace->OnTrace(level, szText, static_cast<uint32_t>(strlen(szText)));
+    pTrace->OnTrace(level, szText, static_cast<uint32_t>(strlen(szText) + 1));
 }
 
 tovResult CErrorReporter::Report(tovResult result, const char* szWhat) const
