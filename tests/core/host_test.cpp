@@ -1,6 +1,8 @@
 #include "core/ref_ptr.h"
+#include "support/frames.h"
 #include "support/loaded_engine.h"
 #include "support/trace_log.h"
+#include "vantu/video_filters.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +17,35 @@ class HostTest : public testing::Test
 protected:
     void SetUp() override
     {
-        const char* szFile = std::filesystem::exists(ModuleFolder() + "vantu.dll") ? "vantu.dll" : "vantu.so";
-        const auto folder = std::filesystem::path(ModuleFolder()) / "engine_alone" / "";
-        std::filesystem::create_directories(folder);
-        std::filesystem::remove(folder / szFile);
-        std::filesystem::copy_file(ModuleFolder() + szFile, folder / szFile);
-        ASSERT_TRUE(m_engine.Load(folder.string()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        Install("vantu", "vantu");
+        ASSERT_TRUE(m_engine.Load(m_folder.string()));
         m_log.emplace(m_engine.ConfigrateTrace);
     }
 
+    void Install(const std::string& strLibrary, const std::string& strAs) const
+    {
+        const char* szSuffix = std::filesystem::exists(ModuleFolder() + "vantu.dll") ? ".dll" : ".so";
+        std::filesystem::remove(m_folder / (strAs + szSuffix));
+        std::filesystem::copy_file(ModuleFolder() + strLibrary + szSuffix, m_folder / (strAs + szSuffix));
+    }
+
+    bool IsCodecLoaded() const { return CLibrary().AttachIfLoaded((m_folder / "tov.dll").string().c_str()); }
+
+    // A background extractor needs the codec library, and its GPU platform, for its first frame.
+    void UseCodec()
+    {
+        m_log->Clear();
+        RefPtr<IVideoBackgroundExtractor> pExtractor;
+        ASSERT_EQ(m_engine.Content().CreateVideoBackgroundExtractor(nullptr, pExtractor.Put()), kOk);
+        const BackgroundStatInfo statistics{};
+        pExtractor->InputBackgroundStatInfo(&statistics);
+        Query<IVideoInput>(pExtractor)->ReceiveVideoFrame(MakeFrame({vtI420, 64, 48}).Get(), 0, nullptr);
+    }
+
+    const std::filesystem::path m_folder = std::filesystem::path(ModuleFolder()) / "engine_alone" /
+                                           testing::UnitTest::GetInstance()->current_test_info()->name() / "";
     CLoadedEngine m_engine;
     std::optional<CTraceLog> m_log;
 };
@@ -54,6 +76,53 @@ TEST_F(HostTest, ALeakedObjectIsReported)
     ASSERT_EQ(content.CreateVideoFrameAllocator(32, pLeaked.Put()), kOk);
     content.Uninit();
     EXPECT_TRUE(m_log->Has("CContent::Uninit() leak 1 objects!"));
+}
+
+TEST_F(HostTest, AMissingOrIncompleteLibraryIsRejectedFreedAndTriedAgain)
+{
+    ASSERT_EQ(m_engine.Content().Init(), kOk);
+    UseCodec();
+    EXPECT_TRUE(m_log->Has("CTovWrapper::Init() LoadLibrary failed! error = 0x"));
+
+    Install("incomplete_tov", "tov");
+    UseCodec();
+    EXPECT_TRUE(m_log->Has("CTovWrapper::Init() GetProcAddress(DestroyGltPlatform) failed! error = 0x"));
+    EXPECT_TRUE(m_log->Has("CGlobalShare::Rob_CTovWrapper() __Obj_CTovWrapper.Init failed!"));
+    EXPECT_FALSE(m_log->Has("CreateVppInterface"));
+    EXPECT_FALSE(IsCodecLoaded());
+
+    Install("tov", "tov");
+    UseCodec();
+    EXPECT_TRUE(IsCodecLoaded()); // The platform is kept.
+    m_engine.Content().Uninit();
+#if defined(_WIN32) // Elsewhere the system's loader may keep the real library for good.
+    EXPECT_FALSE(IsCodecLoaded());
+#endif
+    EXPECT_EQ(m_log->Errors(), "");
+}
+
+TEST_F(HostTest, AFailingCodecLibraryReachesTheTraceAndTheMonitor)
+{
+    struct : IMonitor
+    {
+        void OnMonitorEvent(uint32_t, const void* pData, uint32_t) override
+        {
+            strText = static_cast<const char*>(pData);
+        }
+        std::string strText;
+    } monitor;
+    m_engine.ConfigrateMonitor(kMonitorGpuPlatform, &monitor);
+    Install("faulty_tov", "tov");
+    ASSERT_EQ(m_engine.Content().Init(), kOk);
+    UseCodec();
+    EXPECT_FALSE(IsCodecLoaded());
+    m_engine.Content().Uninit();
+    m_engine.ConfigrateMonitor(0, nullptr);
+
+    EXPECT_EQ(monitor.strText, "no device");
+    EXPECT_TRUE(m_log->Has("CTovGltWrapper::Init() CreateGltPlatform failed! tovrt = "));
+    EXPECT_TRUE(m_log->Has("CreateVppInterface failed! tovrt = "));
+    EXPECT_EQ(m_log->Leaks(), "");
 }
 
 TEST_F(HostTest, UnknownSetsAndMethodsGiveNull)

@@ -20,9 +20,6 @@ public:
 
     void SetSenderReport(uint64_t ullNtp, uint32_t ulRtp) { m_report = SenderReport{ullNtp, ulRtp}; }
     void SetLocalReference(uint64_t ullNtp, uint32_t ulLocalMs) { m_local = NtpReference{ullNtp, ulLocalMs}; }
-    void ClearLocalReference() { m_local.reset(); }
-    bool HasSenderReport() const { return m_report.has_value(); }
-    bool HasLocalReference() const { return m_local.has_value(); }
 
     // Each is false without its reference.
     bool RtpToNtpMs(uint32_t ulRtp, uint64_t* pullMs) const;

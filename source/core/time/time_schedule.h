@@ -79,7 +79,6 @@ public:
 
     KvResult Advise(ITimeSchedule* pSchedule, uint32_t ulMs, bool bPeriodic, ITimeScheduleSink* pSink);
     void Unadvise();
-    bool IsAdvised() const { return static_cast<bool>(m_pSchedule); }
 
 private:
     RefPtr<ITimeSchedule> m_pSchedule;
