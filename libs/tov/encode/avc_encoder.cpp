@@ -43,15 +43,19 @@ int LibrarySide(const CAvcEncoder::Format& format, int side)
     return format.bScreen ? (side + kMacroblockSize - 1) / kMacroblockSize * kMacroblockSize : side;
 }
 
-// What scrolls into a page is best predicted from its background: the commonest value in its last rows.
+// What scrolls into a page is best predicted from its background: the value that half of its last rows have.
+// Without one the filling is grey: one that changed from picture to picture would count towards a change of scene.
 uint8_t BackgroundAtBottom(const Plane& plane)
 {
     std::array<int, UINT8_MAX + 1> counts{};
-    for (int y = std::max(plane.height - kMacroblockSize, 0); y < plane.height; ++y) {
+    const int rows = std::min(plane.height, kMacroblockSize);
+    for (int y = plane.height - rows; y < plane.height; ++y) {
         for (const uint8_t sample : std::span(plane.Row(y), plane.width))
             ++counts[sample];
     }
-    return static_cast<uint8_t>(std::ranges::max_element(counts) - counts.begin());
+    constexpr uint8_t kGrey = 128;
+    const auto commonest = std::ranges::max_element(counts);
+    return 2 * *commonest >= rows * plane.width ? static_cast<uint8_t>(commonest - counts.begin()) : kGrey;
 }
 
 void FillUp(const Plane& content, const Plane& filled)
