@@ -188,7 +188,7 @@ protected:
 
     testing::AssertionResult ShowsDoubled(const Image& grey) const
     {
-        return Shows(DoubledByDcc(grey).Ignore(kBadgeArea), {.nChannel = 3});
+        return Shows(DoubledByDcc(grey).Ignore(kBadgeArea), {.nChannel = 2});
     }
 
     // Whether sending the frame draws more than the one quad of a plain frame.

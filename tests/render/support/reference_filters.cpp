@@ -82,6 +82,18 @@ private:
     std::vector<uint8_t> m_luma;
 };
 
+// The shaders take 1/16 and 1/2 of the range for black and for no colour, not 16 and 128, which tints grey by one
+// level.
+Rgb ShadedGrey(double luma)
+{
+    constexpr double kBlackLevel = 255 / 16.0;
+    constexpr double kChroma = 128 - 255 / 2.0;
+    const auto channel = [&](double chromaWeight) {
+        return Rgb(std::clamp(std::lround(1.164 * (luma - kBlackLevel) + chromaWeight * kChroma), 0L, 255L));
+    };
+    return channel(1.596) << 16 | channel(-0.392 - 0.813) << 8 | channel(2.017);
+}
+
 struct Tap
 {
     int nTexel;
@@ -112,7 +124,7 @@ Image DoubledByDcc(const Image& grey)
     for (int y = 0; y < doubled.height; ++y) {
         for (int x = 0; x < doubled.width; ++x) {
             if (const double luma = model.Doubled(x, y); !std::isnan(luma))
-                doubled.At(x, y) = RgbOfYuv(int(std::lround(luma)), 128, 128);
+                doubled.At(x, y) = ShadedGrey(std::round(luma));
         }
     }
     return doubled;

@@ -61,7 +61,7 @@ TEST_P(WallUpscaling, DoublesLumaAndKeepsToItsTileWhenItFillsIt)
     m_pTile->MoveSubRenderer(&place);
     m_pTile->SetAspectRatio(kAspectFill);
     Send(m_pTile, MakeFrameOf(noise, vtI420), kFrameCubicUpscale);
-    EXPECT_TRUE(Shows(Wall().Draw(place, DoubledByDcc(noise).Cropped({48, 0, 96, 96})), {.nChannel = 3}));
+    EXPECT_TRUE(Shows(Wall().Draw(place, DoubledByDcc(noise).Cropped({48, 0, 96, 96})), {.nChannel = 2}));
 }
 
 TEST_P(WallUpscaling, OddRegionIsNotDistorted)
@@ -112,7 +112,9 @@ TEST_P(WallUpscaling, IsForSmallEnlargedFramesThatAskForItUntilThirtyWereSlow)
     EXPECT_FALSE(IsUpscaled({vtI420, 16, 16}));
 }
 
-INSTANTIATE_TEST_SUITE_P(, WallUpscaling, testing::Values(BackEnd::kDirect3D9Ex, BackEnd::kDirect3D11), NameOfParam);
+INSTANTIATE_TEST_SUITE_P(, WallUpscaling,
+                         testing::Values(BackEnd::kDirect3D9, BackEnd::kDirect3D9Ex, BackEnd::kDirect3D11),
+                         NameOfParam);
 
 } // namespace
 } // namespace vantu
