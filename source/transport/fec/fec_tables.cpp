@@ -59,7 +59,8 @@ double GetLikelyLosses(size_t lossClass, uint32_t ulSourceCount)
     return dMean + kDeviations * std::sqrt(dMean * (1 - dLoss));
 }
 
-// Between two anchors the count grows as the likely losses do.
+// Between two anchors the count grows as the likely losses do. Its rise from none is rounded up: most pictures are only
+// a few packets long, and would otherwise travel bare at a strength that is meant to protect them.
 uint8_t InterpolateCount(const Level& level, size_t lossClass, uint32_t ulSourceCount)
 {
     size_t above = 1;
@@ -71,7 +72,9 @@ uint8_t InterpolateCount(const Level& level, size_t lossClass, uint32_t ulSource
     const double dHigh = GetLikelyLosses(lossClass, kAnchorSizes[above]);
     const double dShare = (GetLikelyLosses(lossClass, ulSourceCount) - dLow) / (dHigh - dLow);
     const int iRise = level.counts[above][lossClass] - level.counts[below][lossClass];
-    return static_cast<uint8_t>(level.counts[below][lossClass] + std::lround(dShare * iRise));
+    const auto uCount = static_cast<uint8_t>(level.counts[below][lossClass] + std::lround(dShare * iRise));
+    const bool bSmallGroup = below == 0 && ulSourceCount > 1;
+    return bSmallGroup && uCount == 0 && iRise > 0 ? 1 : uCount;
 }
 
 } // namespace

@@ -40,6 +40,16 @@ TEST(FecTables, GiveTheAgreedCounts)
     EXPECT_EQ(BuildFecClassList(3, 0, kPacket, 16), (ByteVector{0, 0, 2, 2, 3, 3}));
 }
 
+// Sharing data is sent at level 1, and stays in the lowest class up to a loss of 8 per cent.
+TEST(FecTables, SmallPicturesAreNotLeftBare)
+{
+    EXPECT_EQ(GetFecPacketCount(0, 1, kPacket, 1), 0);
+    for (uint32_t k = 2; k <= 8; ++k) {
+        EXPECT_EQ(GetFecPacketCount(0, 1, kPacket, k), 1) << k;
+        EXPECT_EQ(GetFecPacketCount(0, 2, kPacket, k), 0) << k;
+    }
+}
+
 TEST(FecTables, TakeAnyLevelAndSize)
 {
     EXPECT_EQ(CountsByClass(kFixed, 6, 20), CountsByClass(kPacket, 3, 20));
