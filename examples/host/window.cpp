@@ -76,6 +76,10 @@ CWindow::CWindow(int nTop, std::wstring leftHeading, std::wstring rightHeading)
     }
     PlacePanes();
     SetForegroundWindow(m_hWnd);
+
+    // Wine can deadlock inside Xlib when one thread captures a window that is not yet mapped while another presents.
+    constexpr uint32_t kAppearMs = 100;
+    Run(kAppearMs);
 }
 
 SIZE CWindow::ClientSize() const
