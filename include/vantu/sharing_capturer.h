@@ -144,7 +144,9 @@ public:
 };
 
 // The host's own frames, after Share with kShareData. They are copied, and the newest is delivered at the frame rate.
-// RGB frames are cut to an even size and converted to I420; lStride is in bytes, and pData is the top row.
+// RGB frames are cut to an even size and converted to I420; lStride is in bytes, and pData is the top row: the last
+// in memory when lStride is negative. kInvalidArgument when ulDataLen does not cover all rows, or the valid region of
+// an I420 frame passes its edge; kFailed while no data is shared. Any thread may feed.
 class IASCapturer_ExternalSource : public IKvUnknown
 {
 public:

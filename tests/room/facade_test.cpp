@@ -285,20 +285,22 @@ TEST_F(RoomFacadeTest, AReceivedShareGoesOutAsContentAndARefusedSourceLeavesItsL
     IStillImageSource* hStill = nullptr;
     Capture().CreateStillImageSource(screen.data(), &format, nullptr, 5, &hStill);
     EXPECT_EQ(Capture().ConnectStillImageToSendChannel2(hStill, m_room.hSend), kInputOwned);
-    {
-        RefPtr<IASSession> pSession;
-        RefPtr<IASSendChannel> pSender;
-        m_content.CreateASSession(&link, pSession.Put());
-        pSession->CreateASSendChannel(9, 0, nullptr, pSender.Put());
-        const uint32_t ulOneReceiver = 1 << 16;
-        pSender->UpdateSubscriptionInfo(&ulOneReceiver);
+
+    RefPtr<IASSession> pSession;
+    RefPtr<IASSendChannel> pSender;
+    m_content.CreateASSession(&link, pSession.Put());
+    pSession->CreateASSendChannel(9, 0, nullptr, pSender.Put());
+    const uint32_t ulOneReceiver = 1 << 16;
+    pSender->UpdateSubscriptionInfo(&ulOneReceiver);
+    const auto share = [&](uint32_t ulId, const ByteVector& picture) {
         const ASFormat screenFormat{atI420, format.ulWidth, format.ulHeight};
         const ASRgn whole{0, 0, format.ulWidth, format.ulHeight};
         const ASSize size{format.ulWidth, format.ulHeight};
-        pSender->ReceiveASData(1, screen.data(), uint32_t(screen.size()), &screenFormat, &whole, &whole, 1, &size,
+        pSender->ReceiveASData(ulId, picture.data(), uint32_t(picture.size()), &screenFormat, &whole, &whole, 1, &size,
                                NowMs());
-        EXPECT_TRUE(m_room.Shows(kContentSize, {{432, 240, kGreen}}));
-    }
+    };
+    share(1, screen);
+    EXPECT_TRUE(m_room.Shows(kContentSize, {{432, 240, kGreen}}));
     EXPECT_TRUE(m_log.Has("-> (864,480)"));
     EXPECT_FALSE(m_log.Has("-> (640,360)"));
 
@@ -308,6 +310,14 @@ TEST_F(RoomFacadeTest, AReceivedShareGoesOutAsContentAndARefusedSourceLeavesItsL
     EXPECT_TRUE(m_room.Shows(kSize360p, {{320, 180, kGreen}}));
     Capture().DisconnectStillImageFromSendChannel2(hStill, m_room.hSend);
     Capture().DestroyStillImageSource(hStill);
+
+    EXPECT_EQ(link.pRecv->ConnectVideoSendChannel2(link.hRecv, m_room.hSend), kOk);
+    share(2, Plain(kSize720p, kRed));
+    EXPECT_TRUE(m_room.Shows(kContentSize, {{432, 240, kRed}}));
+    EXPECT_EQ(link.pRecv->DisconnectVideoSendChannel2(link.hRecv, m_room.hSend), kOk);
+
+    pSender.Reset();
+    pSession.Reset();
     link.pRecv->DestroyRecvChannel(link.hRecv);
     Veneer().DestroyASEngine(pSharing);
 }

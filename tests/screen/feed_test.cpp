@@ -56,6 +56,22 @@ TEST_F(FeedTest, AllFiveFormatsReachAView)
     EXPECT_EQ(m_log.Errors(), "");
 }
 
+TEST_F(FeedTest, ANegativeStrideReadsTheRowsUpwards)
+{
+    constexpr int kStride = 60 * sizeof(Rgb);
+    const Image image = Image::Bars({60, 40});
+    const Image bottomUp = image.Mirrored(true, false);
+    const auto* const pTopRow = reinterpret_cast<const uint8_t*>(bottomUp.pixels.data()) + 39 * kStride;
+    const ASSize size{60, 40};
+    const ASRgn whole{0, 0, 60, 40};
+    ConnectView();
+    Share({.st = kShareData});
+
+    EXPECT_EQ(Feed().FeedASData_BGRA8888(pTopRow, 40 * kStride - 1, -kStride, &size, &whole), kInvalidArgument);
+    EXPECT_EQ(Feed().FeedASData_BGRA8888(pTopRow, 40 * kStride, -kStride, &size, &whole), kOk);
+    EXPECT_TRUE(Becomes([&] { return Snapshot(); }, image, {20, 2}));
+}
+
 TEST_F(FeedTest, RefusesFramesThatTheDataDoNotHold)
 {
     struct Case

@@ -127,8 +127,10 @@ TEST_F(MirroringTest, AWrongCodeShowsNothingAndGuessingChangesTheCode)
     Share({.st = kShareWifiDeviceHx});
     const std::string strCode = m_sharer.ValueOf("code");
     m_sharer.events.Take();
+    const DWORD dwStartMs = GetTickCount();
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(CDevice(m_strAddress).Mirror("wrong!", m_picture));
+    EXPECT_GE(GetTickCount() - dwStartMs, 1900U) << "guesses must be slow";
 
     const std::string strNewCode = m_sharer.ValueOf("code");
     EXPECT_TRUE(strNewCode == strCode || !CDevice(m_strAddress).Mirror(strCode, m_picture));

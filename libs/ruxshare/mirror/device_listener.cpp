@@ -7,7 +7,8 @@
 namespace vantu::rux {
 namespace {
 
-constexpr DWORD kHelloTimeoutMs = 5000; // So that a silent stranger cannot keep devices out.
+constexpr DWORD kHelloTimeoutMs = 5000;  // So that a silent stranger cannot keep devices out.
+constexpr DWORD kWrongCodePauseMs = 500; // Connections are served in turn, so this limits how fast anyone can guess.
 constexpr DWORD kBufferBytes = 256 * 1024;
 
 // False when the stop event came first, or the time ran out.
@@ -185,10 +186,12 @@ void CDeviceListener::Serve(HANDLE hConnection)
             Complete(hConnection, m_hStop.get(), kHelloTimeoutMs, welcome);
     }
 
-    if (m_bPaired)
+    if (m_bPaired) {
         m_owner.OnSessionEnded(session.GetState());
-    else if (session.GetState() == CMirrorSession::State::WrongCode)
+    } else if (session.GetState() == CMirrorSession::State::WrongCode) {
         m_owner.OnWrongCode();
+        WaitForSingleObject(m_hStop.get(), kWrongCodePauseMs);
+    }
 }
 
 void CDeviceListener::OnPaired(uint32_t ulDeviceType)
