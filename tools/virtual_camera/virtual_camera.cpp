@@ -13,6 +13,9 @@ constexpr REFERENCE_TIME kShortestInterval = kTimeUnitsPerSecond / 60;
 constexpr REFERENCE_TIME kLongestInterval = kTimeUnitsPerSecond / 5;
 // No real vendor's number. Each camera gets a product number of its own.
 constexpr uint16_t kVendor = 0x6666;
+// Nor is this any real camera's extension unit.
+constexpr GUID kExtensionUnit = {0x3F0C6A52, 0x91D4, 0x4B7E, {0xA8, 0x35, 0x6C, 0x1E, 0x70, 0xD2, 0x49, 0xBB}};
+constexpr CameraControl kZoom{.lMin = 100, .lMax = 400, .lStep = 1, .lDefault = 100, .lValue = 100};
 
 std::mutex g_lock;
 CDeviceEnumeratorOverride::Cameras g_cameras;
@@ -86,6 +89,8 @@ std::unique_ptr<CVirtualCamera> CVirtualCamera::Plug(const VirtualCameraSettings
     auto pModel = std::make_shared<CameraModel>();
     pModel->strName = settings.strName;
     pModel->strDevicePath = UsbDevicePath(kVendor, ++s_usProduct);
+    pModel->controls[CameraControl_Zoom] = kZoom;
+    pModel->extensionUnit = kExtensionUnit;
 
     if (settings.strClipPath.empty()) {
         OfferSize(*pModel, settings.ulWidth, settings.ulHeight);

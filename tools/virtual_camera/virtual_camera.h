@@ -28,6 +28,7 @@ struct VirtualCameraSettings
 class CVirtualCamera
 {
 public:
+    // Like a usual webcam it has an extension unit and a zoom control, though zooming does not change its picture.
     // Null when the clip cannot be read.
     static std::unique_ptr<CVirtualCamera> Plug(const VirtualCameraSettings& settings = {});
 
