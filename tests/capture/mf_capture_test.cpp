@@ -140,6 +140,20 @@ TEST_F(MfCaptureTest, MergesTypesIntoCapabilitiesAndChoosesTheNearestRate)
     EXPECT_FALSE(MFMediaType2VideoCapCapability(pType.Get())) << "a denominator of 0";
 }
 
+TEST_F(MfCaptureTest, TheSearchEndsAtANearEnoughRate)
+{
+    const MfFormat slow{MFVideoFormat_UYVY, 40, 24, 15'000, 15'000};
+    const MfFormat nearly{MFVideoFormat_YUY2, 40, 24, 29'995, 29'995};
+    const MfFormat exact{MFVideoFormat_NV12, 40, 24};
+    const std::pair<std::vector<MfFormat>, VideoType> cases[] = {
+        {{nearly, exact}, vtYUY2}, {{slow, nearly, exact}, vtNV12}, {{slow, nearly, slow, exact}, vtYUY2}};
+    for (const auto& [formats, chosen] : cases) {
+        m_pModel->formats = formats;
+        ASSERT_EQ(Open(MfDevice(), VideoFormat{vtNone, 40, 24}, 30), kOk);
+        EXPECT_EQ(Output().first.videotype, chosen) << formats.size();
+    }
+}
+
 TEST_F(MfCaptureTest, EveryKindOfSampleBecomesAWholeFrame)
 {
     Bytes filledUp = Pattern(100);
@@ -158,6 +172,14 @@ TEST_F(MfCaptureTest, EveryKindOfSampleBecomesAWholeFrame)
         EXPECT_TRUE(frames[index].bytes == picture) << index;
         EXPECT_EQ(frames[index++].format, (VideoFormat{vtYUY2, 40, 24}));
     }
+}
+
+TEST_F(MfCaptureTest, A24BitPictureHasRoomForItsPaddedRows)
+{
+    m_pModel->formats = {{MFVideoFormat_RGB24, 6, 4, 30'000, 30'000, -20}};
+    Script({{Kind::kPlain, Pattern(6 * 4 * 3)}});
+    ASSERT_EQ(Open(MfDevice()), kOk);
+    EXPECT_EQ(Capture(1).at(0).bytes.size(), 20U * 4);
 }
 
 TEST_F(MfCaptureTest, MjpgArrivesAsI420)

@@ -227,8 +227,14 @@ ComPtr<IMFMediaType> CMFVideoCapDevice::GetMatchedMediaType(const VideoFormat& f
     };
     const KnownType* pBest = nullptr;
     for (const KnownType& known : m_types) {
-        if (IsMatchedFormat(known.capability, format) && (!pBest || distance(known) < distance(*pBest)))
+        if (!IsMatchedFormat(known.capability, format))
+            continue;
+        // A near enough rate ends the search: at once in the first candidate, else after one more has had its turn.
+        const bool bLast = FloatNearlyEqual(distance(pBest ? *pBest : known), 0);
+        if (!pBest || distance(known) < distance(*pBest))
             pBest = &known;
+        if (bLast)
+            break;
     }
     if (!site.Check(pBest, "listMediaTypesCandidate.empty()"))
         return nullptr;
