@@ -172,14 +172,16 @@ TEST_F(PtzfTest, SilenceStopsTheCameraAndContinueStartsTheWaitAnew)
 
 TEST_F(PtzfTest, SlowModelsGetTheirStepsFurtherApart)
 {
+    constexpr uint32_t kStand = 0;
     for (const auto& [ulUsbId, ulPeriodMs] :
-         {std::pair(0x046D'3530U, 300U), {0x0AC8'3530U, 300U}, {0x25C1'0001U, 80U}}) {
+         {std::pair(0x046D'3530U, 300U), {0x0AC8'3530U, 300U}, {0x25C1'0001U, 80U}, {kStand, 125U}}) {
         m_pCamera = MakeComponent<CFakeCamera>();
         m_pCamera->ulUsbId = ulUsbId;
-        m_pCamera->controls = {{kPTZFPan, kPosition}};
+        m_pCamera->bStand = ulUsbId == kStand;
+        m_pCamera->controls = {{kPTZFZoom, kPosition}};
         ASSERT_EQ(Create(), kOk);
         const uint32_t ulStartMs = SystemNowMs();
-        m_pController->Start(1, 0, 0, 0, kLongMs);
+        m_pController->Start(0, 0, 1, 0, kLongMs);
         m_pCamera->FirstWrites(2);
         EXPECT_GE(SystemNowMs() - ulStartMs + kClockSlackMs, ulPeriodMs) << std::hex << ulUsbId;
     }

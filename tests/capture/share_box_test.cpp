@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "capture/message_pump.h"
 #include "core/os/windows/text.h"
 #include "support/loaded_engine.h"
 #include "support/trace_log.h"
+#include "support/wait.h"
 #include "virtual_camera/camera_model.h"
 #include "virtual_camera/hot_plug.h"
 #include "virtual_camera/virtual_camera.h"
@@ -105,7 +108,12 @@ protected:
         EXPECT_EQ(m_engine.Content().Uninit(), kFailed) << "the cards have given their counts back";
     }
 
-    void OnVOPABOXASSourceChange(CaptureCardState state) override { m_states.push_back(state); }
+    void OnVOPABOXASSourceChange(CaptureCardState state) override
+    {
+        m_states.push_back(state);
+        if (m_onState)
+            m_onState();
+    }
 
     void OnVideoFrame(const uint8_t* pData, uint32_t ulLength, uint32_t ulWidth, uint32_t ulHeight) override
     {
@@ -164,6 +172,7 @@ protected:
     std::optional<CSdkDevice> m_audio;
     std::optional<CVirtualCamera> m_directShowCard;
     States m_states;
+    std::function<void()> m_onState;
     int m_nPictures = 0;
     uint32_t m_ulAudioBytes = 0;
 };
@@ -264,6 +273,21 @@ TEST_F(ShareBoxTest, TheHostsOwnCardIsLeftAlone)
     EXPECT_EQ(other.nLiveFilters, 0);
     EXPECT_TRUE(m_video->bOpen);
     EXPECT_EQ(TakeStates(), (States{kCardFound, kCardFound}));
+}
+
+TEST_F(ShareBoxTest, AnswersAboutItsCardWhileAnotherThreadIsInsideIt)
+{
+    PlugSdkCard(2);
+    std::thread asker;
+    std::atomic<bool> bCaptures = false;
+    m_onState = [&] {
+        asker = std::thread([&] { bCaptures = Captures(0x2935, 2); });
+        EXPECT_TRUE(Eventually([&] { return bCaptures.load(); }));
+    };
+    m_pSource->StartCapture(nullptr, 0);
+    m_onState = nullptr;
+    ASSERT_TRUE(asker.joinable());
+    asker.join();
 }
 
 TEST_F(ShareBoxTest, WaitsForAudioThatAppearsLate)

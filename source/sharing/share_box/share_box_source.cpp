@@ -99,7 +99,7 @@ void VOPABOXASSourceManager::StopCapture()
 {
     const CAutoLock lock(m_cs);
     TraceObj(kTraceInfo, this, "VOPABOXASSourceManager::StopCapture, m_CAPCardASSource = 0x%x,m_deviceType = %d",
-             CardAddress(), m_deviceType);
+             CardAddress(), m_deviceType.load());
     m_bStarted = false;
     DropCard(false);
 }
@@ -110,10 +110,10 @@ bool VOPABOXASSourceManager::SameWithASSouceDevice(const char* szName, uint32_t 
     const std::optional<UsbId> id = ParseUsbVidPid(strName);
     if (!id)
         return false;
-    const CAutoLock lock(m_cs);
     TraceObj(kTraceInfo, this, "VOPABOXASSourceManager::SameWithASSouceDevice,pVideoDevice name = %s,m_deviceType = %d",
-             strName.c_str(), m_deviceType);
-    return m_capturedType != kNoCard && CardTypeOf(*id) == m_capturedType;
+             strName.c_str(), m_deviceType.load());
+    const CaptureCardType type = CardTypeOf(*id);
+    return type != kNoCard && type == m_capturedType;
 }
 
 KvResult VOPABOXASSourceManager::OnVideoCapDeviceChange(const wchar_t* szDevicePath, VideoCapDeviceChange change)
@@ -176,7 +176,7 @@ void VOPABOXASSourceManager::CreateASSourceInstance()
 {
     TraceObj(kTraceInfo, this,
              "VOPABOXASSourceManager::CreateASSourceInstance, m_deviceType = %d, m_availableDeviceType = %d",
-             m_deviceType, m_availableDeviceType);
+             m_deviceType.load(), m_availableDeviceType);
     m_CAPCardASSource.reset();
     m_bHasNeededVideoCapCard = false;
     m_capturedType = kNoCard;
@@ -193,7 +193,7 @@ void VOPABOXASSourceManager::CreateASSourceInstance()
              nDevices, m_bHasNeededVideoCapCard, CardAddress());
     if (m_bStarted && m_bHasNeededVideoCapCard) {
         m_CAPCardASSource->StartCapture();
-        m_capturedType = m_deviceType;
+        m_capturedType = m_deviceType.load();
     }
 }
 

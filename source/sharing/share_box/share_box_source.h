@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -11,7 +12,8 @@
 namespace vantu {
 
 // Finds the capture card that a presenter's laptop is plugged into, keeps it capturing and follows cards that come and
-// go. The host calls from its thread and the notifier from the creating thread; one lock covers everything.
+// go. The host calls from its thread and the notifier from the creating thread; one lock covers everything but
+// SameWithASSouceDevice, which the sink may call on a card's thread while the lock's holder waits for that thread.
 class VOPABOXASSourceManager final : public IVOPABOXASSource, private IVideoCapDeviceNotificationObserver
 {
 public:
@@ -49,10 +51,10 @@ private:
 
     CCriticalSection m_cs;
     RefPtr<IKvUnknown> m_pNotifier;
-    uint32_t m_availableDeviceType = kAllCards; // the kinds that the host does not use itself
-    CaptureCardType m_deviceType = kNoCard;     // the kind found last
-    CaptureCardType m_capturedType = kNoCard;   // that kind, if its capture was started
-    bool m_bStarted = false;                    // the host wants pictures
+    uint32_t m_availableDeviceType = kAllCards;            // the kinds that the host does not use itself
+    std::atomic<CaptureCardType> m_deviceType = kNoCard;   // the kind found last
+    std::atomic<CaptureCardType> m_capturedType = kNoCard; // that kind, if its capture was started
+    bool m_bStarted = false;                               // the host wants pictures
     bool m_bHasNeededVideoCapCard = false;
     std::unique_ptr<CCaptureCard> m_CAPCardASSource;
 };
