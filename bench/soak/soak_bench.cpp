@@ -13,6 +13,8 @@ namespace {
 
 constexpr uint32_t kMinutes = 10;
 constexpr uint32_t kSecondsPerMinute = 60;
+// A count can take seconds on a busy machine, and the call must not fall behind the share.
+constexpr uint32_t kSecondsPerHandleCount = 12;
 
 struct Weather
 {
@@ -73,7 +75,8 @@ int main()
         ChangeWeather(ulSecond, network);
         Minute& minute = minutes[(ulSecond - 1) / kSecondsPerMinute];
         minute.memory.push_back(MemoryInUse());
-        minute.handles.push_back(HandlesInUse());
+        if (ulSecond % kSecondsPerHandleCount == 1)
+            minute.handles.push_back(HandlesInUse());
     };
 
     auto shared = std::async(std::launch::async, RunShare, std::ref(veneer), share);
