@@ -77,7 +77,7 @@ CWindow::CWindow(int nTop, std::wstring leftHeading, std::wstring rightHeading)
     PlacePanes();
     SetForegroundWindow(m_hWnd);
 
-    // Wine can deadlock inside Xlib when one thread captures a window that is not yet mapped while another presents.
+    // A window cannot be captured before it is on the screen.
     constexpr uint32_t kAppearMs = 100;
     Run(kAppearMs);
 }

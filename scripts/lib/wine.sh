@@ -30,6 +30,7 @@ make_emulated_wine() {
 select_wine() {
     export WINEARCH=$1 WINESERVER=/usr/lib/wine/wineserver64 WINEDEBUG=${WINEDEBUG:--all}
     export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+    export LC_ALL=C.UTF-8 # Wine stores file names in the encoding of the locale.
     if [[ $1 == win64 ]]; then
         wine=(/usr/lib/wine/wine64)
     elif kernel_runs_32_bits; then
