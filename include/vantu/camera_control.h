@@ -16,8 +16,9 @@ inline constexpr uint32_t kPTZFTiltRelative = 6;
 inline constexpr uint32_t kPTZFZoomRelative = 7;
 inline constexpr uint32_t kPTZFFocusRelative = 8;
 
-// Direct access to a camera's controls. Calls block until the camera has answered; out pointers may be null.
-// An unknown property gives kInvalidArgument, one that the camera lacks kFailed.
+// Direct access to a camera's controls, from any thread. Calls block until the camera has answered; out pointers may
+// be null. Positions are in the camera's own units, within the range that VideoCameraPTZFGetRange gives; for a speed
+// only the sign counts. An unknown property gives kInvalidArgument, one that the camera lacks kFailed.
 class IVideoCameraPTZF : public IKvUnknown
 {
 public:
@@ -29,7 +30,8 @@ public:
                                              int32_t* plDefault) = 0;
 };
 
-// Raw access to the vendor extension units of a USB camera, each named by its GUID.
+// Raw access to the vendor extension units of a USB camera, each named by its GUID. Any thread; calls block until the
+// camera has answered. ulSelector is the unit's control number, and pData holds ulSize bytes.
 class IVideoCameraXU : public IKvUnknown
 {
 public:
@@ -60,7 +62,8 @@ public:
     virtual KvResult GetCapabilities(bool* pbPan, bool* pbTilt, bool* pbZoom, bool* pbFocus) = 0;
 };
 
-// Stored camera positions. Offered by VISCA cameras, and by the controllers of cameras that have them.
+// Stored camera positions, numbered from 0 to the count - 1. Offered by VISCA cameras, and by the controllers of cameras
+// that have them. Calls block until the camera has answered; kFailed for a number past the last.
 class IPTZFFeaturePreset : public IKvUnknown
 {
 public:
@@ -98,7 +101,7 @@ public:
     virtual KvResult SetTiltInverted(bool bInverted) = 0;
 };
 
-// The observer of GContent::CreateKUBIControl, which creates nothing in this engine.
+// The observer of GContent::CreateKUBIControl, which creates nothing in this engine: it is never called.
 class IKUBIDeviceSink_RealTime
 {
 public:

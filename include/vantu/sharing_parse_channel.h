@@ -1,7 +1,8 @@
 // The channels that follow one remote share without decoding its pictures. They ask for recovery like the receive
 // channels (vantu/sharing_recv_channel.h), keep statistics, report the clear bit streams and decode the cursor, all on
 // the session's task worker and without waiting for play time. Receiving checks only the length; a packet that is not
-// for the channel is dropped later. Any thread may call any operation. Both also answer IDumpInfo.
+// for the channel is dropped later. Any thread may call any operation; those without a comment mean what they do in
+// the receive channel of the same kind, with parsed frames in place of shown ones. Both also answer IDumpInfo.
 #pragma once
 
 #include "vantu/channel.h"
