@@ -2,7 +2,7 @@
 //
 // A session holds no reference on its transport or its channels, nor they on it: release every channel before its
 // session, and the session before its transport. Observers are borrowed for the life of their channel. A creating
-// operation that fails leaves its out pointer untouched.
+// operation that fails leaves its out pointer untouched. Every operation may be called on any thread.
 #pragma once
 
 #include "vantu/base.h"

@@ -7,7 +7,8 @@
 
 namespace vantu {
 
-// Delivers the camera's pictures to the connected input, on the camera's own thread.
+// Delivers the camera's pictures to the connected input, on the camera's own thread. Like the devices, it may be called
+// from any thread that has COM initialised (GContent::InitThreadContext), and so may the interfaces below.
 class IVideoCapturer : public IVideoOutput
 {
 public:
