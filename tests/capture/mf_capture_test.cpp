@@ -140,6 +140,29 @@ TEST_F(MfCaptureTest, MergesTypesIntoCapabilitiesAndChoosesTheNearestRate)
     EXPECT_FALSE(MFMediaType2VideoCapCapability(pType.Get())) << "a denominator of 0";
 }
 
+TEST_F(MfCaptureTest, TheHandlersClosestMatchIsTaken)
+{
+    using Handler = MfCameraModel::Handler;
+    m_pModel->formats = {{MFVideoFormat_YUY2, 40, 24, 5'000, 30'000}};
+    for (const auto& [handler, fChosen] : {std::pair(Handler::kExact, 15.0F), std::pair(Handler::kClosestMatch, 30.0F)}) {
+        const bool bOffers = handler == Handler::kClosestMatch;
+        m_pModel->handler = handler;
+        m_log.Clear();
+        ASSERT_EQ(Open(MfDevice(), VideoFormat{vtYUY2, 40, 24}, 15), kOk) << "a refused type is still tried";
+        EXPECT_EQ(Output(), std::pair(VideoFormat{vtYUY2, 40, 24}, fChosen));
+        EXPECT_EQ(m_log.Has("dump the closest matching media type"), bOffers);
+        EXPECT_EQ(m_log.Has("fmt can not support!"), !bOffers);
+    }
+    EXPECT_FALSE(Capture(1).empty());
+}
+
+TEST_F(MfCaptureTest, ARateWithADenominatorOfZeroCannotBeRead)
+{
+    m_pModel->formats = {{MFVideoFormat_YUY2, 40, 24, 30'000, 30'000, {}, 0}};
+    EXPECT_EQ(Open(MfDevice()), kFailed);
+    EXPECT_TRUE(m_log.Has("MFGetAttributeRatio MF_MT_FRAME_RATE failed."));
+}
+
 TEST_F(MfCaptureTest, TheSearchEndsAtANearEnoughRate)
 {
     const MfFormat slow{MFVideoFormat_UYVY, 40, 24, 15'000, 15'000};
@@ -160,7 +183,7 @@ TEST_F(MfCaptureTest, EveryKindOfSampleBecomesAWholeFrame)
     filledUp.resize(kPictureSize);
     Script({{Kind::kPlain, Pattern(kPictureSize, 1)},
             {Kind::kGap},
-            {Kind::k2DBuffer, Pattern(kPictureSize, 2)},
+            {Kind::k2DBuffer, Pattern(kPictureSize, 2), 40 * 2},
             {Kind::kTwoBuffers, Pattern(kPictureSize, 3)},
             {Kind::kPlain, Pattern(100)},
             {Kind::kPlain, Pattern(kPictureSize + 8)}});
@@ -172,6 +195,7 @@ TEST_F(MfCaptureTest, EveryKindOfSampleBecomesAWholeFrame)
         EXPECT_TRUE(frames[index].bytes == picture) << index;
         EXPECT_EQ(frames[index++].format, (VideoFormat{vtYUY2, 40, 24}));
     }
+    EXPECT_TRUE(m_log.Has(",lPitch = 96")) << "the 2D buffer's rows are padded";
 }
 
 TEST_F(MfCaptureTest, A24BitPictureHasRoomForItsPaddedRows)
@@ -228,6 +252,24 @@ TEST_F(MfCaptureTest, AFailingFirstReadFailsStartAndASecondStartTriesAgain)
     EXPECT_TRUE(m_log.Has("pReader->ReadSample failed.   m_hrStartResult=0x"));
     Script({});
     EXPECT_FALSE(Capture(1).empty());
+}
+
+// Stopping waits for the picture that is on its way, which is still delivered.
+TEST_F(MfCaptureTest, StoppingDuringASlowPictureDeliversIt)
+{
+    std::atomic<bool> bAsked = false;
+    m_pModel->reply = [&](uint32_t ulRequest) {
+        bAsked = bAsked || ulRequest == 1;
+        return MfReply{ulRequest == 1 ? Kind::kLate : Kind::kPlain, Pattern(kPictureSize, ulRequest)};
+    };
+    ASSERT_EQ(Open(MfDevice()), kOk);
+    ASSERT_EQ(m_pCapturer->Start(), kOk);
+    ASSERT_TRUE(Eventually([&] { return bAsked.load(); }));
+    EXPECT_EQ(m_pCapturer->Stop(), kOk);
+    const auto frames = m_pFrames->Take();
+    ASSERT_EQ(frames.size(), 2U);
+    EXPECT_TRUE(FrameContent(frames[1].pFrame).bytes == Pattern(kPictureSize, 1));
+    EXPECT_FALSE(m_log.Has("Flush failed"));
 }
 
 TEST_F(MfCaptureTest, TheReaderEndsWithItsStream)

@@ -1,6 +1,7 @@
 #include "virtual_camera/mf_camera.h"
 
 #include "core/arithmetic.h"
+#include "virtual_camera/attribute_store.h"
 #include "virtual_camera/free_threaded.h"
 #include "virtual_camera/function_redirect.h"
 
@@ -10,15 +11,15 @@ VANTU_COM_PARENT(IMFActivate, IMFAttributes);
 
 namespace {
 
-class CSourceActivate final : public CFreeThreaded<IMFActivate>
+class CSourceActivate final : public CAttributeStore<CFreeThreaded<IMFActivate>>
 {
 public:
     explicit CSourceActivate(std::shared_ptr<MfCameraModel> pModel) : m_pModel(std::move(pModel))
     {
         const CameraModel& camera = *m_pModel->pCamera;
-        MFCreateAttributes(m_p.Put(), 0);
-        m_p->SetString(MF_DEVSOURCE_ATTRIBUTE_FRIENDLY_NAME, camera.strName.c_str());
-        m_p->SetString(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_SYMBOLIC_LINK,
+        MFCreateAttributes(m_pAttributes.Put(), 0);
+        m_pAttributes->SetString(MF_DEVSOURCE_ATTRIBUTE_FRIENDLY_NAME, camera.strName.c_str());
+        m_pAttributes->SetString(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_SYMBOLIC_LINK,
                        WithInterfaceClass(camera.strDevicePath.value_or(L""), kVideoCameraClass).c_str());
     }
 
@@ -42,45 +43,8 @@ public:
         return S_OK;
     }
 
-    // The attributes are a store of the system's.
-    // clang-format off
-#define FORWARD(Name, Parameters, Arguments) STDMETHODIMP Name Parameters override { return m_p->Name Arguments; }
-    FORWARD(GetItem, (REFGUID k, PROPVARIANT* v), (k, v))
-    FORWARD(GetItemType, (REFGUID k, MF_ATTRIBUTE_TYPE* v), (k, v))
-    FORWARD(CompareItem, (REFGUID k, REFPROPVARIANT v, BOOL* r), (k, v, r))
-    FORWARD(Compare, (IMFAttributes* o, MF_ATTRIBUTES_MATCH_TYPE t, BOOL* r), (o, t, r))
-    FORWARD(GetUINT32, (REFGUID k, UINT32* v), (k, v))
-    FORWARD(GetUINT64, (REFGUID k, UINT64* v), (k, v))
-    FORWARD(GetDouble, (REFGUID k, double* v), (k, v))
-    FORWARD(GetGUID, (REFGUID k, GUID* v), (k, v))
-    FORWARD(GetStringLength, (REFGUID k, UINT32* n), (k, n))
-    FORWARD(GetString, (REFGUID k, LPWSTR v, UINT32 c, UINT32* n), (k, v, c, n))
-    FORWARD(GetAllocatedString, (REFGUID k, LPWSTR* v, UINT32* n), (k, v, n))
-    FORWARD(GetBlobSize, (REFGUID k, UINT32* n), (k, n))
-    FORWARD(GetBlob, (REFGUID k, UINT8* v, UINT32 c, UINT32* n), (k, v, c, n))
-    FORWARD(GetAllocatedBlob, (REFGUID k, UINT8** v, UINT32* n), (k, v, n))
-    FORWARD(GetUnknown, (REFGUID k, REFIID i, void** v), (k, i, v))
-    FORWARD(SetItem, (REFGUID k, REFPROPVARIANT v), (k, v))
-    FORWARD(DeleteItem, (REFGUID k), (k))
-    FORWARD(DeleteAllItems, (), ())
-    FORWARD(SetUINT32, (REFGUID k, UINT32 v), (k, v))
-    FORWARD(SetUINT64, (REFGUID k, UINT64 v), (k, v))
-    FORWARD(SetDouble, (REFGUID k, double v), (k, v))
-    FORWARD(SetGUID, (REFGUID k, REFGUID v), (k, v))
-    FORWARD(SetString, (REFGUID k, LPCWSTR v), (k, v))
-    FORWARD(SetBlob, (REFGUID k, const UINT8* v, UINT32 n), (k, v, n))
-    FORWARD(SetUnknown, (REFGUID k, IUnknown* v), (k, v))
-    FORWARD(LockStore, (), ())
-    FORWARD(UnlockStore, (), ())
-    FORWARD(GetCount, (UINT32* n), (n))
-    FORWARD(GetItemByIndex, (UINT32 i, GUID* k, PROPVARIANT* v), (i, k, v))
-    FORWARD(CopyAllItems, (IMFAttributes* o), (o))
-#undef FORWARD
-    // clang-format on
-
 private:
     const std::shared_ptr<MfCameraModel> m_pModel;
-    ComPtr<IMFAttributes> m_p;
     ComPtr<IMFMediaSource> m_pSource;
 };
 
@@ -108,7 +72,7 @@ ComPtr<IMFMediaType> MfFormat::MediaType() const
     pType->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
     pType->SetGUID(MF_MT_SUBTYPE, subtype);
     pType->SetUINT64(MF_MT_FRAME_SIZE, JoinWords(ulHeight, ulWidth));
-    pType->SetUINT64(MF_MT_FRAME_RATE, JoinWords(kRateDenominator, ulMaxRate));
+    pType->SetUINT64(MF_MT_FRAME_RATE, JoinWords(ulRateDenominator, ulMaxRate));
     pType->SetUINT64(MF_MT_FRAME_RATE_RANGE_MAX, JoinWords(kRateDenominator, ulMaxRate));
     pType->SetUINT64(MF_MT_FRAME_RATE_RANGE_MIN, JoinWords(kRateDenominator, ulMinRate));
     if (lStride)

@@ -20,6 +20,7 @@ struct MfFormat
     uint32_t ulMinRate = 30'000;
     uint32_t ulMaxRate = 30'000;
     std::optional<int32_t> lStride = {};
+    uint32_t ulRateDenominator = 1000; // of the type's rate alone
 
     ComPtr<IMFMediaType> MediaType() const;
 };
@@ -35,10 +36,12 @@ struct MfReply
         kGap,
         kError,
         kEndOfStream,
+        kLate, // a plain picture, sent a moment after the request has returned
     };
 
     Kind kind = Kind::kPlain;
     std::vector<uint8_t> bytes = {};
+    uint32_t ulRowBytes = 0; // of a 2D buffer, whose rows are then padded; 0 for one unpadded row
 };
 
 struct MfCameraModel
@@ -48,6 +51,15 @@ struct MfCameraModel
     std::vector<MfFormat> formats; // the first is the default
     // Requests are counted from 0 at every start.
     std::function<MfReply(uint32_t ulRequest)> reply;
+    // The system's media-type handler, or ours, which supports its own types alone and may offer its current type as
+    // the closest match to any other.
+    enum class Handler
+    {
+        kSystem,
+        kExact,
+        kClosestMatch,
+    };
+    Handler handler = Handler::kSystem;
 
     std::atomic<int> nOpenSources = 0; // activated and not yet shut down
 };

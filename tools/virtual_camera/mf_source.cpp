@@ -1,5 +1,8 @@
 #include <mferror.h>
 
+#include <thread>
+
+#include "virtual_camera/attribute_store.h"
 #include "virtual_camera/control_interfaces.h"
 #include "virtual_camera/mf_camera.h"
 
@@ -7,10 +10,13 @@ namespace vantu {
 
 VANTU_COM_PARENT(IMFMediaSource, IMFMediaEventGenerator);
 VANTU_COM_PARENT(IMFMediaStream, IMFMediaEventGenerator);
+VANTU_COM_PARENT(IMFStreamDescriptor, IMFAttributes);
 
 namespace {
 
 constexpr DWORD kReplyDelayMs = 5;
+constexpr DWORD kLateReplyMs = 300;
+constexpr size_t kRowPadding = 16;
 constexpr DWORD kVideoStreamId = 1;
 
 template <class Interface>
@@ -79,38 +85,62 @@ void AddPlainBuffer(IMFSample* pSample, std::span<const uint8_t> bytes)
     pSample->AddBuffer(pBuffer.Get());
 }
 
-// A picture that can only be had as a 2D buffer. It is our own because Wine's cannot copy its rows out.
+// A picture that can only be had as a 2D buffer, with padded rows. It is our own because Wine's cannot copy its rows out.
 class C2DBuffer final : public CComObject<CComRoot, IMFMediaBuffer, IMF2DBuffer>
 {
 public:
-    explicit C2DBuffer(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    C2DBuffer(std::span<const uint8_t> picture, size_t rowBytes)
+        : m_rowBytes(rowBytes ? rowBytes : picture.size()), m_pitch(rowBytes ? rowBytes + kRowPadding : picture.size())
+    {
+        const size_t rows = m_rowBytes ? picture.size() / m_rowBytes : 0;
+        m_rows.assign(rows * m_pitch, 0xEE);
+        for (size_t row = 0; row < rows; ++row)
+            std::ranges::copy(picture.subspan(row * m_rowBytes, m_rowBytes), m_rows.begin() + row * m_pitch);
+    }
 
-    STDMETHODIMP GetCurrentLength(DWORD* pdwLength) override { return GetContiguousLength(pdwLength); }
-    STDMETHODIMP GetMaxLength(DWORD* pdwLength) override { return GetContiguousLength(pdwLength); }
+    STDMETHODIMP GetCurrentLength(DWORD* pdwLength) override { return GetMaxLength(pdwLength); }
+    STDMETHODIMP GetMaxLength(DWORD* pdwLength) override
+    {
+        return HandOutValue(static_cast<DWORD>(m_rows.size()), pdwLength);
+    }
     STDMETHODIMP GetContiguousLength(DWORD* pdwLength) override
     {
-        return HandOutValue(static_cast<DWORD>(m_bytes.size()), pdwLength);
+        return HandOutValue(static_cast<DWORD>(m_rows.size() / m_pitch * m_rowBytes), pdwLength);
     }
-    STDMETHODIMP IsContiguousFormat(BOOL* pbContiguous) override { return HandOutValue(FALSE, pbContiguous); }
+    STDMETHODIMP IsContiguousFormat(BOOL* pbContiguous) override
+    {
+        return HandOutValue(m_pitch == m_rowBytes, pbContiguous);
+    }
 
     STDMETHODIMP ContiguousCopyTo(BYTE* pTo, DWORD dwCapacity) override
     {
-        if (dwCapacity < m_bytes.size())
+        if (dwCapacity < m_rows.size() / m_pitch * m_rowBytes)
             return E_INVALIDARG;
-        std::ranges::copy(m_bytes, pTo);
+        for (size_t offset = 0; offset < m_rows.size(); offset += m_pitch, pTo += m_rowBytes)
+            std::copy_n(m_rows.begin() + offset, m_rowBytes, pTo);
         return S_OK;
+    }
+
+    STDMETHODIMP Lock2D(BYTE** ppScanline0, LONG* plPitch) override
+    {
+        return GetScanline0AndPitch(ppScanline0, plPitch);
+    }
+    STDMETHODIMP Unlock2D() override { return S_OK; }
+    STDMETHODIMP GetScanline0AndPitch(BYTE** ppScanline0, LONG* plPitch) override
+    {
+        HandOutValue(static_cast<LONG>(m_pitch), plPitch);
+        return HandOutValue(m_rows.data(), ppScanline0);
     }
 
     STDMETHODIMP Lock(BYTE**, DWORD*, DWORD*) override { return E_NOTIMPL; }
     STDMETHODIMP Unlock() override { return E_NOTIMPL; }
     STDMETHODIMP SetCurrentLength(DWORD) override { return E_NOTIMPL; }
-    STDMETHODIMP Lock2D(BYTE**, LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP Unlock2D() override { return E_NOTIMPL; }
-    STDMETHODIMP GetScanline0AndPitch(BYTE**, LONG*) override { return E_NOTIMPL; }
     STDMETHODIMP ContiguousCopyFrom(const BYTE*, DWORD) override { return E_NOTIMPL; }
 
 private:
-    const std::vector<uint8_t> m_bytes;
+    const size_t m_rowBytes;
+    const size_t m_pitch;
+    std::vector<uint8_t> m_rows;
 };
 
 class CStream final : public CEventGenerator<IMFMediaStream>
@@ -139,6 +169,12 @@ public:
             --m_ulRequests; // it stays broken
             return MF_E_HW_MFT_FAILED_START_STREAMING;
         case MfReply::Kind::kEndOfStream: return Post(MEEndOfStream);
+        case MfReply::Kind::kLate:
+            std::thread([pSelf = RefPtr<CStream>(this), pSample = MakeSample(reply)] {
+                Sleep(kLateReplyMs);
+                pSelf->Post(MEMediaSample, pSample.Get());
+            }).detach();
+            return S_OK;
         default: return Post(MEMediaSample, MakeSample(reply).Get());
         }
     }
@@ -151,7 +187,7 @@ private:
         MFCreateSample(pSample.Put());
         pSample->SetSampleTime(m_ulRequests);
         if (reply.kind == MfReply::Kind::k2DBuffer) {
-            pSample->AddBuffer(MakeComObject<C2DBuffer>(reply.bytes).Get());
+            pSample->AddBuffer(MakeComObject<C2DBuffer>(bytes, reply.ulRowBytes).Get());
         } else if (reply.kind == MfReply::Kind::kTwoBuffers) {
             AddPlainBuffer(pSample.Get(), bytes.first(bytes.size() / 2));
             AddPlainBuffer(pSample.Get(), bytes.subspan(bytes.size() / 2));
@@ -165,6 +201,67 @@ private:
     const std::shared_ptr<MfCameraModel> m_pModel;
     const ComPtr<IMFStreamDescriptor> m_pDescriptor;
     std::atomic<uint32_t> m_ulRequests = 0;
+};
+
+// Keeps the system's list of types.
+class CMediaTypeHandler final : public CComObject<CComRoot, IMFMediaTypeHandler>
+{
+public:
+    CMediaTypeHandler(ComPtr<IMFMediaTypeHandler> pSystem, bool bOffersClosestMatch)
+        : m_p(std::move(pSystem)), m_bOffersClosestMatch(bOffersClosestMatch)
+    {}
+
+    STDMETHODIMP IsMediaTypeSupported(IMFMediaType* pType, IMFMediaType** ppClosest) override
+    {
+        if (ppClosest)
+            *ppClosest = nullptr;
+        ComPtr<IMFMediaType> pOwn;
+        for (DWORD dwIndex = 0; SUCCEEDED(m_p->GetMediaTypeByIndex(dwIndex, pOwn.Put())); ++dwIndex) {
+            DWORD dwFlags = 0;
+            if (pOwn->IsEqual(pType, &dwFlags) == S_OK)
+                return S_OK;
+        }
+        if (m_bOffersClosestMatch && ppClosest)
+            m_p->GetCurrentMediaType(ppClosest);
+        return MF_E_INVALIDMEDIATYPE;
+    }
+
+    // clang-format off
+#define FORWARD(Name, Parameters, Arguments) STDMETHODIMP Name Parameters override { return m_p->Name Arguments; }
+    FORWARD(GetMediaTypeCount, (DWORD* n), (n))
+    FORWARD(GetMediaTypeByIndex, (DWORD i, IMFMediaType** t), (i, t))
+    FORWARD(SetCurrentMediaType, (IMFMediaType* t), (t))
+    FORWARD(GetCurrentMediaType, (IMFMediaType** t), (t))
+    FORWARD(GetMajorType, (GUID* g), (g))
+#undef FORWARD
+    // clang-format on
+
+private:
+    const ComPtr<IMFMediaTypeHandler> m_p;
+    const bool m_bOffersClosestMatch;
+};
+
+// The system's descriptor with our handler.
+class CStreamDescriptor final : public CAttributeStore<CComObject<CComRoot, IMFStreamDescriptor>>
+{
+public:
+    CStreamDescriptor(ComPtr<IMFStreamDescriptor> pSystem, bool bOffersClosestMatch) : m_pSystem(std::move(pSystem))
+    {
+        m_pAttributes = m_pSystem;
+        ComPtr<IMFMediaTypeHandler> pHandler;
+        m_pSystem->GetMediaTypeHandler(pHandler.Put());
+        m_pHandler = MakeComObject<CMediaTypeHandler>(pHandler, bOffersClosestMatch);
+    }
+
+    STDMETHODIMP GetStreamIdentifier(DWORD* pdwId) override { return m_pSystem->GetStreamIdentifier(pdwId); }
+    STDMETHODIMP GetMediaTypeHandler(IMFMediaTypeHandler** ppHandler) override
+    {
+        return HandOut(static_cast<IMFMediaTypeHandler*>(m_pHandler.Get()), ppHandler);
+    }
+
+private:
+    const ComPtr<IMFStreamDescriptor> m_pSystem;
+    RefPtr<CMediaTypeHandler> m_pHandler;
 };
 
 ComPtr<IMFStreamDescriptor> DescribeStream(DWORD dwId, const std::vector<ComPtr<IMFMediaType>>& types)
@@ -194,6 +291,10 @@ public:
             types.push_back(format.MediaType());
         m_pAudio = DescribeStream(0, {pAudio});
         m_pVideo = DescribeStream(kVideoStreamId, types);
+        if (pModel->handler != MfCameraModel::Handler::kSystem)
+            m_pVideo = ComPtr<IMFStreamDescriptor>(
+                MakeComObject<CStreamDescriptor>(m_pVideo, pModel->handler == MfCameraModel::Handler::kClosestMatch)
+                    .Get());
         ++m_pMfModel->nOpenSources;
     }
 

@@ -62,9 +62,12 @@ void CMFSourceReaderSync::Stop()
         return;
     }
     m_bStop = true;
-    // Flushing is for a camera that has stalled. Some readers drop the read in progress without ever returning from it.
-    if (!m_lastRead.Wait(kLastReadMs))
-        site.CheckResult(m_pReader->Flush(kVideoStream), "m_pReader->Flush failed.  hr=0x%x");
+    // A flush cancels the read in progress, which is what a stalled camera needs. But some readers, Wine's among them,
+    // forget that a flushed read waits: the camera's answer is queued without waking it, and neither a stopped, ended
+    // nor shut-down source wakes it either, so it would never return. A live camera ends the read with its next
+    // picture, so the flush waits for that; after it there is nothing to cancel, only queued samples to drop.
+    m_lastRead.Wait(kLastReadMs);
+    site.CheckResult(m_pReader->Flush(kVideoStream), "m_pReader->Flush failed.  hr=0x%x");
     m_threadWorking.Join();
     ReleaseCom(m_pReader, "Vantu::CMFVideoCapturer::CMFSourceReaderSync::Stop");
 }
