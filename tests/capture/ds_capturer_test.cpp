@@ -4,6 +4,10 @@
 #include "capture/camera_fixture.h"
 #include "capture/test_jpeg.h"
 #include "core/frames/pixel_layout.h"
+#include "virtual_camera/camera_filter.h"
+#include "windows/dscapture/base/base_pin.h"
+#include "windows/dscapture/filters/filter_factory.h"
+#include "windows/dscapture/filters/filter_interfaces.h"
 #include "windows/dscapture/filters/grabber_allocator.h"
 
 namespace vantu {
@@ -101,6 +105,116 @@ TEST_F(DsCapturerTest, MjpgArrivesAsI420AndABadPictureIsSkipped)
         }
     }
     EXPECT_FALSE(m_log.Has("grab path 2."));
+}
+
+// The first picture of a new format carries it.
+TEST_F(DsCapturerTest, FollowsAFormatChangeInMidStream)
+{
+    for (const bool bAskForASize : {false, true}) {
+        SCOPED_TRACE(bAskForASize);
+        CameraModel& model = PlugOnly({{MEDIASUBTYPE_YUY2, 64, 48}, {MEDIASUBTYPE_YUY2, 32, 24}});
+        const CMediaType smaller = model.formats[1].type;
+        ASSERT_TRUE(Run(bAskForASize ? std::optional(VideoFormat{vtYUY2, 64, 48}) : std::nullopt));
+        ASSERT_TRUE(Send(model, Pattern(kPictureSize)));
+
+        const Bytes picture = Pattern(32 * 24 * 2, 1);
+        EXPECT_EQ(model.Send(picture, nullptr, &smaller), bAskForASize ? VFW_E_INVALIDMEDIATYPE : S_OK);
+        const auto received = m_pFrames->Take();
+        ASSERT_EQ(received.size(), bAskForASize ? 0U : 1U);
+        const VideoFormat now = bAskForASize ? VideoFormat{vtYUY2, 64, 48} : VideoFormat{vtYUY2, 32, 24};
+        EXPECT_EQ(Output().first, now);
+        if (!bAskForASize) {
+            EXPECT_TRUE(FrameContent(received[0].pFrame).bytes == picture);
+            EXPECT_EQ(FrameContent(received[0].pFrame).format, now);
+        }
+        const auto next = Send(model, Pattern(PictureSize(now), 2));
+        EXPECT_TRUE(next && next->format == now) << "the type stays";
+    }
+}
+
+// A renderer that takes samples only in buffers of its own.
+class CInsistingRendererPin final : public CBaseInputPin
+{
+public:
+    explicit CInsistingRendererPin(CBaseFilter& filter) : CBaseInputPin(filter, L"In") {}
+
+    STDMETHODIMP NotifyAllocator(IMemAllocator* pAllocator, BOOL bReadOnly) override
+    {
+        ComPtr<IMemAllocator> pOwn;
+        GetAllocator(pOwn.Put());
+        return pAllocator == pOwn.Get() ? CBaseInputPin::NotifyAllocator(pAllocator, bReadOnly) : E_FAIL;
+    }
+
+    std::vector<std::pair<const uint8_t*, Bytes>> received; // on the streaming thread, while it runs
+
+private:
+    bool AcceptsMediaType(const AM_MEDIA_TYPE&) override { return true; }
+    HRESULT ProcessSample(IMediaSample* pSample) override
+    {
+        BYTE* pData = nullptr;
+        pSample->GetPointer(&pData);
+        received.emplace_back(pData, Bytes(pData, pData + pSample->GetActualDataLength()));
+        return S_OK;
+    }
+};
+
+class CInsistingRenderer final : public CBaseFilter
+{
+public:
+    CInsistingRenderer() : CBaseFilter(GUID_NULL) {}
+
+    CInsistingRendererPin input{*this};
+};
+
+IPin* PinOf(IBaseFilter* pFilter, const wchar_t* szName)
+{
+    ComPtr<IPin> pPin;
+    pFilter->FindPin(szName, pPin.Put());
+    return pPin.Get(); // the filter holds it
+}
+
+// The grabber copies into the renderer's buffers, and still hands the camera's own frame to its callback.
+TEST_F(DsCapturerTest, TheGrabberCopiesForARendererWithBuffersOfItsOwn)
+{
+    RefPtr<IVideoFrameAllocator> pFrames;
+    ASSERT_EQ(m_content.CreateVideoFrameAllocator(4, pFrames.Put()), kOk);
+    const auto pModel = std::make_shared<CameraModel>();
+    pModel->formats = {{MEDIASUBTYPE_YUY2, 64, 48}};
+    ComPtr<IGraphBuilder> pGraph;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(pGraph.Put())), S_OK);
+    const ComPtr<IBaseFilter> pCamera = MakeCameraFilter(pModel);
+    const auto pRenderer = MakeComObject<CInsistingRenderer>();
+    ComPtr<IBaseFilter> pGrabberFilter;
+    ASSERT_EQ(pGraph->AddFilter(pCamera.Get(), L"Camera"), S_OK);
+    ASSERT_EQ(CFilterFactory::AddQuonVideoSampleGrabberFilter(pGraph.Get(), pGrabberFilter.Put()), S_OK);
+    ASSERT_EQ(pGraph->AddFilter(pRenderer.Get(), L"Renderer"), S_OK);
+    const auto pGrabber = ComQuery<IQuonVideoSampleGrabber>(pGrabberFilter.Get());
+    std::vector<GrabbedSampleInfo::Path> paths;
+    pGrabber->SetFrameAllocator(pFrames.Get());
+    pGrabber->SetCallback([](const GrabbedSampleInfo* pSample) {
+        static_cast<std::vector<GrabbedSampleInfo::Path>*>(pSample->pContext)->push_back(pSample->path);
+    }, &paths);
+    ASSERT_EQ(pGraph->ConnectDirect(PinOf(pCamera.Get(), L"Capture"), PinOf(pGrabberFilter.Get(), L"Input"), nullptr),
+              S_OK);
+    ASSERT_EQ(
+        pGraph->ConnectDirect(PinOf(pGrabberFilter.Get(), L"Output"), PinOf(pRenderer.Get(), L"In"), nullptr), S_OK);
+    const auto pControl = ComQuery<IMediaControl>(pGraph.Get());
+    ASSERT_EQ(pControl->Run(), S_OK);
+
+    const uint8_t* pWritten = nullptr;
+    for (size_t number = 0; number < 3; ++number)
+        EXPECT_EQ(pModel->Send(Pattern(kPictureSize, number), &pWritten), S_OK);
+    pControl->Stop();
+    EXPECT_TRUE(m_log.Has("our allocator is used."));
+    EXPECT_EQ(paths, std::vector(3, GrabbedSampleInfo::Path::kEngineFrame));
+    ASSERT_EQ(pRenderer->input.received.size(), 3U);
+    for (size_t number = 0; const auto& [pData, bytes] : pRenderer->input.received) {
+        EXPECT_TRUE(bytes == Pattern(kPictureSize, number++));
+        EXPECT_NE(pData, pWritten);
+    }
+    pGraph->RemoveFilter(pCamera.Get());
+    pGraph->RemoveFilter(pGrabberFilter.Get());
+    pGraph->RemoveFilter(pRenderer.Get());
 }
 
 TEST_F(DsCapturerTest, InterlacedAndUnknownTypesCannotBeConnected)

@@ -96,7 +96,9 @@ public:
         if (const HRESULT hr = CBaseOutputPin::Active(); FAILED(hr))
             return hr;
         const std::lock_guard guard(m_model.lock);
-        m_model.sender = [this](auto picture, auto ppWritten) { return Send(picture, ppWritten); };
+        m_model.sender = [this](auto picture, auto ppWritten, auto pNewType) {
+            return Send(picture, ppWritten, pNewType);
+        };
         m_bPlaying = true;
         if (m_model.painter)
             m_player = std::thread([this] { Play(); });
@@ -144,12 +146,13 @@ private:
                                                        m_model.lBufferAlignment, m_model.lBufferPrefix});
     }
 
-    HRESULT Send(std::span<const uint8_t> picture, const uint8_t** ppWritten)
+    HRESULT Send(std::span<const uint8_t> picture, const uint8_t** ppWritten, const CMediaType* pNewType = nullptr)
     {
         ComPtr<IMediaSample> pSample;
         BYTE* pBuffer = nullptr;
         if (FAILED(GetDeliveryBuffer(pSample.Put())) || FAILED(pSample->GetPointer(&pBuffer)) ||
-            FAILED(pSample->SetActualDataLength(static_cast<LONG>(picture.size()))))
+            FAILED(pSample->SetActualDataLength(static_cast<LONG>(picture.size()))) ||
+            (pNewType && FAILED(pSample->SetMediaType(const_cast<CMediaType*>(pNewType)))))
             return E_FAIL;
         std::ranges::copy(picture, pBuffer);
         pSample->SetSyncPoint(TRUE);

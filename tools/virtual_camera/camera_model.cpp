@@ -61,10 +61,10 @@ CameraFormat& CameraFormat::WithSizesUpTo(SIZE largest, int nStep)
     return *this;
 }
 
-HRESULT CameraModel::Send(std::span<const uint8_t> picture, const uint8_t** ppWritten)
+HRESULT CameraModel::Send(std::span<const uint8_t> picture, const uint8_t** ppWritten, const CMediaType* pNewType)
 {
     const std::lock_guard guard(lock);
-    return sender ? sender(picture, ppWritten) : VFW_E_WRONG_STATE;
+    return sender ? sender(picture, ppWritten, pNewType) : VFW_E_WRONG_STATE;
 }
 
 void CameraModel::CrashOn(CameraFault moment) const

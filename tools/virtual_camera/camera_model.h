@@ -76,7 +76,8 @@ struct CameraModel
 {
     // Makes the bytes of picture ulNumber in the given type.
     using Painter = std::function<std::vector<uint8_t>(const CMediaType& type, uint32_t ulNumber)>;
-    using Sender = std::function<HRESULT(std::span<const uint8_t> picture, const uint8_t** ppWritten)>;
+    using Sender = std::function<HRESULT(std::span<const uint8_t> picture, const uint8_t** ppWritten,
+                                         const CMediaType* pNewType)>;
 
     std::wstring strName = L"Camera";
     std::optional<std::wstring> strDevicePath = UsbDevicePath(0x1234, 0x5678); // none for a software device
@@ -103,8 +104,10 @@ struct CameraModel
     std::atomic<int> nLiveFilters = 0;
     Sender sender; // set by the filter that is running
 
-    // Sends one picture down the running DirectShow graph, on the calling thread, and tells where it was written.
-    HRESULT Send(std::span<const uint8_t> picture, const uint8_t** ppWritten = nullptr);
+    // Sends one picture down the running DirectShow graph, on the calling thread, and tells where it was written. A
+    // new type goes with the picture, as the first of that type.
+    HRESULT Send(std::span<const uint8_t> picture, const uint8_t** ppWritten = nullptr,
+                 const CMediaType* pNewType = nullptr);
     // Raises an access violation when that is the fault to have.
     void CrashOn(CameraFault moment) const;
 };
