@@ -1,5 +1,7 @@
 #include "capture/control/visca_control.h"
 
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 
@@ -124,6 +126,22 @@ TEST_F(ViscaTest, ABadReplyFailsItsCommandAndNoLaterOne)
         EXPECT_EQ(Set(kPTZFZoomRelative, 1), kFailed);
         EXPECT_EQ(Set(kPTZFZoomRelative, 0), kOk);
     }
+}
+
+// Pan and tilt share one drive command, so a diagonal ends as tilt alone.
+TEST_F(ViscaTest, ADiagonalEndsAsTiltOnly)
+{
+    ASSERT_EQ(Open(), kOk);
+    m_peer.requests.clear();
+    RefPtr<IPTZFControllor> pController;
+    ASSERT_EQ(CPTZFControllor::CreateInstance(m_pCamera.Get(), pController.Put()), kOk);
+    pController->Start(1, 1, 0, 0, 100);
+    ASSERT_TRUE(m_log.WaitFor("ProcessCmd(CMD_Timeout)"));
+    pController.Reset();
+    const Bytes panRight{0x81, 1, 6, 1, 0x0C, 0x0A, 2, 3, 0xFF};
+    const Bytes tiltUp{0x81, 1, 6, 1, 0x0C, 0x0A, 3, 1, 0xFF};
+    EXPECT_FALSE(std::ranges::search(m_peer.requests, std::array{panRight, tiltUp}).empty())
+        << testing::PrintToString(m_peer.requests);
 }
 
 TEST_F(ViscaTest, PresetsAndMotionTakeTurns)
