@@ -5,10 +5,13 @@
 #include "capture/test_jpeg.h"
 #include "core/component.h"
 #include "core/frames/input_guard.h"
+#include "core/os/event.h"
 #include "support/bench.h"
 #include "vantu/content.h"
 #include "vantu/video_capturer.h"
+#include "vantu/capture_device.h"
 #include "virtual_camera/camera_model.h"
+#include "virtual_camera/mf_camera.h"
 #include "virtual_camera/virtual_camera.h"
 
 namespace vantu {
@@ -17,7 +20,13 @@ namespace {
 constexpr uint32_t kWidth = 1920;
 constexpr uint32_t kHeight = 1080;
 
+constexpr uint32_t kWarmUpFrames = 5;
+constexpr uint32_t kFrames = 100;
+
 std::atomic<uint32_t> g_ulPictureAllocations = 0;
+// Allocations of the virtual camera, which a real one makes in memory of its own, are not counted. A camera answers
+// between two pictures, when the engine is not at work on the reading thread. (Not thread-local: that would allocate.)
+std::atomic<bool> g_bInCamera = false;
 
 void Require(bool bCondition)
 {
@@ -55,23 +64,32 @@ private:
     RefPtr<IVideoFrame> m_pNewest;
 };
 
-double AllocationsPerFrame(GContent& content, const GUID& subtype, bool bOwnAllocator,
-                           const std::vector<uint8_t>& picture)
+// The first camera of the list, through the given framework.
+RefPtr<IVideoCapturer> StartCapturer(GContent& content, uint32_t ulFramework, IVideoInput* pInput)
 {
-    constexpr uint32_t kWarmUpFrames = 5;
-    constexpr uint32_t kFrames = 100;
+    RefPtr<IVideoFrameAllocator> pAllocator;
+    RefPtr<IVideoCapDeviceMaker> pMaker;
+    RefPtr<IVideoCapDevice> pDevice;
+    RefPtr<IVideoCapDevice> pConverted;
+    RefPtr<IVideoCapDeviceWin> pWindowsDevice;
+    RefPtr<IVideoCapturer> pCapturer;
+    Require(content.CreateVideoFrameAllocator(64, pAllocator.Put()) == kOk &&
+            content.CreateVideoCapDeviceMaker(pMaker.Put()) == kOk && pMaker->GetDevice(0, pDevice.Put()) == kOk &&
+            pDevice->QueryInterface(IVideoCapDeviceWin::kIid, pWindowsDevice.PutVoid()) == kOk &&
+            pWindowsDevice->ConvertToDevice(&ulFramework, pConverted.Put()) == kOk &&
+            content.CreateVideoCapturer(pConverted.Get(), nullptr, 0, pAllocator.Get(), pCapturer.Put()) == kOk &&
+            pCapturer->ConnectInput(pInput) == kOk && pCapturer->Start() == kOk);
+    return pCapturer;
+}
+
+double DirectShowAllocationsPerFrame(GContent& content, const GUID& subtype, bool bOwnAllocator,
+                                     const std::vector<uint8_t>& picture)
+{
     const CVirtualCamera camera(std::make_shared<CameraModel>());
     camera.Model()->formats = {{subtype, kWidth, kHeight}};
     camera.Model()->bOwnAllocator = bOwnAllocator;
     const auto pMailbox = MakeComponent<CMailbox>();
-    RefPtr<IVideoFrameAllocator> pAllocator;
-    RefPtr<IVideoCapDeviceMaker> pMaker;
-    RefPtr<IVideoCapDevice> pDevice;
-    RefPtr<IVideoCapturer> pCapturer;
-    Require(content.CreateVideoFrameAllocator(64, pAllocator.Put()) == kOk &&
-            content.CreateVideoCapDeviceMaker(pMaker.Put()) == kOk && pMaker->GetDevice(0, pDevice.Put()) == kOk &&
-            content.CreateVideoCapturer(pDevice.Get(), nullptr, 0, pAllocator.Get(), pCapturer.Put()) == kOk &&
-            pCapturer->ConnectInput(pMailbox.Get()) == kOk && pCapturer->Start() == kOk);
+    const RefPtr<IVideoCapturer> pCapturer = StartCapturer(content, kFrameworkDirectShow, pMailbox.Get());
 
     const auto send = [&](uint32_t ulCount) {
         g_ulPictureAllocations = 0;
@@ -85,6 +103,37 @@ double AllocationsPerFrame(GContent& content, const GUID& subtype, bool bOwnAllo
     return perFrame;
 }
 
+// The source reader asks for one picture after the other, so the count runs from one request to another.
+double MediaFoundationAllocationsPerFrame(GContent& content, const GUID& subtype, const std::vector<uint8_t>& picture)
+{
+    const CVirtualCamera camera(std::make_shared<CameraModel>());
+    const auto pModel = std::make_shared<MfCameraModel>();
+    pModel->pCamera = camera.Model();
+    pModel->formats = {{subtype, kWidth, kHeight}};
+    CEvent counted;
+    uint32_t ulCounted = 0;
+    pModel->reply = [&](uint32_t ulRequest) {
+        if (ulRequest == kWarmUpFrames)
+            Require(g_ulPictureAllocations.exchange(0) > 0); // or the counting does not work
+        else if (ulRequest == kWarmUpFrames + kFrames) {
+            ulCounted = g_ulPictureAllocations;
+            counted.Set();
+        }
+        g_bInCamera = true;
+        MfReply reply{ulRequest < kWarmUpFrames + kFrames ? MfReply::Kind::kPlain : MfReply::Kind::kEndOfStream,
+                      picture};
+        g_bInCamera = false;
+        return reply;
+    };
+    const CVirtualMfCamera mfCamera(pModel);
+    const auto pMailbox = MakeComponent<CMailbox>();
+    const RefPtr<IVideoCapturer> pCapturer = StartCapturer(content, kFrameworkMediaFoundation, pMailbox.Get());
+    counted.Wait();
+    pCapturer->Stop();
+    Require(pMailbox->ulFrames >= kWarmUpFrames + kFrames);
+    return static_cast<double>(ulCounted) / kFrames;
+}
+
 } // namespace
 } // namespace vantu
 
@@ -92,7 +141,7 @@ double AllocationsPerFrame(GContent& content, const GUID& subtype, bool bOwnAllo
 extern "C" void* __real_malloc(size_t size);
 extern "C" void* __wrap_malloc(size_t size)
 {
-    vantu::g_ulPictureAllocations += size >= vantu::kWidth * vantu::kHeight / 4;
+    vantu::g_ulPictureAllocations += !vantu::g_bInCamera && size >= vantu::kWidth * vantu::kHeight / 4;
     return __real_malloc(size);
 }
 
@@ -106,8 +155,10 @@ int main()
 
     bench::Report("mjpg_vs_turbojpeg", MjpgVersusBareDecode(jpeg));
     bench::Report("capture_frame_allocations",
-                  std::max({AllocationsPerFrame(content, MEDIASUBTYPE_YUY2, false, yuy2),
-                            AllocationsPerFrame(content, MEDIASUBTYPE_YUY2, true, yuy2),
-                            AllocationsPerFrame(content, MEDIASUBTYPE_MJPG, false, jpeg)}));
+                  std::max({DirectShowAllocationsPerFrame(content, MEDIASUBTYPE_YUY2, false, yuy2),
+                            DirectShowAllocationsPerFrame(content, MEDIASUBTYPE_YUY2, true, yuy2),
+                            DirectShowAllocationsPerFrame(content, MEDIASUBTYPE_MJPG, false, jpeg),
+                            MediaFoundationAllocationsPerFrame(content, MFVideoFormat_YUY2, yuy2),
+                            MediaFoundationAllocationsPerFrame(content, MFVideoFormat_MJPG, jpeg)}));
     content.Uninit();
 }
