@@ -159,6 +159,32 @@ protected:
         m_pSource->StartCapture(strPath.c_str(), static_cast<uint32_t>(strPath.size()));
     }
 
+    // Another share box comes through GetMethod, finds no card beside the one named, and goes.
+    void AnotherComesAndGoes(uint16_t usVendor, uint16_t usProduct)
+    {
+        struct : CaptureCardSink
+        {
+            void OnVOPABOXASSourceChange(CaptureCardState state) override { states.push_back(state); }
+            void OnVideoFrame(const uint8_t*, uint32_t, uint32_t, uint32_t) override { ADD_FAILURE(); }
+            void OnAudioData(const uint8_t*, uint32_t, const CaptureCardAudioFormat*, uint32_t) override
+            {
+                ADD_FAILURE();
+            }
+
+            States states;
+        } sink;
+        IVOPABOXASSource* pOther = nullptr;
+        ASSERT_EQ(reinterpret_cast<CreateVOPABOXASSourceFunction>(m_engine.GetMethod("CreateVOPABOXASSource"))(
+                      &sink, &pOther),
+                  0);
+        const std::string strPath = ToUtf8(UsbDevicePath(usVendor, usProduct).c_str());
+        pOther->StartCapture(strPath.c_str(), static_cast<uint32_t>(strPath.size()));
+        EXPECT_EQ(
+            reinterpret_cast<DestroyVOPABOXASSourceFunction>(m_engine.GetMethod("DestroyVOPABOXASSource"))(pOther),
+            0);
+        EXPECT_EQ(sink.states, States{kCardMissing});
+    }
+
     bool Captures(uint16_t usVendor, uint16_t usProduct)
     {
         const std::string strPath = ToUtf8(UsbDevicePath(usVendor, usProduct).c_str());
@@ -200,9 +226,10 @@ TEST_F(ShareBoxTest, FollowsACardFromPluggingInThroughSignalAndColourBars)
     EXPECT_EQ(TakeStates(), States{kCardSignalPresent});
     EXPECT_EQ(std::pair(m_nPictures, m_ulAudioBytes), std::pair(1, 8U));
 
-    // An engine of the host's comes and goes, and the pictures must not notice.
+    // An engine of the host's and another share box come and go, and the pictures must not notice.
     m_engine.Content().Init();
     m_engine.Content().Uninit();
+    AnotherComesAndGoes(0x2935, 2);
     m_video->Send(real, 1);
     m_video->Send(ColourBars(), 18);
     EXPECT_EQ(TakeStates(), States{});
@@ -247,6 +274,7 @@ TEST_F(ShareBoxTest, UnpluggingFallsOverToTheOtherKind)
     EXPECT_EQ(TakeStates(), (States{kCardFound, kCardSignalPresent, kCardNoSignal, kCardMissing, kCardFound}));
     EXPECT_TRUE(Captures(0x2997, 4) && !Captures(0x2997, 5) && !Captures(0x2935, 2));
 
+    AnotherComesAndGoes(0x2997, 4);
     const Picture blank(0x20202020);
     for (int nPicture = 0; nPicture < kStartUpPictures + 20; ++nPicture)
         other.Send((nPicture < kStartUpPictures + 15 ? blank : real).Bytes());
