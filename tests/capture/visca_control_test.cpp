@@ -140,8 +140,10 @@ TEST_F(ViscaTest, ADiagonalEndsAsTiltOnly)
     pController.Reset();
     const Bytes panRight{0x81, 1, 6, 1, 0x0C, 0x0A, 2, 3, 0xFF};
     const Bytes tiltUp{0x81, 1, 6, 1, 0x0C, 0x0A, 3, 1, 0xFF};
-    EXPECT_FALSE(std::ranges::search(m_peer.requests, std::array{panRight, tiltUp}).empty())
-        << testing::PrintToString(m_peer.requests);
+    const std::vector<Bytes>& sent = m_peer.requests;
+    const std::array diagonal{panRight, tiltUp};
+    EXPECT_NE(std::search(sent.begin(), sent.end(), diagonal.begin(), diagonal.end()), sent.end())
+        << testing::PrintToString(sent);
 }
 
 TEST_F(ViscaTest, PresetsAndMotionTakeTurns)
