@@ -63,9 +63,10 @@ void CMFSourceReaderSync::Stop()
     }
     m_bStop = true;
     // A flush cancels the read in progress, which is what a stalled camera needs. But some readers, Wine's among them,
-    // forget that a flushed read waits: the camera's answer is queued without waking it, and neither a stopped, ended
-    // nor shut-down source wakes it either, so it would never return. A live camera ends the read with its next
-    // picture, so the flush waits for that; after it there is nothing to cancel, only queued samples to drop.
+    // forget that a flushed read waits: the camera's answer is queued without waking it, and neither a tick, the end
+    // of the stream nor a stopped or shut-down source wakes it either, so it would never return. A live camera ends
+    // the read with its next picture, so the flush waits for that; after it there is nothing to cancel, only queued
+    // samples to drop. Only a camera that stays silent longer is flushed during its read.
     m_lastRead.Wait(kLastReadMs);
     site.CheckResult(m_pReader->Flush(kVideoStream), "m_pReader->Flush failed.  hr=0x%x");
     m_threadWorking.Join();
