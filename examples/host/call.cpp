@@ -60,6 +60,8 @@ CCall::~CCall()
 {
     m_network.Close();
     m_window.left.onPaint = m_window.right.onPaint = nullptr;
+    for (CParticipant* pParticipant : m_everybody)
+        pParticipant->Hide();
     for (IVideoRenderer* hRenderer : m_renderers)
         m_render.DestroyRenderer(hRenderer);
     for (IVideoWallSubRenderer* hTile : m_tiles)

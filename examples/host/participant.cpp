@@ -2,6 +2,8 @@
 
 #include "cipher.h"
 
+#include <utility>
+
 using namespace vantu;
 
 namespace {
@@ -22,14 +24,12 @@ CParticipant::CParticipant(GVeneer& veneer, CNetwork& network, uint32_t ulSSRC)
 // Disconnect, destroy the handles, then the engine.
 CParticipant::~CParticipant()
 {
-    m_capture.DisconnectCaptureFromRenderer(m_hCapture, m_hPreview);
+    Hide();
     m_capture.DisconnectCaptureFromSendChannel(m_hCapture, m_hSender);
     m_capture.DestroyCapture(m_hCapture);
     m_send.DestroySendChannel(m_hSender);
-    for (const auto& [ulSSRC, watched] : m_watched) {
-        m_recv.DisconnectFromRenderer(watched.hChannel, watched.hRenderer);
+    for (const auto& [ulSSRC, watched] : m_watched)
         m_recv.DestroyRecvChannel(watched.hChannel);
-    }
     m_veneer.DestroyVideoEngine(m_pEngine);
 }
 
@@ -95,6 +95,16 @@ void CParticipant::Show(const CParticipant& speaker, IVideoInput* hRenderer)
         Watched& watched = m_watched.at(speaker.m_ulSSRC);
         watched.hRenderer = hRenderer;
         CHECK(m_recv.ConnectToRenderer(watched.hChannel, hRenderer));
+    }
+}
+
+void CParticipant::Hide()
+{
+    if (m_hPreview)
+        CHECK(m_capture.DisconnectCaptureFromRenderer(m_hCapture, std::exchange(m_hPreview, nullptr)));
+    for (auto& [ulSSRC, watched] : m_watched) {
+        if (watched.hRenderer)
+            CHECK(m_recv.DisconnectFromRenderer(watched.hChannel, std::exchange(watched.hRenderer, nullptr)));
     }
 }
 

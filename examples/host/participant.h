@@ -21,6 +21,8 @@ public:
     void Watch(CParticipant& speaker);
     // A participant's picture, its own for the preview, in a renderer or in a tile of a wall.
     void Show(const CParticipant& speaker, vantu::IVideoInput* hRenderer);
+    // Disconnects every picture from its renderer: before the renderers, or the wall of their tiles, are destroyed.
+    void Hide();
 
     void Start();
     void Stop();
