@@ -6,7 +6,8 @@
 #include <functional>
 #include <vector>
 
-const char* const kUsage = R"(usage: scripts/demo [call|share|room] [OPTION...]
+const char* const kUsage = R"(usage: vantu_host [call|share|room] [OPTION...]
+       scripts/demo [call|share|room] [--arch win64|win32] [OPTION...]   builds it in Vantu's source and runs it
 
 call: a two-way encrypted camera call between two engines, through a simulated network
   --size WxH                  of the cameras (640x360)
@@ -26,9 +27,8 @@ room: standard RTP to or from another program, with RTCP on the next port
   --dump FILE.yuv             append its pictures to the file, as I420
 always:
   --seconds N                 how long to run (10)
-  --renderer gdi|d3d9|d3d11   how to draw (Direct3D 9 where it works)
+  --renderer gdi|d3d9|d3d11   how to draw, kept in ..\data\vantu.ini (Direct3D 9 where it works)
   --screenshot FILE.png       where the screenshot goes
-  --arch win64|win32          which build scripts/demo runs (win64)
   --verbose                   print the engine's traces, not only its errors
   --help
 )";
