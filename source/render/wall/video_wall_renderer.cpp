@@ -16,6 +16,22 @@ bool HasNoSize(const VantuRect& rect)
 
 } // namespace
 
+class CVideoWallRenderer::CContextChange
+{
+public:
+    explicit CContextChange(CVideoWallRenderer& wall) : m_wall(wall) { m_wall.m_csContext.Enter(); }
+    ~CContextChange()
+    {
+        m_wall.m_csContext.Leave();
+        m_wall.PostDeferred();
+    }
+    CContextChange(const CContextChange&) = delete;
+    CContextChange& operator=(const CContextChange&) = delete;
+
+private:
+    CVideoWallRenderer& m_wall;
+};
+
 // Pauses the worker, makes the change and leaves the worker paused.
 template <class Change>
 void CVideoWallRenderer::PauseFor(WallPause pause, Change change)
@@ -26,12 +42,21 @@ void CVideoWallRenderer::PauseFor(WallPause pause, Change change)
     m_bChangingContext = bWasChanging;
 }
 
+// Under m_csContext.
 template <class Change>
 void CVideoWallRenderer::WhilePaused(WallPause pause, Change change)
 {
-    const CAutoLock lock(m_csContext);
     PauseFor(pause, change);
     m_worker.Post_End(pause);
+}
+
+void CVideoWallRenderer::PostDeferred()
+{
+    const CAutoLock lock(m_csDeferred);
+    if (std::exchange(m_bDeferredDisplayChange, false))
+        PostMessageW(m_hiddenWindow.Handle(), WM_DISPLAYCHANGE, 0, 0);
+    if (std::exchange(m_bDeferredRepair, false))
+        PostMessageW(m_hiddenWindow.Handle(), kRepairMessage, 0, 0);
 }
 
 bool CVideoWallRenderer::Init(WindowHandle hWnd, VantuRect area)
@@ -87,7 +112,7 @@ KvResult CVideoWallRenderer::MoveRenderer(const VantuRect* pRect)
     if (HasNoSize(area))
         return kOk;
 
-    const CAutoLock lock(m_csContext);
+    const CContextChange change(*this);
     if (std::exchange(m_area, area) == area) {
         m_worker.Post_MoveWnd(this, area);
         return kOk;
@@ -136,6 +161,7 @@ KvResult CVideoWallRenderer::SetRenderMethod(RenderMethod mode)
         return trace.Refuse("mode = %d.", mode);
     trace.Info(". mode = %d", mode);
 
+    const CContextChange change(*this);
     WhilePaused(WallPause::kWinDisplayChange, [&] {
         m_pContextWin->SetRenderMethod(mode);
         m_method = mode;
@@ -161,16 +187,23 @@ bool CVideoWallRenderer::OnMessage(UINT uMessage)
 {
     if (uMessage != WM_DISPLAYCHANGE && uMessage != kRepairMessage && uMessage != WM_TIMER)
         return false;
+    {
+        const CAutoLock lock(m_csDeferred);
+        if (!m_csContext.TryEnter()) {
+            (uMessage == WM_DISPLAYCHANGE ? m_bDeferredDisplayChange : m_bDeferredRepair) = true;
+            return true;
+        }
+    }
 
     // Direct3D sends messages, and a thread that waits for their answers is given those sent to it. So this may be the
     // very thread that is in the middle of changing the context.
-    const CAutoLock lock(m_csContext);
     if (m_bChangingContext)
         PostMessageW(m_hiddenWindow.Handle(), uMessage, 0, 0);
     else if (uMessage == WM_DISPLAYCHANGE)
         OnDisplayChange();
     else
         OnRepairRequest();
+    m_csContext.Leave();
     return true;
 }
 

@@ -9,6 +9,10 @@ namespace vantu {
 // The video wall. Host threads queue changes for the worker, which alone draws. Whatever changes the render context
 // itself (a move, another method, a display change, a repair) runs on the thread that asks for it, under m_csContext
 // and with the worker paused. Repairs and display changes come to the creating thread through a hidden window.
+//
+// The window thread never waits for m_csContext: a host thread that holds it may be inside Direct3D, waiting for the
+// window thread to answer a message. A request that finds the lock taken is left to the holder, which posts it again
+// as it lets go.
 class CVideoWallRenderer final : public CComponent<CWallWindowPort<IVideoWallRenderer>, IVideoWallRendererWin>,
                                  private CWallWorker::IOwner,
                                  private CHiddenWindow::IHandler
@@ -32,10 +36,14 @@ private:
     void OnFinalRelease() override;
     const CWallWindow& Window() const override { return m_root; }
 
+    // A host thread's hold on m_csContext.
+    class CContextChange;
+
     template <class Change>
     void PauseFor(WallPause pause, Change change);
     template <class Change>
     void WhilePaused(WallPause pause, Change change);
+    void PostDeferred();
 
     void StartMainthreadRepairing() override;
     bool OnMessage(UINT uMessage) override;
@@ -51,6 +59,9 @@ private:
     std::atomic<RenderMethod> m_method = kRenderMethodDirect3D;
 
     CCriticalSection m_csContext;
+    CCriticalSection m_csDeferred; // Taken first, so that a request cannot come between a holder's end and its check.
+    bool m_bDeferredDisplayChange = false;
+    bool m_bDeferredRepair = false;
     RefPtr<IRenderContext> m_pContext;
     RefPtr<IRenderContextWin> m_pContextWin;
     VantuRect m_area{};

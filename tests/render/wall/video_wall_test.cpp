@@ -1,4 +1,5 @@
 // The wall's interface, its threads and its end.
+#include "core/os/event.h"
 #include "render/wall/recording_draw_context.h"
 #include "render/wall/wall_fixture.h"
 #include "support/frames.h"
@@ -71,6 +72,50 @@ TEST_F(WallTest, FloodOfFramesHoldsFewAndShowsTheLast)
     }
     EXPECT_TRUE(Shows(Image(kWindowSize, kGreen)));
     EXPECT_EQ(std::ranges::count_if(frames, OtherReferences), 1);
+}
+
+// Inside a move or a method change on a host thread, the system may send the window thread a message and wait for the
+// answer. A display change that reaches the window thread just then must not wait for the host in turn.
+TEST_F(WallTest, HostChangingTheContextCanWaitForTheWindowThread)
+{
+    const VantuRect larger{0, 0, 200, 140};
+    struct Change
+    {
+        const char* szCall;
+        std::function<void()> onHost;
+        VantuSize size;
+    };
+    const Change changes[] = {
+        {"CreateDevice", [this] { SetMethod(kRenderMethodDirect3D); }, kWindowSize},
+        {"Reset", [&] { m_pWall->MoveRenderer(&larger); }, {larger.width, larger.height}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.szCall);
+        Start(BackEnd::kDirect3D9Ex);
+        ASSERT_TRUE(Shows(Wall()));
+        m_window.Resize(change.size);
+        const HWND hHidden = FindHiddenWindow();
+        const size_t nDisplayChanges = m_log.Count("CVideoWallRenderer::OnDisplayChange().");
+
+        CEvent inCall;
+        std::atomic<bool> bAnswered = false;
+        const DWORD dwWindowThread = GetCurrentThreadId();
+        m_direct3d.Before(change.szCall, [&] {
+            if (GetCurrentThreadId() == dwWindowThread)
+                return;
+            inCall.Set();
+            DWORD_PTR result = 0;
+            bAnswered = SendMessageTimeoutW(m_window.Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
+        });
+        std::thread host(change.onHost);
+        inCall.Wait();
+        SendMessageW(hHidden, WM_DISPLAYCHANGE, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return m_log.Count("CVideoWallRenderer::OnDisplayChange().") > nDisplayChanges; }));
+        host.join();
+        m_direct3d.Before(change.szCall, nullptr);
+        EXPECT_TRUE(bAnswered);
+        EXPECT_TRUE(Shows(Wall(change.size)));
+    }
 }
 
 class WallUnderLoad : public WallTest, public testing::WithParamInterface<BackEnd>
