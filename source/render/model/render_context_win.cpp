@@ -24,6 +24,8 @@ public:
 
 private:
     void Discard() override { this->m_drawObj.Discard(); }
+    // The next Prepare makes the draw picture from what the object holds.
+    bool Restore() override { return true; }
 
     IRenderCtxWin_ObjMgr& m_manager;
 };
@@ -44,11 +46,15 @@ bool CRenderContextWin::Init(WindowHandle hWnd, const VantuRect& area)
 
 KvResult CRenderContextWin::Move(const VantuRect& area)
 {
-    if (SizeOf(area) != SizeOf(m_area))
-        DiscardWhatBlocksReset();
+    const bool bDropsFrames = SizeOf(area) != SizeOf(m_area) && ResetDropsFrames();
+    if (bDropsFrames)
+        DiscardObjs(RenderObjType::kFrame);
     const KvResult result = CRenderContext::Move(area);
-    if (Succeeded(result))
+    if (Succeeded(result)) {
         m_area = area;
+        if (bDropsFrames)
+            RestoreObjs(RenderObjType::kFrame);
+    }
     return result;
 }
 
@@ -98,6 +104,7 @@ void CRenderContextWin::ReplaceCtx(const COperationTrace& trace)
         trace.Error(" CreateD3dCtx failed! use CreateGdiCtx");
     if (!m_pCtx)
         CreateGdiCtx();
+    RestoreAllObjs();
 }
 
 void CRenderContextWin::ReleaseCtx()
@@ -161,13 +168,18 @@ void CRenderContextWin::D3dRecreate(IDrawContextD3d& d3d)
     m_trace("D3dRecreate").Info(".");
     DiscardAllObjs();
     d3d.Recreate();
+    RestoreAllObjs();
 }
 
 void CRenderContextWin::D3dReset(IDrawContextD3d& d3d)
 {
     m_trace("D3dReset").Info(".");
-    DiscardWhatBlocksReset();
+    const bool bDropsFrames = ResetDropsFrames();
+    if (bDropsFrames)
+        DiscardObjs(RenderObjType::kFrame);
     d3d.Reset();
+    if (bDropsFrames)
+        RestoreObjs(RenderObjType::kFrame);
 }
 
 void CRenderContextWin::D3dTrytoRevive()
@@ -181,6 +193,7 @@ void CRenderContextWin::D3dTrytoRevive()
         trace.Info(" revive failed. Downgrade To Gdi.");
         CreateGdiCtx();
     }
+    RestoreAllObjs();
 }
 
 void CRenderContextWin::RegisterObj(RenderObjType type, IRenderObjWin* pObj)
@@ -205,25 +218,44 @@ CRenderContextWin::ObjList* CRenderContextWin::ObjsOf(RenderObjType type, const 
     return nullptr;
 }
 
+// Restoring traces an unknown type under DiscardObjs too.
 void CRenderContextWin::DiscardObjs(RenderObjType type)
 {
     const CAutoLock lock(m_csObjs);
-    for (IRenderObjWin* pObj : m_objs[size_t(type)])
-        pObj->Discard();
+    if (ObjList* pObjs = ObjsOf(type, "DiscardObjs")) {
+        for (IRenderObjWin* pObj : *pObjs)
+            pObj->Discard();
+    }
 }
+
+void CRenderContextWin::RestoreObjs(RenderObjType type)
+{
+    const CAutoLock lock(m_csObjs);
+    if (ObjList* pObjs = ObjsOf(type, "DiscardObjs")) {
+        for (IRenderObjWin* pObj : *pObjs)
+            pObj->Restore();
+    }
+}
+
+constexpr RenderObjType kAllObjTypes[] = {RenderObjType::kFrame, RenderObjType::kPicture, RenderObjType::kColor};
 
 void CRenderContextWin::DiscardAllObjs()
 {
-    for (const RenderObjType type : {RenderObjType::kFrame, RenderObjType::kPicture, RenderObjType::kColor})
+    for (const RenderObjType type : kAllObjTypes)
         DiscardObjs(type);
 }
 
+void CRenderContextWin::RestoreAllObjs()
+{
+    for (const RenderObjType type : kAllObjTypes)
+        RestoreObjs(type);
+}
+
 // A plain Direct3D 9 device refuses a reset while anything lives in its default pool, and only frames do.
-void CRenderContextWin::DiscardWhatBlocksReset()
+bool CRenderContextWin::ResetDropsFrames() const
 {
     const RefPtr<IDrawContextD3d> pD3d = Query<IDrawContextD3d>(m_pCtx);
-    if (pD3d && pD3d->GetType() == DrawContextType::kDirect3D9)
-        DiscardObjs(RenderObjType::kFrame);
+    return pD3d && pD3d->GetType() == DrawContextType::kDirect3D9;
 }
 
 } // namespace vantu

@@ -13,6 +13,8 @@ class IRenderObjWin
 {
 public:
     virtual void Discard() = 0;
+    // Called once the draw context can take pictures again.
+    virtual bool Restore() = 0;
 };
 
 enum class RenderObjType
@@ -72,8 +74,10 @@ private:
 
     ObjList* ObjsOf(RenderObjType type, const char* szOperation);
     void DiscardObjs(RenderObjType type);
+    void RestoreObjs(RenderObjType type);
     void DiscardAllObjs();
-    void DiscardWhatBlocksReset();
+    void RestoreAllObjs();
+    bool ResetDropsFrames() const;
 
     const TraceOwner m_trace{this, "CRenderContextWin"};
     WindowHandle m_hWnd = nullptr;
