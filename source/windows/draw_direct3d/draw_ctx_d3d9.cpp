@@ -129,8 +129,15 @@ VantuSize CDrawCtx_D3d9::MaxTextureSize() const
     return {int32_t(m_device.Caps().MaxTextureWidth), int32_t(m_device.Caps().MaxTextureHeight)};
 }
 
+// Packed 4:2:2 pairs a texture with one half as wide and as high, which a device that makes only square ones refuses.
+// Trying would cost the device, and its successor, for ever.
 KvResult CDrawCtx_D3d9::CreatePicture(const DrawPicDesc& desc, IDrawPicture** ppPicture)
 {
+    const bool bPacked = desc.format == DrawPicFormat::kYUY2 || desc.format == DrawPicFormat::kUYVY;
+    if (bPacked && (m_device.Caps().TextureCaps & D3DPTEXTURECAPS_SQUAREONLY)) {
+        m_family("CreateDrawPicture").Error(", square textures only! fmt = %d", int(desc.format));
+        return kFailed;
+    }
     return CDrawPic_D3d9::CreateInstance(desc, *this, ppPicture);
 }
 

@@ -157,6 +157,24 @@ ULONG STDMETHODCALLTYPE ReleaseDevice(IDirect3DDevice9* pDevice)
     return ulLeft;
 }
 
+// In a window, D3DFMT_UNKNOWN asks for the display's format, which is what the script says it is.
+void AsOnTheDisplay(D3DPRESENT_PARAMETERS* pParams)
+{
+    if (pParams && pParams->Windowed && pParams->BackBufferFormat == D3DFMT_UNKNOWN)
+        pParams->BackBufferFormat = Hardware().displayFormat;
+}
+
+template <auto Method>
+struct ResetOnTheDisplay
+{
+    template <class I, class... Rest>
+    static HRESULT Run(I* pDevice, D3DPRESENT_PARAMETERS* pParams, Rest... rest)
+    {
+        AsOnTheDisplay(pParams);
+        return ScriptedBody<Method, "Reset">::Run(pDevice, pParams, rest...);
+    }
+};
+
 void HookDevice(IDirect3DDevice9* pDevice)
 {
     using D = IDirect3DDevice9;
@@ -164,7 +182,7 @@ void HookDevice(IDirect3DDevice9* pDevice)
     MethodHook<&D::GetDeviceCaps>::Install(pDevice, GetDeviceCaps);
     MethodHook<&D::CreateTexture>::Install(pDevice, CreateTexture);
     MethodHook<&D::CreateOffscreenPlainSurface>::Install(pDevice, CreateSurface);
-    Script<&D::Reset, "Reset">(pDevice);
+    MethodHook<&D::Reset>::Install<ResetOnTheDisplay<&D::Reset>>(pDevice);
     Script<&D::Present, "Present">(pDevice);
     Script<&D::TestCooperativeLevel, "DeviceState">(pDevice);
     Script<&D::GetBackBuffer, "GetBackBuffer">(pDevice);
@@ -178,7 +196,7 @@ void HookDevice(IDirect3DDevice9* pDevice)
 void HookDevice(IDirect3DDevice9Ex* pDevice)
 {
     HookDevice(static_cast<IDirect3DDevice9*>(pDevice));
-    Script<&IDirect3DDevice9Ex::ResetEx, "Reset">(pDevice);
+    MethodHook<&IDirect3DDevice9Ex::ResetEx>::Install<ResetOnTheDisplay<&IDirect3DDevice9Ex::ResetEx>>(pDevice);
     Script<&IDirect3DDevice9Ex::PresentEx, "Present">(pDevice);
     Script<&IDirect3DDevice9Ex::CheckDeviceState, "DeviceState">(pDevice);
 }
@@ -190,6 +208,7 @@ struct DeviceCreation
     template <class... Args>
     static HRESULT Run(Args... args)
     {
+        AsOnTheDisplay(std::get<5>(std::tie(args...)));
         const HRESULT hr = ScriptedBody<Method, "CreateDevice">::Run(args...);
         if (SUCCEEDED(hr)) {
             HookDevice(*std::get<sizeof...(args) - 1>(std::tie(args...)));

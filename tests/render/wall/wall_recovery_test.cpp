@@ -30,7 +30,7 @@ protected:
         m_wallColor ^= 0x404000;
         Paint(m_pWall, m_wallColor);
         Image scene = Image(size, m_wallColor).Draw(kPlace, Image::Bars({60, 40}).Turned(180));
-        return Shows(scene.Fill({50, 34, 20, 10}, kYellow).Ignore({44, 30, 8, 8}), {.nEdge = 5});
+        return Shows(scene.Fill({50, 34, 20, 10}, kYellow).Ignore({44, 30, 8, 8}), {m_nChannel, 5});
     }
 
     // Has the wall draw until the text is traced once more.
@@ -45,6 +45,7 @@ protected:
 
     Tile m_pTile;
     Rgb m_wallColor = kWallColor;
+    int m_nChannel = 4; // How far a colour may be off.
 };
 
 class WallRecoveryOn : public WallRecovery, public testing::WithParamInterface<BackEnd>
@@ -209,24 +210,43 @@ TEST_F(WallRecovery, Direct3D11FollowsAWindowThatIsResizedAfterTheArea)
 
 TEST_F(WallRecovery, LesserHardwareStillDrawsEveryLayout)
 {
-    const std::pair<const char*, void (*)(D3DCAPS9&)> kinds[] = {
+    struct Lesser
+    {
+        const char* szSign;
+        void (*pfnEditCaps)(D3DCAPS9&);
+        D3DFORMAT displayFormat = D3DFMT_UNKNOWN;
+        bool bDrawsPacked = true; // 4:2:2 in one texture with another half as wide.
+    };
+    const Lesser kinds[] = {
         {"whtex(64,64)", ScriptedHardware::WithPow2Textures},
+        {"whtex(60,60)", [](D3DCAPS9& caps) { caps.TextureCaps |= D3DPTEXTURECAPS_SQUAREONLY; }, D3DFMT_UNKNOWN, false},
         {"YUV420Planar::DoCreateTexture_Default(), wh", ScriptedHardware::WithoutDynamicTextures},
         {"rgnSrc:0x0", ScriptedHardware::WithoutModel3},
+        {"m_d3dpp.BackBufferFormat = 23", nullptr, D3DFMT_R5G6B5},
     };
-    for (const auto& [szSign, pfnEdit] : kinds) {
-        SCOPED_TRACE(szSign);
-        m_direct3d.hardware.editCaps = pfnEdit;
+    for (const Lesser& kind : kinds) {
+        SCOPED_TRACE(kind.szSign);
+        m_direct3d.hardware.editCaps = kind.pfnEditCaps;
+        m_direct3d.hardware.displayFormat = kind.displayFormat;
+        m_nChannel = kind.displayFormat == D3DFMT_R5G6B5 ? 9 : 4;
         StartScene(BackEnd::kDirect3D9);
-        for (const VideoType videotype : {vtYUY2, vtUYVY, vtNV12, vtBGR24VFlip}) {
+        for (const VideoType videotype : {vtYUY2, vtUYVY, vtNV12, vtBGR24VFlip, vtBGRA}) {
+            if (!kind.bDrawsPacked && (videotype == vtYUY2 || videotype == vtUYVY)) {
+                // Refused, and the rest of the wall goes on.
+                Send(m_pTile, MakeFrameOf(Image::Bars({60, 40}), videotype));
+                EXPECT_TRUE(Shows(Image(kWindowSize, m_wallColor).Fill(kPlace, 0).Fill({50, 34, 20, 10}, kYellow)));
+                EXPECT_TRUE(m_log.Has("square textures only!"));
+                continue;
+            }
             Send(m_pTile, MakeFrameOf(Image::Bars({60, 40}), videotype, {}, 180));
             EXPECT_TRUE(ShowsScene()) << videotype;
 
             // Nothing from the unfilled part of a texture may show at the edges.
             Send(m_pTile, MakeFrameOf(Image({6, 6}, 0xB0B0B0), videotype, {}, 90));
-            EXPECT_TRUE(Shows(Image(kWindowSize, m_wallColor).Fill(kPlace, 0xB0B0B0).Fill({50, 34, 20, 10}, kYellow)));
+            EXPECT_TRUE(Shows(Image(kWindowSize, m_wallColor).Fill(kPlace, 0xB0B0B0).Fill({50, 34, 20, 10}, kYellow),
+                              {m_nChannel}));
         }
-        EXPECT_TRUE(m_log.Has(szSign));
+        EXPECT_TRUE(m_log.Has(kind.szSign));
         EXPECT_TRUE(StillOnItsFirstDevice());
     }
 }
