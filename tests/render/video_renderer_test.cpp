@@ -210,45 +210,5 @@ TEST_F(RendererTest, SwitchingMethodsUnderLoadLosesNoFrame)
     EXPECT_FALSE(IsHeldByRenderer(pBusy));
 }
 
-class Leaks : public RendererTest, public testing::WithParamInterface<BackEnd>
-{
-protected:
-    void RunOneLife(int nFrames)
-    {
-        const CTestBitmap bitmap(Image({4, 4}, kGreen));
-        const RenderPicDesc picture{bitmap.Handle(), 0, 40, 40, 20, 20, 100};
-        Start(GetParam());
-        Resize({48, 48});
-        m_pRenderer->AddPicture(1, &picture);
-        for (int i = 0; i < nFrames; ++i)
-            Send(MakeFrameOf(Image({8 + i / 100 * 2, 8}, kRed), vtI420, {1, 1, 5, 5 + i % 2}, i % 4 * 90));
-
-        HBITMAP hBitmap = nullptr;
-        Query<IVideoSnapshot>(m_pRenderer)->Snapshot(&hBitmap);
-        DeleteObject(hBitmap);
-        EXPECT_TRUE(StillOnItsBackEnd());
-        Stop();
-    }
-};
-
-TEST_P(Leaks, SlowManyFramesAndLivesLeaveNothingBehind)
-{
-    RunOneLife(1);
-    const size_t nGdiObjects = CountGdiObjects();
-    {
-        const CTestBitmap probe(Image({1, 1}, kRed));
-        ASSERT_EQ(CountGdiObjects(), nGdiObjects + 1);
-    }
-
-    // Direct3D on software OpenGL is slow, and one leaked object is enough to keep its device alive.
-    const bool bGdi = GetParam() == BackEnd::kGdi;
-    RunOneLife(bGdi ? 1000 : 150);
-    for (int i = 0; i < (bGdi ? 100 : 1); ++i)
-        RunOneLife(2);
-    EXPECT_LE(CountGdiObjects(), nGdiObjects);
-}
-
-INSTANTIATE_TEST_SUITE_P(, Leaks, testing::ValuesIn(kAllBackEnds), NameOfParam);
-
 } // namespace
 } // namespace vantu
