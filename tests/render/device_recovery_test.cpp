@@ -208,6 +208,24 @@ TEST_P(AnyDevice, AnyFailingStepStepsDown)
     }
 }
 
+TEST_F(Recovery, BadgeThatCannotBeLockedStepsDown)
+{
+    constexpr const char* kStep = "CRenderObject_Direct3D9::PrepareRawBuffer_Programmable_YUV420Planar() ";
+    const std::pair<bool, std::string> cases[] = {
+        {false, "LockRect m_pDCCTextureMark failed! errorcode = 0x80004005."},
+        {true, "SafeLockRect() of m_pDCCTextureMark occur an exception!"},
+    };
+    for (const auto& [bFault, strTrace] : cases) {
+        Start(kDirect3D9Ex);
+        // The badge is the first texture to be locked: the frame's own are filled after all are made.
+        bFault ? m_direct3d.Fault("Lock") : m_direct3d.Answer("Lock", E_FAIL);
+        Send(kGreen);
+        EXPECT_TRUE(m_log.Has(kStep + strTrace)) << strTrace;
+        EXPECT_EQ(Method(), kRenderMethodGdi) << strTrace;
+        EXPECT_TRUE(m_window.Shows(Image(kWindowSize, kGreen).Ignore(kGdiLabelArea))) << strTrace;
+    }
+}
+
 TEST_P(AnyDevice, SoftwareAdapterIsRefused)
 {
     m_direct3d.hardware.strDescription = "microsoft BASIC render driver";

@@ -44,7 +44,7 @@ bool CD3d11Dcc::Create(const CD3d11Device& device, VantuSize luma, const DccMark
     };
     if (!createTarget(0, luma) || !createTarget(1, luma) || !createTarget(2, {2 * luma.width, 2 * luma.height}))
         return false;
-    if (!trace.SubStep(m_passQuad.Set(device, {}) &&
+    if (!trace.SubStep(m_passQuad.Set(device, {}, kUnitCorners, UINT8_MAX, "CreateVertexDcc") &&
                            m_constants.WriteFloats(device, DccConstants(luma), device.Owner()("CreateVertexDcc")),
                        "CreateVertexDcc"))
         return false;
@@ -57,7 +57,8 @@ bool CD3d11Dcc::Create(const CD3d11Device& device, VantuSize luma, const DccMark
 
 bool CD3d11Dcc::PlaceMark(const CD3d11Device& device, const RectF& destination, const Xform& xform)
 {
-    return m_markQuad.Set(device, DccMarkRect(destination), CalcTexcoords({0, 0, 1, 1}, {1, 1}, xform));
+    return m_markQuad.Set(device, DccMarkRect(destination), CalcTexcoords({0, 0, 1, 1}, {1, 1}, xform), UINT8_MAX,
+                          "CreateVertexMark", "CreateBuffer for mark");
 }
 
 void CD3d11Dcc::Draw(const CD3d11Device& device, const CD3d11Planes& planes, const CD3d11Quad& quad)

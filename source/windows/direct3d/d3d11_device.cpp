@@ -3,6 +3,8 @@
 #include "core/os/windows/text.h"
 #include "windows/direct3d/graphics_adapter.h"
 
+#include <string>
+
 namespace vantu {
 namespace {
 
@@ -186,16 +188,25 @@ bool CD3d11Device::ResetDevice(VantuSize size)
     return true;
 }
 
-// A swap chain is destroyed only once the context has let go of it and been flushed; until then the window could take
-// no other.
 void CD3d11Device::DestroyDevice()
 {
-    const ComPtr<ID3D11DeviceContext> pContext = m_objects.pContext;
-    if (pContext)
-        (void)Guarded([&] { pContext->ClearState(); });
-    std::exchange(m_objects, {});
-    if (pContext)
-        (void)Guarded([&] { pContext->Flush(); });
+    // A swap chain is destroyed only once the context has let go of it and been flushed; until then the window could
+    // take no other. A faulting release names the owner's step.
+    const std::string strOperation = std::string("Vantu::") + m_trace.szClass + "::UnInitD3D11Device";
+    const char* szOperation = strOperation.c_str();
+    Objects objects = std::exchange(m_objects, {});
+    if (objects.pContext)
+        (void)Guarded([&] { objects.pContext->ClearState(); });
+    objects.canvas = {};
+    objects.shaders = {};
+    ReleaseCom(objects.pBlendState, szOperation);
+    ReleaseCom(objects.pRasterizerState, szOperation);
+    ReleaseCom(objects.pBackBufferView, szOperation);
+    ReleaseCom(objects.pSwapChain, szOperation);
+    if (objects.pContext)
+        (void)Guarded([&] { objects.pContext->Flush(); });
+    ReleaseCom(objects.pContext, szOperation);
+    ReleaseCom(objects.pDev, szOperation);
     m_size = {};
 }
 

@@ -44,12 +44,13 @@ D3D11_TEXTURE2D_DESC DescribeTexture(VantuSize size, DXGI_FORMAT format, D3d11Te
 
 } // namespace
 
-bool CD3d11Buffer::Write(const CD3d11Device& device, std::span<const std::byte> content, const COperationTrace& trace)
+bool CD3d11Buffer::Write(const CD3d11Device& device, std::span<const std::byte> content, const COperationTrace& trace,
+                         const char* szCall)
 {
     if (!m_pBuffer) {
         const D3D11_BUFFER_DESC desc{UINT(content.size()), D3D11_USAGE_DEFAULT, UINT(m_bind)};
         const D3D11_SUBRESOURCE_DATA data{content.data()};
-        if (!trace.Check(device->CreateBuffer(&desc, &data, m_pBuffer.Put()), "CreateBuffer"))
+        if (!trace.Check(device->CreateBuffer(&desc, &data, m_pBuffer.Put()), szCall))
             return false;
     } else if (!std::ranges::equal(content, m_vecContent)) {
         device.Context()->UpdateSubresource(m_pBuffer.Get(), 0, nullptr, content.data(), 0, 0);
@@ -58,7 +59,8 @@ bool CD3d11Buffer::Write(const CD3d11Device& device, std::span<const std::byte> 
     return true;
 }
 
-bool CD3d11Quad::Set(const CD3d11Device& device, const RectF& destination, const Corners& texcoords, uint8_t alpha)
+bool CD3d11Quad::Set(const CD3d11Device& device, const RectF& destination, const Corners& texcoords, uint8_t alpha,
+                     const char* szOperation, const char* szCall)
 {
     const float a = float(alpha) / UINT8_MAX;
     std::array<D3d11Vertex, 4> vertices;
@@ -67,9 +69,9 @@ bool CD3d11Quad::Set(const CD3d11Device& device, const RectF& destination, const
     const float position[] = {destination.left, destination.top, destination.right - destination.left,
                               destination.bottom - destination.top};
 
-    const COperationTrace trace = device.Owner()("CreateVertex");
-    return m_vertices.Write(device, std::as_bytes(std::span(vertices)), trace) &&
-           m_position.WriteFloats(device, position, trace);
+    const COperationTrace trace = device.Owner()(szOperation);
+    return m_vertices.Write(device, std::as_bytes(std::span(vertices)), trace, szCall) &&
+           m_position.Write(device, std::as_bytes(std::span(position)), trace, szCall);
 }
 
 void CD3d11Quad::Bind(ID3D11DeviceContext* pContext) const

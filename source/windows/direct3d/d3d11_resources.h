@@ -21,7 +21,9 @@ public:
     CD3d11Buffer() = default;
     explicit CD3d11Buffer(D3D11_BIND_FLAG bind) : m_bind(bind) {}
 
-    bool Write(const CD3d11Device& device, std::span<const std::byte> content, const COperationTrace& trace);
+    // A failed creation traces ", <szCall> failed!" with the code.
+    bool Write(const CD3d11Device& device, std::span<const std::byte> content, const COperationTrace& trace,
+               const char* szCall = "CreateBuffer");
     bool WriteFloats(const CD3d11Device& device, std::span<const float> values, const COperationTrace& trace)
     {
         return Write(device, std::as_bytes(values), trace);
@@ -39,9 +41,10 @@ private:
 class CD3d11Quad
 {
 public:
-    // destination is in pixels and may be mirrored. Cheap when nothing has changed.
+    // destination is in pixels and may be mirrored. Cheap when nothing has changed. A failure is traced on behalf of
+    // the owner's szOperation, with szCall for the call that made the buffers.
     bool Set(const CD3d11Device& device, const RectF& destination, const Corners& texcoords = kUnitCorners,
-             uint8_t alpha = UINT8_MAX);
+             uint8_t alpha = UINT8_MAX, const char* szOperation = "CreateVertex", const char* szCall = "CreateBuffer");
     void Bind(ID3D11DeviceContext* pContext) const;
 
 private:

@@ -30,11 +30,12 @@ bool CD3d9Dcc::CreateTargets(const CD3d9Device& device, VantuSize luma, const CO
 {
     FreeTargets();
     Invalidate();
-    const auto create = [&](CD3d9Texture& target, VantuSize size, const char* szRole) {
-        return target.Create(device, {size, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8}, trace, level, szRole);
+    const auto create = [&](CD3d9Texture& target, VantuSize size, const char* szRole, const char* szDescCall) {
+        return target.Create(device, {size, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8}, trace, level, szRole, szDescCall);
     };
-    if (create(m_targets[0], luma, " dcc diff") && create(m_targets[1], luma, " dcc yHalfDiag") &&
-        create(m_targets[2], {2 * luma.width, 2 * luma.height}, " dcc yFinal"))
+    if (create(m_targets[0], luma, " dcc diff", "GetLevelDesc m_d3dsdDCCTexturesMid") &&
+        create(m_targets[1], luma, " dcc yHalfDiag", "GetLevelDesc") &&
+        create(m_targets[2], {2 * luma.width, 2 * luma.height}, " dcc yFinal", "GetLevelDesc"))
         return true;
     FreeTargets();
     return false;
@@ -48,8 +49,10 @@ bool CD3d9Dcc::PrepareMark(const CD3d9Device& device, const DccMarkArt& art, con
 
     const VantuSize size = CalcTextureSize(art.Size(), device.Caps(), false);
     const std::vector<uint32_t> texels = art.Texels(size);
-    if (m_mark.Create(device, {size, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8}, trace, level, " dcc mark") &&
-        m_mark.Write(PictureView::Contiguous(ColorSpace::kBGRA, texels.data(), size.width, size.height), trace))
+    if (m_mark.Create(device, {size, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8}, trace, level, " dcc mark",
+                      "GetLevelDesc m_d3dsdDCCMark") &&
+        m_mark.Write(PictureView::Contiguous(ColorSpace::kBGRA, texels.data(), size.width, size.height), trace,
+                     "m_pDCCTextureMark"))
         return true;
     FreeMark();
     return false;

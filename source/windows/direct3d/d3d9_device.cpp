@@ -164,9 +164,9 @@ HRESULT CD3d9Device::QueryState() const
     return IsEx() ? DeviceEx()->CheckDeviceState(m_d3dpp.hDeviceWindow) : m_pDevice->TestCooperativeLevel();
 }
 
-void CD3d9Device::DestroyDevice()
+void CD3d9Device::DestroyDevice(const char* szOperation)
 {
-    ReleaseCom(m_pDevice, "Vantu::CD3d9Device::DestroyDevice");
+    ReleaseCom(m_pDevice, szOperation);
     m_d3dpp = {};
     m_caps = {};
 }

@@ -49,7 +49,8 @@ public:
     CallResult SafePresent(const RECT* pDestination = nullptr);
     // TestCooperativeLevel or CheckDeviceState.
     HRESULT QueryState() const;
-    void DestroyDevice();
+    // szOperation ("Class::Operation") is named should the release fault.
+    void DestroyDevice(const char* szOperation = "Vantu::CD3d9Device::DestroyDevice");
 
     bool IsEx() const { return m_kind == D3d9Kind::kEx; }
     IDirect3D9* Direct3D() const { return m_pD3D9.Get(); }

@@ -24,32 +24,43 @@ CallResult CD3d9Texture::SafeCreateTexture(const CD3d9Device& device, const D3d9
     IDirect3DTexture9** ppTexture = m_pTexture.Put();
     const UINT uLevels = spec.dwUsage & D3DUSAGE_AUTOGENMIPMAP ? 0 : 1;
     const CallResult result = SafeCall([&] {
-        const HRESULT hr = device->CreateTexture(spec.size.width, spec.size.height, uLevels, spec.dwUsage, spec.format,
-                                                 spec.pool, ppTexture, pUserMemory ? &pUserMemory : nullptr);
-        return FAILED(hr) ? hr : m_pTexture->GetLevelDesc(0, &m_desc);
+        return device->CreateTexture(spec.size.width, spec.size.height, uLevels, spec.dwUsage, spec.format, spec.pool,
+                                     ppTexture, pUserMemory ? &pUserMemory : nullptr);
     });
     if (FAILED(result.hr))
         Free();
     return result;
 }
 
+bool CD3d9Texture::ReadDesc(const COperationTrace& trace, const char* szCall)
+{
+    if (trace.Check(m_pTexture->GetLevelDesc(0, &m_desc), szCall))
+        return true;
+    Free();
+    return false;
+}
+
 bool CD3d9Texture::Create(const CD3d9Device& device, const D3d9TextureSpec& spec, const COperationTrace& trace,
-                          TraceLevel level, const char* szRole)
+                          TraceLevel level, const char* szRole, const char* szDescCall)
 {
     const CallResult result = SafeCreateTexture(device, spec);
     if (trace.CheckNoFault(result, "SafeCreateTexture") && FAILED(result.hr)) {
         trace.At(level, ", CreateTexture%s failed! errorcode = 0x%x,w = %d,h = %d,usage = %d,format = %d,pool = %d.",
                  szRole, result.hr, spec.size.width, spec.size.height, int(spec.dwUsage), spec.format, spec.pool);
     }
-    return SUCCEEDED(result.hr);
+    return SUCCEEDED(result.hr) && ReadDesc(trace, szDescCall);
 }
 
-bool CD3d9Texture::Write(const PictureView& pixels, const COperationTrace& trace) const
+bool CD3d9Texture::Write(const PictureView& pixels, const COperationTrace& trace, const char* szName) const
 {
     D3DLOCKED_RECT locked{};
     const DWORD dwFlags = IsDynamic() ? D3DLOCK_DISCARD : 0;
-    if (!trace.Check(SafeCall([&] { return m_pTexture->LockRect(0, &locked, nullptr, dwFlags); }), "SafeLockRect",
-                     "LockRect"))
+    const CallResult result = SafeCall([&] { return m_pTexture->LockRect(0, &locked, nullptr, dwFlags); });
+    if (szName && (result.bFaulted || FAILED(result.hr))) {
+        return result.bFaulted ? trace.Error(" SafeLockRect() of %s occur an exception!", szName)
+                               : trace.Error(" LockRect %s failed! errorcode = 0x%x.", szName, TraceCode(result.hr));
+    }
+    if (!trace.Check(result, "SafeLockRect", "LockRect"))
         return false;
 
     const auto texels = PictureView::Packed(pixels.space, locked.pBits, locked.Pitch, pixels.ulWidth, pixels.ulHeight);

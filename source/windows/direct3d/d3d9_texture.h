@@ -21,15 +21,19 @@ struct D3d9TextureSpec
 class CD3d9Texture
 {
 public:
-    // Guarded; empty after a failure. pUserMemory makes a 9Ex system-memory texture over the caller's pixels.
+    // Guarded; empty after a failure. pUserMemory makes a 9Ex system-memory texture over the caller's pixels. Size()
+    // and the rest describe it once ReadDesc has succeeded.
     CallResult SafeCreateTexture(const CD3d9Device& device, const D3d9TextureSpec& spec, void* pUserMemory = nullptr);
-    // The same with a failure traced: ", CreateTexture<szRole> failed!" and the parameters.
+    // Reads the top level's description; a failure traces ", <szCall> failed!" with the code and empties the texture.
+    bool ReadDesc(const COperationTrace& trace, const char* szCall = "GetLevelDesc");
+    // Both, with a failed creation traced at that level: ", CreateTexture<szRole> failed!" and the parameters.
     bool Create(const CD3d9Device& device, const D3d9TextureSpec& spec, const COperationTrace& trace,
-                TraceLevel level = kTraceError, const char* szRole = "");
+                TraceLevel level = kTraceError, const char* szRole = "", const char* szDescCall = "GetLevelDesc");
     void Free() { *this = {}; }
 
-    // Locks the whole top level and copies 32-bit pixels into its top left corner.
-    bool Write(const PictureView& pixels, const COperationTrace& trace) const;
+    // Locks the whole top level and copies 32-bit pixels into its top left corner. A failed lock of a texture that
+    // szName names is traced with that name.
+    bool Write(const PictureView& pixels, const COperationTrace& trace, const char* szName = nullptr) const;
 
     IDirect3DTexture9* Get() const { return m_pTexture.Get(); }
     IDirect3DTexture9* operator->() const { return m_pTexture.Get(); }

@@ -6,7 +6,8 @@ namespace {
 bool Create(CD3d9Texture& texture, const CD3d9Device& device, const D3d9TextureSpec& spec, const char* szCall,
             const COperationTrace& trace, void* pUserMemory = nullptr)
 {
-    return trace.Check(texture.SafeCreateTexture(device, spec, pUserMemory), "SafeCreateTexture", szCall);
+    return trace.Check(texture.SafeCreateTexture(device, spec, pUserMemory), "SafeCreateTexture", szCall) &&
+           texture.ReadDesc(trace);
 }
 
 // 9Ex has no managed pool, but can send pixels straight from where they lie when they fill the texture exactly.

@@ -58,7 +58,11 @@ bool CD3d9Raw2Target::PrepareRaw2Buffer(const CD3d9Device& device, VantuSize siz
                            format, size.width, size.height, TraceCode(hr));
     }
     trace.Info(", Raw2 Texture %s is created! width = %d,height = %d.", szKind, size.width, size.height);
-    return trace.Check(m_texture->GetSurfaceLevel(0, m_pSurface.Put()), "GetSurfaceLevel");
+    if (trace.Check(m_texture->GetSurfaceLevel(0, m_pSurface.Put()), "GetSurfaceLevel") &&
+        m_texture.ReadDesc(trace, "Raw2 GetDesc"))
+        return true;
+    Free();
+    return false;
 }
 
 } // namespace vantu

@@ -204,7 +204,9 @@ bool CRenderObject_Direct3D9::BltRawBuffer_Programmable(RawBufferType type, cons
         pass.filter = D3DTEXF_POINT;
         pass.constants = packedSize;
     }
-    return RunPass(kind.szName, pass, quad, m_trace("BltRawBuffer_Programmable"));
+    const bool bDrawn = DrawPass(m_device, pass, quad, m_trace(kind.szName));
+    const COperationTrace trace = m_trace("BltRawBuffer_Programmable");
+    return type == RawBufferType::kNV12 ? trace.SubStep(bDrawn, kind.szName) : trace.Step(bDrawn, kind.szName);
 }
 
 bool CRenderObject_Direct3D9::DrawPictures(const COperationTrace& trace) const
