@@ -1,31 +1,27 @@
-// Whether many frames and many lives of a renderer leave objects behind, on each back end.
-#include "render/renderer_fixture.h"
+// Whether many frames and many lives of a renderer leave objects behind.
+#include "render/leak_test.h"
 #include "support/frames.h"
 
 namespace vantu {
-namespace {
 
-class Leaks : public RendererTest, public testing::WithParamInterface<BackEnd>
+void Leaks::RunOneLife(int nFrames)
 {
-protected:
-    // A small window keeps the software renderer quick: most of a life is building and tearing down its device.
-    void RunOneLife(int nFrames)
-    {
-        const CTestBitmap bitmap(Image({4, 4}, kGreen));
-        const RenderPicDesc picture{bitmap.Handle(), 0, 40, 40, 20, 20, 100};
-        Start(GetParam());
-        Resize({48, 48});
-        m_pRenderer->AddPicture(1, &picture);
-        for (int i = 0; i < nFrames; ++i)
-            Send(MakeFrameOf(Image({8 + i / 100 * 2, 8}, kRed), vtI420, {1, 1, 5, 5 + i % 2}, i % 4 * 90));
+    const CTestBitmap bitmap(Image({4, 4}, kGreen));
+    const RenderPicDesc picture{bitmap.Handle(), 0, 40, 40, 20, 20, 100};
+    Start(GetParam());
+    Resize({48, 48});
+    m_pRenderer->AddPicture(1, &picture);
+    for (int i = 0; i < nFrames; ++i)
+        Send(MakeFrameOf(Image({8 + i / 100 * 2, 8}, kRed), vtI420, {1, 1, 5, 5 + i % 2}, i % 4 * 90));
 
-        HBITMAP hBitmap = nullptr;
-        Query<IVideoSnapshot>(m_pRenderer)->Snapshot(&hBitmap);
-        DeleteObject(hBitmap);
-        EXPECT_TRUE(StillOnItsBackEnd());
-        Stop();
-    }
-};
+    HBITMAP hBitmap = nullptr;
+    Query<IVideoSnapshot>(m_pRenderer)->Snapshot(&hBitmap);
+    DeleteObject(hBitmap);
+    EXPECT_TRUE(StillOnItsBackEnd());
+    Stop();
+}
+
+namespace {
 
 TEST_P(Leaks, SlowManyFramesAndLivesLeaveNothingBehind)
 {
@@ -42,8 +38,6 @@ TEST_P(Leaks, SlowManyFramesAndLivesLeaveNothingBehind)
         RunOneLife(1);
     EXPECT_LE(CountGdiObjects(), nGdiObjects);
 }
-
-INSTANTIATE_TEST_SUITE_P(, Leaks, testing::ValuesIn(kAllBackEnds), NameOfParam);
 
 } // namespace
 } // namespace vantu

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "render/renderer_fixture.h"
+
+namespace vantu {
+
+// Many frames and many lives of a renderer on one back end. Each program instantiates it for the back ends it covers,
+// so that the slowest run beside the others.
+class Leaks : public RendererTest, public testing::WithParamInterface<BackEnd>
+{
+protected:
+    // A small window keeps the software renderer quick: most of a life is building and tearing down its device.
+    void RunOneLife(int nFrames);
+};
+
+} // namespace vantu

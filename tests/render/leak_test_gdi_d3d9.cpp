@@ -1,0 +1,8 @@
+#include "render/leak_test.h"
+
+namespace vantu {
+
+INSTANTIATE_TEST_SUITE_P(, Leaks, testing::Values(BackEnd::kGdi, BackEnd::kDirect3D9, BackEnd::kDirect3D9Ex),
+                         NameOfParam);
+
+} // namespace vantu
