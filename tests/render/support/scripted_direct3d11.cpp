@@ -68,15 +68,23 @@ HRESULT STDMETHODCALLTYPE GetAdapterDesc(IDXGIAdapter* pAdapter, DXGI_ADAPTER_DE
     return hr;
 }
 
+// Wine builds its adapters anew for every factory, which takes a quarter of a second, so one factory serves all as
+// one Direct3D 9 object does.
+IDXGIFactory* g_pFactory = nullptr;
+
 HRESULT WINAPI CreateFactory(REFIID iid, void** ppFactory)
 {
-    const HRESULT hr = g_pfnCreateFactory(iid, ppFactory);
-    IDXGIAdapter* pAdapter = nullptr;
-    if (SUCCEEDED(hr) && SUCCEEDED(static_cast<IDXGIFactory*>(*ppFactory)->EnumAdapters(0, &pAdapter))) {
-        MethodHook<&IDXGIAdapter::GetDesc>::Install(pAdapter, GetAdapterDesc);
-        pAdapter->Release();
+    if (!g_pFactory) {
+        const HRESULT hr = g_pfnCreateFactory(__uuidof(IDXGIFactory), reinterpret_cast<void**>(&g_pFactory));
+        if (FAILED(hr))
+            return hr;
+        IDXGIAdapter* pAdapter = nullptr;
+        if (SUCCEEDED(g_pFactory->EnumAdapters(0, &pAdapter))) {
+            MethodHook<&IDXGIAdapter::GetDesc>::Install(pAdapter, GetAdapterDesc);
+            pAdapter->Release();
+        }
     }
-    return hr;
+    return g_pFactory->QueryInterface(iid, ppFactory);
 }
 
 } // namespace
