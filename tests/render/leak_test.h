@@ -4,8 +4,8 @@
 
 namespace vantu {
 
-// Many frames and many lives of a renderer on one back end. Each program instantiates it for the back ends it covers,
-// so that the slowest run beside the others.
+// Many frames and many lives of a renderer on one back end. Each leak program instantiates it for a few back ends, so
+// that they run side by side.
 class Leaks : public RendererTest, public testing::WithParamInterface<BackEnd>
 {
 protected:

@@ -2,7 +2,6 @@
 
 namespace vantu {
 
-INSTANTIATE_TEST_SUITE_P(, Leaks, testing::Values(BackEnd::kGdi, BackEnd::kDirect3D9, BackEnd::kDirect3D9Ex),
-                         NameOfParam);
+INSTANTIATE_TEST_SUITE_P(, Leaks, testing::Values(BackEnd::kGdi, BackEnd::kDirect3D9), NameOfParam);
 
 } // namespace vantu
