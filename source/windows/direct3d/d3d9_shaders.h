@@ -32,7 +32,12 @@ class CD3d9Shaders
 {
 public:
     CallResult SafeCreatePixelShader(const CD3d9Device& device, D3d9Shader shader);
-    void Free() { m_shaders = {}; }
+    // szOperation ("Class::Operation") is named should a release fault.
+    void Free(const char* szOperation = "Vantu::CD3d9Shaders::Free")
+    {
+        for (ComPtr<IDirect3DPixelShader9>& pShader : m_shaders)
+            ReleaseCom(pShader, szOperation);
+    }
 
     // Null when it was not made.
     IDirect3DPixelShader9* operator[](D3d9Shader shader) const { return m_shaders[size_t(shader)].Get(); }
