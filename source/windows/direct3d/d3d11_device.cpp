@@ -197,7 +197,7 @@ void CD3d11Device::DestroyDevice()
     Objects objects = std::exchange(m_objects, {});
     if (objects.pContext)
         (void)Guarded([&] { objects.pContext->ClearState(); });
-    objects.canvas = {};
+    objects.canvas.Free(szOperation);
     objects.shaders = {};
     ReleaseCom(objects.pBlendState, szOperation);
     ReleaseCom(objects.pRasterizerState, szOperation);

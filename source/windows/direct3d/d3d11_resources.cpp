@@ -74,6 +74,18 @@ bool CD3d11Quad::Set(const CD3d11Device& device, const RectF& destination, const
            m_position.Write(device, std::as_bytes(std::span(position)), trace, szCall);
 }
 
+void CD3d11Buffer::Free(const char* szOperation)
+{
+    ReleaseCom(m_pBuffer, szOperation);
+    m_vecContent.clear();
+}
+
+void CD3d11Quad::Free(const char* szOperation)
+{
+    m_vertices.Free(szOperation);
+    m_position.Free(szOperation);
+}
+
 void CD3d11Quad::Bind(ID3D11DeviceContext* pContext) const
 {
     ID3D11Buffer* const pVertices = m_vertices.Get();
@@ -82,6 +94,14 @@ void CD3d11Quad::Bind(ID3D11DeviceContext* pContext) const
     const UINT uOffset = 0;
     pContext->IASetVertexBuffers(0, 1, &pVertices, &uStride, &uOffset);
     pContext->VSSetConstantBuffers(kPositionSlot, 1, &pPosition);
+}
+
+void CD3d11Texture::Free(const char* szOperation)
+{
+    ReleaseCom(m_pTexture, szOperation);
+    ReleaseCom(m_pView, szOperation);
+    ReleaseCom(m_pTargetView, szOperation);
+    m_size = {};
 }
 
 bool CD3d11Texture::Create(const CD3d11Device& device, VantuSize size, DXGI_FORMAT format, D3d11TextureUse use,

@@ -30,6 +30,8 @@ public:
     }
 
     ID3D11Buffer* Get() const { return m_pBuffer.Get(); }
+    // Empties it, naming szOperation ("Class::Operation") should the release fault.
+    void Free(const char* szOperation);
 
 private:
     D3D11_BIND_FLAG m_bind = D3D11_BIND_CONSTANT_BUFFER;
@@ -46,6 +48,8 @@ public:
     bool Set(const CD3d11Device& device, const RectF& destination, const Corners& texcoords = kUnitCorners,
              uint8_t alpha = UINT8_MAX, const char* szOperation = "CreateVertex", const char* szCall = "CreateBuffer");
     void Bind(ID3D11DeviceContext* pContext) const;
+    // The vertices, then the position.
+    void Free(const char* szOperation);
 
 private:
     CD3d11Buffer m_vertices{D3D11_BIND_VERTEX_BUFFER};
@@ -76,6 +80,8 @@ public:
     ID3D11RenderTargetView* TargetView() const { return m_pTargetView.Get(); }
     VantuSize Size() const { return m_size; }
     explicit operator bool() const { return bool(m_pTexture); }
+    // The texture, then its views.
+    void Free(const char* szOperation);
 
 private:
     ComPtr<ID3D11Texture2D> m_pTexture;

@@ -30,6 +30,12 @@ public:
     bool Create(const CD3d9Device& device, const D3d9TextureSpec& spec, const COperationTrace& trace,
                 TraceLevel level = kTraceError, const char* szRole = "", const char* szDescCall = "GetLevelDesc");
     void Free() { *this = {}; }
+    // The same, naming szOperation ("Class::Operation") should the release fault.
+    void Free(const char* szOperation)
+    {
+        ReleaseCom(m_pTexture, szOperation);
+        m_desc = {};
+    }
 
     // Locks the whole top level and copies 32-bit pixels into its top left corner. A failed lock of a texture that
     // szName names is traced with that name.

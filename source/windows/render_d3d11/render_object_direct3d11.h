@@ -36,8 +36,17 @@ private:
     };
 
     // A picture or the cursor.
+    // A picture or the cursor. szFreeOperation names its release should that fault.
     struct Overlay final : BackEndObject
     {
+        explicit Overlay(const char* szFree) : szFreeOperation(szFree) {}
+        ~Overlay() override
+        {
+            texture.Free(szFreeOperation);
+            quad.Free(szFreeOperation);
+        }
+
+        const char* szFreeOperation;
         CD3d11Texture texture;
         CD3d11Quad quad;
     };
@@ -65,7 +74,8 @@ private:
     bool PreparePictures();
     bool PreparePicObj(PicObject& picture);
     bool PrepareCursor(const RawDesc& raw, const VantuSize* pCursorSpace);
-    std::unique_ptr<Overlay> CreateOverlay(const std::optional<COverlayPixels>& pixels) const;
+    std::unique_ptr<Overlay> CreateOverlay(const std::optional<COverlayPixels>& pixels,
+                                           const char* szFreeOperation) const;
     bool PrepareRawBuffer(const RawDesc& raw);
     bool PreparePlanes(const RawDesc& raw, VantuSize size, const COperationTrace& trace);
     bool PrepareRawBuffer_forDcc(const RawDesc& raw);

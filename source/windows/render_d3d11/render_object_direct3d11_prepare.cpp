@@ -36,7 +36,8 @@ bool CRenderObject_Direct3D11::PreparePicObj(PicObject& picture)
 {
     const COperationTrace trace = m_trace("PreparePicObj");
     if (!picture.pRef)
-        picture.pRef = CreateOverlay(COverlayPixels::OfBitmap(picture.desc.bitMap, m_trace));
+        picture.pRef = CreateOverlay(COverlayPixels::OfBitmap(picture.desc.bitMap, m_trace),
+                                     "Vantu::CRenderObject_Direct3D11::FreePicObject");
     if (!trace.SubStep(bool(picture.pRef), "CreateTexture"))
         return false;
 
@@ -52,7 +53,8 @@ bool CRenderObject_Direct3D11::PrepareCursor(const RawDesc& raw, const VantuSize
 
     const COperationTrace trace = m_trace("PrepareCursor");
     if (!m_pCursorObj->pRef)
-        m_pCursorObj->pRef = CreateOverlay(COverlayPixels::OfCursor(m_pCursorObj->shape, m_trace));
+        m_pCursorObj->pRef = CreateOverlay(COverlayPixels::OfCursor(m_pCursorObj->shape, m_trace),
+                                           "Vantu::CRenderObject_Direct3D11::FreeCursorObject");
     if (!trace.SubStep(bool(m_pCursorObj->pRef), "CreateTextureForCursor"))
         return false;
 
@@ -61,11 +63,11 @@ bool CRenderObject_Direct3D11::PrepareCursor(const RawDesc& raw, const VantuSize
 }
 
 std::unique_ptr<CRenderObject_Direct3D11::Overlay> CRenderObject_Direct3D11::CreateOverlay(
-    const std::optional<COverlayPixels>& pixels) const
+    const std::optional<COverlayPixels>& pixels, const char* szFreeOperation) const
 {
     if (!pixels)
         return nullptr;
-    auto pOverlay = std::make_unique<Overlay>();
+    auto pOverlay = std::make_unique<Overlay>(szFreeOperation);
     const bool bCreated = pOverlay->texture.CreateBGR32TextureAndFillData(m_device, pixels->View(), pixels->HasAlpha());
     return m_trace("CreateTexture").SubStep(bCreated, "CreateBGR32TextureAndFillData") ? std::move(pOverlay) : nullptr;
 }

@@ -136,8 +136,9 @@ bool CD3d9FrameTextures::Fill(const CPictureCopier& copier, const RawDesc& raw, 
         return trace.Error(" unknown Raw surface format! format = %d.", m_textures[0].Format());
     // The NV12 step's failure is named without its "2_".
     return FillLayout(copier, raw, dirty, *bufferType) ||
-           TraceFillFailure(trace, Layout() == FrameLayout::kNV12 ? "FillRawBuffer_Programmable_" : "FillRawBuffer_Programmable_2_",
-                            NamesOf(Layout()).szFill, *bufferType);
+           TraceFillFailure(
+               trace, Layout() == FrameLayout::kNV12 ? "FillRawBuffer_Programmable_" : "FillRawBuffer_Programmable_2_",
+               NamesOf(Layout()).szFill, *bufferType);
 }
 
 bool CD3d9FrameTextures::FillLayout(const CPictureCopier& copier, const RawDesc& raw, std::span<const VantuRect> dirty,

@@ -27,14 +27,15 @@ bool Upload(const CD3d9Device& device, const COverlayPixels& pixels, const CD3d9
 } // namespace
 
 std::unique_ptr<D3d9OverlayTexture> CreateBGR32TextureAndFillData(const CD3d9Device& device,
-                                                                  const COverlayPixels& pixels, const TraceOwner& owner)
+                                                                  const COverlayPixels& pixels, const TraceOwner& owner,
+                                                                  const char* szFreeOperation)
 {
     const COperationTrace trace = owner("CreateBGR32TextureAndFillData");
     const D3d9TextureSpec spec{CalcTextureSize(pixels.Size(), device.Caps(), false), 0,
                                pixels.HasAlpha() ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
                                device.IsEx() ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED};
 
-    auto pOverlay = std::make_unique<D3d9OverlayTexture>();
+    auto pOverlay = std::make_unique<D3d9OverlayTexture>(szFreeOperation);
     pOverlay->size = pixels.Size();
     CD3d9Texture& texture = pOverlay->texture;
     if (!Create(texture, device, spec, "CreateTexture", trace))

@@ -100,7 +100,8 @@ bool CRenderObject_Direct3D9::PreparePictures()
         if (picture.pRef)
             continue;
         if (const auto pixels = COverlayPixels::OfBitmap(picture.desc.bitMap, m_trace)) {
-            picture.pRef = CreateBGR32TextureAndFillData(m_device, *pixels, m_deviceTrace);
+            picture.pRef = CreateBGR32TextureAndFillData(m_device, *pixels, m_deviceTrace,
+                                                         "CRenderObject_Direct3D9::FreePicObject");
             m_trace("CreateTexture").SubStep(bool(picture.pRef), "CreateBGR32TextureAndFillData");
         }
         if (!picture.pRef)
@@ -114,7 +115,8 @@ bool CRenderObject_Direct3D9::PrepareCursor()
     if (!m_pCursorObj || m_pCursorObj->pRef)
         return true;
     if (const auto pixels = COverlayPixels::OfCursor(m_pCursorObj->shape, m_trace))
-        m_pCursorObj->pRef = CreateBGR32TextureAndFillData(m_device, *pixels, m_deviceTrace);
+        m_pCursorObj->pRef = CreateBGR32TextureAndFillData(m_device, *pixels, m_deviceTrace,
+                                                           "CRenderObject_Direct3D9::FreeCursorObject");
     return bool(m_pCursorObj->pRef);
 }
 
