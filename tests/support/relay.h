@@ -102,6 +102,14 @@ public:
     // Lets time pass, then delivers all that is due, on the calling thread.
     void Advance(uint32_t ulElapsedMs);
 
+    // Changes a route while the sender may be sending.
+    template <class Change>
+    void Alter(Route& route, Change change)
+    {
+        const std::lock_guard lock(m_mutex);
+        change(route);
+    }
+
     // Milliseconds since the relay was made.
     uint32_t Now() const;
 
