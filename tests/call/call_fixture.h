@@ -2,13 +2,14 @@
 
 #include "call/support/call.h"
 #include "receive/support/cipher.h"
+#include "support/counters_near_wrap.h"
 #include "support/engine_fixture.h"
 #include "support/wait.h"
 #include "transport/payload/recovery_request.h"
 
 namespace vantu::test {
 
-// The millisecond clock wraps two seconds into every call.
+// The millisecond clock wraps two seconds into every call, and the sequence numbers some 100 packets into it.
 class CallFixture : public EngineTest
 {
 protected:
@@ -62,6 +63,7 @@ protected:
     }
 
     CManualClock m_clock{0U - 2000};
+    CCountersNearWrap m_counters;
     CDecodeWatch m_watch{&m_log, kTraceWarning | kTraceError};
     CTestCipher m_cipher;
     std::optional<CCall> m_call;

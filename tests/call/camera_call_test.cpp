@@ -1,7 +1,5 @@
 #include "call/call_fixture.h"
 
-#include <cstdlib>
-
 namespace vantu::test {
 namespace {
 
@@ -106,25 +104,10 @@ TEST_F(CameraCallTest, ALostBasePictureIsRepairedOnItsLayerAlone)
     }
 }
 
-// Makes the next sender start some 500 packets before the wrap, except on Windows, whose rand() stops at 15 bits.
-void SeedForSequenceWrap()
-{
-    const auto firstSequence = [](unsigned uSeed) {
-        std::srand(uSeed);
-        std::rand(); // The sequence number of its FEC packets comes first.
-        return static_cast<uint16_t>(std::rand());
-    };
-    unsigned uSeed = 1;
-    while (RAND_MAX > UINT16_MAX && (firstSequence(uSeed) & 0xFFC0) != 0xFE00)
-        ++uSeed;
-    std::srand(uSeed);
-}
-
 TEST_F(CameraCallTest, FecRebuildsLostPacketsAcrossEveryWrap)
 {
     for (const uint32_t ulConnectType : {kConnectMultiLayer, kConnectFecCoupled}) {
         SCOPED_TRACE(ulConnectType);
-        SeedForSequenceWrap();
         CCall& call = Open(Stream::kCamera);
         call.Start(1'000'000, ulConnectType);
         ApproachTimestampWrap();
@@ -139,8 +122,11 @@ TEST_F(CameraCallTest, FecRebuildsLostPacketsAcrossEveryWrap)
 
         const std::vector<WirePacket> pictures = call.PicturesSince(call.source.ulFrameMs);
         EXPECT_LT(pictures.back().ulTimestamp, pictures.front().ulTimestamp);
-        if (RAND_MAX > UINT16_MAX)
-            EXPECT_LT(pictures.back().usSequence, pictures.front().usSequence);
+        EXPECT_LT(pictures.back().usSequence, pictures.front().usSequence);
+        std::vector<WirePacket> fec = call.relay.Sent();
+        std::erase_if(fec, [](const WirePacket& packet) { return !packet.bFec; });
+        ASSERT_FALSE(fec.empty());
+        EXPECT_LT(fec.back().usSequence, fec.front().usSequence);
 
         // Without FEC, three pictures in ten would be lost, and all that follow from them.
         EXPECT_GT(lossy.receiver.PictureCount(), 0.8 * reference.receiver.PictureCount());

@@ -206,6 +206,9 @@ TEST_P(AnyShareTest, TextStaysLegibleOnABadNetworkThroughASizeChange)
         EXPECT_GT(m_share.Psnr(viewer), kLegible);
     }
 
+    const std::vector<WirePacket> pictures = m_share.PicturesSince(0);
+    EXPECT_LT(pictures.back().ulTimestamp, pictures.front().ulTimestamp);
+    EXPECT_LT(pictures.back().usSequence, pictures.front().usSequence);
     EXPECT_GT(viewer.route.ulLost, 10U);
     EXPECT_GT(viewer.receiver.PictureCount(), 0.5 * reference.receiver.PictureCount());
     EXPECT_EQ(viewer.CorruptPictures(reference), 0U);

@@ -1,14 +1,13 @@
 #include "send/common/sender_clock.h"
 
+#include "core/random.h"
 #include "transport/rtp/rtp_packet.h"
-
-#include <cstdlib>
 
 namespace vantu {
 
 void CSenderClock::StartAtRandom()
 {
-    m_firstStampMs = static_cast<uint32_t>(std::rand()) << 16 | static_cast<uint32_t>(std::rand());
+    m_firstStampMs = static_cast<uint32_t>(RandomNumber()) << 16 | static_cast<uint32_t>(RandomNumber());
 }
 
 CSenderClock::Stamp CSenderClock::StampFrame(uint32_t ulCaptureMs, uint32_t ulNow)

@@ -1,15 +1,14 @@
 #include "send/packet/rtp_writer.h"
 
+#include "core/random.h"
 #include "send/packet/even_split.h"
 #include "transport/payload/fu_a.h"
-
-#include <cstdlib>
 
 namespace vantu {
 
 void CRtpWriter::Init(uint32_t ulSSRC, uint8_t uPayloadType)
 {
-    m_param = {.ssrc = ulSSRC, .pt = uPayloadType, .seq = static_cast<uint16_t>(std::rand())};
+    m_param = {.ssrc = ulSSRC, .pt = uPayloadType, .seq = static_cast<uint16_t>(RandomNumber())};
 }
 
 BufferPtr CRtpWriter::Write(const TraceSite& site, CSimpleBufferPool& pool, std::span<const uint8_t> extension,

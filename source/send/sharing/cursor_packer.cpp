@@ -1,14 +1,13 @@
 #include "send/sharing/cursor_packer.h"
 
+#include "core/random.h"
 #include "send/packet/even_split.h"
 #include "send/packet/layer_packer.h"
 #include "transport/payload/cursor_packet.h"
 
-#include <cstdlib>
-
 namespace vantu {
 
-CASCursorPacker::CASCursorPacker() : m_usNextSequence(static_cast<uint16_t>(std::rand()))
+CASCursorPacker::CASCursorPacker() : m_usNextSequence(static_cast<uint16_t>(RandomNumber()))
 {}
 
 PacketList CASCursorPacker::Pack(std::span<const uint8_t> message, uint32_t ulTimestamp, CSimpleBufferPool& pool)

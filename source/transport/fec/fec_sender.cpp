@@ -1,10 +1,9 @@
 #include "transport/fec/fec_sender.h"
 
 #include "core/byte_stream.h"
+#include "core/random.h"
 #include "transport/fec/fec_source.h"
 #include "transport/fec/reed_solomon.h"
-
-#include <cstdlib>
 
 namespace vantu {
 namespace {
@@ -94,7 +93,7 @@ void RsFecPacker_ParseFecLevel(RsFecPackerState& state, const CSimpleBuffer& fir
 
 void RsFecPacker_Init(RsFecPackerState& state)
 {
-    state = {.usNextSeq = static_cast<uint16_t>(std::rand() % UINT16_MAX)};
+    state = {.usNextSeq = static_cast<uint16_t>(RandomNumber() % UINT16_MAX)};
 }
 
 void RsFecPacker_ProtectLayer(RsFecPackerState& state, std::span<const BufferPtr> layer, uint8_t uLossClass,
