@@ -8,6 +8,8 @@
 #include "support/trace_log.h"
 #include "support/wait.h"
 #include "tov/support/scenes.h"
+#include "vantu/sharing_filters.h"
+#include "vantu/video_filters.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,8 @@ namespace {
 constexpr VideoSize kSize{320, 180};
 constexpr VideoSize kSmallSize{160, 90};
 constexpr uint32_t kFrameMs = 20;
+constexpr uint32_t kRepeaterRate = 30;
+constexpr uint32_t kShareRepeaterRate = 10;
 constexpr int8_t kFecPayloadType = 110;
 constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
 constexpr uint32_t kViewersOfEveryRate = 0x00'01'01'01;
@@ -95,6 +99,12 @@ protected:
         ASSERT_EQ(m_pShareSession->CreateASSendChannel(kSSRC, 0, this, m_pShareSender.Put()), kOk);
         OpenReceiver();
         OpenShareReceiver();
+        ASSERT_EQ(m_engine.Content().CreateVideoRepeater(m_pRepeater.Put()), kOk);
+        ASSERT_EQ(m_engine.Content().CreateASRepeater(m_pShareRepeater.Put()), kOk);
+        ASSERT_EQ(Query<IVideoOutput>(m_pRepeater)->ConnectInput(m_pSender.Get()), kOk);
+        ASSERT_EQ(Query<IASOutput>(m_pShareRepeater)->ConnectInput(m_pShareSender.Get()), kOk);
+        m_pRepeater->SetFrameRate(kRepeaterRate);
+        m_pShareRepeater->SetFrameRate(kShareRepeaterRate);
 
         SetLadder(30);
         m_pSender->UpdateNTPTimestamp(GetNtpTime());
@@ -130,6 +140,8 @@ protected:
     {
         m_pReceiver.Reset();
         m_pShareReceiver.Reset();
+        m_pRepeater.Reset();
+        m_pShareRepeater.Reset();
         m_pSender.Reset();
         m_pShareSender.Reset();
         m_pSession.Reset();
@@ -174,11 +186,14 @@ protected:
         EXPECT_EQ(m_pShareReceiver->ConnectInput(m_pShareScreen.Get()), kOk);
     }
 
+    // To the repeaters, which pass frames on to the senders from their own threads.
     void SendFrame(int nFrame)
     {
         const RefPtr<IVideoFrame> pFrame = MakeFrame({vtI420, kSize.ulWidth, kSize.ulHeight});
         std::ranges::copy(MovingScene(kSize.ulWidth, kSize.ulHeight, nFrame % 50).Bytes(), ViewOf(pFrame).pData);
-        m_pSender->ReceiveVideoFrame(pFrame.Get(), NowMs(), nullptr);
+        const std::scoped_lock lock(m_host);
+        if (m_pRepeater)
+            Query<IVideoInput>(m_pRepeater)->ReceiveVideoFrame(pFrame.Get(), NowMs(), nullptr);
     }
 
     void SendScreen(uint32_t ulId)
@@ -186,18 +201,18 @@ protected:
         const ASFormat format{atI420, kSize.ulWidth, kSize.ulHeight};
         const ASRgn whole{0, 0, kSize.ulWidth, kSize.ulHeight};
         const std::vector<uint8_t> page = MovingScene(kSize.ulWidth, kSize.ulHeight, ulId % 50).Bytes();
-        m_pShareSender->ReceiveASData(ulId, page.data(), static_cast<uint32_t>(page.size()), &format, &whole, &whole, 1,
-                                      &CCall::kLogicalSize, NowMs());
-        if (ulId % 8 == 0)
-            SendCursor(ulId);
-    }
-
-    void SendCursor(uint32_t ulId)
-    {
         std::vector<uint8_t> bits(32 * 4, static_cast<uint8_t>(ulId));
-        const ASCursorInfo info{8, 4, 32, 32, 4, 1, 1, bits.data(), 128, bits.data(), 128};
+        const ASCursorInfo cursor{8, 4, 32, 32, 4, 1, 1, bits.data(), 128, bits.data(), 128};
         const ASPoint position{static_cast<int32_t>(ulId % 1600), 300};
-        m_pShareSender->ReceiveCursorData(ulId / 32, &info, &CCall::kLogicalSize, &position, NowMs());
+
+        const std::scoped_lock lock(m_host);
+        if (!m_pShareRepeater)
+            return;
+        const RefPtr pInput = Query<IASInput>(m_pShareRepeater);
+        pInput->ReceiveASData(ulId, page.data(), static_cast<uint32_t>(page.size()), &format, &whole, &whole, 1,
+                              &CCall::kLogicalSize, NowMs());
+        if (ulId % 8 == 0)
+            pInput->ReceiveCursorData(ulId / 32, &cursor, &CCall::kLogicalSize, &position, NowMs());
     }
 
     // Bit rate, loss, FEC, the picture's size and the temporal layers of the camera, the share's receivers and FEC,
@@ -291,6 +306,8 @@ protected:
     std::recursive_mutex m_host;
     RefPtr<IVideoRecvChannel> m_pReceiver;
     RefPtr<IASRecvChannel> m_pShareReceiver;
+    RefPtr<IVideoRepeater> m_pRepeater;
+    RefPtr<IASRepeater> m_pShareRepeater;
 };
 
 TEST_F(LoadedCallTest, RunsWhileSettingsChangeAndEndsMidStream)
@@ -346,6 +363,14 @@ TEST_F(LoadedCallTest, RunsWhileSettingsChangeAndEndsMidStream)
     bChanging = false;
     for (std::thread& thread : changes)
         thread.join();
+    {
+        // The repeaters let go of the senders while they deliver to them.
+        const std::scoped_lock lock(m_host);
+        Query<IVideoOutput>(m_pRepeater)->DisconnectInput();
+        Query<IASOutput>(m_pShareRepeater)->DisconnectInput();
+        m_pRepeater.Reset();
+        m_pShareRepeater.Reset();
+    }
     bStreaming = false;
     for (std::thread& thread : streams)
         thread.join();
