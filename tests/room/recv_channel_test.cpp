@@ -62,7 +62,7 @@ protected:
         return ByteVector(shown.pData, shown.pData + shown.ulLength) == reference.Picture().Bytes();
     }
 
-    CManualClock m_clock;
+    CManualClock m_clock{0U - 1000}; // wraps a second into each test
     CRoomPeer m_peer;
     CPacketiser m_source;
     std::atomic<int> m_nRequests = 0;

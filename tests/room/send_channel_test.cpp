@@ -1,6 +1,7 @@
 #include "core/byte_stream.h"
 #include "room_peer.h"
 #include "send/ladders.h"
+#include "support/counters_near_wrap.h"
 #include "support/engine_fixture.h"
 #include "support/frames.h"
 #include "support/manual_clock.h"
@@ -88,7 +89,8 @@ protected:
 
     void Feedback(const ByteVector& rtcp) { m_pSession->ReceiveRTCPPacket(rtcp.data(), uint32_t(rtcp.size())); }
 
-    CManualClock m_clock;
+    CManualClock m_clock{0U - 1000}; // wraps a second into each test, as the sequence soon does
+    CCountersNearWrap m_counters;
     std::vector<RefPtr<IVideoFrame>> m_clip;
     size_t m_nPosition = 0;
     CTestDecoder m_decoder;
