@@ -347,12 +347,14 @@ TEST_F(LoadedCallTest, RunsWhileSettingsChangeAndEndsMidStream)
                                      Reconnect(n), ulReconnects = n + 1;
                              })};
 
-    // The last channels of each kind play on.
+    // The last channels of each kind play on, and the camera's learns the time from the next sender report.
     ASSERT_TRUE(Eventually([&] { return ulReconnects == kReconnects; }));
     const size_t shown = m_pScreen->Count();
     const size_t shared = m_pShareScreen->Count();
+    m_observer.bTimed = false;
     EXPECT_TRUE(Eventually([&] {
-        return m_pScreen->Count() >= shown + kWantedFrames && m_pShareScreen->Count() >= shared + kWantedFrames;
+        return m_pScreen->Count() >= shown + kWantedFrames && m_pShareScreen->Count() >= shared + kWantedFrames &&
+               m_observer.bTimed;
     }));
     {
         // Torn down while frames flow and settings change.
@@ -391,7 +393,6 @@ TEST_F(LoadedCallTest, RunsWhileSettingsChangeAndEndsMidStream)
               both);
     EXPECT_EQ(sizesOf(m_pShareScreen->Sizes(), [](VideoSize size) { return size; }),
               (std::set<std::pair<uint32_t, uint32_t>>{{kSize.ulWidth, kSize.ulHeight}}));
-    EXPECT_TRUE(m_observer.bTimed);
     EXPECT_FALSE(m_observer.bDecoderFailed);
     EXPECT_FALSE(m_shareObserver.bDecoderFailed);
 }
