@@ -164,7 +164,7 @@ protected:
         m_pSender->SetOperationPoints(&point, 1);
     }
 
-    // Under the host's lock. The sink is let go first, so that the next channel can take it at once.
+    // Under the host's lock once packets flow. The sink is let go first, so that the next channel can take it at once.
     void OpenReceiver()
     {
         if (m_pReceiver)
@@ -234,16 +234,14 @@ protected:
             SetLadder(n / 40 % 2 ? 15 : 30);
 
         const std::scoped_lock lock(m_host);
-        for (IVideoRecvChannel* pReceiver : {m_pReceiver.Get()}) {
-            if (!pReceiver)
-                continue;
-            pReceiver->UpdateRefNTPTimestamp(GetNtpTime());
-            pReceiver->SetFecConfig(n % 2, kFecPayloadType);
-            pReceiver->EnablePostprocess(n % 2);
-            pReceiver->EnablePeriodIdrRequest(n % 2);
-            pReceiver->SetOldFrameSkip(n, 0);
-            pReceiver->GetDecodeInfo(&ulValue);
-            pReceiver->GetStatistics(&ulValue, &ulValue, nullptr, &ulValue, &ulValue, &ulValue);
+        if (m_pReceiver) {
+            m_pReceiver->UpdateRefNTPTimestamp(GetNtpTime());
+            m_pReceiver->SetFecConfig(n % 2, kFecPayloadType);
+            m_pReceiver->EnablePostprocess(n % 2);
+            m_pReceiver->EnablePeriodIdrRequest(n % 2);
+            m_pReceiver->SetOldFrameSkip(n, 0);
+            m_pReceiver->GetDecodeInfo(&ulValue);
+            m_pReceiver->GetStatistics(&ulValue, &ulValue, nullptr, &ulValue, &ulValue, &ulValue);
         }
         if (m_pShareReceiver) {
             m_pShareReceiver->UpdateRefNTPTimestamp(GetNtpTime());
