@@ -61,7 +61,8 @@ TEST(FaultGuard, AFaultingReleaseIsTracedAndThePointerCleared)
     EXPECT_TRUE(log.Has("CFoo::Uninit() SafeRelease() occur an exception! f["));
 }
 
-TEST(SystemLibraries, AllFourLoadAndGoWithUninit)
+// Media Foundation's threads may still run code of its libraries after Uninit, so they stay.
+TEST(SystemLibraries, AllFourLoadAndAllButMediaFoundationGoWithUninit)
 {
     const CTraceLog log;
     EXPECT_TRUE(CSharedService<CMFAPIWrapper>().Rob());
@@ -71,6 +72,7 @@ TEST(SystemLibraries, AllFourLoadAndGoWithUninit)
     EXPECT_NE(GetModuleHandleA("d3d9.dll"), nullptr);
     CGlobalShare::GetGlobalShare().Uninit();
     EXPECT_EQ(GetModuleHandleA("d3d9.dll"), nullptr);
+    EXPECT_NE(GetModuleHandleA("mfreadwrite.dll"), nullptr);
     EXPECT_EQ(log.Errors(), "");
 }
 

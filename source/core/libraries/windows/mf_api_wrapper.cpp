@@ -6,6 +6,17 @@ namespace vantu {
 namespace {
 
 constexpr uint32_t kMediaFoundationVersion = 0x20070; // Windows 7.
+constexpr const char* kLibraries[] = {"mfplat.dll", "mf.dll", "mfreadwrite.dll"};
+
+// Media Foundation finishes work on its own threads after its objects are released, and MFShutdown does not wait while
+// such work holds the platform. So its libraries stay in the process once loaded, although Uninit lets go of them.
+void KeepLoaded()
+{
+    for (const char* szName : kLibraries) {
+        HMODULE hModule = nullptr;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, szName, &hModule);
+    }
+}
 
 } // namespace
 
@@ -13,6 +24,7 @@ bool CMFAPIWrapper::Init()
 {
     if (!m_platform.Load() || !m_sources.Load() || !m_reader.Load() || !ResolveAll())
         return false;
+    KeepLoaded();
 
     const HRESULT hr = MFStartup(kMediaFoundationVersion, MFSTARTUP_LITE);
     m_bStarted = SUCCEEDED(hr);
