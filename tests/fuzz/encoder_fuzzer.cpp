@@ -6,6 +6,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <set>
 
 using namespace vantu;
@@ -14,6 +16,8 @@ using namespace vantu::test;
 namespace {
 
 constexpr int kMaxLayers = 2;
+// Enough for every structure of layers to repeat, and few enough that a run stays short.
+constexpr int kMaxPictures = 64;
 
 struct Viewers
 {
@@ -37,6 +41,14 @@ LayerEncodeConfig RandomLayer(FuzzedDataProvider& input, float* pRates)
     return layer;
 }
 
+// Drawn once for all runs.
+const CTestPicture& SceneOf(int frame)
+{
+    static std::map<int, CTestPicture> s_scenes;
+    const auto found = s_scenes.find(frame);
+    return found != s_scenes.end() ? found->second : s_scenes.emplace(frame, MovingScene(64, 48, frame)).first->second;
+}
+
 void Show(const CodedLayer& picture, Viewers& viewers, bool bLost)
 {
     if (viewers.lossless.Decode(picture.stream) != Code_Ok)
@@ -57,17 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
     const uint16_t mode = input.PickValueInArray({kTovConnectLayered, kTovConnectDesktop});
     float rates[] = {1, 5, 15};
     std::vector<LayerEncodeConfig> layers;
-    Viewers viewers[kMaxLayers];
+    // Made when their layer first appears.
+    std::optional<Viewers> viewers[kMaxLayers];
     int frame = 0;
+    int pictures = 0;
 
     const auto configure = [&] { encoder.Configure(layers, input.PickValueInArray({4.f, 8.f, 30.f}), mode); };
     const auto pickLayer = [&] { return input.ConsumeIntegralInRange<uint32_t>(0, kMaxLayers - 1); };
     const auto send = [&] {
         const bool bLost = input.ConsumeIntegralInRange(0, 3) == 0;
-        for (int count = input.ConsumeIntegralInRange(1, 6); count > 0; --count) {
+        for (int count = input.ConsumeIntegralInRange(1, 6); count > 0 && pictures < kMaxPictures;
+             --count, ++pictures) {
             const int step = input.PickValueInArray({1, 0, 9});
-            for (const CodedLayer& picture : encoder.Encode(MovingScene(64, 48, frame += step), step != 0))
-                Show(picture, viewers[picture.position], bLost);
+            for (const CodedLayer& picture : encoder.Encode(SceneOf(frame += step), step != 0))
+                Show(picture,
+                     viewers[picture.position] ? *viewers[picture.position] : viewers[picture.position].emplace(),
+                     bLost);
             if (encoder.lastResult != Code_Ok && encoder.lastResult != Code_NotReady)
                 abort();
         }
@@ -90,14 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
         [&] {
             const uint32_t ulLayer = pickLayer();
             encoder.Set(OPTION_KEY_PICTURE_REQUEST,
-                        tovKeyPictureRequest{ulLayer, pickLayer(), viewers[ulLayer].lastSeenByLossy});
+                        tovKeyPictureRequest{ulLayer, pickLayer(),
+                                             viewers[ulLayer] ? viewers[ulLayer]->lastSeenByLossy : uint16_t{0}});
         },
         [&] {
             encoder.Set(OPTION_KEY_PICTURE_REQUEST,
                         tovKeyPictureRequest{pickLayer(), pickLayer(), input.ConsumeIntegral<uint8_t>()});
         },
     };
-    while (input.remaining_bytes() > 0)
+    while (input.remaining_bytes() > 0 && pictures < kMaxPictures)
         actions[input.ConsumeIntegralInRange<size_t>(0, std::size(actions) - 1)]();
     return 0;
 }

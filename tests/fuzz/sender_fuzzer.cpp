@@ -13,6 +13,7 @@
 #include "vantu/content.h"
 
 #include <cstdlib>
+#include <thread>
 
 namespace vantu::test {
 namespace {
@@ -81,21 +82,41 @@ void Start(Channel& channel, uint32_t ulConnectType)
     }
 }
 
+// Drawn once for all runs.
+const Bytes& SceneOf(uint32_t nFrame)
+{
+    static const auto s_scenes = [] {
+        std::array<Bytes, kMaxFrames> scenes;
+        for (uint32_t n = 0; n < kMaxFrames; ++n)
+            scenes[n] = Scene(kLarge, n);
+        return scenes;
+    }();
+    return s_scenes.at(nFrame);
+}
+
+// The channel's thread takes a frame in much less than the millisecond that a sleep lasts at least, so the wait spins.
+template <class Condition>
+void SpinUntil(Condition condition)
+{
+    for (const uint32_t ulStart = SystemNowMs(); !condition(); std::this_thread::yield())
+        Require(SystemNowMs() - ulStart < kPatienceMs);
+}
+
 void Deliver(IVideoSendChannel& channel, uint32_t nFrame)
 {
     const RefPtr<IVideoFrame> pFrame = MakeFrame({vtI420, kLarge.ulWidth, kLarge.ulHeight});
-    std::ranges::copy(Scene(kLarge, nFrame), ViewOf(pFrame).pData);
+    std::ranges::copy(SceneOf(nFrame), ViewOf(pFrame).pData);
     Require(channel.ReceiveVideoFrame(pFrame.Get(), NowMs(), nullptr) == kOk);
-    Require(Eventually([&] {
+    SpinUntil([&] {
         uint32_t ulProcessed = 0;
         channel.GetSendStatistics(nullptr, nullptr, nullptr, nullptr, nullptr, &ulProcessed, nullptr, nullptr);
         return ulProcessed > nFrame;
-    }));
+    });
 }
 
 void Deliver(IASInput& channel, uint32_t nFrame)
 {
-    Bytes pixels = Scene(kLarge, nFrame);
+    Bytes pixels = SceneOf(nFrame);
     const ASFormat format{atI420, kLarge.ulWidth, kLarge.ulHeight};
     const ASRgn all{0, 0, kLarge.ulWidth, kLarge.ulHeight};
     const ASSize logicalSize{kLarge.ulWidth, kLarge.ulHeight};
