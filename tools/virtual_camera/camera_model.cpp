@@ -39,7 +39,8 @@ CameraFormat::CameraFormat(const GUID& subtype, LONG lWidth, LONG lHeight, REFER
     bitmap.biPlanes = 1;
     bitmap.biBitCount = BitsPerPixel(subtype);
     bitmap.biCompression = bRgb ? BI_RGB : subtype.Data1;
-    bitmap.biSizeImage = static_cast<DWORD>((bitmap.biBitCount * lWidth + 31) / 32 * 4 * labs(lHeight));
+    bitmap.biSizeImage =
+        BitmapImageSize(bitmap.biBitCount, static_cast<uint32_t>(lWidth), static_cast<uint32_t>(labs(lHeight)));
     type = CMediaType::Video(subtype, bitmap, timePerFrame, bVideoInfo2);
 
     caps.guid = type.formattype;

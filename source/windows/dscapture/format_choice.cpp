@@ -114,12 +114,11 @@ bool HasUncommonSubtype(const CapsCandidate* pCandidate)
 CMediaType WithSizeAndInterval(CMediaType type, const VideoFormat& format, REFERENCE_TIME interval)
 {
     if (const auto header = VideoHeaderOf(type)) {
-        constexpr uint32_t kRowAlignmentBits = 32;
-        const uint32_t ulRowBytes = AlignUp(header->bitmap.biBitCount * format.ulWidth, kRowAlignmentBits) / CHAR_BIT;
         header->timePerFrame = interval;
         header->bitmap.biWidth = static_cast<LONG>(format.ulWidth);
         header->bitmap.biHeight = SignedHeight(format);
-        header->bitmap.biSizeImage = type.lSampleSize = ulRowBytes * format.ulHeight;
+        header->bitmap.biSizeImage = type.lSampleSize =
+            BitmapImageSize(header->bitmap.biBitCount, format.ulWidth, format.ulHeight);
     }
     return type;
 }

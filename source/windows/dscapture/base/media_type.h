@@ -3,6 +3,7 @@
 #include <dshow.h>
 #include <dvdmedia.h>
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 
@@ -13,9 +14,18 @@ inline constexpr REFERENCE_TIME kTimeUnitsPerSecond = 10'000'000;
 // 30 pictures a second; stands in for a time per frame that a camera leaves at 0.
 inline constexpr REFERENCE_TIME kDefaultTimePerFrame = 333'333;
 
-constexpr GUID FourCcSubtype(const char (&szCode)[5])
+// The subtype of a four-character code: the code, then the fields that every such subtype shares.
+constexpr GUID FourCcSubtype(const char (&szCode)[sizeof("FOUR")])
 {
     return {MAKEFOURCC(szCode[0], szCode[1], szCode[2], szCode[3]), 0, 0x10, {0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71}};
+}
+
+// The bytes of an uncompressed picture laid out as a bitmap: each row padded to a whole 32-bit word.
+constexpr uint32_t BitmapImageSize(uint32_t ulBitCount, uint32_t ulWidth, uint32_t ulHeight)
+{
+    constexpr uint32_t kRowAlignmentBits = 32;
+    return (ulBitCount * ulWidth + kRowAlignmentBits - 1) / kRowAlignmentBits * (kRowAlignmentBits / CHAR_BIT) *
+           ulHeight;
 }
 
 // The DirectShow headers lack this one.
