@@ -19,13 +19,13 @@ public:
     {
         // mov eax (or rax), stand-in; jmp eax
         size_t length = 0;
-        if (sizeof(pfnStandIn) == sizeof(uint64_t))
-            m_code[length++] = 0x48;
-        m_code[length++] = 0xB8;
+        if (kIs64Bit)
+            m_code[length++] = kRexW;
+        m_code[length++] = kMovImmediateToAx;
         memcpy(&m_code[length], &pfnStandIn, sizeof(pfnStandIn));
         length += sizeof(pfnStandIn);
-        m_code[length++] = 0xFF;
-        m_code[length] = 0xE0;
+        m_code[length++] = kJumpIndirect;
+        m_code[length] = kModRmAx;
         SwapCode();
     }
     CFunctionRedirect(const CFunctionRedirect&) = delete;
@@ -33,7 +33,12 @@ public:
     ~CFunctionRedirect() { SwapCode(); }
 
 private:
-    using Code = std::array<uint8_t, sizeof(void*) == sizeof(uint64_t) ? 12 : 7>;
+    static constexpr bool kIs64Bit = sizeof(void*) == sizeof(uint64_t);
+    static constexpr uint8_t kRexW = 0x48; // widens the move to 64 bits
+    static constexpr uint8_t kMovImmediateToAx = 0xB8;
+    static constexpr uint8_t kJumpIndirect = 0xFF;
+    static constexpr uint8_t kModRmAx = 0xE0; // with kJumpIndirect: jmp to the address in eax or rax
+    using Code = std::array<uint8_t, (kIs64Bit ? 1 : 0) + 1 + sizeof(void*) + 2>;
 
     void SwapCode()
     {

@@ -53,7 +53,8 @@ void CPTZFControllor_vid_2574_pid_0900::StepAxis(PTZFAxis axis, int nDirection)
     const std::optional<int32_t> lValue = motion.Read();
     if (!lValue)
         return;
-    const int32_t lStep = range.StepForTravel(static_cast<float>(kLensTravelMs / GetAbsCmdSustainPeriod()));
+    const uint32_t ulWholeSteps = kLensTravelMs / GetAbsCmdSustainPeriod(); // this camera counts whole steps only
+    const int32_t lStep = range.StepForTravel(static_cast<float>(ulWholeSteps));
     const int32_t lNewValue = range.Advance(*lValue, nDirection, lStep);
     TraceObj(kTraceInfo, this, "%s lSteppingDelta = %d,newvalue = %d", motion.Name(), lStep, lNewValue);
     motion.Write(lNewValue);
