@@ -11,9 +11,12 @@ namespace vantu {
 // An open device. It stays valid until it is closed, also after a failed start or when the device has gone.
 struct XisCapture;
 
+// Windows' longest path, which this header names without its headers.
+constexpr uint32_t kXisMaxPath = 260;
+
 struct XisCaptureInfo
 {
-    wchar_t szDShowID[260]; // the device path, in lower case
+    wchar_t szDShowID[kXisMaxPath]; // the device path, in lower case
 };
 
 constexpr int32_t kXisYuy2 = 3;

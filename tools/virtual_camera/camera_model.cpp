@@ -72,7 +72,7 @@ void CameraModel::CrashOn(CameraFault moment) const
 {
     static int* volatile s_pNowhere = nullptr;
     if (fault == moment)
-        *s_pNowhere = 0;
+        *s_pNowhere = 0; // NOLINT(clang-analyzer-core.NullDereference): the fault is what the test asks for
 }
 
 } // namespace vantu

@@ -23,8 +23,11 @@ std::unique_ptr<CCaptureCard> CAVCaptureCard::Create(GContent& content, CaptureC
 
 bool CAVCaptureCard::Init(uint32_t ulType)
 {
-    static constexpr Params kCards[] = {{kSdkCard, kBlackYuy2Word, kSdkCardVendor, 0x0001},
-                                        {kDirectShowCard, 0x20202020, kDirectShowCardVendor, kDirectShowCardProduct}};
+    // The DirectShow card's own picture without an input is made of this word; the other's is black.
+    constexpr uint32_t kDirectShowCardNoSignalWord = 0x20202020;
+    static constexpr Params kCards[] = {
+        {kSdkCard, kBlackYuy2Word, kSdkCardVendor, kSdkCardProduct},
+        {kDirectShowCard, kDirectShowCardNoSignalWord, kDirectShowCardVendor, kDirectShowCardProduct}};
     TraceObj(kTraceInfo, this, "CAVCaptureCard::Init");
     m_pParams = std::ranges::find(kCards, ulType, &Params::ulType);
     if (m_pParams == std::end(kCards)) {

@@ -20,6 +20,7 @@ enum CaptureCardType : uint32_t
 };
 
 inline constexpr uint16_t kSdkCardVendor = 0x2935;
+inline constexpr uint16_t kSdkCardProduct = 0x0001;
 inline constexpr uint16_t kDirectShowCardVendor = 0x2997;
 inline constexpr uint16_t kDirectShowCardProduct = 0x0004;
 
