@@ -7,6 +7,7 @@
 
 #include "capture/device/device_path.h"
 #include "core/os/windows/text.h"
+#include "windows/dscapture/base/co_task_memory.h"
 
 namespace vantu {
 namespace {
@@ -30,12 +31,12 @@ KvResult ShowFilterPropertyPages(IBaseFilter* pFilter, const char* szCaption, HW
     CAUUID pages{};
     if (FAILED(pSpecifier->GetPages(&pages)))
         return kFailed;
+    const CCoTaskMemory<GUID> pPageIds(pages.pElems);
 
     const std::wstring strCaption = szCaption ? ToUtf16(szCaption) : info.achName;
     IUnknown* pObject = pFilter;
     OleCreatePropertyFrame(hParent, 0, 0, strCaption.c_str(), 1, &pObject, pages.cElems, pages.pElems,
                            LOCALE_USER_DEFAULT, 0, nullptr);
-    CoTaskMemFree(pages.pElems);
     return kOk;
 }
 

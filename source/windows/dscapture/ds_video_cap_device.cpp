@@ -3,6 +3,7 @@
 #include "capture/device/device_path.h"
 #include "core/os/windows/text.h"
 #include "windows/dscapture/base/base_pin.h"
+#include "windows/dscapture/base/co_task_memory.h"
 #include "windows/dscapture/base/kernel_streaming.h"
 #include "windows/dscapture/capture_graph.h"
 #include "windows/dscapture/dumps.h"
@@ -80,14 +81,12 @@ std::optional<std::wstring> CDSVideoCapDevice::FillUnique()
         return strPath;
     }
 
-    wchar_t* szDisplayName = nullptr;
-    if (!site.CheckResult(pMoniker->GetDisplayName(nullptr, nullptr, &szDisplayName),
+    CCoTaskMemory<wchar_t> szDisplayName;
+    if (!site.CheckResult(pMoniker->GetDisplayName(nullptr, nullptr, szDisplayName.Put()),
                           "GetDisplayName failed.  hr=0x%x"))
         return std::nullopt;
-    site.Info("DisplayName done,un:%s.", ToUtf8(szDisplayName).c_str());
-    std::wstring strDisplayName = szDisplayName ? szDisplayName : L"";
-    CoTaskMemFree(szDisplayName);
-    return strDisplayName;
+    site.Info("DisplayName done,un:%s.", ToUtf8(szDisplayName.Get()).c_str());
+    return szDisplayName.Get() ? szDisplayName.Get() : L"";
 }
 
 CDSVideoCapDevice::DeviceType CDSVideoCapDevice::GetDeviceType_i(IBaseFilter* pFilter)

@@ -5,6 +5,7 @@
 
 #include "core/arithmetic.h"
 #include "core/os/windows/text.h"
+#include "windows/dscapture/base/co_task_memory.h"
 #include "windows/mfcapture/mf_dumps.h"
 #include "windows/mfcapture/mf_media_type.h"
 
@@ -86,15 +87,13 @@ std::optional<std::wstring> CMFVideoCapDevice::FillUnique()
 std::optional<std::wstring> CMFVideoCapDevice::ReadText(const CallSite& site, const GUID& attribute) const
 {
     const ComPtr<IMFActivate> pMFActivate = GetMFActivate();
-    wchar_t* szText = nullptr;
+    CCoTaskMemory<wchar_t> szText;
     UINT32 ulLength = 0;
     if (!site.Check(pMFActivate.Get(), "GetMFActivate failed!") ||
-        !site.CheckResult(pMFActivate->GetAllocatedString(attribute, &szText, &ulLength),
+        !site.CheckResult(pMFActivate->GetAllocatedString(attribute, szText.Put(), &ulLength),
                           "pMFActivate->GetAllocatedString failed.  hr=0x%x"))
         return std::nullopt;
-    std::wstring strText = szText;
-    CoTaskMemFree(szText);
-    return strText;
+    return std::wstring(szText.Get());
 }
 
 ComPtr<IMFMediaSource> CMFVideoCapDevice::ActivateSource(const CallSite& site)
