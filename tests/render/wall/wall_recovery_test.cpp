@@ -264,6 +264,30 @@ TEST_F(WallRecovery, RefusedDynamicTextureIsReplacedAndOversizedFrameIsLeftOut)
     EXPECT_TRUE(StillOnItsFirstDevice());
 }
 
+// Direct3D 9 falls back from a refused dynamic texture; Direct3D 11 gives up the context and makes another.
+TEST_F(WallRecovery, RefusedPlanarTextureIsTracedAsThePlanarPicture)
+{
+    const std::pair<BackEnd, std::vector<const char*>> kinds[] = {
+        {BackEnd::kDirect3D9Ex,
+         {"CDrawPic_D3d9_YUV420Planar::DoCreateTexture(), wh(60,40), whtex(60,40).",
+          "CDrawPic_D3d9_YUV420Planar::DoCreateTexture(), CreateTexture failed! errorcode = 0x8876017c,w = 60,h = 40,"
+          "usage = 512,format = 50,pool = 0.",
+          "CDrawPic_D3d9_YUV420Planar::DoCreateTexture(), DoCreateTexture_Dynamic failed."}},
+        {BackEnd::kDirect3D11,
+         {"CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateTexture_Dynamic(), "
+          "CDrawPic_D3d11_YUV420Planar::DoCreateTexture_Dynamic failed.",
+          "CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateTexture(), DoCreateTexture_Dynamic failed."}},
+    };
+    for (const auto& [backEnd, texts] : kinds) {
+        StartScene(backEnd, vtNV12);
+        m_direct3d.Answer("CreateTexture", D3DERR_OUTOFVIDEOMEMORY);
+        Send(m_pTile, MakeFrameOf(Image::Bars({60, 40}), vtYV12, {}, 180));
+        EXPECT_TRUE(ShowsScene()) << NameOf(backEnd);
+        for (const char* szText : texts)
+            EXPECT_TRUE(m_log.Has(szText)) << szText;
+    }
+}
+
 TEST_F(WallRecovery, WhereDirect3DWillNotDoItStartsWithGdi)
 {
     const std::pair<const char*, ScriptedHardware> kinds[] = {
