@@ -11,6 +11,17 @@ constexpr const char* kClassNames[] = {"CDrawPic_D3d11_RGB", "CDrawPic_D3d11_YUV
 
 constexpr const char* kPlanarWithDcc = "CDrawPic_D3d11_YUV420Planar_WithDcc";
 
+const char* ClassOf(const DrawPicDesc& desc)
+{
+    return kClassNames[size_t(*FrameLayoutOf(desc.Raw().type))];
+}
+
+// Planar pictures, with or without the upscaling, report their failed steps as the upscaling class.
+const char* StepsClassOf(const DrawPicDesc& desc)
+{
+    return *FrameLayoutOf(desc.Raw().type) == FrameLayout::kYUV420Planar ? kPlanarWithDcc : ClassOf(desc);
+}
+
 constexpr DccMarkArt kMark{{
     "........................",
     ".oooO............Oo..Oo.",
@@ -32,11 +43,8 @@ KvResult CDrawPic_D3d11::CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d11&
 }
 
 CDrawPic_D3d11::CDrawPic_D3d11(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx)
-    : CDrawPic_D3d(desc, ctx, "CDrawPic_D3d11_Base"),
-      m_device(ctx.Device()), m_trace{this, kClassNames[size_t(LayoutOf(desc))], true}, m_steps{this,
-                                                                                                IsPlanar()
-                                                                                                    ? kPlanarWithDcc
-                                                                                                    : m_trace.szClass}
+    : CDrawPic_D3d(desc, ctx, kBaseName),
+      m_device(ctx.Device()), m_trace{this, ClassOf(desc), true}, m_steps{this, StepsClassOf(desc)}
 {}
 
 bool CDrawPic_D3d11::DoCreateTexture()
@@ -51,7 +59,7 @@ bool CDrawPic_D3d11::DoCreateTexture()
 
 bool CDrawPic_D3d11::DoCreateVertex()
 {
-    return m_quad.Set(m_device, {}) ||
+    return m_quad.Create(m_device, m_base("DoCreateVertex")) ||
            (IsPlanar() && m_steps("DoCreateVertex").Error(", CDrawPic_D3d11_YUV420Planar::DoCreateVertex failed."));
 }
 

@@ -28,9 +28,11 @@ private:
     const char* Variant() const { return m_desc.bDynamic ? "Dynamic" : "Default"; }
     bool IsPlanar() const { return LayoutOf(m_desc) == FrameLayout::kYUV420Planar; }
 
+    static constexpr const char* kBaseName = "CDrawPic_D3d11_Base";
+
+    const TraceOwner m_base{this, kBaseName, true};
     const TraceOwner m_trace;
-    // Planar pictures, with or without the upscaling, report their failed steps as the upscaling class.
-    const TraceOwner m_steps;
+    const TraceOwner m_steps; // For the steps of the picture itself.
 };
 
 // Planar 4:2:0 video, whose luma is doubled by directional cubic convolution while it asks for that and is enlarged.
