@@ -62,6 +62,17 @@ bool CD3d11Buffer::Write(const CD3d11Device& device, std::span<const std::byte> 
 bool CD3d11Quad::Set(const CD3d11Device& device, const RectF& destination, const Corners& texcoords, uint8_t alpha,
                      const char* szOperation, const char* szCall)
 {
+    return Write(device, destination, texcoords, alpha, device.Owner()(szOperation), szCall);
+}
+
+bool CD3d11Quad::Create(const CD3d11Device& device, const COperationTrace& trace)
+{
+    return Write(device, {}, kUnitCorners, UINT8_MAX, trace, "CreateBuffer");
+}
+
+bool CD3d11Quad::Write(const CD3d11Device& device, const RectF& destination, const Corners& texcoords, uint8_t alpha,
+                       const COperationTrace& trace, const char* szCall)
+{
     const float a = float(alpha) / UINT8_MAX;
     std::array<D3d11Vertex, 4> vertices;
     for (size_t i = 0; i < vertices.size(); ++i)
@@ -69,7 +80,6 @@ bool CD3d11Quad::Set(const CD3d11Device& device, const RectF& destination, const
     const float position[] = {destination.left, destination.top, destination.right - destination.left,
                               destination.bottom - destination.top};
 
-    const COperationTrace trace = device.Owner()(szOperation);
     return m_vertices.Write(device, std::as_bytes(std::span(vertices)), trace, szCall) &&
            m_position.Write(device, std::as_bytes(std::span(position)), trace, szCall);
 }

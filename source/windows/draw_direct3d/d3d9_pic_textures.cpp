@@ -75,8 +75,9 @@ bool CD3d9PicTextures::CreateVariant(Variant variant, VantuSize aligned)
     m_variant = variant;
     m_textures = {};
     const COperationTrace trace = m_trace("DoCreateTexture_", VariantName());
+    const COperationTrace sizes = SizesTrace(trace);
     const VantuSize size = CalcTextureSize(aligned, m_device.Caps(), false);
-    trace.Info(", wh(%u,%u), whtex(%u,%u).", aligned.width, aligned.height, size.width, size.height);
+    sizes.Info(", wh(%u,%u), whtex(%u,%u).", aligned.width, aligned.height, size.width, size.height);
 
     const D3DFORMAT rgb = RgbFormatFor(m_desc, m_device);
     const DWORD dwUsage = IsDynamic() ? D3DUSAGE_DYNAMIC : 0;
@@ -93,10 +94,31 @@ bool CD3d9PicTextures::CreatePlanes(Planes& planes, const D3d9TextureSpec& spec,
     for (size_t i = 0; i < PlaneCount(); ++i) {
         const PlaneFormat& plane = kLayouts[size_t(m_layout)].planes[i];
         const D3DFORMAT format = m_layout == FrameLayout::kRGB ? spec.format : plane.format;
-        if (!planes[i].Create(m_device, {plane.divisors.Of(spec.size), spec.dwUsage, format, spec.pool}, trace))
+        if (!CreatePlane(planes[i], {plane.divisors.Of(spec.size), spec.dwUsage, format, spec.pool}, trace))
             return false;
     }
     return true;
+}
+
+// Planar pictures report their sizes and refused textures under one name for every variant.
+COperationTrace CD3d9PicTextures::SizesTrace(const COperationTrace& variantTrace) const
+{
+    return m_layout == FrameLayout::kYUV420Planar ? m_trace("DoCreateTexture") : variantTrace;
+}
+
+bool CD3d9PicTextures::CreatePlane(CD3d9Texture& plane, const D3d9TextureSpec& spec, const COperationTrace& trace) const
+{
+    if (m_layout != FrameLayout::kYUV420Planar)
+        return plane.Create(m_device, spec, trace);
+
+    const CallResult result = plane.SafeCreateTexture(m_device, spec);
+    if (trace.CheckNoFault(result, "SafeCreateTexture") && FAILED(result.hr)) {
+        SizesTrace(trace).Error(
+            ", CreateTexture failed! errorcode = 0x%x,w = %d,h = %d,usage = %d,format = %d,pool = %d.",
+            unsigned(result.hr), spec.size.width, spec.size.height, int(spec.dwUsage), int(spec.format),
+            int(spec.pool));
+    }
+    return SUCCEEDED(result.hr) && plane.ReadDesc(trace);
 }
 
 // After a failure the context is gone, so it does not matter what stays locked.
@@ -106,8 +128,10 @@ bool CD3d9PicTextures::DoUpdateData(const RawDesc& raw) const
     Locks locks{};
     if (!DoLockTexture(locks))
         return trace.Error(", DoLockTexture_%s failed.", VariantName());
-    if (!Copy(raw, locks))
-        return trace.Error(", pfn occur an exception!");
+    if (!Copy(raw, locks)) {
+        TraceObj(kTraceError, m_trace.pObject, "Vantu::%s::DoUpdateData(), pfn occur an exception!", m_trace.szClass);
+        return false;
+    }
     return DoUnlockTexture() || trace.Error(", DoUnlockTexture_%s failed.", VariantName());
 }
 

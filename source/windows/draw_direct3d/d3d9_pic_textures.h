@@ -41,6 +41,8 @@ private:
 
     bool CreateVariant(Variant variant, VantuSize aligned);
     bool CreatePlanes(Planes& planes, const D3d9TextureSpec& spec, const COperationTrace& trace) const;
+    bool CreatePlane(CD3d9Texture& plane, const D3d9TextureSpec& spec, const COperationTrace& trace) const;
+    COperationTrace SizesTrace(const COperationTrace& variantTrace) const;
     bool DoLockTexture(Locks& locks) const;
     bool Copy(const RawDesc& raw, const Locks& locks) const;
     bool DoUnlockTexture() const;

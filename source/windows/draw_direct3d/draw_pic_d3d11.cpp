@@ -9,6 +9,19 @@ namespace {
 constexpr const char* kClassNames[] = {"CDrawPic_D3d11_RGB", "CDrawPic_D3d11_YUV420Planar",
                                        "CDrawPic_D3d11_YUV422Packed", "CDrawPic_D3d11_NV12"};
 
+constexpr const char* kPlanarWithDcc = "CDrawPic_D3d11_YUV420Planar_WithDcc";
+
+const char* ClassOf(const DrawPicDesc& desc)
+{
+    return kClassNames[size_t(*FrameLayoutOf(desc.Raw().type))];
+}
+
+// Planar pictures, with or without the upscaling, report their failed steps as the upscaling class.
+const char* StepsClassOf(const DrawPicDesc& desc)
+{
+    return *FrameLayoutOf(desc.Raw().type) == FrameLayout::kYUV420Planar ? kPlanarWithDcc : ClassOf(desc);
+}
+
 constexpr DccMarkArt kMark{{
     "........................",
     ".oooO............Oo..Oo.",
@@ -30,16 +43,24 @@ KvResult CDrawPic_D3d11::CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d11&
 }
 
 CDrawPic_D3d11::CDrawPic_D3d11(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx)
-    : CDrawPic_D3d(desc, ctx, "CDrawPic_D3d11_Base"),
-      m_device(ctx.Device()), m_trace{this, kClassNames[size_t(LayoutOf(desc))], true}
+    : CDrawPic_D3d(desc, ctx, kBaseName),
+      m_device(ctx.Device()), m_trace{this, ClassOf(desc), true}, m_steps{this, StepsClassOf(desc)}
 {}
 
 bool CDrawPic_D3d11::DoCreateTexture()
 {
     const auto filling = m_desc.bDynamic ? CD3d11Planes::Filling::kInPlace : CD3d11Planes::Filling::kStaged;
-    return m_planes.Create(m_device, m_desc.Raw().type, m_aligned.size, m_trace("DoCreateTexture_", Variant()),
-                           filling) ||
-           m_trace("DoCreateTexture").Error(", DoCreateTexture_%s failed.", Variant());
+    if (m_planes.Create(m_device, m_desc.Raw().type, m_aligned.size, m_trace("DoCreateTexture_", Variant()), filling))
+        return true;
+    if (IsPlanar() && m_desc.bDynamic)
+        m_steps("DoCreateTexture_Dynamic").Error(", CDrawPic_D3d11_YUV420Planar::DoCreateTexture_Dynamic failed.");
+    return m_steps("DoCreateTexture").Error(", DoCreateTexture_%s failed.", Variant());
+}
+
+bool CDrawPic_D3d11::DoCreateVertex()
+{
+    return m_quad.Create(m_device, m_base("DoCreateVertex")) ||
+           (IsPlanar() && m_steps("DoCreateVertex").Error(", CDrawPic_D3d11_YUV420Planar::DoCreateVertex failed."));
 }
 
 bool CDrawPic_D3d11::DoUpdateData(const RawDesc& raw)

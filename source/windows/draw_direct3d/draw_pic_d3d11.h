@@ -15,7 +15,7 @@ public:
 
 protected:
     bool DoCreateTexture() final;
-    bool DoCreateVertex() final { return m_quad.Set(m_device, {}); }
+    bool DoCreateVertex() final;
     bool DoUpdateData(const RawDesc& raw) override;
     bool DoUpdateVertex() override;
     bool DoDraw() override;
@@ -26,8 +26,13 @@ protected:
 
 private:
     const char* Variant() const { return m_desc.bDynamic ? "Dynamic" : "Default"; }
+    bool IsPlanar() const { return LayoutOf(m_desc) == FrameLayout::kYUV420Planar; }
 
+    static constexpr const char* kBaseName = "CDrawPic_D3d11_Base";
+
+    const TraceOwner m_base{this, kBaseName, true};
     const TraceOwner m_trace;
+    const TraceOwner m_steps; // For the steps of the picture itself.
 };
 
 // Planar 4:2:0 video, whose luma is doubled by directional cubic convolution while it asks for that and is enlarged.

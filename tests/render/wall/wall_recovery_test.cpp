@@ -220,7 +220,7 @@ TEST_F(WallRecovery, LesserHardwareStillDrawsEveryLayout)
     const Lesser kinds[] = {
         {"whtex(64,64)", ScriptedHardware::WithPow2Textures},
         {"whtex(60,60)", [](D3DCAPS9& caps) { caps.TextureCaps |= D3DPTEXTURECAPS_SQUAREONLY; }, D3DFMT_UNKNOWN, false},
-        {"YUV420Planar::DoCreateTexture_Default(), wh", ScriptedHardware::WithoutDynamicTextures},
+        {"NV12::DoCreateTexture_Default(), wh", ScriptedHardware::WithoutDynamicTextures},
         {"rgnSrc:0x0", ScriptedHardware::WithoutModel3},
         {"m_d3dpp.BackBufferFormat = 23", nullptr, D3DFMT_R5G6B5},
     };
@@ -262,6 +262,47 @@ TEST_F(WallRecovery, RefusedDynamicTextureIsReplacedAndOversizedFrameIsLeftOut)
     Send(m_pTile, MakeFrameOf(Image({40000, 2}, kRed), vtI420));
     EXPECT_TRUE(Shows(Image(kWindowSize, m_wallColor).Fill(kPlace, 0).Fill({50, 34, 20, 10}, kYellow)));
     EXPECT_TRUE(StillOnItsFirstDevice());
+}
+
+// Direct3D 9 falls back from a refused dynamic texture; Direct3D 11 gives up the context and makes another.
+TEST_F(WallRecovery, RefusedPlanarPictureIsTracedAsThePlanarPicture)
+{
+    struct Kind
+    {
+        BackEnd backEnd;
+        const char* szCall;
+        HRESULT hr;
+        std::vector<const char*> texts;
+    };
+    const Kind kinds[] = {
+        {BackEnd::kDirect3D9Ex,
+         "CreateTexture",
+         D3DERR_OUTOFVIDEOMEMORY,
+         {"CDrawPic_D3d9_YUV420Planar::DoCreateTexture(), wh(60,40), whtex(60,40).",
+          "CDrawPic_D3d9_YUV420Planar::DoCreateTexture(), CreateTexture failed! errorcode = 0x8876017c,w = 60,h = 40,"
+          "usage = 512,format = 50,pool = 0.",
+          "CDrawPic_D3d9_YUV420Planar::DoCreateTexture(), DoCreateTexture_Dynamic failed."}},
+        {BackEnd::kDirect3D11,
+         "CreateTexture",
+         E_OUTOFMEMORY,
+         {"CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateTexture_Dynamic(), "
+          "CDrawPic_D3d11_YUV420Planar::DoCreateTexture_Dynamic failed.",
+          "CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateTexture(), DoCreateTexture_Dynamic failed."}},
+        {BackEnd::kDirect3D11,
+         "CreateBuffer",
+         E_OUTOFMEMORY,
+         {"Vantu::CDrawPic_D3d11_Base::DoCreateVertex(), CreateBuffer failed! errorcode = 0x8007000e.",
+          "CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateVertex(), CDrawPic_D3d11_YUV420Planar::DoCreateVertex "
+          "failed."}},
+    };
+    for (const Kind& kind : kinds) {
+        StartScene(kind.backEnd, vtNV12);
+        m_direct3d.Answer(kind.szCall, kind.hr);
+        Send(m_pTile, MakeFrameOf(Image::Bars({60, 40}), vtYV12, {}, 180));
+        EXPECT_TRUE(ShowsScene()) << NameOf(kind.backEnd);
+        for (const char* szText : kind.texts)
+            EXPECT_TRUE(m_log.Has(szText)) << szText;
+    }
 }
 
 TEST_F(WallRecovery, WhereDirect3DWillNotDoItStartsWithGdi)
