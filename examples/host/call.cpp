@@ -103,12 +103,15 @@ void CCall::CreateWall(CWindow::Pane& pane)
     CHECK(m_wall.SetRenderStrategy(m_hWall, kRenderOnChange));
     pane.onPaint = [this](HDC) { m_wall.Update(m_hWall); };
 
-    const auto nColumns = static_cast<int32_t>(std::ceil(std::sqrt(m_others.size())));
-    const VantuSize cell{area.width / nColumns, area.height / nColumns};
+    const auto nTiles = static_cast<int32_t>(m_others.size());
+    const auto nColumns = static_cast<int32_t>(std::ceil(std::sqrt(nTiles)));
+    const int32_t nRows = (nTiles + nColumns - 1) / nColumns;
+    const VantuSize cell{area.width / nColumns, area.height / nRows};
     for (int32_t i = 0; const CParticipant& other : m_others) {
         const VantuRect place{i % nColumns * cell.width, i / nColumns * cell.height, cell.width, cell.height};
         CHECK(m_wall.CreateSubRenderer(m_hWall, &m_tiles.emplace_back()));
         CHECK(m_wall.SubRenderer_MoveSubRenderer(m_tiles.back(), &place));
+        CHECK(m_wall.SubRenderer_SetAspectRatio(m_tiles.back(), kAspectFit));
         m_you.Show(other, m_tiles.back());
         ++i;
     }
