@@ -1,7 +1,5 @@
 #include "network.h"
 
-#include <vector>
-
 using namespace std::chrono_literals;
 
 CNetwork::CNetwork(double dLossPercent, uint32_t ulBandwidth) : m_ulBandwidth(ulBandwidth), m_loss(dLossPercent / 100)
@@ -46,10 +44,10 @@ void CNetwork::Close()
 
 void CNetwork::Schedule(Clock::time_point sent, Bytes bytes, Receiver receiver)
 {
-    m_inFlight.emplace(sent + kDelayMs * 1ms,
-                       [copy = std::vector(bytes.begin(), bytes.end()), receiver = std::move(receiver)] {
-                           receiver(copy.data(), static_cast<uint32_t>(copy.size()));
-                       });
+    if (m_inFlightBytes + bytes.size() > kBufferBytes)
+        return;
+    m_inFlightBytes += bytes.size();
+    m_inFlight.emplace(sent + kDelayMs * 1ms, Arrival{{bytes.begin(), bytes.end()}, std::move(receiver)});
     m_changed.notify_one();
 }
 
@@ -62,9 +60,11 @@ void CNetwork::Deliver()
         } else if (const Clock::time_point due = m_inFlight.begin()->first; due > Clock::now()) {
             m_changed.wait_until(lock, due);
         } else {
-            const auto arrival = m_inFlight.extract(m_inFlight.begin());
+            const auto node = m_inFlight.extract(m_inFlight.begin());
+            const Arrival& arrival = node.mapped();
+            m_inFlightBytes -= arrival.bytes.size();
             lock.unlock();
-            arrival.mapped()();
+            arrival.receiver(arrival.bytes.data(), static_cast<uint32_t>(arrival.bytes.size()));
             lock.lock();
         }
     }

@@ -8,9 +8,11 @@
 #include <random>
 #include <span>
 #include <thread>
+#include <vector>
 
 // Stands where a real host has its sockets. The engine calls its sink with locks held, so whatever is sent is copied,
-// and arrives later on the network's own thread.
+// and arrives later on the network's own thread. Like a socket's buffer, the network holds only so much for a receiver
+// that has stopped reading: beyond that, whatever is sent is lost.
 class CNetwork
 {
 public:
@@ -18,6 +20,7 @@ public:
     using Receiver = std::function<void(const uint8_t* pData, uint32_t ulLen)>;
 
     static constexpr uint32_t kDelayMs = 10;
+    static constexpr size_t kBufferBytes = 4 << 20;
 
     CNetwork(double dLossPercent, uint32_t ulBandwidth);
     ~CNetwork() { Close(); }
@@ -37,6 +40,12 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    struct Arrival
+    {
+        std::vector<uint8_t> bytes;
+        Receiver receiver;
+    };
+
     void Schedule(Clock::time_point sent, Bytes bytes, Receiver receiver);
     void Deliver();
 
@@ -46,7 +55,8 @@ private:
     std::mt19937 m_random;
     std::bernoulli_distribution m_loss;
     std::map<uint32_t, Clock::time_point> m_busyUntil;
-    std::multimap<Clock::time_point, std::function<void()>> m_inFlight;
+    std::multimap<Clock::time_point, Arrival> m_inFlight;
+    size_t m_inFlightBytes = 0;
     bool m_bClosed = false;
     std::thread m_thread{&CNetwork::Deliver, this};
 };

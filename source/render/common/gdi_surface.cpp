@@ -97,6 +97,19 @@ void FillSolid(HDC hDc, const VantuRect& rect, COLORREF color)
     SetBkColor(hDc, previous);
 }
 
+HDC GetDcForCopying(HWND hWnd)
+{
+    const auto ulStyle = static_cast<uint32_t>(GetWindowLongPtrW(hWnd, GWL_STYLE));
+    DWORD dwFlags = DCX_NORESETATTRS;
+    if (ulStyle & WS_CLIPSIBLINGS)
+        dwFlags |= DCX_CLIPSIBLINGS;
+    if (ulStyle & WS_CLIPCHILDREN)
+        dwFlags |= DCX_CLIPCHILDREN;
+    if (GetClassLongPtrW(hWnd, GCL_STYLE) & CS_PARENTDC)
+        dwFlags |= DCX_PARENTCLIP;
+    return GetDCEx(hWnd, nullptr, dwFlags);
+}
+
 void CopyOrStretch(HDC hTarget, const VantuRect& target, HDC hSource, const VantuRect& source)
 {
     if (target.width == source.width && target.height == source.height) {

@@ -64,6 +64,11 @@ private:
 
 void FillSolid(HDC hDc, const VantuRect& rect, COLORREF color);
 
+// The device context that GetDC gives, except that ReleaseDC leaves its attributes as they are: for copying into the
+// window, which changes none. Under Wine each reset is an X request, which fails for a child window, and a failed
+// request can stall Xlib for the whole process while another thread reads the screen.
+HDC GetDcForCopying(HWND hWnd);
+
 // A negative extent on one side mirrors.
 void CopyOrStretch(HDC hTarget, const VantuRect& target, HDC hSource, const VantuRect& source);
 

@@ -62,7 +62,7 @@ KvResult CDrawCtx_GDI::DrawEnd()
 {
     SetClipping(m_area);
     m_label.Draw(BackDc(), {0, 0}, m_area.width);
-    if (const HDC hWindowDc = GetDC(m_hWnd)) {
+    if (const HDC hWindowDc = GetDcForCopying(m_hWnd)) {
         CopyOrStretch(hWindowDc, m_area, BackDc(), InBackBuffer(m_area));
         ReleaseDC(m_hWnd, hWindowDc);
     }

@@ -186,7 +186,7 @@ void CRenderObject_GDI::Finish(const COperationTrace& trace)
     BlendPics();
     m_label.Draw(m_backBuffer.Dc(), {0, 0}, m_renderRegion.width);
 
-    const HDC hWindowDc = GetDC(m_hWnd);
+    const HDC hWindowDc = GetDcForCopying(m_hWnd);
     if (!hWindowDc) {
         trace.Error(" GetDC failed!   errorcode=0x%x.", LastSystemError());
         return;
