@@ -171,7 +171,8 @@ bool CRenderObject_Direct3D9::PrepareDcc(const RawDesc& raw, const COperationTra
     if (!m_device.HasDynamicTextures() || !m_dcc.PrepareMark(m_device, kDccMark, trace, kTraceWarning) ||
         !m_dcc.CreateTargets(m_device, size, trace, kTraceWarning))
         return false;
-    trace.Info(", DCC Surface is created! width = %d,height = %d.", size.width, size.height);
+    const VantuSize held = GetEvenSize(raw.region, raw.type).size;
+    trace.Info(", DCC Surface is created! width = %d,height = %d.", held.width, held.height);
     return true;
 }
 
