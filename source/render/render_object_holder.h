@@ -67,8 +67,6 @@ public:
     RenderMethod RequestedMethod() const { return m_methodmode; }
     RenderMethod RealMethod() const { return m_methodmode_real; }
     size_t PictureCount() const { return m_settings.pictures.size(); }
-    // For an owner's own conversions, as in CPictureCopier(&holder.CscHelper(), this).
-    CCscHelper& CscHelper() { return m_cscHelper; }
 
 private:
     struct Cursor
