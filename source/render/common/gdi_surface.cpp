@@ -56,7 +56,7 @@ bool CGdiSurface::Create(VantuSize size, RowOrder order)
     info.bmiHeader.biWidth = size.width;
     info.bmiHeader.biHeight = order == RowOrder::kTopDown ? -size.height : size.height;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biBitCount = kAlphaBitsPerPixel;
     info.bmiHeader.biCompression = BI_RGB;
     m_hBitmap = CreateDIBSection(m_dc.Get(), &info, DIB_RGB_COLORS, &m_pBits, nullptr, 0);
     if (!m_hBitmap)

@@ -62,6 +62,15 @@ private:
     RowOrder m_order = RowOrder::kTopDown;
 };
 
+// The depth of a DIB section whose pixels carry alpha, as CGdiSurface makes them.
+constexpr WORD kAlphaBitsPerPixel = 32;
+
+// Whether GetObject, which wrote nDescribed bytes of the section, described a DIB section with alpha.
+inline bool HasAlphaBits(const DIBSECTION& section, int nDescribed)
+{
+    return nDescribed == sizeof(section) && section.dsBm.bmBitsPixel == kAlphaBitsPerPixel;
+}
+
 void FillSolid(HDC hDc, const VantuRect& rect, COLORREF color);
 
 // The device context that GetDC gives, except that ReleaseDC leaves its attributes as they are: for copying into the

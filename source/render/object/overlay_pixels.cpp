@@ -1,6 +1,7 @@
 #include "render/object/overlay_pixels.h"
 
 #include "core/os/system.h"
+#include "render/common/gdi_surface.h"
 
 #include <windows.h>
 
@@ -18,7 +19,7 @@ std::optional<COverlayPixels> COverlayPixels::OfBitmap(BitmapHandle hBitmap, con
 
     COverlayPixels pixels;
     pixels.m_size = {section.dsBm.bmWidth, section.dsBm.bmHeight};
-    pixels.m_bHasAlpha = nDescribed == sizeof(DIBSECTION) && section.dsBm.bmBitsPixel == 32;
+    pixels.m_bHasAlpha = HasAlphaBits(section, nDescribed);
     pixels.m_pBitmapBits = GetBGR32Bits(hBitmap);
     if (!trace.SubStep(bool(pixels.m_pBitmapBits), "GetBits"))
         return std::nullopt;

@@ -163,7 +163,7 @@ void CRenderObject_GDI::BlendPic(PicObject& picture, CMemoryDc& pictureDc)
     if (nDescribed == 0)
         return;
 
-    const bool bHasAlpha = nDescribed == sizeof(section) && section.dsBm.bmBitsPixel == 32;
+    const bool bHasAlpha = HasAlphaBits(section, nDescribed);
     const VantuRect source{0, 0, section.dsBm.bmWidth, section.dsBm.bmHeight};
     const VantuRect destination = CalcAnchoredRect(Area(), picture.desc);
     const bool bMirrored = destination.width < 0 || destination.height < 0;
