@@ -29,10 +29,12 @@ constexpr SurfaceFormat kSurfaceFormats[] = {
     {FourCC("IMC1"), kIMC1},      {FourCC("IMC3"), kIMC3},  {FourCC("IMC2"), kIMC2},  {FourCC("IMC4"), kIMC4},
 };
 
-// The IMC planes start on multiples of 16 rows.
+// The IMC planes start on multiples of this many rows.
+constexpr ptrdiff_t kImcRowAlignment = 16;
+
 ptrdiff_t AlignedRows(ptrdiff_t rows)
 {
-    return (rows + 15) & ~ptrdiff_t{15};
+    return (rows + kImcRowAlignment - 1) & ~(kImcRowAlignment - 1);
 }
 
 } // namespace
