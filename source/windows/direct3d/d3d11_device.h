@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/frames/pixel_layout.h"
 #include "core/global_share.h"
 #include "core/libraries/windows/direct3d_wrappers.h"
 #include "windows/direct3d/d3d11_resources.h"
@@ -20,7 +21,7 @@ struct D3d11DeviceSetup
 struct D3d11Pass
 {
     D3d11Shader shader;
-    std::array<ID3D11ShaderResourceView*, 3> views;
+    std::array<ID3D11ShaderResourceView*, kMaxPlanes> views;
     bool bBlend = false; // With premultiplied alpha.
     ID3D11Buffer* pConstants = nullptr;
 };

@@ -12,7 +12,7 @@ struct PlaneFormat
 struct LayoutFormats
 {
     D3d11Shader shader;
-    PlaneFormat planes[3];
+    PlaneFormat planes[kMaxPlanes];
 };
 
 constexpr PlaneFormat kFullPlane{DXGI_FORMAT_R8_UNORM};
@@ -38,7 +38,7 @@ const LayoutFormats& FormatsOf(RawBufferType type)
 bool CD3d11Planes::Create(const CD3d11Device& device, RawBufferType type, VantuSize size, const COperationTrace& trace,
                           Filling filling)
 {
-    const auto create = [&](std::array<CD3d11Texture, 3>& textures, D3d11TextureUse use) {
+    const auto create = [&](std::array<CD3d11Texture, kMaxPlanes>& textures, D3d11TextureUse use) {
         for (size_t i = 0; i < textures.size(); ++i) {
             const PlaneFormat& plane = FormatsOf(type).planes[i];
             if (plane.format != DXGI_FORMAT_UNKNOWN &&

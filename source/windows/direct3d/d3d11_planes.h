@@ -31,13 +31,13 @@ public:
     VantuSize Size() const { return m_textures[0].Size(); }
 
 private:
-    using Mappings = std::array<D3D11_MAPPED_SUBRESOURCE, 3>;
+    using Mappings = std::array<D3D11_MAPPED_SUBRESOURCE, kMaxPlanes>;
 
     bool Copy(const CPictureCopier& copier, const RawDesc& raw, const Mappings& mapped) const;
 
     RawBufferType m_type{};
-    std::array<CD3d11Texture, 3> m_textures;
-    std::array<CD3d11Texture, 3> m_staging;
+    std::array<CD3d11Texture, kMaxPlanes> m_textures;
+    std::array<CD3d11Texture, kMaxPlanes> m_staging;
 };
 
 } // namespace vantu

@@ -1,6 +1,7 @@
 // Everything that Direct3D 9 draws here is one textured rectangle.
 #pragma once
 
+#include "core/frames/pixel_layout.h"
 #include "render/common/orientation.h"
 #include "windows/direct3d/d3d9_device.h"
 
@@ -33,7 +34,7 @@ private:
 struct D3d9Pass
 {
     IDirect3DPixelShader9* pShader; // Null for the fixed-function pipeline.
-    std::array<IDirect3DTexture9*, 3> textures;
+    std::array<IDirect3DTexture9*, kMaxPlanes> textures;
     D3DTEXTUREFILTERTYPE filter = D3DTEXF_LINEAR;
     bool bBlend = false;              // With premultiplied alpha.
     std::span<const float> constants; // From c0 on, four to a register.

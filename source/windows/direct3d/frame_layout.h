@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/frames/pixel_layout.h"
 #include "render/common/operation_trace.h"
 #include "render/common/raw_desc.h"
 

@@ -19,7 +19,7 @@ struct PlaneFormat
 struct LayoutFormats
 {
     size_t count;
-    PlaneFormat planes[3];
+    PlaneFormat planes[kMaxPlanes];
 };
 
 constexpr PlaneFormat kFullPlane{D3DFMT_L8, 1};
@@ -112,7 +112,7 @@ void CD3d9FrameTextures::Free()
     m_twins = {};
 }
 
-std::array<IDirect3DTexture9*, 3> CD3d9FrameTextures::Textures() const
+std::array<IDirect3DTexture9*, kMaxPlanes> CD3d9FrameTextures::Textures() const
 {
     return {m_textures[0].Get(), m_textures[1].Get(), m_textures[2].Get()};
 }

@@ -20,12 +20,12 @@ public:
     bool Fill(const CPictureCopier& copier, const RawDesc& raw, std::span<const VantuRect> dirty) const;
     void Free();
 
-    std::array<IDirect3DTexture9*, 3> Textures() const;
+    std::array<IDirect3DTexture9*, kMaxPlanes> Textures() const;
     // In pixels: a texel of packed 4:2:2 counts as two.
     VantuSize TextureSize() const;
 
 private:
-    using Planes = std::array<CD3d9Texture, 3>;
+    using Planes = std::array<CD3d9Texture, kMaxPlanes>;
 
     FrameLayout Layout() const { return *FrameLayoutOf(m_bbtRaw); }
     size_t PlaneCount() const;
