@@ -9,6 +9,11 @@ constexpr uint32_t kTransparent = 0x00000000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
 
+// The two depths that a shape may have: a colour bit beside each mask bit, or premultiplied BGRA.
+constexpr uint32_t kMonochromeBits = 1;
+constexpr uint32_t kBgraBits = 32;
+constexpr size_t kBgraBytes = kBgraBits / 8;
+
 // CreateIcon takes its rows padded to 16 bits, whatever the shape says.
 uint64_t IconRowBytes(uint64_t bits)
 {
@@ -45,22 +50,24 @@ bool CursorPlanesCoverShape(const RenderCursorDesc& shape, uint32_t ulMaskLength
 
     const uint64_t iconColorRow = IconRowBytes(width * shape.bitsPerPixel) * std::max<uint8_t>(shape.planes, 1);
     const uint64_t colorRow = std::max<uint64_t>(iconColorRow, shape.ulBytesPerRow);
-    const uint64_t maskRow = std::max<uint64_t>(IconRowBytes(width), shape.bitsPerPixel == 1 ? shape.ulBytesPerRow : 0);
+    const uint64_t maskRow =
+        std::max<uint64_t>(IconRowBytes(width), shape.bitsPerPixel == kMonochromeBits ? shape.ulBytesPerRow : 0);
     return colorRow * height <= ulColorLength && maskRow * height <= ulMaskLength;
 }
 
 std::optional<std::vector<uint32_t>> MakeCursorTexels(const RenderCursorDesc& shape)
 {
-    if (shape.bitsPerPixel != 1 && shape.bitsPerPixel != 32)
+    if (shape.bitsPerPixel != kMonochromeBits && shape.bitsPerPixel != kBgraBits)
         return std::nullopt;
 
     std::vector<uint32_t> texels;
     for (uint32_t y = 0; y < shape.ulHeight; ++y) {
         const size_t row = size_t{y} * shape.ulBytesPerRow;
         for (uint32_t x = 0; x < shape.ulWidth; ++x) {
-            texels.push_back(shape.bitsPerPixel == 1 ? MonochromeTexel(GetMaskBit(x, shape.pAndBits + row),
-                                                                       GetMaskBit(x, shape.pColorBits + row))
-                                                     : Premultiplied(shape.pColorBits + row + size_t{x} * 4));
+            texels.push_back(
+                shape.bitsPerPixel == kMonochromeBits
+                    ? MonochromeTexel(GetMaskBit(x, shape.pAndBits + row), GetMaskBit(x, shape.pColorBits + row))
+                    : Premultiplied(shape.pColorBits + row + size_t{x} * kBgraBytes));
         }
     }
     return texels;

@@ -17,10 +17,12 @@ bool IsWorthDcc(VantuSize source, VantuSize destination);
 // What all three DCC shaders take.
 std::array<float, 4> DccConstants(VantuSize luma);
 
-// The cubic resampler serves reductions by more than one and less than four; scale is from CalcScaleRatio.
+// The cubic resampler serves reductions by more than one and less than this; scale is from CalcScaleRatio.
+constexpr float kCustomBltMaxReduction = 4.0f;
+
 constexpr bool IsWorthCustomBlt(float scale)
 {
-    return scale > 1.0f && scale < 4.0f;
+    return scale > 1.0f && scale < kCustomBltMaxReduction;
 }
 
 // What the resampler takes to bring source, a rectangle of the texture, to an unrotated size.

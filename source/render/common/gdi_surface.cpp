@@ -14,11 +14,13 @@ constexpr int32_t kLabelHeight = 20;
 constexpr COLORREF kLabelColor = RGB(0, 0, 255);
 constexpr COLORREF kLabelBackground = RGB(0, 0, 0);
 constexpr LANGID kJapanese = 0x0411;
+constexpr int kFontHeight = 18;
+constexpr int kJapaneseFontHeight = 17;
 
 HFONT CreateLabelFont()
 {
     const bool bJapanese = GetSystemDefaultLangID() == kJapanese;
-    return CreateFontW(bJapanese ? 17 : 18, 0, 0, 0, FW_HEAVY, FALSE, FALSE, FALSE,
+    return CreateFontW(bJapanese ? kJapaneseFontHeight : kFontHeight, 0, 0, 0, FW_HEAVY, FALSE, FALSE, FALSE,
                        bJapanese ? SHIFTJIS_CHARSET : ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                        PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, L"Tahoma");
 }
