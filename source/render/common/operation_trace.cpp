@@ -3,6 +3,12 @@
 #include <cstdio>
 
 namespace vantu {
+namespace {
+
+// What a trace says after the operation's name; more is cut off.
+constexpr size_t kMaxDetailLength = 1024;
+
+} // namespace
 
 void COperationTrace::At(TraceLevel level, const char* szFormat, ...) const
 {
@@ -86,7 +92,7 @@ void COperationTrace::Write(TraceLevel level, const char* szLead, const char* sz
     if (!IsTraceEnabled(level))
         return;
 
-    char szText[1024];
+    char szText[kMaxDetailLength];
     std::vsnprintf(szText, sizeof(szText), szFormat, arguments);
     TraceObj(level, m_owner.pObject, "%s::%s%s()%s%s", m_owner.szClass, m_szOperation, m_szVariant, szLead, szText);
 }
