@@ -17,7 +17,7 @@ struct PlaneFormat
 struct LayoutFormats
 {
     size_t count;
-    PlaneFormat planes[3];
+    PlaneFormat planes[kMaxPlanes];
 };
 
 // By FrameLayout. The RGB format is chosen for each picture. Packed 4:2:2 rows are held twice, so that both luma and
@@ -58,7 +58,7 @@ size_t CD3d9PicTextures::PlaneCount() const
     return kLayouts[size_t(m_layout)].count;
 }
 
-std::array<IDirect3DTexture9*, 3> CD3d9PicTextures::Textures() const
+std::array<IDirect3DTexture9*, kMaxPlanes> CD3d9PicTextures::Textures() const
 {
     return {m_textures[0].Get(), m_textures[1].Get(), m_textures[2].Get()};
 }

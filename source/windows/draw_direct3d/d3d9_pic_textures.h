@@ -19,7 +19,7 @@ public:
     bool DoCreateTexture(VantuSize aligned);
     bool DoUpdateData(const RawDesc& raw) const;
 
-    std::array<IDirect3DTexture9*, 3> Textures() const;
+    std::array<IDirect3DTexture9*, kMaxPlanes> Textures() const;
     // Of the first plane.
     VantuSize Size() const { return m_textures[0].Size(); }
     bool IsDynamic() const { return m_variant == Variant::kDynamic; }
@@ -32,8 +32,8 @@ private:
         kManaged, // Survives a reset. 9Ex has no such pool, and needs none.
     };
 
-    using Planes = std::array<CD3d9Texture, 3>;
-    using Locks = std::array<D3DLOCKED_RECT, 3>;
+    using Planes = std::array<CD3d9Texture, kMaxPlanes>;
+    using Locks = std::array<D3DLOCKED_RECT, kMaxPlanes>;
 
     const char* VariantName() const;
     size_t PlaneCount() const;
