@@ -17,9 +17,13 @@ int64_t Area(VantuSize size)
     return std::llabs(int64_t{size.width} * size.height);
 }
 
+constexpr uint32_t kMarkWhite = 0xFFFFFFFF;
+constexpr uint32_t kMarkHalfWhite = 0x84848484;
+constexpr uint32_t kMarkNothing = 0;
+
 uint32_t MarkTexel(char symbol)
 {
-    return symbol == 'o' ? 0xFFFFFFFF : symbol == 'O' ? 0x84848484 : 0;
+    return symbol == 'o' ? kMarkWhite : symbol == 'O' ? kMarkHalfWhite : kMarkNothing;
 }
 
 } // namespace

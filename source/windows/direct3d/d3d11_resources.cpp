@@ -9,6 +9,9 @@ namespace {
 
 constexpr UINT kPositionSlot = 1; // cbPicInfo
 constexpr Corners kClipCorners{{{-1, 1}, {1, 1}, {-1, -1}, {1, -1}}};
+// Every quad lies at the same depth; no depth buffer is bound.
+constexpr float kQuadDepth = 0.5f;
+constexpr float kQuadW = 1.0f;
 
 D3D11_TEXTURE2D_DESC DescribeTexture(VantuSize size, DXGI_FORMAT format, D3d11TextureUse use)
 {
@@ -76,7 +79,7 @@ bool CD3d11Quad::Write(const CD3d11Device& device, const RectF& destination, con
     const float a = float(alpha) / UINT8_MAX;
     std::array<D3d11Vertex, 4> vertices;
     for (size_t i = 0; i < vertices.size(); ++i)
-        vertices[i] = {{kClipCorners[i].x, kClipCorners[i].y, 0.5f, 1.0f}, {a, a, a, a}, texcoords[i]};
+        vertices[i] = {{kClipCorners[i].x, kClipCorners[i].y, kQuadDepth, kQuadW}, {a, a, a, a}, texcoords[i]};
     const float position[] = {destination.left, destination.top, destination.right - destination.left,
                               destination.bottom - destination.top};
 

@@ -25,6 +25,10 @@ constexpr size_t kFloatsInRegister = 4;
 // Direct3D 9 puts pixel centres on whole coordinates.
 constexpr float kHalfPixel = 0.5f;
 
+// Every quad lies at the same depth; depth testing is off.
+constexpr float kQuadDepth = 0.5f;
+constexpr float kQuadRhw = 2.0f;
+
 // Culling is off, so a mirrored quad needs no care.
 QuadVertices CalcQuadVertices(const D3d9Quad& quad)
 {
@@ -33,7 +37,8 @@ QuadVertices CalcQuadVertices(const D3d9Quad& quad)
     QuadVertices vertices;
     for (size_t i = 0; i < vertices.size(); ++i) {
         const PointF uv = quad.texcoords[i];
-        vertices[i] = {positions[i].x - kHalfPixel, positions[i].y - kHalfPixel, 0.5f, 2.0f, color, {uv, uv, uv}};
+        vertices[i] = {
+            positions[i].x - kHalfPixel, positions[i].y - kHalfPixel, kQuadDepth, kQuadRhw, color, {uv, uv, uv}};
     }
     return vertices;
 }

@@ -16,9 +16,12 @@ constexpr D3DFORMAT FourCC(const char (&sz)[5])
     return D3DFORMAT(MAKEFOURCC(sz[0], sz[1], sz[2], sz[3]));
 }
 
+// The formats that Direct3D numbers stay below 256; a FourCC has its second character here.
+constexpr uint32_t kFourCCSecondChar = 0xFF00;
+
 constexpr bool IsFourCC(D3DFORMAT format)
 {
-    return (format & 0xFF00) != 0;
+    return (format & kFourCCSecondChar) != 0;
 }
 
 struct FourCCText
