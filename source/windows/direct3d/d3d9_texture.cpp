@@ -69,4 +69,10 @@ bool CD3d9Texture::Write(const PictureView& pixels, const COperationTrace& trace
     return bCopied ? trace.Check(hr, "UnlockRect") : trace.Error(" pfnCvt occur an exception!");
 }
 
+bool CD3d9Texture::UpdateFrom(const CD3d9Device& device, const CD3d9Texture& twin, const COperationTrace& trace) const
+{
+    return trace.Check(SafeCall([&] { return device->UpdateTexture(twin.Get(), Get()); }), "SafeUpdateTexture",
+                       "UpdateTexture");
+}
+
 } // namespace vantu

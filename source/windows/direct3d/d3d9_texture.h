@@ -40,6 +40,8 @@ public:
     // Locks the whole top level and copies 32-bit pixels into its top left corner. A failed lock of a texture that
     // szName names is traced with that name.
     bool Write(const PictureView& pixels, const COperationTrace& trace, const char* szName = nullptr) const;
+    // Sends the pixels of a twin in system memory, guarded; a failure traces as SafeUpdateTexture or UpdateTexture.
+    bool UpdateFrom(const CD3d9Device& device, const CD3d9Texture& twin, const COperationTrace& trace) const;
 
     IDirect3DTexture9* Get() const { return m_pTexture.Get(); }
     IDirect3DTexture9* operator->() const { return m_pTexture.Get(); }

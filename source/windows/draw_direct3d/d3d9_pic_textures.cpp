@@ -179,8 +179,7 @@ bool CD3d9PicTextures::DoUnlockTexture() const
             return false;
     }
     for (size_t i = 0; i < PlaneCount() && m_variant == Variant::kDefault; ++i) {
-        const auto update = [&] { return m_device->UpdateTexture(m_twins[i].Get(), m_textures[i].Get()); };
-        if (!trace.Check(SafeCall(update), "SafeUpdateTexture", "UpdateTexture"))
+        if (!m_textures[i].UpdateFrom(m_device, m_twins[i], trace))
             return false;
     }
     return true;

@@ -199,9 +199,7 @@ void CD3d9FrameTextures::Unlock(size_t count) const
 bool CD3d9FrameTextures::UpdateFromTwins(const COperationTrace& trace) const
 {
     for (size_t i = 0; i < PlaneCount() && m_twins[0]; ++i) {
-        const CallResult result =
-            SafeCall([&] { return m_device->UpdateTexture(m_twins[i].Get(), m_textures[i].Get()); });
-        if (!trace.Check(result, "SafeUpdateTexture", "UpdateTexture"))
+        if (!m_textures[i].UpdateFrom(m_device, m_twins[i], trace))
             return false;
     }
     return true;

@@ -20,8 +20,7 @@ bool Upload(const CD3d9Device& device, const COverlayPixels& pixels, const CD3d9
         spec.size == pixels.Size()
             ? Create(source, device, spec, "CreateTexture(SYSTEMMEM)(optimization)", trace, pixels.View().planes[0])
             : Create(source, device, spec, "CreateTexture(SYSTEMMEM)", trace) && source.Write(pixels.View(), trace);
-    return bFilled && trace.Check(SafeCall([&] { return device->UpdateTexture(source.Get(), target.Get()); }),
-                                  "SafeUpdateTexture", "UpdateTexture");
+    return bFilled && target.UpdateFrom(device, source, trace);
 }
 
 } // namespace
