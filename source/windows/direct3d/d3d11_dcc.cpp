@@ -1,7 +1,5 @@
 #include "windows/direct3d/d3d11_dcc.h"
 
-#include "render/common/placement.h"
-
 namespace vantu {
 namespace {
 

@@ -1,6 +1,5 @@
 #include "windows/render_d3d9/frame_textures.h"
 
-#include "render/common/placement.h"
 #include "render/object/ro_regions.h"
 #include "windows/direct3d/surface_formats.h"
 
