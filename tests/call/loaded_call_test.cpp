@@ -170,8 +170,8 @@ constexpr Kinds kKinds[] = {{"CameraAndSharingData", false, Stream::kSharingData
                             {"CameraAndSharingVideo", false, Stream::kSharingVideo, true, true},
                             {"RoomAndDesktop", true, Stream::kDesktop, false, false}};
 
-// A call and a share of the given kinds. The host's own lock guards its pointers to the receivers and parsers,
-// which are replaced while packets arrive for them.
+// A call and a share of the given kinds. The host's own lock guards only its pointers to the repeaters, receivers and
+// parsers: they are replaced and let go of while other threads are calling them.
 class LoadedCallTest : public testing::TestWithParam<Kinds>, public IASSendChannelObserver_RealTime
 {
 protected:
@@ -205,27 +205,26 @@ protected:
 
         m_route.dReordering = m_shareRoute.dReordering = 0.05;
         m_route.onRtp = [this](auto packet) {
-            const std::scoped_lock lock(m_host);
-            CHANNEL_CALL(m_receiver, ReceiveRTPPacket(packet.data(), static_cast<uint32_t>(packet.size()), NowMs()));
+            CHANNEL_CALL(Held(m_receiver),
+                         ReceiveRTPPacket(packet.data(), static_cast<uint32_t>(packet.size()), NowMs()));
         };
         m_route.onRtcp = [this](auto packet) {
             CHANNEL_CALL(m_session, ReceiveRTCPPacket(packet.data(), static_cast<uint32_t>(packet.size())));
         };
         m_shareRoute.onRtp = [this](auto packet) {
             const auto ulLen = static_cast<uint32_t>(packet.size());
-            const std::scoped_lock lock(m_host);
-            CHANNEL_CALL(m_shareReceiver, ReceiveRTPPacket(packet.data(), ulLen, NowMs()));
-            CHANNEL_CALL(m_shareParser, ReceiveRTPPacket(packet.data(), ulLen, NowMs()));
-            CHANNEL_CALL(m_shareParser, ReceiveRTPPacket(packet.data(), ulLen));
+            const ShareParser parser = Held(m_shareParser);
+            CHANNEL_CALL(Held(m_shareReceiver), ReceiveRTPPacket(packet.data(), ulLen, NowMs()));
+            CHANNEL_CALL(parser, ReceiveRTPPacket(packet.data(), ulLen, NowMs()));
+            CHANNEL_CALL(parser, ReceiveRTPPacket(packet.data(), ulLen));
         };
         m_shareRoute.onRtcp = [this](auto packet) {
             CHANNEL_CALL(m_shareSession, ReceiveRTCPPacket(packet.data(), static_cast<uint32_t>(packet.size())));
         };
         m_shareRoute.onExtensionData = [this](auto packet) {
             const auto ulLen = static_cast<uint32_t>(packet.size());
-            const std::scoped_lock lock(m_host);
-            CHANNEL_CALL(m_shareReceiver, ReceiveExtensionData(0, packet.data(), ulLen, 0));
-            CHANNEL_CALL(m_shareParser, ReceiveExtensionData(0, packet.data(), ulLen));
+            CHANNEL_CALL(Held(m_shareReceiver), ReceiveExtensionData(0, packet.data(), ulLen, 0));
+            CHANNEL_CALL(Held(m_shareParser), ReceiveExtensionData(0, packet.data(), ulLen));
         };
     }
 
@@ -295,12 +294,9 @@ protected:
         CHANNEL_CALL(sender, SetOperationPoints(&point, 1));
     }
 
-    // Under the host's lock once packets flow. The sink is let go first, so that the next channel can take it at once.
+    // Under the host's lock once packets flow.
     void OpenReceiver()
     {
-        if (m_receiver)
-            m_receiver.As<IVideoOutput>()->DisconnectInput();
-        m_receiver.Reset();
         ASSERT_EQ(GetParam().bRoom ? m_session.As<IVideoSession2>()->CreateVideoRecvChannel2(
                                          kSSRC, kRoomPayloadType, false, kVideoChannelTypeH264, 0, &m_observer, nullptr,
                                          m_receiver.Put<IVideoRecvChannel2>())
@@ -313,9 +309,6 @@ protected:
     }
     void OpenShareReceiver()
     {
-        if (m_shareReceiver)
-            m_shareReceiver.As<IASOutput>()->DisconnectInput();
-        m_shareReceiver.Reset();
         const KvResult result =
             GetParam().share == Stream::kDesktop
                 ? m_shareSession.As<IDSSession>()->CreateDSRecvChannel(kSSRC, 0, &m_shareObserver,
@@ -332,7 +325,6 @@ protected:
     }
     void OpenShareParser()
     {
-        m_shareParser.Reset();
         if (!GetParam().bParsed)
             return;
         if (!m_pParseSession)
@@ -353,9 +345,8 @@ protected:
     {
         const RefPtr<IVideoFrame> pFrame = MakeFrame({vtI420, kSize.ulWidth, kSize.ulHeight});
         std::ranges::copy(MovingScene(kSize.ulWidth, kSize.ulHeight, nFrame % 50).Bytes(), ViewOf(pFrame).pData);
-        const std::scoped_lock lock(m_host);
-        if (m_pRepeater)
-            Query<IVideoInput>(m_pRepeater)->ReceiveVideoFrame(pFrame.Get(), NowMs(), nullptr);
+        if (const RefPtr pRepeater = Held(m_pRepeater))
+            Query<IVideoInput>(pRepeater)->ReceiveVideoFrame(pFrame.Get(), NowMs(), nullptr);
     }
 
     void SendScreen(uint32_t ulId)
@@ -367,18 +358,18 @@ protected:
         const ASCursorInfo cursor{8, 4, 32, 32, 4, 1, 1, bits.data(), 128, bits.data(), 128};
         const ASPoint position{static_cast<int32_t>(ulId % 1600), 300};
 
-        const std::scoped_lock lock(m_host);
-        if (!m_pShareRepeater)
+        const RefPtr pRepeater = Held(m_pShareRepeater);
+        if (!pRepeater)
             return;
-        const RefPtr pInput = Query<IASInput>(m_pShareRepeater);
+        const RefPtr pInput = Query<IASInput>(pRepeater);
         pInput->ReceiveASData(ulId, page.data(), static_cast<uint32_t>(page.size()), &format, &whole, &whole, 1,
                               &CCall::kLogicalSize, NowMs());
         if (ulId % 8 == 0)
             pInput->ReceiveCursorData(ulId / 32, &cursor, &CCall::kLogicalSize, &position, NowMs());
     }
 
-    // The senders' bit rates, loss, round trip, FEC, levels and layers, and the share's subscriptions; the receivers'
-    // and parsers' settings.
+    // The senders' bit rates, loss, round trip, FEC, levels, layers and key pictures, and the share's subscriptions;
+    // the receivers' and parsers' settings.
     void ChangeSettings(uint32_t n)
     {
         uint32_t ulValue = 0;
@@ -397,6 +388,8 @@ protected:
         CHANNEL_CALL(m_shareSender, UpdateNetworkBandwidth(2'000'000 - n % 7 * 100'000, usLoss));
         CHANNEL_CALL(m_shareSender, UpdateUplinkBandwidth(2'000'000 - n % 7 * 100'000, usLoss));
         CHANNEL_CALL(m_shareSender, UpdateRtt(20 + n % 100));
+        CHANNEL_CALL(m_sender, UpdateDownlinkBandwidth(3'000'000, usLoss));
+        CHANNEL_CALL(m_shareSender, UpdateDownlinkBandwidth(3'000'000, usLoss));
         CHANNEL_CALL(m_shareSender, UpdatePerfCtrlInfo(&perf));
         if (n % 16 == 0) {
             CHANNEL_CALL(m_sender, SetFecConfig(n / 16 % 2, kFecPayloadType));
@@ -404,6 +397,13 @@ protected:
             CHANNEL_CALL(m_shareSender,
                          UpdateSubscriptionInfo(n / 16 % 2 ? &kViewersOfEveryRate : &kOneFullRateViewer));
             CHANNEL_CALL(m_shareSender, UpdateMaxSpatialNetworkBandwidth(n / 16 % 2 ? 300'000 : 2'000'000));
+            CHANNEL_CALL(m_shareSender, EnablePeriodKeyFrameRequest(n / 16 % 2));
+            CHANNEL_CALL(m_shareSender, EnableOneAttendeeRecordFlag(n / 32 % 2));
+            CHANNEL_CALL(m_shareSender, EnableCMRFlag(n / 16 % 2));
+        }
+        if (n % 50 == 0) {
+            CHANNEL_CALL(m_sender, ForceIDRFrame());
+            CHANNEL_CALL(m_shareSender, ForceIDRFrame());
         }
         if (n % 24 == 0) {
             CHANNEL_CALL(m_sender, UpdateLevelThresold(n / 24 % 2));
@@ -414,36 +414,44 @@ protected:
             SetLadder(m_shareSender, n / 40 % 2 ? 15 : 30);
         }
 
-        const std::scoped_lock lock(m_host);
-        CHANNEL_CALL(m_receiver, UpdateRefNTPTimestamp(GetNtpTime()));
-        CHANNEL_CALL(m_receiver, SetFecConfig(n % 2, kFecPayloadType));
-        CHANNEL_CALL(m_receiver, EnablePostprocess(n % 2));
-        CHANNEL_CALL(m_receiver, EnablePeriodIdrRequest(n % 2));
-        CHANNEL_CALL(m_receiver, SetOldFrameSkip(n, 0));
-        CHANNEL_CALL(m_receiver, GetDecodeInfo(&ulValue));
-        CHANNEL_CALL(m_receiver, GetStatistics(&ulValue, &ulValue, nullptr, &ulValue, &ulValue, &ulValue));
-        CHANNEL_CALL(m_shareReceiver, UpdateRefNTPTimestamp(GetNtpTime()));
-        CHANNEL_CALL(m_shareReceiver, SetFecConfig(n % 2, kFecPayloadType));
-        CHANNEL_CALL(m_shareReceiver, EnablePeriodIdrRequest(n % 2));
-        CHANNEL_CALL(m_shareReceiver, SetOldFrameSkip(n, 0));
-        CHANNEL_CALL(m_shareReceiver, SetDisableAvSync(n % 2));
-        CHANNEL_CALL(m_shareReceiver, GetDecodeInfo(&ulValue));
-        CHANNEL_CALL(m_shareReceiver, GetStatistics(&ulValue, &ulValue, nullptr, &ulValue, &ulValue, &ulValue));
-        CHANNEL_CALL(m_shareParser, UpdateRefNTPTimestamp(GetNtpTime()));
-        CHANNEL_CALL(m_shareParser, SetFecConfig(n % 2, kFecPayloadType));
-        CHANNEL_CALL(m_shareParser, EnablePeriodIdrRequest(n % 2));
-        CHANNEL_CALL(m_shareParser, GetStatistics(&ulValue, &ulValue, nullptr, &ulValue, &ulValue));
+        const CallReceiver receiver = Held(m_receiver);
+        const ShareReceiver shareReceiver = Held(m_shareReceiver);
+        const ShareParser parser = Held(m_shareParser);
+        CHANNEL_CALL(receiver, UpdateRefNTPTimestamp(GetNtpTime()));
+        CHANNEL_CALL(receiver, SetFecConfig(n % 2, kFecPayloadType));
+        CHANNEL_CALL(receiver, EnablePostprocess(n % 2));
+        CHANNEL_CALL(receiver, EnablePeriodIdrRequest(n % 2));
+        CHANNEL_CALL(receiver, SetOldFrameSkip(n, 0));
+        CHANNEL_CALL(receiver, GetDecodeInfo(&ulValue));
+        CHANNEL_CALL(receiver, GetStatistics(&ulValue, &ulValue, nullptr, &ulValue, &ulValue, &ulValue));
+        CHANNEL_CALL(shareReceiver, UpdateRefNTPTimestamp(GetNtpTime()));
+        CHANNEL_CALL(shareReceiver, SetFecConfig(n % 2, kFecPayloadType));
+        CHANNEL_CALL(shareReceiver, EnablePeriodIdrRequest(n % 2));
+        CHANNEL_CALL(shareReceiver, SetOldFrameSkip(n, 0));
+        CHANNEL_CALL(shareReceiver, SetDisableAvSync(n % 2));
+        CHANNEL_CALL(shareReceiver, GetDecodeInfo(&ulValue));
+        CHANNEL_CALL(shareReceiver, GetStatistics(&ulValue, &ulValue, nullptr, &ulValue, &ulValue, &ulValue));
+        CHANNEL_CALL(parser, UpdateRefNTPTimestamp(GetNtpTime()));
+        CHANNEL_CALL(parser, SetFecConfig(n % 2, kFecPayloadType));
+        CHANNEL_CALL(parser, EnablePeriodIdrRequest(n % 2));
+        CHANNEL_CALL(parser, GetStatistics(&ulValue, &ulValue, nullptr, &ulValue, &ulValue));
     }
 
     // Replaces a receive or parse channel, or connects a receiver's sink anew.
     void Reconnect(uint32_t n)
     {
-        const std::scoped_lock lock(m_host);
+        std::unique_lock lock(m_host);
         if (!m_receiver || !m_shareReceiver)
             return;
         switch (n % 5) {
-        case 0: OpenReceiver(); break;
-        case 1: OpenShareReceiver(); break;
+        case 0:
+            LetGo<IVideoOutput>(m_receiver, lock);
+            OpenReceiver();
+            break;
+        case 1:
+            LetGo<IASOutput>(m_shareReceiver, lock);
+            OpenShareReceiver();
+            break;
         case 2:
             m_receiver.As<IVideoOutput>()->DisconnectInput();
             m_receiver.As<IVideoOutput>()->ConnectInput(m_pScreen.Get());
@@ -457,10 +465,34 @@ protected:
             Query<IDumpInfo>(m_shareReceiver.As<IKvUnknown>())->DumpToLog("share");
             break;
         default:
+            LetGo<IASOutput>(m_shareParser, lock);
             OpenShareParser();
             CHANNEL_CALL(m_shareParser, AskForSendIDRFrame());
             break;
         }
+    }
+
+    // Once the calls that other threads are making on it are over, which they finish without the host's lock: its
+    // session takes the next channel for the sender only when this one is gone. The sink goes first, so that the next
+    // channel can take it at once.
+    template <class Output, class Channel>
+    static void LetGo(Channel& channel, std::unique_lock<std::recursive_mutex>& lock)
+    {
+        if (Output* pOutput = channel.template As<Output>())
+            pOutput->DisconnectInput();
+        const Channel last = std::exchange(channel, {});
+        lock.unlock();
+        if (IKvUnknown* pChannel = last.template As<IKvUnknown>())
+            EXPECT_TRUE(Eventually([pChannel] { return pChannel->AddRef(), pChannel->Release() == 1; }));
+        lock.lock();
+    }
+
+    // A reference of the caller's own, taken under the host's lock; the calls on it are made outside it.
+    template <class Channel>
+    Channel Held(const Channel& channel)
+    {
+        const std::scoped_lock lock(m_host);
+        return channel;
     }
 
     void OnExtensionData(uint32_t, const uint8_t* pData, uint32_t ulLen) override
