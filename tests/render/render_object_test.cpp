@@ -254,6 +254,17 @@ TEST_F(SharingObject, FixedPathFillsWhicheverYuvSurfaceTheDriverHas)
     ASSERT_TRUE(Render(noise, kI444, std::nullopt, region));
     EXPECT_TRUE(Shows(noise.Cropped(region)));
     EXPECT_TRUE(m_log.Has("fourcc = BI_RGB."));
+
+    // A surface that cannot describe itself fails the frame, and is made again for the next.
+    for (const RawBufferType type : {kI420, kX8R8G8B8}) {
+        m_pObject->ClearRaw();
+        m_direct3d.Answer("GetDesc", D3DERR_INVALIDCALL);
+        EXPECT_FALSE(Render(noise, type, std::nullopt, kWholeWindow)) << int(type);
+        ASSERT_TRUE(Render(noise, type, std::nullopt, kWholeWindow));
+        EXPECT_TRUE(Shows(noise.Cropped(kWholeWindow))) << int(type);
+    }
+    EXPECT_EQ(m_log.Count("CRenderObject_Direct3D9::PrepareRawBuffer_Fixed(), GetDesc failed! errorcode = 0x8876086c."),
+              2U);
 }
 
 TEST_F(SharingObject, RefusedDynamicTexturesAndDeniedMipMapsAreDoneWithout)

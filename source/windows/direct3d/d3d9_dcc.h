@@ -14,6 +14,18 @@ public:
     // The three targets, for a luma texture of that size.
     bool CreateTargets(const CD3d9Device& device, VantuSize luma, const COperationTrace& trace, TraceLevel level);
     void FreeTargets() { m_targets = {}; }
+    // The same, and then everything, naming szOperation ("Class::Operation") should a release fault.
+    void FreeTargets(const char* szOperation)
+    {
+        for (CD3d9Texture& target : m_targets)
+            target.Free(szOperation);
+    }
+    void Free(const char* szOperation)
+    {
+        FreeTargets(szOperation);
+        m_mark.Free(szOperation);
+        Invalidate();
+    }
     // Needs dynamic textures. Does nothing when the badge exists.
     bool PrepareMark(const CD3d9Device& device, const DccMarkArt& art, const COperationTrace& trace, TraceLevel level);
     void FreeMark() { m_mark.Free(); }

@@ -32,6 +32,8 @@ FillNames NamesFor(RawBufferType bufferType)
     }
 }
 
+constexpr const char* kFreeInPrepare = "CRenderObject_Direct3D9::PrepareRawBuffer_Fixed";
+
 } // namespace
 
 bool CD3d9FrameSurface::IsYuv() const
@@ -44,11 +46,13 @@ bool CD3d9FrameSurface::Prepare(const RawDesc& raw, bool& bCreated)
     const COperationTrace trace = m_trace("PrepareRawBuffer_Fixed");
     const EvenSize even = GetEvenSize(raw.region, raw.type);
     if (!m_pRawSurface || !Fits(raw, even.size, trace)) {
-        Free();
+        Free(kFreeInPrepare);
         if (!FrameLayoutOf(raw.type))
             return trace.Error(", unsupported bbt! bbt = %d.", int(raw.type));
         if (!(SuitsYuvSurface(raw) && CreateYuv(RootFourCC(raw.type), even.size, trace)) &&
             !CreateRgb(even.size, trace))
+            return false;
+        if (!ReadDesc(trace))
             return false;
         bCreated = true;
     }
@@ -98,6 +102,18 @@ bool CD3d9FrameSurface::CreateRgb(VantuSize size, const COperationTrace& trace)
                            m_format, size.width, size.height, TraceCode(hr));
     }
     trace.Info(", Raw Surface is created! width = %d,height = %d,fourcc = BI_RGB.", size.width, size.height);
+    return true;
+}
+
+// The format is the one the driver reports, which the fill follows. A surface that cannot describe itself is not used.
+bool CD3d9FrameSurface::ReadDesc(const COperationTrace& trace)
+{
+    D3DSURFACE_DESC desc{};
+    if (!trace.Check(m_pRawSurface->GetDesc(&desc), "GetDesc")) {
+        Free(kFreeInPrepare);
+        return false;
+    }
+    m_format = desc.Format;
     return true;
 }
 

@@ -15,7 +15,8 @@ public:
     // Makes the surface fit the frame. bCreated is set when its content is lost and the whole region must be filled.
     bool Prepare(const RawDesc& raw, bool& bCreated);
     bool Fill(const CPictureCopier& copier, const RawDesc& raw, std::span<const VantuRect> dirty) const;
-    void Free() { m_pRawSurface.Reset(); }
+    // szOperation ("Class::Operation") is named should the release fault.
+    void Free(const char* szOperation) { ReleaseCom(m_pRawSurface, szOperation); }
 
     IDirect3DSurface9* Get() const { return m_pRawSurface.Get(); }
     bool IsYuv() const;
@@ -25,6 +26,7 @@ private:
     bool CreateYuv(D3DFORMAT root, VantuSize size, const COperationTrace& trace);
     bool CreateRgb(VantuSize size, const COperationTrace& trace);
     HRESULT Create(D3DFORMAT format, VantuSize size);
+    bool ReadDesc(const COperationTrace& trace);
     bool FillAs(RawBufferType bufferType, const CPictureCopier& copier, const RawDesc& raw,
                 std::span<const VantuRect> dirty) const;
 

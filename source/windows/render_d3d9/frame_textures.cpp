@@ -4,6 +4,7 @@
 #include "windows/direct3d/surface_formats.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vantu {
 namespace {
@@ -33,6 +34,8 @@ constexpr LayoutFormats kLayouts[] = {
     {3, {kFullPlane, kFullPlane, kFullPlane}},
 };
 
+constexpr const char* kPrepareOperation = "CRenderObject_Direct3D9::PrepareRawBuffer_Programmable";
+
 // Filtering reaches one chroma sample beyond the picture.
 constexpr int32_t kMaxPad = 2;
 
@@ -49,7 +52,7 @@ bool CD3d9FrameTextures::Prepare(const RawDesc& raw, bool bForcePow2, bool& bCre
     const EvenSize even = GetEvenSize(raw.region, raw.type);
     if (m_textures[0] && raw.type != m_bbtRaw) {
         trace.Info(", bbt change! (%d)->(%d).", int(m_bbtRaw), int(raw.type));
-        Free();
+        Free(kPrepareOperation);
     } else if (m_textures[0] && even.placement != m_held.placement) {
         trace.Info(", Raw size change! mark lost (%d,%d)->(%d,%d).", m_held.placement.width, m_held.placement.height,
                    even.placement.width, even.placement.height);
@@ -62,13 +65,14 @@ bool CD3d9FrameTextures::Prepare(const RawDesc& raw, bool bForcePow2, bool& bCre
     m_held = even;
     if (PrepareLayout(bForcePow2, bCreated))
         return true;
-    Free();
+    Free(kPrepareOperation);
     return trace.Error(", PrepareRawBuffer_Programmable_%s failed!", NamesOf(Layout()).szPrepare);
 }
 
 bool CD3d9FrameTextures::PrepareLayout(bool bForcePow2, bool& bCreated)
 {
     const COperationTrace trace = m_trace("PrepareRawBuffer_Programmable_", NamesOf(Layout()).szPrepare);
+    const std::string strOperation = std::string(kPrepareOperation) + "_" + NamesOf(Layout()).szPrepare;
     const VantuSize size = CalcTextureSize(FormatOf(Layout(), 0).divisors.Of(m_held.size), m_device.Caps(), bForcePow2);
     if (const CD3d9Texture& first = m_textures[0]) {
         const VantuSize old = first.Size();
@@ -81,12 +85,16 @@ bool CD3d9FrameTextures::PrepareLayout(bool bForcePow2, bool& bCreated)
     }
 
     bCreated = true;
-    Free();
+    Free(strOperation.c_str());
     const bool bDynamic = m_device.HasDynamicTextures() &&
                           CreatePlanes(m_textures, size, D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, trace, kTraceWarning);
-    if (!bDynamic && (!CreatePlanes(m_textures, size, 0, D3DPOOL_DEFAULT, trace, kTraceError) ||
-                      !CreatePlanes(m_twins, size, 0, D3DPOOL_SYSTEMMEM, trace, kTraceError)))
-        return false;
+    if (!bDynamic) {
+        // What the dynamic attempt made before it failed.
+        Free(strOperation.c_str());
+        if (!CreatePlanes(m_textures, size, 0, D3DPOOL_DEFAULT, trace, kTraceError) ||
+            !CreatePlanes(m_twins, size, 0, D3DPOOL_SYSTEMMEM, trace, kTraceError))
+            return false;
+    }
     trace.Info(", Raw Surface is created! width = %d,height = %d.", m_held.size.width, m_held.size.height);
     return true;
 }
@@ -94,7 +102,6 @@ bool CD3d9FrameTextures::PrepareLayout(bool bForcePow2, bool& bCreated)
 bool CD3d9FrameTextures::CreatePlanes(Planes& planes, VantuSize first, DWORD dwUsage, D3DPOOL pool,
                                       const COperationTrace& trace, TraceLevel level) const
 {
-    planes = {};
     for (size_t i = 0; i < PlaneCount(); ++i) {
         const PlaneFormat& plane = FormatOf(Layout(), i);
         const D3DFORMAT format = plane.format == D3DFMT_UNKNOWN ? m_device.BackBufferFormat() : plane.format;
@@ -105,10 +112,12 @@ bool CD3d9FrameTextures::CreatePlanes(Planes& planes, VantuSize first, DWORD dwU
     return true;
 }
 
-void CD3d9FrameTextures::Free()
+void CD3d9FrameTextures::Free(const char* szOperation)
 {
-    m_textures = {};
-    m_twins = {};
+    for (Planes* pPlanes : {&m_textures, &m_twins}) {
+        for (CD3d9Texture& texture : *pPlanes)
+            texture.Free(szOperation);
+    }
 }
 
 std::array<IDirect3DTexture9*, kMaxPlanes> CD3d9FrameTextures::Textures() const

@@ -18,7 +18,8 @@ public:
     // Makes the textures fit the frame. bCreated is set when their content is lost and the whole region must be filled.
     bool Prepare(const RawDesc& raw, bool bForcePow2, bool& bCreated);
     bool Fill(const CPictureCopier& copier, const RawDesc& raw, std::span<const VantuRect> dirty) const;
-    void Free();
+    // szOperation ("Class::Operation") is named should a release fault.
+    void Free(const char* szOperation);
 
     std::array<IDirect3DTexture9*, kMaxPlanes> Textures() const;
     // In pixels: a texel of packed 4:2:2 counts as two.

@@ -1,6 +1,7 @@
 #include "windows/render_d3d9/raw2_target.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vantu {
 namespace {
@@ -35,6 +36,7 @@ bool CD3d9Raw2Target::PrepareRaw2Buffer(const CD3d9Device& device, VantuSize siz
                                         const TraceOwner& owner)
 {
     const COperationTrace trace = owner("PrepareRaw2Buffer");
+    const std::string strOperation = std::string(owner.szClass) + "::PrepareRaw2Buffer";
     const D3DFORMAT format = device.BackBufferFormat();
     if (m_pSurface) {
         const VantuSize old = m_texture.Size();
@@ -46,7 +48,7 @@ bool CD3d9Raw2Target::PrepareRaw2Buffer(const CD3d9Device& device, VantuSize siz
             return true;
     }
 
-    Free();
+    Free(strOperation.c_str());
     if (bMipMaps && IsDeniedMipMaps(device)) {
         trace.Warning(" do not use mm!");
         bMipMaps = false;
@@ -61,7 +63,7 @@ bool CD3d9Raw2Target::PrepareRaw2Buffer(const CD3d9Device& device, VantuSize siz
     if (trace.Check(m_texture->GetSurfaceLevel(0, m_pSurface.Put()), "GetSurfaceLevel") &&
         m_texture.ReadDesc(trace, "Raw2 GetDesc"))
         return true;
-    Free();
+    Free(strOperation.c_str());
     return false;
 }
 

@@ -11,7 +11,12 @@ class CD3d9Raw2Target
 public:
     // Keeps a target that fits.
     bool PrepareRaw2Buffer(const CD3d9Device& device, VantuSize size, bool bMipMaps, const TraceOwner& owner);
-    void Free() { *this = {}; }
+    // szOperation ("Class::Operation") is named should a release fault.
+    void Free(const char* szOperation)
+    {
+        m_texture.Free(szOperation);
+        ReleaseCom(m_pSurface, szOperation);
+    }
 
     explicit operator bool() const { return bool(m_pSurface); }
     const CD3d9Texture& Texture() const { return m_texture; }

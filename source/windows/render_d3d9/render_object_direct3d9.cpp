@@ -1,6 +1,8 @@
 // The steps of a frame, and the resources that they need.
 #include "windows/render_d3d9/render_object_direct3d9.h"
 
+#include <string>
+
 namespace vantu {
 namespace {
 
@@ -130,21 +132,22 @@ bool CRenderObject_Direct3D9::PrepareRawBuffer(const RawDesc& raw)
     if (!bPrepared)
         return false;
     if (!m_bProgrammable)
-        return PrepareRaw2(raw, m_trace("PrepareRawBuffer_Fixed"));
+        return PrepareRaw2(raw, m_trace("PrepareRawBuffer_Fixed"), "CRenderObject_Direct3D9::PrepareRawBuffer_Fixed");
 
     const char* szLayout = NamesOf(*FrameLayoutOf(raw.type)).szPrepare;
     const COperationTrace trace = m_trace("PrepareRawBuffer_Programmable_", szLayout);
-    return (PrepareRaw2(raw, trace) && PrepareDcc(raw, trace)) ||
+    const std::string strOperation = std::string("CRenderObject_Direct3D9::PrepareRawBuffer_Programmable_") + szLayout;
+    return (PrepareRaw2(raw, trace, strOperation.c_str()) && PrepareDcc(raw, trace, strOperation.c_str())) ||
            m_trace("PrepareRawBuffer_Programmable").Error(", PrepareRawBuffer_Programmable_%s failed!", szLayout);
 }
 
 // Packed 4:2:2 cannot be filtered, so it is always converted at its own size first.
-bool CRenderObject_Direct3D9::PrepareRaw2(const RawDesc& raw, const COperationTrace& trace)
+bool CRenderObject_Direct3D9::PrepareRaw2(const RawDesc& raw, const COperationTrace& trace, const char* szOperation)
 {
     const bool bNeeded = !m_bProgrammable || m_options.bKeepRaw2 || m_pCursorObj || m_shaders[D3d9Shader::kCustomBlt] ||
                          FrameLayoutOf(raw.type) == FrameLayout::kYUV422Packed;
     if (!bNeeded) {
-        m_raw2.Free();
+        m_raw2.Free(szOperation);
         return true;
     }
     const VantuSize size =
@@ -153,11 +156,11 @@ bool CRenderObject_Direct3D9::PrepareRaw2(const RawDesc& raw, const COperationTr
 }
 
 // The targets take 24 bytes a pixel, so frames that are too large ever to be upscaled get none.
-bool CRenderObject_Direct3D9::PrepareDcc(const RawDesc& raw, const COperationTrace& trace)
+bool CRenderObject_Direct3D9::PrepareDcc(const RawDesc& raw, const COperationTrace& trace, const char* szOperation)
 {
     if (!m_options.bDCC || FrameLayoutOf(raw.type) != FrameLayout::kYUV420Planar ||
         !IsSmallEnoughForDcc(SizeOf(raw.region))) {
-        m_dcc.FreeTargets();
+        m_dcc.FreeTargets(szOperation);
         return true;
     }
 
@@ -167,6 +170,7 @@ bool CRenderObject_Direct3D9::PrepareDcc(const RawDesc& raw, const COperationTra
         if (old == size)
             return true;
         trace.Info(", dcc texture size change! (%d,%d)->(%d,%d).", old.width, old.height, size.width, size.height);
+        m_dcc.FreeTargets(szOperation);
     }
     if (!m_device.HasDynamicTextures() || !m_dcc.PrepareMark(m_device, kDccMark, trace, kTraceWarning) ||
         !m_dcc.CreateTargets(m_device, size, trace, kTraceWarning))
@@ -191,10 +195,11 @@ bool CRenderObject_Direct3D9::FillRawBuffer(const RawDesc& raw)
 
 void CRenderObject_Direct3D9::FreeRawBuffer()
 {
-    m_frameSurface.Free();
-    m_frameTextures.Free();
-    m_dcc = {};
-    m_raw2.Free();
+    constexpr const char* kOperation = "CRenderObject_Direct3D9::FreeRawBuffer";
+    m_frameSurface.Free(kOperation);
+    m_frameTextures.Free(kOperation);
+    m_dcc.Free(kOperation);
+    m_raw2.Free(kOperation);
 }
 
 } // namespace vantu

@@ -80,8 +80,9 @@ private:
     bool PreparePictures();
     bool PrepareCursor();
     bool PrepareRawBuffer(const RawDesc& raw);
-    bool PrepareRaw2(const RawDesc& raw, const COperationTrace& trace);
-    bool PrepareDcc(const RawDesc& raw, const COperationTrace& trace);
+    // szOperation names the releases of what the frame no longer needs.
+    bool PrepareRaw2(const RawDesc& raw, const COperationTrace& trace, const char* szOperation);
+    bool PrepareDcc(const RawDesc& raw, const COperationTrace& trace, const char* szOperation);
     bool FillRawBuffer(const RawDesc& raw);
     void FreeRawBuffer();
 

@@ -53,8 +53,8 @@ struct ScriptedHardware
 //
 // The calls that it knows, with the Ex and Direct3D 11 twins under the same names: CheckDeviceFormat, CreateDevice,
 // Reset (ResizeBuffers too), Present, DeviceState (TestCooperativeLevel, CheckDeviceState, a test present),
-// GetBackBuffer, CreateTexture, CreateShader, CreateBuffer (vertex and constant), Lock (of a texture, and Map),
-// UpdateTexture and Draw.
+// GetBackBuffer, CreateTexture, GetDesc (of an offscreen surface), CreateShader, CreateBuffer (vertex and constant),
+// Lock (of a texture, and Map), UpdateTexture and Draw.
 class CScriptedDirect3D
 {
 public:

@@ -17,7 +17,7 @@ class CMemorySurface
 {
 public:
     CMemorySurface(D3DFORMAT fourcc, int nWidth, int nHeight)
-        : m_strFormat(reinterpret_cast<const char*>(&fourcc), 4), m_nWidth(nWidth), m_nHeight(nHeight),
+        : m_fourcc(fourcc), m_strFormat(reinterpret_cast<const char*>(&fourcc), 4), m_nWidth(nWidth), m_nHeight(nHeight),
           m_nPitch(2 * nWidth + 32), m_bytes(size_t(m_nPitch) * (2 * nHeight + 32))
     {}
 
@@ -33,6 +33,8 @@ public:
                 reinterpret_cast<Rgb*>(static_cast<uint8_t*>(rgb.pBits) + y * rgb.Pitch)[x] = PixelAt(x, y);
         }
     }
+
+    D3DFORMAT Format() const { return m_fourcc; }
 
 private:
     bool IsPacked() const { return m_strFormat == "YUY2" || m_strFormat == "UYVY"; }
@@ -61,6 +63,7 @@ private:
         return RgbOfYuv(m_bytes[y * m_nPitch + x], m_bytes[nFirst], m_bytes[nSecond]);
     }
 
+    D3DFORMAT m_fourcc;
     std::string m_strFormat;
     int m_nWidth;
     int m_nHeight;
@@ -91,6 +94,17 @@ HRESULT STDMETHODCALLTYPE UnlockSurface(IDirect3DSurface9* pSurface)
     return Original<&IDirect3DSurface9::UnlockRect>(pSurface);
 }
 
+// A YUV surface describes itself in its own format, as a driver's does.
+HRESULT STDMETHODCALLTYPE DescribeSurface(IDirect3DSurface9* pSurface, D3DSURFACE_DESC* pDesc)
+{
+    if (const auto answer = CScriptedDirect3D::Intercept("GetDesc"))
+        return *answer;
+    const HRESULT hr = Original<&IDirect3DSurface9::GetDesc>(pSurface, pDesc);
+    if (const auto found = g_memorySurfaces.find(pSurface); SUCCEEDED(hr) && found != g_memorySurfaces.end())
+        pDesc->Format = found->second.Format();
+    return hr;
+}
+
 ULONG STDMETHODCALLTYPE ReleaseSurface(IDirect3DSurface9* pSurface)
 {
     const ULONG ulLeft = Original<&IDirect3DSurface9::Release>(pSurface);
@@ -108,6 +122,8 @@ HRESULT STDMETHODCALLTYPE CreateSurface(IDirect3DDevice9* pDevice, UINT uWidth, 
 
     const HRESULT hr = Original<&IDirect3DDevice9::CreateOffscreenPlainSurface>(
         pDevice, uWidth, uHeight, bFourCC ? D3DFMT_X8R8G8B8 : format, pool, ppSurface, pShared);
+    if (SUCCEEDED(hr))
+        MethodHook<&IDirect3DSurface9::GetDesc>::Install(*ppSurface, DescribeSurface);
     if (SUCCEEDED(hr) && bFourCC) {
         g_memorySurfaces.try_emplace(*ppSurface, format, uWidth, uHeight);
         MethodHook<&IDirect3DSurface9::LockRect>::Install(*ppSurface, LockSurface);
