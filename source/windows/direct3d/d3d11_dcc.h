@@ -22,6 +22,17 @@ public:
 
     explicit operator bool() const { return bool(m_mark); }
     VantuSize LumaSize() const { return m_targets.front().Size(); }
+    // Empties it, naming szOperation ("Class::Operation") should a release fault.
+    void Free(const char* szOperation)
+    {
+        for (CD3d11Texture& target : m_targets)
+            target.Free(szOperation);
+        m_constants.Free(szOperation);
+        m_passQuad.Free(szOperation);
+        m_markQuad.Free(szOperation);
+        m_mark.Free(szOperation);
+        *this = {};
+    }
 
 private:
     void RunPasses(const CD3d11Device& device, ID3D11ShaderResourceView* pLuma) const;

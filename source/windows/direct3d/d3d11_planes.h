@@ -29,6 +29,15 @@ public:
     explicit operator bool() const { return bool(m_textures[0]); }
     RawBufferType Type() const { return m_type; }
     VantuSize Size() const { return m_textures[0].Size(); }
+    // Empties them, naming szOperation ("Class::Operation") should a release fault.
+    void Free(const char* szOperation)
+    {
+        for (auto* pTextures : {&m_textures, &m_staging}) {
+            for (CD3d11Texture& texture : *pTextures)
+                texture.Free(szOperation);
+        }
+        *this = {};
+    }
 
 private:
     using Mappings = std::array<D3D11_MAPPED_SUBRESOURCE, kMaxPlanes>;

@@ -51,7 +51,7 @@ bool CRenderObject_Direct3D11::RenderBkgnd()
 
 void CRenderObject_Direct3D11::ClearRaw()
 {
-    m_frame = {};
+    FreeRawBuffer();
     CRenderObjectBaseImp::ClearRaw();
 }
 

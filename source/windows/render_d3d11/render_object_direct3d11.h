@@ -16,7 +16,11 @@ public:
     CRenderObject_Direct3D11(HWND hWnd, CCscHelper* pCscHelper, const RenderObjectOptions& options)
         : CRenderObjectBaseImp(hWnd, pCscHelper), m_options(options)
     {}
-    ~CRenderObject_Direct3D11() override { RemovePicturesAndCursor(); }
+    ~CRenderObject_Direct3D11() override
+    {
+        RemovePicturesAndCursor();
+        FreeRawBuffer();
+    }
 
     // Makes no device yet.
     bool Init();
@@ -77,9 +81,12 @@ private:
     std::unique_ptr<Overlay> CreateOverlay(const std::optional<COverlayPixels>& pixels,
                                            const char* szFreeOperation) const;
     bool PrepareRawBuffer(const RawDesc& raw);
-    bool PreparePlanes(const RawDesc& raw, VantuSize size, const COperationTrace& trace);
+    bool PreparePlanes(const RawDesc& raw, VantuSize size, const char* szLayout);
     bool PrepareRawBuffer_forDcc(const RawDesc& raw);
     bool PrepareRaw2Buffer();
+    // Each names szOperation ("Vantu::Class::Operation") should a release fault.
+    void FreeRaw2(const char* szOperation);
+    void FreeRawBuffer();
     bool PrepareRawVertex(const RawDesc& raw);
     bool PlaceDccMark(const RawDesc& raw, const VantuRect& previousDestination);
     bool FillRawBuffer(const RawDesc& raw);

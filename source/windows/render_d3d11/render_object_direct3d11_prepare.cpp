@@ -1,6 +1,8 @@
 // The textures and quads of the frame, the pictures and the cursor.
 #include "windows/render_d3d11/render_object_direct3d11.h"
 
+#include <string>
+
 namespace vantu {
 namespace {
 
@@ -78,7 +80,7 @@ bool CRenderObject_Direct3D11::PrepareRawBuffer(const RawDesc& raw)
     const EvenSize even = GetEvenSize(raw.region, raw.type);
     if (m_frame.planes && raw.type != m_frame.planes.Type()) {
         trace.Info(", bbt change! (%d)->(%d).", int(m_frame.planes.Type()), int(raw.type));
-        m_frame.planes = {};
+        m_frame.planes.Free("Vantu::CRenderObject_Direct3D11::PrepareRawBuffer");
     } else if (m_frame.planes && even.placement != m_frame.placement) {
         trace.Info(", Raw size change! mark lost (%d,%d)->(%d,%d).", m_frame.placement.width, m_frame.placement.height,
                    even.placement.width, even.placement.height);
@@ -89,19 +91,21 @@ bool CRenderObject_Direct3D11::PrepareRawBuffer(const RawDesc& raw)
     if (!layout)
         return trace.Error(", unsupported bbt! bbt = %d.", int(raw.type));
     const char* szLayout = NamesOf(*layout).szPrepare;
-    if (!PreparePlanes(raw, even.size, m_device.Owner()("PrepareRawBuffer_", szLayout)))
+    if (!PreparePlanes(raw, even.size, szLayout))
         return trace.Error(", PrepareRawBuffer_%s failed!", szLayout);
 
     m_frame.placement = even.placement;
     return trace.SubStep(PrepareRaw2Buffer(), "PrepareRaw2Buffer");
 }
 
-bool CRenderObject_Direct3D11::PreparePlanes(const RawDesc& raw, VantuSize size, const COperationTrace& trace)
+bool CRenderObject_Direct3D11::PreparePlanes(const RawDesc& raw, VantuSize size, const char* szLayout)
 {
+    const COperationTrace trace = m_device.Owner()("PrepareRawBuffer_", szLayout);
     if (const VantuSize old = m_frame.planes.Size(); old != size) {
         if (m_frame.planes)
             trace.Info(", Raw size change! (%d,%d)->(%d,%d).", old.width, old.height, size.width, size.height);
         MarkAllDirty(raw);
+        m_frame.planes.Free((std::string("Vantu::CRenderObject_Direct3D11::PrepareRawBuffer_") + szLayout).c_str());
         if (!m_frame.planes.Create(m_device, raw.type, size, trace))
             return false;
         trace.Info(", Raw Surface is created! width = %d,height = %d.", size.width, size.height);
@@ -117,8 +121,9 @@ bool CRenderObject_Direct3D11::PreparePlanes(const RawDesc& raw, VantuSize size,
 bool CRenderObject_Direct3D11::PrepareRawBuffer_forDcc(const RawDesc& raw)
 {
     const VantuSize size = m_frame.planes.Size();
+    constexpr const char* kOperation = "Vantu::CRenderObject_Direct3D11::PrepareRawBuffer_forDcc";
     if (!m_options.bDCC || FrameLayoutOf(raw.type) != FrameLayout::kYUV420Planar || !IsSmallEnoughForDcc(size)) {
-        m_frame.dcc = {};
+        m_frame.dcc.Free(kOperation);
         return true;
     }
 
@@ -128,6 +133,7 @@ bool CRenderObject_Direct3D11::PrepareRawBuffer_forDcc(const RawDesc& raw)
         if (old == size)
             return true;
         trace.Info(", Raw size change! (%d,%d)->(%d,%d).", old.width, old.height, size.width, size.height);
+        m_frame.dcc.Free(kOperation);
     }
     if (!m_frame.dcc.Create(m_device, size, kDccMark, trace))
         return false;
@@ -138,7 +144,7 @@ bool CRenderObject_Direct3D11::PrepareRawBuffer_forDcc(const RawDesc& raw)
 bool CRenderObject_Direct3D11::PrepareRaw2Buffer()
 {
     if (!m_options.bKeepRaw2 && !m_options.bCustomBlt && !m_pCursorObj) {
-        m_frame.raw2 = {};
+        FreeRaw2("Vantu::CRenderObject_Direct3D11::PrepareRawBuffer");
         return true;
     }
 
@@ -149,6 +155,7 @@ bool CRenderObject_Direct3D11::PrepareRaw2Buffer()
         if (old == size)
             return true;
         trace.Info(", Raw2 size change! (%d,%d)->(%d,%d).", old.width, old.height, size.width, size.height);
+        FreeRaw2("Vantu::CRenderObject_Direct3D11::PrepareRaw2Buffer");
     }
 
     const auto use = m_options.bKeepRaw2 ? D3d11TextureUse::kMipMappedTarget : D3d11TextureUse::kTarget;
@@ -158,6 +165,23 @@ bool CRenderObject_Direct3D11::PrepareRaw2Buffer()
     trace.Info(", Raw2 Texture %s is created! width = %d,height = %d.", m_options.bKeepRaw2 ? "(mm)" : "", size.width,
                size.height);
     return true;
+}
+
+void CRenderObject_Direct3D11::FreeRaw2(const char* szOperation)
+{
+    m_frame.raw2.Free(szOperation);
+    m_frame.raw2Quad.Free(szOperation);
+}
+
+void CRenderObject_Direct3D11::FreeRawBuffer()
+{
+    constexpr const char* kOperation = "Vantu::CRenderObject_Direct3D11::FreeRawBuffer";
+    m_frame.planes.Free(kOperation);
+    m_frame.dcc.Free(kOperation);
+    m_frame.customBltConstants.Free(kOperation);
+    m_frame.quad.Free(kOperation);
+    FreeRaw2(kOperation);
+    m_frame = {};
 }
 
 bool CRenderObject_Direct3D11::PrepareRawVertex(const RawDesc& raw)
