@@ -92,4 +92,13 @@ testing::AssertionResult ScreenTest::ViewShows(Image expected, Tolerance toleran
     return Becomes([] { return CaptureScreen(kViewArea); }, expected.Ignore(kGdiLabelArea), tolerance);
 }
 
+testing::AssertionResult ScreenTest::ViewShowsRepainted(Image expected, Tolerance tolerance)
+{
+    const auto repainted = [this] {
+        View().UpdateView();
+        return CaptureScreen(kViewArea);
+    };
+    return Becomes(repainted, expected.Ignore(kGdiLabelArea), tolerance);
+}
+
 } // namespace vantu

@@ -111,6 +111,9 @@ protected:
     Image Snapshot(bool bBlendCursor = false);
     // What the screen shows in the view's place, without the label that GDI draws there.
     testing::AssertionResult ViewShows(Image expected, Tolerance tolerance = {4, 2});
+    // The same, repainting the view before each look, as the next frame of a live share would. Under Wine a window
+    // that has just stopped presenting with Direct3D can lose the first drawing that GDI makes into it.
+    testing::AssertionResult ViewShowsRepainted(Image expected, Tolerance tolerance = {4, 2});
 
     CHost m_sharer;
     CHost m_viewer;

@@ -193,7 +193,7 @@ TEST_F(ViewTest, StepsDownToGdiWhenDirect3DFails)
     ShowInView(m_small);
     EXPECT_EQ(Method(), kRenderMethodGdi);
     EXPECT_TRUE(m_log.Has("CASView::DoRender() ,m_pRenObj->Render failed! downgrade level."));
-    EXPECT_TRUE(ViewShows(Placed(m_small, {60, 60, 120, 40})));
+    EXPECT_TRUE(ViewShowsRepainted(Placed(m_small, {60, 60, 120, 40})));
 }
 
 TEST_F(ViewTest, ScrollsAfterTheCursorOnlyWhenAsked)
