@@ -43,7 +43,7 @@ KvResult CDrawPic_D3d11::CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d11&
 }
 
 CDrawPic_D3d11::CDrawPic_D3d11(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx)
-    : CDrawPic_D3d(desc, ctx, kBaseName),
+    : CDrawPic_D3d(desc, ctx, kBaseName, true),
       m_device(ctx.Device()), m_trace{this, ClassOf(desc), true}, m_steps{this, StepsClassOf(desc)}
 {}
 

@@ -40,7 +40,7 @@ KvResult CDrawPic_D3d9::CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d9& c
 }
 
 CDrawPic_D3d9::CDrawPic_D3d9(const DrawPicDesc& desc, CDrawCtx_D3d9& ctx, const char* szClass)
-    : CDrawPic_D3d(desc, ctx, szClass), m_trace{this, kClassNames[size_t(LayoutOf(desc))], true},
+    : CDrawPic_D3d(desc, ctx, szClass, false), m_trace{this, kClassNames[size_t(LayoutOf(desc))], true},
       m_device(ctx.Device()), m_shaders(ctx.Shaders()), m_textures(m_device, desc, m_trace)
 {}
 
