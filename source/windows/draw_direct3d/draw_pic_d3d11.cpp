@@ -65,8 +65,14 @@ bool CDrawPic_D3d11::DoCreateVertex()
 
 bool CDrawPic_D3d11::DoUpdateData(const RawDesc& raw)
 {
-    return m_planes.Upload(m_device, CPictureCopier(nullptr, this), raw, m_trace("DoLockTexture_", Variant())) ||
-           m_trace("DoUpdateData").Error(", DoLockTexture_%s failed.", Variant());
+    bool bFaulted = false;
+    if (m_planes.Upload(m_device, CPictureCopier(nullptr, this), raw, m_trace("DoLockTexture_", Variant()), &bFaulted))
+        return true;
+    if (bFaulted) {
+        TraceObj(kTraceError, this, "Vantu::%s::DoUpdateData(), pfn occur an exception!", m_trace.szClass);
+        return false;
+    }
+    return m_trace("DoUpdateData").Error(", DoLockTexture_%s failed.", Variant());
 }
 
 bool CDrawPic_D3d11::DoUpdateVertex()
