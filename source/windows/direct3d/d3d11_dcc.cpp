@@ -36,21 +36,38 @@ private:
 
 bool CD3d11Dcc::Create(const CD3d11Device& device, VantuSize luma, const DccMarkArt& art, const COperationTrace& trace)
 {
+    return CreateTextures(device, luma, art, trace) &&
+           trace.SubStep(CreatePassBuffers(device, device.Owner()("CreateVertexDcc"), "CreateBuffer", "CreateBuffer"),
+                         "CreateVertexDcc");
+}
+
+bool CD3d11Dcc::CreateTextures(const CD3d11Device& device, VantuSize luma, const DccMarkArt& art,
+                               const COperationTrace& trace)
+{
     *this = {};
     const auto createTarget = [&](size_t pass, VantuSize size) {
         return m_targets[pass].Create(device, size, DXGI_FORMAT_B8G8R8A8_UNORM, D3d11TextureUse::kTarget, trace);
     };
     if (!createTarget(0, luma) || !createTarget(1, luma) || !createTarget(2, {2 * luma.width, 2 * luma.height}))
         return false;
-    if (!trace.SubStep(m_passQuad.Set(device, {}, kUnitCorners, UINT8_MAX, "CreateVertexDcc") &&
-                           m_constants.WriteFloats(device, DccConstants(luma), device.Owner()("CreateVertexDcc")),
-                       "CreateVertexDcc"))
-        return false;
 
     const VantuSize size = art.Size();
     const std::vector<uint32_t> texels = art.Texels(size);
     const D3D11_SUBRESOURCE_DATA content{texels.data(), UINT(size.width * sizeof(uint32_t))};
     return m_mark.Create(device, size, DXGI_FORMAT_B8G8R8A8_UNORM, D3d11TextureUse::kFixed, trace, &content);
+}
+
+bool CD3d11Dcc::CreatePassBuffers(const CD3d11Device& device, const COperationTrace& trace, const char* szQuadCall,
+                                  const char* szConstantsCall)
+{
+    const std::array<float, 4> constants = DccConstants(LumaSize());
+    return m_passQuad.Create(device, trace, szQuadCall) &&
+           m_constants.Write(device, std::as_bytes(std::span(constants)), trace, szConstantsCall);
+}
+
+bool CD3d11Dcc::CreateMarkBuffers(const CD3d11Device& device, const COperationTrace& trace, const char* szCall)
+{
+    return m_markQuad.Create(device, trace, szCall);
 }
 
 bool CD3d11Dcc::PlaceMark(const CD3d11Device& device, const RectF& destination, const Xform& xform)

@@ -59,7 +59,7 @@ bool CD3d11Planes::Create(const CD3d11Device& device, RawBufferType type, VantuS
 }
 
 bool CD3d11Planes::Upload(const CD3d11Device& device, const CPictureCopier& copier, const RawDesc& raw,
-                          const COperationTrace& trace) const
+                          const COperationTrace& trace, bool* pbFaulted) const
 {
     const bool bStaged = bool(m_staging[0]);
     const auto& written = bStaged ? m_staging : m_textures;
@@ -78,8 +78,13 @@ bool CD3d11Planes::Upload(const CD3d11Device& device, const CPictureCopier& copi
         device.Context()->Unmap(written[i].Get(), 0);
     for (size_t i = 0; i < count && bStaged && bCopied; ++i)
         device.Context()->CopyResource(m_textures[i].Get(), m_staging[i].Get());
-    return trace.Check(hr, "Map") &&
-           (bCopied || trace.Error(" %s occur an exception!", NamesOf(*FrameLayoutOf(m_type)).szCopy));
+    if (!trace.Check(hr, "Map") || bCopied)
+        return bCopied;
+    if (pbFaulted)
+        *pbFaulted = true;
+    else
+        trace.Error(" %s occur an exception!", NamesOf(*FrameLayoutOf(m_type)).szCopy);
+    return false;
 }
 
 bool CD3d11Planes::Copy(const CPictureCopier& copier, const RawDesc& raw, const Mappings& mapped) const

@@ -19,9 +19,10 @@ public:
     // The type has a FrameLayout; size is from GetEvenSize. Empty after a failure.
     bool Create(const CD3d11Device& device, RawBufferType type, VantuSize size, const COperationTrace& trace,
                 Filling filling = Filling::kInPlace);
-    // Replaces the content with the region of a frame of that type and size.
+    // Replaces the content with the region of a frame of that type and size. A faulting copy is traced as trace's,
+    // unless pbFaulted is given to hear of it.
     bool Upload(const CD3d11Device& device, const CPictureCopier& copier, const RawDesc& raw,
-                const COperationTrace& trace) const;
+                const COperationTrace& trace, bool* pbFaulted = nullptr) const;
 
     // Draws them as RGB.
     D3d11Pass Pass() const;

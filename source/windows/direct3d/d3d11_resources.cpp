@@ -68,9 +68,9 @@ bool CD3d11Quad::Set(const CD3d11Device& device, const RectF& destination, const
     return Write(device, destination, texcoords, alpha, device.Owner()(szOperation), szCall);
 }
 
-bool CD3d11Quad::Create(const CD3d11Device& device, const COperationTrace& trace)
+bool CD3d11Quad::Create(const CD3d11Device& device, const COperationTrace& trace, const char* szCall)
 {
-    return Write(device, {}, kUnitCorners, UINT8_MAX, trace, "CreateBuffer");
+    return Write(device, {}, kUnitCorners, UINT8_MAX, trace, szCall);
 }
 
 bool CD3d11Quad::Write(const CD3d11Device& device, const RectF& destination, const Corners& texcoords, uint8_t alpha,

@@ -47,8 +47,8 @@ public:
     // the owner's szOperation, with szCall for the call that made the buffers.
     bool Set(const CD3d11Device& device, const RectF& destination, const Corners& texcoords = kUnitCorners,
              uint8_t alpha = UINT8_MAX, const char* szOperation = "CreateVertex", const char* szCall = "CreateBuffer");
-    // Makes the buffers, with a failure traced as trace's.
-    bool Create(const CD3d11Device& device, const COperationTrace& trace);
+    // Makes the buffers, with a failure traced as trace's szCall.
+    bool Create(const CD3d11Device& device, const COperationTrace& trace, const char* szCall = "CreateBuffer");
     void Bind(ID3D11DeviceContext* pContext) const;
     // The vertices, then the position.
     void Free(const char* szOperation);

@@ -6,21 +6,11 @@
 namespace vantu {
 namespace {
 
-bool CheckAt(const COperationTrace& trace, HRESULT hr, std::source_location where = std::source_location::current())
-{
-    const TraceSite site = trace.Site();
-    if (FAILED(hr)) {
-        TraceObj(kTraceError, site.pObject, "%s::%s line: %d, errorcode=0x%x", site.szClass, site.szOperation,
-                 int(where.line()), TraceCode(hr));
-    }
-    return SUCCEEDED(hr);
-}
-
 bool DrawInto(const CD3d9Device& device, const CD3d9Texture& target, const D3d9Pass& pass, const COperationTrace& trace)
 {
     ComPtr<IDirect3DSurface9> pSurface;
-    return CheckAt(trace, target->GetSurfaceLevel(0, pSurface.Put())) &&
-           CheckAt(trace, device->SetRenderTarget(0, pSurface.Get())) &&
+    return CheckAtLine(trace, target->GetSurfaceLevel(0, pSurface.Put())) &&
+           CheckAtLine(trace, device->SetRenderTarget(0, pSurface.Get())) &&
            DrawPass(device, pass, {EdgesOf(RectOf(target.Size()))}, trace);
 }
 
@@ -59,27 +49,28 @@ bool CD3d9Dcc::PrepareMark(const CD3d9Device& device, const DccMarkArt& art, con
 }
 
 bool CD3d9Dcc::Update(const CD3d9Device& device, const CD3d9Shaders& shaders, IDirect3DTexture9* pLuma,
-                      const COperationTrace& trace)
+                      const COperationTrace& trace, bool bNumberPassCalls)
 {
     if (!m_bStale)
         return true;
 
     const std::array<float, 4> param = DccConstants(LumaSize());
     const auto run = [&](size_t pass, IDirect3DTexture9* pFirst, IDirect3DTexture9* pSecond) {
-        return DrawInto(device, m_targets[pass],
-                        {shaders[kD3d9DccShaders[pass]], {pFirst, pSecond}, D3DTEXF_POINT, false, param}, trace);
+        return DrawInto(
+            device, m_targets[pass],
+            {shaders[kD3d9DccShaders[pass]], {pFirst, pSecond}, D3DTEXF_POINT, false, param, bNumberPassCalls}, trace);
     };
 
     ComPtr<IDirect3DSurface9> pKeptTarget;
     D3DVIEWPORT9 keptViewport{};
-    if (!CheckAt(trace, device->GetRenderTarget(0, pKeptTarget.Put())) ||
-        !CheckAt(trace, device->GetViewport(&keptViewport)))
+    if (!CheckAtLine(trace, device->GetRenderTarget(0, pKeptTarget.Put())) ||
+        !CheckAtLine(trace, device->GetViewport(&keptViewport)))
         return false;
     if (!run(0, pLuma, nullptr) || !run(1, pLuma, m_targets[0].Get()) || !run(2, m_targets[1].Get(), nullptr))
         return false;
     m_bStale = false;
-    return CheckAt(trace, device->SetRenderTarget(0, pKeptTarget.Get())) &&
-           CheckAt(trace, device->SetViewport(&keptViewport));
+    return CheckAtLine(trace, device->SetRenderTarget(0, pKeptTarget.Get())) &&
+           CheckAtLine(trace, device->SetViewport(&keptViewport));
 }
 
 } // namespace vantu

@@ -33,9 +33,10 @@ public:
     // The luma has changed.
     void Invalidate() { m_bStale = true; }
     bool IsStale() const { return m_bStale; }
-    // Inside a scene: runs the passes if the result is stale, and restores the render target and the viewport.
+    // Inside a scene: runs the passes if the result is stale, and restores the render target and the viewport. Calls
+    // around the passes are traced by their lines, and with bNumberPassCalls those of the passes as well.
     bool Update(const CD3d9Device& device, const CD3d9Shaders& shaders, IDirect3DTexture9* pLuma,
-                const COperationTrace& trace);
+                const COperationTrace& trace, bool bNumberPassCalls = false);
 
     bool HasTargets() const { return bool(m_targets.back()); }
     VantuSize LumaSize() const { return m_targets.front().Size(); }

@@ -29,6 +29,27 @@ constexpr float kHalfPixel = 0.5f;
 constexpr float kQuadDepth = 0.5f;
 constexpr float kQuadRhw = 2.0f;
 
+// Traces the failed calls of one pass.
+class CPassCheck
+{
+public:
+    CPassCheck(const COperationTrace& trace, bool bByLine) : m_trace(trace), m_bByLine(bByLine) {}
+
+    bool operator()(HRESULT hr, const char* szCall, std::source_location where = std::source_location::current()) const
+    {
+        return m_bByLine ? CheckAtLine(m_trace, hr, where) : m_trace.Check(hr, szCall);
+    }
+    bool operator()(const CallResult& result, const char* szGuard, const char* szCall,
+                    std::source_location where = std::source_location::current()) const
+    {
+        return m_bByLine ? CheckAtLine(m_trace, result.hr, where) : m_trace.Check(result, szGuard, szCall);
+    }
+
+private:
+    const COperationTrace& m_trace;
+    bool m_bByLine;
+};
+
 // Culling is off, so a mirrored quad needs no care.
 QuadVertices CalcQuadVertices(const D3d9Quad& quad)
 {
@@ -43,38 +64,38 @@ QuadVertices CalcQuadVertices(const D3d9Quad& quad)
     return vertices;
 }
 
-bool BindShader(const CD3d9Device& device, const D3d9Pass& pass, const COperationTrace& trace)
+bool BindShader(const CD3d9Device& device, const D3d9Pass& pass, const CPassCheck& check)
 {
     if (!pass.pShader) {
         const auto set = [&](D3DTEXTURESTAGESTATETYPE state, DWORD dwValue) {
-            return trace.Check(device->SetTextureStageState(0, state, dwValue), "SetTextureStageState");
+            return check(device->SetTextureStageState(0, state, dwValue), "SetTextureStageState");
         };
         return set(D3DTSS_ALPHAARG1, D3DTA_TEXTURE) && set(D3DTSS_ALPHAARG2, D3DTA_DIFFUSE) &&
                set(D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     }
 
     const UINT uRegisters = UINT(pass.constants.size() / kFloatsInRegister);
-    return trace.Check(device->SetPixelShader(pass.pShader), "SetPixelShader") &&
-           (uRegisters == 0 || trace.Check(device->SetPixelShaderConstantF(0, pass.constants.data(), uRegisters),
-                                           "SetPixelShaderConstantF"));
+    return check(device->SetPixelShader(pass.pShader), "SetPixelShader") &&
+           (uRegisters == 0 ||
+            check(device->SetPixelShaderConstantF(0, pass.constants.data(), uRegisters), "SetPixelShaderConstantF"));
 }
 
-bool SetBlending(const CD3d9Device& device, bool bBlend, const COperationTrace& trace)
+bool SetBlending(const CD3d9Device& device, bool bBlend, const CPassCheck& check)
 {
     const auto set = [&](D3DRENDERSTATETYPE state, DWORD dwValue) {
-        return trace.Check(device->SetRenderState(state, dwValue), "SetRenderState");
+        return check(device->SetRenderState(state, dwValue), "SetRenderState");
     };
     return set(D3DRS_ALPHABLENDENABLE, bBlend) &&
            (!bBlend || (set(D3DRS_SRCBLEND, D3DBLEND_ONE) && set(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA)));
 }
 
-bool BindTextures(const CD3d9Device& device, const D3d9Pass& pass, const COperationTrace& trace)
+bool BindTextures(const CD3d9Device& device, const D3d9Pass& pass, const CPassCheck& check)
 {
     for (DWORD dwStage = 0; dwStage < pass.textures.size() && pass.textures[dwStage]; ++dwStage) {
         const auto set = [&](D3DSAMPLERSTATETYPE state, DWORD dwValue) {
-            return trace.Check(device->SetSamplerState(dwStage, state, dwValue), "SetSamplerState");
+            return check(device->SetSamplerState(dwStage, state, dwValue), "SetSamplerState");
         };
-        if (!trace.Check(device->SetTexture(dwStage, pass.textures[dwStage]), "SetTexture") ||
+        if (!check(device->SetTexture(dwStage, pass.textures[dwStage]), "SetTexture") ||
             !set(D3DSAMP_MAGFILTER, pass.filter) || !set(D3DSAMP_MINFILTER, pass.filter) ||
             !set(D3DSAMP_MIPFILTER, pass.filter) || !set(D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP) ||
             !set(D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP))
@@ -83,41 +104,52 @@ bool BindTextures(const CD3d9Device& device, const D3d9Pass& pass, const COperat
     return true;
 }
 
-bool DrawQuad(const CD3d9Device& device, const D3d9Quad& quad, const COperationTrace& trace)
+bool DrawQuad(const CD3d9Device& device, const D3d9Quad& quad, const CPassCheck& check)
 {
     const QuadVertices vertices = CalcQuadVertices(quad);
     const auto draw = [&] {
         return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, kTrianglesInQuad, vertices.data(), sizeof(Vertex));
     };
-    return trace.Check(device->SetFVF(kVertexFormat), "SetFVF") &&
-           trace.Check(SafeCall(draw), "SafeDrawPrimitiveUP", "SafeDrawPrimitiveUP");
+    return check(device->SetFVF(kVertexFormat), "SetFVF") &&
+           check(SafeCall(draw), "SafeDrawPrimitiveUP", "SafeDrawPrimitiveUP");
 }
 
-bool DrawQuad(const CD3d9Device& device, const CD3d9QuadBuffer& quad, const COperationTrace& trace)
+bool DrawQuad(const CD3d9Device& device, const CD3d9QuadBuffer& quad, const CPassCheck& check)
 {
     const auto draw = [&] { return device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, kTrianglesInQuad); };
-    return trace.Check(device->SetStreamSource(0, quad.Get(), 0, sizeof(Vertex)), "SetStreamSource") &&
-           trace.Check(device->SetFVF(kVertexFormat), "SetFVF") &&
-           trace.Check(SafeCall(draw), "SafeDrawPrimitive", "DrawPrimitive");
+    return check(device->SetStreamSource(0, quad.Get(), 0, sizeof(Vertex)), "SetStreamSource") &&
+           check(device->SetFVF(kVertexFormat), "SetFVF") &&
+           check(SafeCall(draw), "SafeDrawPrimitive", "DrawPrimitive");
 }
 
-bool Unbind(const CD3d9Device& device, const D3d9Pass& pass, const COperationTrace& trace)
+bool Unbind(const CD3d9Device& device, const D3d9Pass& pass, const CPassCheck& check)
 {
     for (DWORD dwStage = 0; dwStage < pass.textures.size() && pass.textures[dwStage]; ++dwStage) {
-        if (!trace.Check(device->SetTexture(dwStage, nullptr), "SetTexture"))
+        if (!check(device->SetTexture(dwStage, nullptr), "SetTexture"))
             return false;
     }
-    return !pass.pShader || trace.Check(device->SetPixelShader(nullptr), "SetPixelShader");
+    return !pass.pShader || check(device->SetPixelShader(nullptr), "SetPixelShader");
 }
 
 template <class Quad>
 bool DrawPassOf(const CD3d9Device& device, const D3d9Pass& pass, const Quad& quad, const COperationTrace& trace)
 {
-    return BindShader(device, pass, trace) && SetBlending(device, pass.bBlend, trace) &&
-           BindTextures(device, pass, trace) && DrawQuad(device, quad, trace) && Unbind(device, pass, trace);
+    const CPassCheck check(trace, pass.bNumberCalls);
+    return BindShader(device, pass, check) && SetBlending(device, pass.bBlend, check) &&
+           BindTextures(device, pass, check) && DrawQuad(device, quad, check) && Unbind(device, pass, check);
 }
 
 } // namespace
+
+bool CheckAtLine(const COperationTrace& trace, HRESULT hr, std::source_location where)
+{
+    const TraceSite site = trace.Site();
+    if (FAILED(hr)) {
+        TraceObj(kTraceError, site.pObject, "%s::%s line: %d, errorcode=0x%x", site.szClass, site.szOperation,
+                 int(where.line()), TraceCode(hr));
+    }
+    return SUCCEEDED(hr);
+}
 
 bool CD3d9QuadBuffer::Create(const CD3d9Device& device, const COperationTrace& trace, const char* szCall)
 {

@@ -5,6 +5,7 @@
 #include "render/common/orientation.h"
 #include "windows/direct3d/d3d9_device.h"
 
+#include <source_location>
 #include <span>
 
 namespace vantu {
@@ -38,7 +39,12 @@ struct D3d9Pass
     D3DTEXTUREFILTERTYPE filter = D3DTEXF_LINEAR;
     bool bBlend = false;              // With premultiplied alpha.
     std::span<const float> constants; // From c0 on, four to a register.
+    bool bNumberCalls = false;        // A failed call is traced by its line, as CheckAtLine does, not by its name.
 };
+
+// Traces a failed call as "Class::Operation line: %d, errorcode=0x%x", with the line that made it.
+bool CheckAtLine(const COperationTrace& trace, HRESULT hr,
+                 std::source_location where = std::source_location::current());
 
 // Sets every state that the pass relies on, draws, and unbinds its textures and shader. The first failing call is
 // traced.

@@ -5,8 +5,9 @@
 
 namespace vantu {
 
-CDrawPic_D3d::CDrawPic_D3d(const DrawPicDesc& desc, CDrawCtx_D3d& ctx, const char* szClass)
-    : m_desc(desc), m_aligned(GetEvenSize(desc.validRect, desc.Raw().type)), m_operations{this, szClass}, m_ctx(ctx)
+CDrawPic_D3d::CDrawPic_D3d(const DrawPicDesc& desc, CDrawCtx_D3d& ctx, const char* szClass, bool bFlagsAreAStep)
+    : m_desc(desc), m_aligned(GetEvenSize(desc.validRect, desc.Raw().type)), m_operations{this, szClass}, m_ctx(ctx),
+      m_bFlagsAreAStep(bFlagsAreAStep)
 {}
 
 template <class Step>
@@ -34,6 +35,8 @@ KvResult CDrawPic_D3d::UpdateData(const uint8_t* pData)
 KvResult CDrawPic_D3d::UpdateDataExtraFlag(uint32_t ulFlags)
 {
     m_bAllowDcc = (ulFlags & kFrameCubicUpscale) != 0;
+    if (!m_bFlagsAreAStep)
+        return kOk;
     return RunStep("UpdateDataExtraFlag", "DoUpdateDataExtraFlag", [] { return true; });
 }
 

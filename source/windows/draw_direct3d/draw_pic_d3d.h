@@ -18,8 +18,9 @@ public:
     KvResult Draw() final;
 
 protected:
-    // The operations are traced as szClass.
-    CDrawPic_D3d(const DrawPicDesc& desc, CDrawCtx_D3d& ctx, const char* szClass);
+    // The operations are traced as szClass. Where the flags are a step, UpdateDataExtraFlag is refused and traced like
+    // the other operations when the context is gone; otherwise it only takes them.
+    CDrawPic_D3d(const DrawPicDesc& desc, CDrawCtx_D3d& ctx, const char* szClass, bool bFlagsAreAStep);
 
     static FrameLayout LayoutOf(const DrawPicDesc& desc) { return *FrameLayoutOf(desc.Raw().type); }
 
@@ -49,6 +50,7 @@ private:
     const TraceOwner m_operations;
     CDrawCtx_D3d& m_ctx;
     VantuPoint m_origin{}; // The context's, when the picture was placed.
+    const bool m_bFlagsAreAStep;
     bool m_bAllowDcc = false;
 };
 

@@ -43,7 +43,7 @@ KvResult CDrawPic_D3d11::CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d11&
 }
 
 CDrawPic_D3d11::CDrawPic_D3d11(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx)
-    : CDrawPic_D3d(desc, ctx, kBaseName),
+    : CDrawPic_D3d(desc, ctx, kBaseName, true),
       m_device(ctx.Device()), m_trace{this, ClassOf(desc), true}, m_steps{this, StepsClassOf(desc)}
 {}
 
@@ -65,8 +65,14 @@ bool CDrawPic_D3d11::DoCreateVertex()
 
 bool CDrawPic_D3d11::DoUpdateData(const RawDesc& raw)
 {
-    return m_planes.Upload(m_device, CPictureCopier(nullptr, this), raw, m_trace("DoLockTexture_", Variant())) ||
-           m_trace("DoUpdateData").Error(", DoLockTexture_%s failed.", Variant());
+    bool bFaulted = false;
+    if (m_planes.Upload(m_device, CPictureCopier(nullptr, this), raw, m_trace("DoLockTexture_", Variant()), &bFaulted))
+        return true;
+    if (bFaulted) {
+        TraceObj(kTraceError, this, "Vantu::%s::DoUpdateData(), pfn occur an exception!", m_trace.szClass);
+        return false;
+    }
+    return m_trace("DoUpdateData").Error(", DoLockTexture_%s failed.", Variant());
 }
 
 bool CDrawPic_D3d11::DoUpdateVertex()
@@ -99,16 +105,27 @@ bool CDrawPic_D3d11_YUV420Planar_WithDcc::DoDraw()
 {
     if (!ChooseDcc("d3d11 ", SizeOf(m_placement.source)))
         return CDrawPic_D3d11::DoDraw();
-    if (!m_dcc && !(DoCreateTextureDcc() && DoUpdateVertexMark()))
+    if (!m_dcc && !DoCreateDcc())
         return false;
     m_dcc.Draw(m_device, m_planes, m_quad);
     return true;
 }
 
-bool CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateTextureDcc()
+// All or nothing, so that a picture never draws with half of it.
+bool CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateDcc()
 {
-    return m_dcc.Create(m_device, m_planes.Size(), kMark, m_dccTrace("DoCreateTexture_Dynamic")) ||
-           m_dccTrace("DoCreateTexture").Error(", DoCreateTexture_Dynamic failed.");
+    const bool bCreated =
+        (m_dcc.CreateTextures(m_device, m_planes.Size(), kMark, m_dccTrace("DoCreateTexture_Dynamic")) ||
+         m_dccTrace("DoCreateTexture").Error(", DoCreateTexture_Dynamic failed.")) &&
+        (m_dcc.CreatePassBuffers(m_device, m_dccTrace("DoCreateVertexDcc"), "DoCreateVertexDcc pVBDcc",
+                                 "DoCreateVertexDcc pCBDcc0") ||
+         m_dccTrace("DoCreateVertex").Error(", DoCreateVertexDcc failed.")) &&
+        (m_dcc.CreateMarkBuffers(m_device, m_dccTrace("DoCreateVertexMark"), "CreateBuffer for mark") ||
+         m_dccTrace("DoCreateVertex").Error(", DoCreateVertexMark failed.")) &&
+        DoUpdateVertexMark();
+    if (!bCreated)
+        m_dcc = {};
+    return bCreated;
 }
 
 bool CDrawPic_D3d11_YUV420Planar_WithDcc::DoUpdateVertexMark()

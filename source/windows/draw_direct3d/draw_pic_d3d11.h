@@ -47,7 +47,7 @@ private:
     bool DoUpdateVertex() override;
     bool DoDraw() override;
 
-    bool DoCreateTextureDcc();
+    bool DoCreateDcc();
     bool DoUpdateVertexMark();
 
     const TraceOwner m_dccTrace{this, "CDrawPic_D3d11_YUV420Planar_WithDcc", true};

@@ -40,7 +40,7 @@ KvResult CDrawPic_D3d9::CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d9& c
 }
 
 CDrawPic_D3d9::CDrawPic_D3d9(const DrawPicDesc& desc, CDrawCtx_D3d9& ctx, const char* szClass)
-    : CDrawPic_D3d(desc, ctx, szClass), m_trace{this, kClassNames[size_t(LayoutOf(desc))], true},
+    : CDrawPic_D3d(desc, ctx, szClass, false), m_trace{this, kClassNames[size_t(LayoutOf(desc))], true},
       m_device(ctx.Device()), m_shaders(ctx.Shaders()), m_textures(m_device, desc, m_trace)
 {}
 
@@ -102,7 +102,7 @@ bool CDrawPic_D3d9_YUV420Planar_WithDcc::DoDraw_dcc()
     const COperationTrace trace = m_dccTrace("DoDraw_dcc");
     D3d9Pass composition = Pass();
     IDirect3DTexture9* const pLuma = std::exchange(composition.textures[0], m_dcc.DoubledLuma());
-    return m_dcc.Update(m_device, m_shaders, pLuma, trace) && DrawPass(m_device, composition, m_quad, trace) &&
+    return m_dcc.Update(m_device, m_shaders, pLuma, trace, true) && DrawPass(m_device, composition, m_quad, trace) &&
            DrawPass(m_device, {m_shaders[D3d9Shader::kCopy], {m_dcc.Mark().Get()}}, m_markQuad, trace);
 }
 

@@ -264,8 +264,9 @@ TEST_F(WallRecovery, RefusedDynamicTextureIsReplacedAndOversizedFrameIsLeftOut)
     EXPECT_TRUE(StillOnItsFirstDevice());
 }
 
-// Direct3D 9 falls back from a refused dynamic texture; Direct3D 11 gives up the context and makes another.
-TEST_F(WallRecovery, RefusedPlanarPictureIsTracedAsThePlanarPicture)
+// Direct3D 9 falls back from a refused dynamic texture; otherwise the context is given up and another one made. A map
+// that is answered without being made leaves no memory to copy into.
+TEST_F(WallRecovery, FailingPlanarPictureIsTracedAsThePlanarPicture)
 {
     struct Kind
     {
@@ -273,6 +274,8 @@ TEST_F(WallRecovery, RefusedPlanarPictureIsTracedAsThePlanarPicture)
         const char* szCall;
         HRESULT hr;
         std::vector<const char*> texts;
+        uint32_t ulFlags = 0;
+        size_t nPassed = 0; // Calls of szCall that go through first.
     };
     const Kind kinds[] = {
         {BackEnd::kDirect3D9Ex,
@@ -294,11 +297,51 @@ TEST_F(WallRecovery, RefusedPlanarPictureIsTracedAsThePlanarPicture)
          {"Vantu::CDrawPic_D3d11_Base::DoCreateVertex(), CreateBuffer failed! errorcode = 0x8007000e.",
           "CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateVertex(), CDrawPic_D3d11_YUV420Planar::DoCreateVertex "
           "failed."}},
+        {BackEnd::kDirect3D11,
+         "Lock",
+         S_OK,
+         {"Vantu::CDrawPic_D3d11_YUV420Planar::DoUpdateData(), pfn occur an exception!",
+          "CDrawPic_D3d11_Base::UpdateData(), DoUpdateData failed!"}},
+        // The upscaling's buffers come after the two of the picture's own quad.
+        {BackEnd::kDirect3D11,
+         "CreateBuffer",
+         E_OUTOFMEMORY,
+         {"Vantu::CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateVertexDcc(), DoCreateVertexDcc pVBDcc failed! "
+          "errorcode = 0x8007000e.",
+          "CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateVertex(), DoCreateVertexDcc failed."},
+         kFrameCubicUpscale,
+         2},
+        {BackEnd::kDirect3D11,
+         "CreateBuffer",
+         E_OUTOFMEMORY,
+         {"Vantu::CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateVertexDcc(), DoCreateVertexDcc pCBDcc0 failed! "
+          "errorcode = 0x8007000e."},
+         kFrameCubicUpscale,
+         4},
+        {BackEnd::kDirect3D11,
+         "CreateBuffer",
+         E_OUTOFMEMORY,
+         {"Vantu::CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateVertexMark(), CreateBuffer for mark failed! "
+          "errorcode = 0x8007000e.",
+          "CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateVertex(), DoCreateVertexMark failed."},
+         kFrameCubicUpscale,
+         5},
+        // The colours of the wall and the tile are drawn before the first pass of the upscaling.
+        {BackEnd::kDirect3D9Ex,
+         "Draw",
+         E_FAIL,
+         {"CDrawPic_D3d9_YUV420Planar_WithDcc::DoDraw_dcc line: ",
+          "CDrawPic_D3d9_YUV420Planar_WithDcc::Draw(), DoDraw failed!"},
+         kFrameCubicUpscale,
+         2},
     };
     for (const Kind& kind : kinds) {
         StartScene(kind.backEnd, vtNV12);
+        m_direct3d.Pass(kind.szCall, kind.nPassed);
         m_direct3d.Answer(kind.szCall, kind.hr);
-        Send(m_pTile, MakeFrameOf(Image::Bars({60, 40}), vtYV12, {}, 180));
+        Send(m_pTile, MakeFrameOf(Image::Bars({60, 40}), vtYV12, {}, 180), kind.ulFlags);
+        // Before the next colour, which would otherwise be drawn in the same pass and could meet the answer first.
+        EXPECT_TRUE(PumpUntilTraced(kind.texts.front())) << kind.texts.front();
         EXPECT_TRUE(ShowsScene()) << NameOf(kind.backEnd);
         for (const char* szText : kind.texts)
             EXPECT_TRUE(m_log.Has(szText)) << szText;
