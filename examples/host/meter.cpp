@@ -23,6 +23,7 @@ Luma Resize(const Luma& from, vantu::VideoSize size)
         return std::pair(i * ulFrom / ulTo, std::max(i * ulFrom / ulTo + 1, ((i + 1) * ulFrom + ulTo - 1) / ulTo));
     };
     Luma to{size, {}};
+    to.pixels.reserve(size_t{size.ulWidth} * size.ulHeight);
     for (uint32_t y = 0; y < size.ulHeight; ++y) {
         const auto [ulTop, ulBottom] = edges(y, from.size.ulHeight, size.ulHeight);
         for (uint32_t x = 0; x < size.ulWidth; ++x) {
@@ -81,6 +82,7 @@ Luma Luma::OfPlanar(const uint8_t* pData, uint32_t ulPitch, const vantu::VideoRe
 Luma Luma::OfBgra(const uint8_t* pData, uint32_t ulPitchPixels, const vantu::VideoRegion& region)
 {
     Luma luma{{region.ulWidth, region.ulHeight}, {}};
+    luma.pixels.reserve(size_t{region.ulWidth} * region.ulHeight);
     for (size_t y = 0; y < region.ulHeight; ++y) {
         const uint8_t* p = pData + 4 * ((region.ulY + y) * ulPitchPixels + region.ulX);
         for (uint32_t x = 0; x < region.ulWidth; ++x, p += 4)
@@ -90,14 +92,27 @@ Luma Luma::OfBgra(const uint8_t* pData, uint32_t ulPitchPixels, const vantu::Vid
     return luma;
 }
 
-void CMeter::OnSource(Luma picture)
+void CMeter::OnSource(const Luma& picture)
 {
     const uint32_t ulNow = timeGetTime();
-    Luma thumbnail = Resize(picture, kThumbnail);
+    const Luma thumbnail = Resize(picture, kThumbnail);
+    const size_t nKept = std::max(kFewestSourcesKept, kSourceBytesKept / picture.pixels.size());
     const std::lock_guard lock(m_mutex);
-    m_sources.push_front(std::make_shared<Source>(std::move(picture), std::move(thumbnail), ulNow));
-    if (m_sources.size() > std::max(kFewestSourcesKept, kSourceBytesKept / m_sources.front()->picture.pixels.size()))
+    std::shared_ptr<Source> pSource;
+    while (m_sources.size() >= nKept) {
+        pSource = std::move(m_sources.back());
         m_sources.pop_back();
+    }
+    // The pictures kept outlive the many made in the meantime: giving each new one the block of the oldest, unless a
+    // comparison still holds it, keeps the heap from fragmenting.
+    if (!pSource || pSource.use_count() != 1)
+        pSource = std::make_shared<Source>();
+    pSource->picture.size = picture.size;
+    pSource->picture.pixels.assign(picture.pixels.begin(), picture.pixels.end());
+    pSource->thumbnail.size = thumbnail.size;
+    pSource->thumbnail.pixels.assign(thumbnail.pixels.begin(), thumbnail.pixels.end());
+    pSource->ulTimeMs = ulNow;
+    m_sources.push_front(std::move(pSource));
 }
 
 void CMeter::OnShown(const Luma& picture)

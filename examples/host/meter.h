@@ -35,7 +35,7 @@ struct Luma
 class CMeter
 {
 public:
-    void OnSource(Luma picture);
+    void OnSource(const Luma& picture);
     void OnShown(const Luma& picture);
     Measurements Read() const;
 
@@ -50,6 +50,6 @@ private:
     std::shared_ptr<const Source> FindSource(const Luma& thumbnail) const;
 
     mutable std::mutex m_mutex;
-    std::deque<std::shared_ptr<const Source>> m_sources; // The newest first.
+    std::deque<std::shared_ptr<Source>> m_sources; // The newest first.
     Measurements m_measurements;
 };
