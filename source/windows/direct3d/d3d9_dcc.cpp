@@ -49,7 +49,7 @@ bool CD3d9Dcc::PrepareMark(const CD3d9Device& device, const DccMarkArt& art, con
 }
 
 bool CD3d9Dcc::Update(const CD3d9Device& device, const CD3d9Shaders& shaders, IDirect3DTexture9* pLuma,
-                      const COperationTrace& trace, bool bNumberPassCalls)
+                      const COperationTrace& trace, PassCallTrace passCalls)
 {
     if (!m_bStale)
         return true;
@@ -58,7 +58,7 @@ bool CD3d9Dcc::Update(const CD3d9Device& device, const CD3d9Shaders& shaders, ID
     const auto run = [&](size_t pass, IDirect3DTexture9* pFirst, IDirect3DTexture9* pSecond) {
         return DrawInto(
             device, m_targets[pass],
-            {shaders[kD3d9DccShaders[pass]], {pFirst, pSecond}, D3DTEXF_POINT, false, param, bNumberPassCalls}, trace);
+            {shaders[kD3d9DccShaders[pass]], {pFirst, pSecond}, D3DTEXF_POINT, false, param, passCalls}, trace);
     };
 
     ComPtr<IDirect3DSurface9> pKeptTarget;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/common/expensive_passes.h"
+#include "windows/direct3d/d3d9_pass.h"
 #include "windows/direct3d/d3d9_shaders.h"
 #include "windows/direct3d/d3d9_texture.h"
 
@@ -34,9 +35,9 @@ public:
     void Invalidate() { m_bStale = true; }
     bool IsStale() const { return m_bStale; }
     // Inside a scene: runs the passes if the result is stale, and restores the render target and the viewport. Calls
-    // around the passes are traced by their lines, and with bNumberPassCalls those of the passes as well.
+    // around the passes are traced by their lines, those of the passes as `passCalls` says.
     bool Update(const CD3d9Device& device, const CD3d9Shaders& shaders, IDirect3DTexture9* pLuma,
-                const COperationTrace& trace, bool bNumberPassCalls = false);
+                const COperationTrace& trace, PassCallTrace passCalls);
 
     bool HasTargets() const { return bool(m_targets.back()); }
     VantuSize LumaSize() const { return m_targets.front().Size(); }

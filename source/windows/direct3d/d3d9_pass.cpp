@@ -33,21 +33,23 @@ constexpr float kQuadRhw = 2.0f;
 class CPassCheck
 {
 public:
-    CPassCheck(const COperationTrace& trace, bool bByLine) : m_trace(trace), m_bByLine(bByLine) {}
+    CPassCheck(const COperationTrace& trace, PassCallTrace how) : m_trace(trace), m_how(how) {}
 
     bool operator()(HRESULT hr, const char* szCall, std::source_location where = std::source_location::current()) const
     {
-        return m_bByLine ? CheckAtLine(m_trace, hr, where) : m_trace.Check(hr, szCall);
+        return m_how != PassCallTrace::kByName ? CheckAtLine(m_trace, hr, where) : m_trace.Check(hr, szCall);
     }
+    // For the guarded draw.
     bool operator()(const CallResult& result, const char* szGuard, const char* szCall,
                     std::source_location where = std::source_location::current()) const
     {
-        return m_bByLine ? CheckAtLine(m_trace, result.hr, where) : m_trace.Check(result, szGuard, szCall);
+        return m_how == PassCallTrace::kByLine ? CheckAtLine(m_trace, result.hr, where)
+                                               : m_trace.Check(result, szGuard, szCall);
     }
 
 private:
     const COperationTrace& m_trace;
-    bool m_bByLine;
+    PassCallTrace m_how;
 };
 
 // Culling is off, so a mirrored quad needs no care.
@@ -134,7 +136,7 @@ bool Unbind(const CD3d9Device& device, const D3d9Pass& pass, const CPassCheck& c
 template <class Quad>
 bool DrawPassOf(const CD3d9Device& device, const D3d9Pass& pass, const Quad& quad, const COperationTrace& trace)
 {
-    const CPassCheck check(trace, pass.bNumberCalls);
+    const CPassCheck check(trace, pass.callTrace);
     return BindShader(device, pass, check) && SetBlending(device, pass.bBlend, check) &&
            BindTextures(device, pass, check) && DrawQuad(device, quad, check) && Unbind(device, pass, check);
 }

@@ -32,6 +32,14 @@ private:
     ComPtr<IDirect3DVertexBuffer9> m_pVB;
 };
 
+// How the failed calls of a pass are traced.
+enum class PassCallTrace
+{
+    kByName,        // By the call's name.
+    kByLine,        // As CheckAtLine does, by the line that made the call.
+    kByLineButDraw, // By line, except the guarded draw, which keeps its name.
+};
+
 struct D3d9Pass
 {
     IDirect3DPixelShader9* pShader; // Null for the fixed-function pipeline.
@@ -39,7 +47,7 @@ struct D3d9Pass
     D3DTEXTUREFILTERTYPE filter = D3DTEXF_LINEAR;
     bool bBlend = false;              // With premultiplied alpha.
     std::span<const float> constants; // From c0 on, four to a register.
-    bool bNumberCalls = false;        // A failed call is traced by its line, as CheckAtLine does, not by its name.
+    PassCallTrace callTrace = PassCallTrace::kByName;
 };
 
 // Traces a failed call as "Class::Operation line: %d, errorcode=0x%x", with the line that made it.

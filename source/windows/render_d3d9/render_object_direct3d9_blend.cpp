@@ -177,7 +177,7 @@ bool CRenderObject_Direct3D9::DoYUV420Trans_Programmable_dcc(const RawDesc& raw,
         m_shaderMonitor.SetCurrentShader(ShaderCost::kExpensive);
     if (!m_trace("BltRawBuffer_Programmable")
              .Step(m_dcc.Update(m_device, m_shaders, m_frameTextures.Textures()[0],
-                                m_trace("DoYUV420Trans_Programmable_dcc")),
+                                m_trace("DoYUV420Trans_Programmable_dcc"), PassCallTrace::kByLineButDraw),
                    "DoYUV420Trans_Programmable") ||
         !BltRawBuffer_Programmable(raw.type, quad, m_dcc.DoubledLuma()))
         return false;
