@@ -15,7 +15,6 @@ public:
     CCriticalSection& operator=(const CCriticalSection&) = delete;
 
     void Enter() const;
-    bool TryEnter() const;
     void Leave() const;
 
 private:
