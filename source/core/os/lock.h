@@ -15,6 +15,7 @@ public:
     CCriticalSection& operator=(const CCriticalSection&) = delete;
 
     void Enter() const;
+    bool TryEnter() const;
     void Leave() const;
 
 private:

@@ -23,6 +23,11 @@ void CCriticalSection::Enter() const
     pthread_mutex_lock(As<pthread_mutex_t>());
 }
 
+bool CCriticalSection::TryEnter() const
+{
+    return pthread_mutex_trylock(As<pthread_mutex_t>()) == 0;
+}
+
 void CCriticalSection::Leave() const
 {
     pthread_mutex_unlock(As<pthread_mutex_t>());

@@ -19,6 +19,11 @@ void CCriticalSection::Enter() const
     EnterCriticalSection(As<CRITICAL_SECTION>());
 }
 
+bool CCriticalSection::TryEnter() const
+{
+    return TryEnterCriticalSection(As<CRITICAL_SECTION>());
+}
+
 void CCriticalSection::Leave() const
 {
     LeaveCriticalSection(As<CRITICAL_SECTION>());
