@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 const char* const kUsage = R"(usage: vantu_host [call|share|room] [OPTION...]
@@ -60,7 +61,7 @@ auto Size(vantu::VideoSize& size)
 {
     return [&size](std::string_view text) {
         const size_t nCross = text.find('x');
-        return nCross != text.npos && ParseNumber(text.substr(0, nCross), 160U, 1920U, size.ulWidth) &&
+        return nCross != std::string_view::npos && ParseNumber(text.substr(0, nCross), 160U, 1920U, size.ulWidth) &&
                ParseNumber(text.substr(nCross + 1), 90U, 1080U, size.ulHeight);
     };
 }
@@ -75,13 +76,13 @@ auto Address(std::string& host, uint16_t& usPort)
     return [&](std::string_view text) {
         const size_t nColon = text.find(':');
         host = text.substr(0, nColon);
-        return nColon != text.npos && Port(usPort)(text.substr(nColon + 1));
+        return nColon != std::string_view::npos && Port(usPort)(text.substr(nColon + 1));
     };
 }
 
 auto Text(std::string& value, std::vector<std::string_view> allowed = {})
 {
-    return [&value, allowed](std::string_view text) {
+    return [&value, allowed = std::move(allowed)](std::string_view text) {
         value = text;
         return !text.empty() && (allowed.empty() || std::ranges::count(allowed, text) != 0);
     };

@@ -2,7 +2,7 @@
 // with tov.dll, and the same threading rules hold.
 #pragma once
 
-#include "../tov/tov.h"
+#include "tov/tov.h"
 
 namespace vantu {
 

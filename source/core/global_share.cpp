@@ -120,8 +120,9 @@ void CGlobalShare::Uninit()
     std::apply([](auto&... slots) { (slots.Uninit(), ...); }, m_slots.all);
 }
 
+// The argument is a type, which takes no parentheses.
 #define VANTU_OFFER_SERVICE(Wrapper)                                                                                   \
-    template Wrapper* CGlobalShare::Rob<Wrapper>();                                                                    \
+    template Wrapper* CGlobalShare::Rob<Wrapper>(); /* NOLINT(bugprone-macro-parentheses) */                           \
     template void CGlobalShare::Rel<Wrapper>(Wrapper*)
 
 VANTU_OFFER_SERVICE(CVideoFrameAllocatorWrapper);

@@ -56,6 +56,8 @@ public:
     virtual void UnregisterSend() = 0;
     virtual void UnregisterRecv(uint32_t ulSSRC, RecvRole role) = 0;
 
+    // Beside the inherited SendRtpPacket, not in its place.
+    // NOLINTNEXTLINE(bugprone-virtual-near-miss)
     virtual KvResult SendRtcpPacket(uint32_t ulSSRC, std::span<const uint8_t> packet) = 0;
 
     virtual CSimpleBufferPool& GetBufferPool() = 0;

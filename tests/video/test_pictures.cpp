@@ -97,7 +97,7 @@ Scene Quadrants(const VideoRegion& region)
 RefPtr<IVideoFrame> PaintFrame(const VideoFormat& format, const Scene& scene, const VideoRegion& region,
                                uint32_t ulRotation)
 {
-    const RefPtr<IVideoFrame> pFrame = MakeFrame(format);
+    RefPtr<IVideoFrame> pFrame = MakeFrame(format);
     const FrameView frame = ViewOf(pFrame);
     for (uint32_t y = 0; y < format.ulHeight; ++y) {
         for (uint32_t x = 0; x < format.ulWidth; ++x)

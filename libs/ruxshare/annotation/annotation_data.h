@@ -21,7 +21,10 @@ struct DrawingChange
         ClearOthers,
     };
 
-    static DrawingChange Adding(StrokePtr pStroke) { return {Kind::Add, pStroke->ulUserId, pStroke->ulId, pStroke}; }
+    static DrawingChange Adding(const StrokePtr& pStroke)
+    {
+        return {Kind::Add, pStroke->ulUserId, pStroke->ulId, pStroke};
+    }
     static DrawingChange Removing(const Stroke& stroke) { return {Kind::Remove, stroke.ulUserId, stroke.ulId}; }
 
     Kind kind;

@@ -17,8 +17,9 @@ tovResult CStreamChecker::Admit(std::span<const Nal> nals, const std::optional<P
         SliceHeader slice;
         const SliceError error = ParseSliceHeader(nal, m_sets, slice);
         const bool bStartMissing = result == Code_NoPicture && slice.firstMacroblock != 0;
+        // Two of the causes have one result, and the order of the tests matters.
         if (error == SliceError::kUnknownParameterSet)
-            result = Code_StateLost;
+            result = Code_StateLost; // NOLINT(bugprone-branch-clone)
         else if (error == SliceError::kMalformed || bStartMissing)
             result = Code_BitstreamErr;
         else if (slice.firstMacroblock == 0)

@@ -12,8 +12,8 @@ public:
     struct Timer;
 
     CTimerQueue() = default;
-    // Every timer must have been deleted.
-    ~CTimerQueue();
+    // Every timer must have been deleted. The Windows queue has a handle to close.
+    ~CTimerQueue(); // NOLINT(performance-trivially-destructible)
     CTimerQueue(const CTimerQueue&) = delete;
     CTimerQueue& operator=(const CTimerQueue&) = delete;
 

@@ -2,6 +2,13 @@
 
 namespace vantu {
 
+namespace {
+
+// A time may lie behind the references: a frame's time may be read before the host sets the NTP time.
+constexpr bool kForwardOnly = false;
+
+} // namespace
+
 void CRtpNtpClock::SetNtpTime(uint64_t ullNtp, uint32_t ulNowMs)
 {
     m_ntp = NtpReference{ullNtp, ulNowMs};
@@ -13,7 +20,7 @@ void CRtpNtpClock::SetRtpTime(uint32_t ulRtp, uint32_t ulNowMs)
 {
     m_rtp = RtpReference{ulRtp, ulNowMs};
     if (m_ntp)
-        m_ntp = NtpReference{m_ntp->NtpAt(ulNowMs, m_bForwardOnly), ulNowMs};
+        m_ntp = NtpReference{m_ntp->NtpAt(ulNowMs, kForwardOnly), ulNowMs};
 }
 
 bool CRtpNtpClock::GetTimestamps(uint32_t ulLocalMs, uint32_t* pulRtp, uint64_t* pullNtp) const
@@ -21,7 +28,7 @@ bool CRtpNtpClock::GetTimestamps(uint32_t ulLocalMs, uint32_t* pulRtp, uint64_t*
     if (!IsValid())
         return false;
     *pulRtp = RtpAt(ulLocalMs);
-    *pullNtp = m_ntp->NtpAt(ulLocalMs, m_bForwardOnly);
+    *pullNtp = m_ntp->NtpAt(ulLocalMs, kForwardOnly);
     return true;
 }
 

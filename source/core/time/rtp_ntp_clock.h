@@ -14,8 +14,6 @@ public:
     void Reset() { *this = {}; }
     // In Hz, a multiple of 1000.
     void SetClockRate(uint32_t ulRate) { m_ulTicksPerMs = ulRate / 1000; }
-    // Local times never count as earlier than the NTP reference.
-    void SetForwardOnly(bool bForwardOnly) { m_bForwardOnly = bForwardOnly; }
 
     // Each carries the other reference forward to ulNowMs.
     void SetNtpTime(uint64_t ullNtp, uint32_t ulNowMs);
@@ -37,7 +35,6 @@ private:
     std::optional<NtpReference> m_ntp;
     std::optional<RtpReference> m_rtp;
     uint32_t m_ulTicksPerMs = 1;
-    bool m_bForwardOnly = false;
 };
 
 } // namespace vantu

@@ -10,6 +10,7 @@ namespace vantu {
 //
 // The interfaces offer different selections of the same operations, so all of them are here and none is marked
 // `override`: those that Interface declares override it, and the others are never instantiated.
+// NOLINTBEGIN(modernize-use-override)
 template <class Interface, class Body>
 class CChannelFront : public CComponent<Interface, IDumpInfo>, protected Body
 {
@@ -112,5 +113,6 @@ protected:
 private:
     void OnFinalRelease() { this->Uninit(); }
 };
+// NOLINTEND(modernize-use-override)
 
 } // namespace vantu

@@ -12,6 +12,8 @@ constexpr uint32_t kLossWindowMs = 10000;
 constexpr uint32_t kMinReportsForAverage = 10;
 constexpr uint32_t kHighAverageLoss = 150;
 constexpr uint8_t kMaxClassForPeaks = 3;
+// The sharing stream classes a quarter of the reported loss.
+constexpr uint16_t kSharingLossDivisor = 4;
 
 } // namespace
 
@@ -57,7 +59,7 @@ void CVideoRsFECPacker::UpdateLossRatio(uint32_t ulNow, uint16_t usLoss)
 
 void CASRsFECPacker::UpdateLossRatio(uint32_t ulNow, uint16_t usLoss)
 {
-    const auto usRatio = static_cast<uint16_t>(usLoss / 4);
+    const auto usRatio = static_cast<uint16_t>(usLoss / kSharingLossDivisor);
     const bool bFirstReport = !HasReports(); // it only opens the window
     const uint16_t usMaxLoss = AddLoss(ulNow, usRatio);
     if (!bFirstReport)

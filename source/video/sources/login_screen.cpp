@@ -48,7 +48,7 @@ constexpr std::string_view kPairingAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456
 
 bool IsDigits(std::string_view text)
 {
-    return text.find_first_not_of("0123456789") == text.npos;
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 size_t GetPairingCodeImageIndex(char character)
@@ -62,7 +62,7 @@ bool CheckPairingCode(const TraceSite& site, const char* szCode)
     if (code.size() > kMaxPairingLength)
         site.Error("invalid szPairingCode length. szPairingCode = %s ,length = %d", szCode, int(code.size()));
     else if (std::any_of(code.begin(), code.end(),
-                         [](char c) { return GetPairingCodeImageIndex(c) == kPairingAlphabet.npos; }))
+                         [](char c) { return GetPairingCodeImageIndex(c) == std::string_view::npos; }))
         site.Error("invalid szPairingCode. szPairingCode = %s", szCode);
     else
         return true;

@@ -10,9 +10,9 @@ KvResult CContent::CreateVideoRenderer(WindowHandle hWnd, IVideoRenderer** ppRen
     return CVideoRenderer::CreateInstance(hWnd, ppRenderer);
 }
 
-KvResult CContent::CreateVideoWallRenderer(WindowHandle hWnd, const VantuRect* pRect, IVideoWallRenderer** ppRenderer)
+KvResult CContent::CreateVideoWallRenderer(WindowHandle hWnd, const VantuRect* pArea, IVideoWallRenderer** ppWall)
 {
-    return CVideoWallRenderer::CreateInstance(hWnd, pRect, ppRenderer);
+    return CVideoWallRenderer::CreateInstance(hWnd, pArea, ppWall);
 }
 
 } // namespace vantu
