@@ -437,6 +437,16 @@ protected:
         CHANNEL_CALL(parser, GetStatistics(&ulValue, &ulValue, nullptr, &ulValue, &ulValue));
     }
 
+    // Connects a receiver's sink anew, and asks for a picture that the sink can start from.
+    template <class IOutput, class Receiver, class Input>
+    static void Rewire(Receiver& receiver, Input* pInput, const char* szName)
+    {
+        receiver.template As<IOutput>()->DisconnectInput();
+        receiver.template As<IOutput>()->ConnectInput(pInput);
+        CHANNEL_CALL(receiver, AskForSendIDRFrame());
+        Query<IDumpInfo>(receiver.template As<IKvUnknown>())->DumpToLog(szName);
+    }
+
     // Replaces a receive or parse channel, or connects a receiver's sink anew.
     void Reconnect(uint32_t n)
     {
@@ -453,16 +463,10 @@ protected:
             OpenShareReceiver();
             break;
         case 2:
-            m_receiver.As<IVideoOutput>()->DisconnectInput();
-            m_receiver.As<IVideoOutput>()->ConnectInput(m_pScreen.Get());
-            CHANNEL_CALL(m_receiver, AskForSendIDRFrame());
-            Query<IDumpInfo>(m_receiver.As<IKvUnknown>())->DumpToLog("call");
+            Rewire<IVideoOutput>(m_receiver, m_pScreen.Get(), "call");
             break;
         case 3:
-            m_shareReceiver.As<IASOutput>()->DisconnectInput();
-            m_shareReceiver.As<IASOutput>()->ConnectInput(m_pShareScreen.Get());
-            CHANNEL_CALL(m_shareReceiver, AskForSendIDRFrame());
-            Query<IDumpInfo>(m_shareReceiver.As<IKvUnknown>())->DumpToLog("share");
+            Rewire<IASOutput>(m_shareReceiver, m_pShareScreen.Get(), "share");
             break;
         default:
             LetGo<IASOutput>(m_shareParser, lock);
