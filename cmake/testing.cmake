@@ -39,6 +39,7 @@ function(vantu_register_test name)
   endif()
   add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}> ${ARGN}
            WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  list(APPEND arg_ENVIRONMENT VANTU_TEST_TIMEOUT=${arg_TIMEOUT}) # for the watchdog in tests/support
   set_tests_properties(${name} PROPERTIES LABELS ${arg_AREA} TIMEOUT ${arg_TIMEOUT} ENVIRONMENT "${arg_ENVIRONMENT}")
   add_dependencies(tests.${arg_AREA} ${name})
 endfunction()

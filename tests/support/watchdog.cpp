@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -21,14 +21,31 @@ namespace {
 
 constexpr int kExitCode = 124;
 
-// VANTU_TEST_WATCHDOG_SECONDS sets the limit; 0 turns the watchdog off.
+// VANTU_TEST_WATCHDOG_SECONDS sets the limit, 0 turns the watchdog off. Otherwise a test may take half of its program's
+// CTest time-out, which leaves time for a second run of the program.
 std::chrono::seconds Limit()
 {
     constexpr long kDefaultSeconds = 300;
-    // 32-bit programs may run under emulation, as their CTest time-outs allow for.
-    constexpr long kEmulationFactor = sizeof(void*) == 4 ? 3 : 1;
-    const char* szSetting = std::getenv("VANTU_TEST_WATCHDOG_SECONDS");
-    return std::chrono::seconds(szSetting ? std::strtol(szSetting, nullptr, 10) : kDefaultSeconds * kEmulationFactor);
+    if (const char* szSetting = std::getenv("VANTU_TEST_WATCHDOG_SECONDS"))
+        return std::chrono::seconds(std::strtol(szSetting, nullptr, 10));
+    if (const char* szTimeout = std::getenv("VANTU_TEST_TIMEOUT"))
+        return std::chrono::seconds(std::strtol(szTimeout, nullptr, 10) / 2);
+    return std::chrono::seconds(kDefaultSeconds);
+}
+
+// scripts/wine names a file for us to create when a test hangs; it then takes the stacks of our threads, which only a
+// debugger outside can read, and ends the program.
+void LetTheRunnerLook(const std::string& test)
+{
+    constexpr auto kLookingTime = std::chrono::seconds(120);
+    const char* szMark = std::getenv("VANTU_HANG_MARK");
+    if (!szMark)
+        return;
+    if (std::FILE* pMark = std::fopen(szMark, "w")) {
+        std::fputs(test.c_str(), pMark);
+        std::fclose(pMark);
+        std::this_thread::sleep_for(kLookingTime);
+    }
 }
 
 [[noreturn]] void EndProgram()
@@ -87,12 +104,16 @@ private:
                 continue;
             }
             const uint64_t ulWatched = m_ulStarted;
-            if (m_changed.wait_until(lock, m_deadline, [&] { return m_bEnded || !m_bRunning || m_ulStarted != ulWatched; }))
+            if (m_changed.wait_until(lock, m_deadline,
+                                     [&] { return m_bEnded || !m_bRunning || m_ulStarted != ulWatched; }))
                 continue;
-            std::fprintf(stderr, "\n[watchdog] %s has run for over %lld s: ending the program\n", m_test.c_str(),
+            const std::string test = m_test;
+            lock.unlock();
+            std::fprintf(stderr, "\n[watchdog] %s has run for over %lld s: ending the program\n", test.c_str(),
                          static_cast<long long>(m_limit.count()));
             std::fflush(stderr);
             std::fflush(stdout);
+            LetTheRunnerLook(test);
             EndProgram();
         }
     }

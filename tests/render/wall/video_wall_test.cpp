@@ -107,10 +107,19 @@ TEST_F(WallTest, HostChangingTheContextCanWaitForTheWindowThread)
             DWORD_PTR result = 0;
             bAnswered = SendMessageTimeoutW(m_window.Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
         });
-        std::thread host(change.onHost);
-        inCall.Wait();
-        SendMessageW(hHidden, WM_DISPLAYCHANGE, 0, 0);
-        EXPECT_TRUE(PumpUntil([&] { return m_log.Count("CVideoWallRenderer::OnDisplayChange().") > nDisplayChanges; }));
+        std::atomic<bool> bHostDone = false;
+        std::thread host([&] {
+            change.onHost();
+            bHostDone = true;
+        });
+        if (inCall.Wait(kPatienceMs)) {
+            SendMessageW(hHidden, WM_DISPLAYCHANGE, 0, 0);
+            EXPECT_TRUE(
+                PumpUntil([&] { return m_log.Count("CVideoWallRenderer::OnDisplayChange().") > nDisplayChanges; }));
+        } else {
+            ADD_FAILURE() << "the host never reached " << change.szCall;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return bHostDone.load(); }));
         host.join();
         m_direct3d.Before(change.szCall, nullptr);
         EXPECT_TRUE(bAnswered);
