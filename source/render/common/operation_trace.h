@@ -4,6 +4,7 @@
 #include "core/trace.h"
 
 #include <cstdarg>
+#include <string>
 
 namespace vantu {
 
@@ -63,6 +64,11 @@ public:
 
     // For the core's helpers.
     TraceSite Site() const { return {m_owner.pObject, m_owner.szClass, m_szOperation}; }
+    // "Vantu::Class::Operation", as a faulting release names it.
+    std::string QualifiedName() const
+    {
+        return std::string("Vantu::") + m_owner.szClass + "::" + m_szOperation + m_szVariant;
+    }
 
 private:
     void Write(TraceLevel level, const char* szLead, const char* szFormat, va_list arguments) const;

@@ -44,7 +44,7 @@ bool CD3d11Dcc::Create(const CD3d11Device& device, VantuSize luma, const DccMark
 bool CD3d11Dcc::CreateTextures(const CD3d11Device& device, VantuSize luma, const DccMarkArt& art,
                                const COperationTrace& trace)
 {
-    *this = {};
+    Free(trace.QualifiedName().c_str());
     const auto createTarget = [&](size_t pass, VantuSize size) {
         return m_targets[pass].Create(device, size, DXGI_FORMAT_B8G8R8A8_UNORM, D3d11TextureUse::kTarget, trace);
     };

@@ -30,7 +30,7 @@ public:
 
     explicit operator bool() const { return bool(m_mark); }
     VantuSize LumaSize() const { return m_targets.front().Size(); }
-    // Empties it, naming szOperation ("Class::Operation") should a release fault.
+    // Empties it, naming szOperation ("Vantu::Class::Operation") should a release fault.
     void Free(const char* szOperation)
     {
         for (CD3d11Texture& target : m_targets)

@@ -192,13 +192,13 @@ void CD3d11Device::DestroyDevice()
 {
     // A swap chain is destroyed only once the context has let go of it and been flushed; until then the window could
     // take no other. A faulting release names the owner's step.
-    const std::string strOperation = std::string("Vantu::") + m_trace.szClass + "::UnInitD3D11Device";
+    const std::string strOperation = m_trace(m_szDestroyStep).QualifiedName();
     const char* szOperation = strOperation.c_str();
     Objects objects = std::exchange(m_objects, {});
     if (objects.pContext)
         (void)Guarded([&] { objects.pContext->ClearState(); });
     objects.canvas.Free(szOperation);
-    objects.shaders = {};
+    objects.shaders.Free(m_trace("DestroyShaders").QualifiedName().c_str());
     ReleaseCom(objects.pBlendState, szOperation);
     ReleaseCom(objects.pRasterizerState, szOperation);
     ReleaseCom(objects.pBackBufferView, szOperation);

@@ -39,7 +39,11 @@ enum class PresentResult
 class CD3d11Device
 {
 public:
-    CD3d11Device(const void* pOwner, const char* szOwnerClass) : m_trace{pOwner, szOwnerClass, true} {}
+    // szDestroyStep is the owner's operation that releases the device ("UnInitD3D11Device", "DoDestroy"); its shaders
+    // are released as the owner's DestroyShaders.
+    CD3d11Device(const void* pOwner, const char* szOwnerClass, const char* szDestroyStep)
+        : m_trace{pOwner, szOwnerClass, true}, m_szDestroyStep(szDestroyStep)
+    {}
     ~CD3d11Device() { DestroyDevice(); }
 
     // Loads the libraries. No device yet.
@@ -92,6 +96,7 @@ private:
     PresentResult SafePresent(const COperationTrace& trace, UINT uSyncInterval, UINT uFlags);
 
     const TraceOwner m_trace;
+    const char* m_szDestroyStep;
     CSharedService<CDXGIWrapper> m_pDxgiWrapper;
     CSharedService<CD3d11Wrapper> m_pD3d11Wrapper;
     Objects m_objects;

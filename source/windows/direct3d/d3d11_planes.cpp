@@ -48,13 +48,14 @@ bool CD3d11Planes::Create(const CD3d11Device& device, RawBufferType type, VantuS
         return true;
     };
 
-    *this = {};
+    const std::string strOperation = trace.QualifiedName();
+    Free(strOperation.c_str());
     m_type = type;
     const bool bCreated = filling == Filling::kInPlace ? create(m_textures, D3d11TextureUse::kDynamic)
                                                        : create(m_textures, D3d11TextureUse::kFixed) &&
                                                              create(m_staging, D3d11TextureUse::kStaging);
     if (!bCreated)
-        *this = {};
+        Free(strOperation.c_str());
     return bCreated;
 }
 

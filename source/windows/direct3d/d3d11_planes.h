@@ -16,7 +16,8 @@ public:
         kStaged,  // Faster to draw and slower to fill.
     };
 
-    // The type has a FrameLayout; size is from GetEvenSize. Empty after a failure.
+    // The type has a FrameLayout; size is from GetEvenSize. Empty after a failure; what they held before, and what a
+    // failure leaves, is released as trace's operation.
     bool Create(const CD3d11Device& device, RawBufferType type, VantuSize size, const COperationTrace& trace,
                 Filling filling = Filling::kInPlace);
     // Replaces the content with the region of a frame of that type and size. A faulting copy is traced as trace's,
@@ -30,7 +31,7 @@ public:
     explicit operator bool() const { return bool(m_textures[0]); }
     RawBufferType Type() const { return m_type; }
     VantuSize Size() const { return m_textures[0].Size(); }
-    // Empties them, naming szOperation ("Class::Operation") should a release fault.
+    // Empties them, naming szOperation ("Vantu::Class::Operation") should a release fault.
     void Free(const char* szOperation)
     {
         for (auto* pTextures : {&m_textures, &m_staging}) {

@@ -120,22 +120,18 @@ void CD3d11Texture::Free(const char* szOperation)
 bool CD3d11Texture::Create(const CD3d11Device& device, VantuSize size, DXGI_FORMAT format, D3d11TextureUse use,
                            const COperationTrace& trace, const D3D11_SUBRESOURCE_DATA* pContent)
 {
-    *this = {};
+    const std::string strOperation = trace.QualifiedName();
+    Free(strOperation.c_str());
     const D3D11_TEXTURE2D_DESC desc = DescribeTexture(size, format, use);
-    CD3d11Texture made;
-    made.m_size = size;
-    if (!trace.Check(device->CreateTexture2D(&desc, pContent, made.m_pTexture.Put()), "CreateTexture2D"))
-        return false;
-    if ((desc.BindFlags & D3D11_BIND_SHADER_RESOURCE) &&
-        !trace.Check(device->CreateShaderResourceView(made.Get(), nullptr, made.m_pView.Put()),
-                     "CreateShaderResourceView"))
-        return false;
-    if ((desc.BindFlags & D3D11_BIND_RENDER_TARGET) &&
-        !trace.Check(device->CreateRenderTargetView(made.Get(), nullptr, made.m_pTargetView.Put()),
-                     "CreateRenderTargetView"))
-        return false;
-    *this = std::move(made);
-    return true;
+    m_size = size;
+    if (trace.Check(device->CreateTexture2D(&desc, pContent, m_pTexture.Put()), "CreateTexture2D") &&
+        (!(desc.BindFlags & D3D11_BIND_SHADER_RESOURCE) ||
+         trace.Check(device->CreateShaderResourceView(Get(), nullptr, m_pView.Put()), "CreateShaderResourceView")) &&
+        (!(desc.BindFlags & D3D11_BIND_RENDER_TARGET) ||
+         trace.Check(device->CreateRenderTargetView(Get(), nullptr, m_pTargetView.Put()), "CreateRenderTargetView")))
+        return true;
+    Free(strOperation.c_str());
+    return false;
 }
 
 bool CD3d11Texture::CreateBGR32TextureAndFillData(const CD3d11Device& device, const PictureView& pixels, bool bHasAlpha)

@@ -74,7 +74,7 @@ enum class D3d11TextureUse
 class CD3d11Texture
 {
 public:
-    // Empty after a failure.
+    // Empty after a failure. What it held before, and what a failure leaves, is released as trace's operation.
     bool Create(const CD3d11Device& device, VantuSize size, DXGI_FORMAT format, D3d11TextureUse use,
                 const COperationTrace& trace, const D3D11_SUBRESOURCE_DATA* pContent = nullptr);
     // From top-down 32-bit pixels.

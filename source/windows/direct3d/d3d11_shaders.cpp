@@ -79,6 +79,17 @@ bool CD3d11Shaders::CreatePixelShaders(ID3D11Device* pDevice, std::initializer_l
     return true;
 }
 
+void CD3d11Shaders::Free(const char* szOperation)
+{
+    ReleaseCom(m_pMainVertexShader, szOperation);
+    ReleaseCom(m_pDccVertexShader, szOperation);
+    ReleaseCom(m_pInputLayout, szOperation);
+    ReleaseCom(m_pLinearSampler, szOperation);
+    ReleaseCom(m_pPointSampler, szOperation);
+    for (ComPtr<ID3D11PixelShader>& pShader : m_pixelShaders)
+        ReleaseCom(pShader, szOperation);
+}
+
 void CD3d11Shaders::Bind(ID3D11DeviceContext* pContext) const
 {
     ID3D11SamplerState* const pLinear = m_pLinearSampler.Get();

@@ -18,7 +18,8 @@ bool DrawInto(const CD3d9Device& device, const CD3d9Texture& target, const D3d9P
 
 bool CD3d9Dcc::CreateTargets(const CD3d9Device& device, VantuSize luma, const COperationTrace& trace, TraceLevel level)
 {
-    FreeTargets();
+    const std::string strOperation = trace.QualifiedName();
+    FreeTargets(strOperation.c_str());
     Invalidate();
     const auto create = [&](CD3d9Texture& target, VantuSize size, const char* szRole, const char* szDescCall) {
         return target.Create(device, {size, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8}, trace, level, szRole, szDescCall);
@@ -27,7 +28,7 @@ bool CD3d9Dcc::CreateTargets(const CD3d9Device& device, VantuSize luma, const CO
         create(m_targets[1], luma, " dcc yHalfDiag", "GetLevelDesc") &&
         create(m_targets[2], {2 * luma.width, 2 * luma.height}, " dcc yFinal", "GetLevelDesc"))
         return true;
-    FreeTargets();
+    FreeTargets(strOperation.c_str());
     return false;
 }
 
@@ -44,7 +45,7 @@ bool CD3d9Dcc::PrepareMark(const CD3d9Device& device, const DccMarkArt& art, con
         m_mark.Write(PictureView::Contiguous(ColorSpace::kBGRA, texels.data(), size.width, size.height), trace,
                      "m_pDCCTextureMark"))
         return true;
-    FreeMark();
+    m_mark.Free(trace.QualifiedName().c_str());
     return false;
 }
 

@@ -14,8 +14,7 @@ class CD3d9Dcc
 public:
     // The three targets, for a luma texture of that size.
     bool CreateTargets(const CD3d9Device& device, VantuSize luma, const COperationTrace& trace, TraceLevel level);
-    void FreeTargets() { m_targets = {}; }
-    // The same, and then everything, naming szOperation ("Class::Operation") should a release fault.
+    // Each names szOperation ("Vantu::Class::Operation") should a release fault.
     void FreeTargets(const char* szOperation)
     {
         for (CD3d9Texture& target : m_targets)
@@ -29,7 +28,6 @@ public:
     }
     // Needs dynamic textures. Does nothing when the badge exists.
     bool PrepareMark(const CD3d9Device& device, const DccMarkArt& art, const COperationTrace& trace, TraceLevel level);
-    void FreeMark() { m_mark.Free(); }
 
     // The luma has changed.
     void Invalidate() { m_bStale = true; }

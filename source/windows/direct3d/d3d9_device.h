@@ -49,8 +49,10 @@ public:
     CallResult SafePresent(const RECT* pDestination = nullptr);
     // TestCooperativeLevel or CheckDeviceState.
     HRESULT QueryState() const;
-    // szOperation ("Class::Operation") is named should the release fault.
-    void DestroyDevice(const char* szOperation = "Vantu::CD3d9Device::DestroyDevice");
+    // Each names szOperation ("Vantu::Class::Operation") should the release fault.
+    void DestroyDevice(const char* szOperation);
+    // The Direct3D object, once the device is gone.
+    void UninitD3D9Object(const char* szOperation) { ReleaseCom(m_pD3D9, szOperation); }
 
     bool IsEx() const { return m_kind == D3d9Kind::kEx; }
     IDirect3D9* Direct3D() const { return m_pD3D9.Get(); }

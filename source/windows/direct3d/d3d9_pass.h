@@ -27,6 +27,8 @@ public:
     bool Write(const D3d9Quad& quad, const COperationTrace& trace);
 
     IDirect3DVertexBuffer9* Get() const { return m_pVB.Get(); }
+    // szOperation ("Vantu::Class::Operation") is named should the release fault.
+    void Free(const char* szOperation) { ReleaseCom(m_pVB, szOperation); }
 
 private:
     ComPtr<IDirect3DVertexBuffer9> m_pVB;

@@ -32,8 +32,8 @@ class CD3d9Shaders
 {
 public:
     CallResult SafeCreatePixelShader(const CD3d9Device& device, D3d9Shader shader);
-    // szOperation ("Class::Operation") is named should a release fault.
-    void Free(const char* szOperation = "Vantu::CD3d9Shaders::Free")
+    // szOperation ("Vantu::Class::Operation") is named should a release fault.
+    void Free(const char* szOperation)
     {
         for (ComPtr<IDirect3DPixelShader9>& pShader : m_shaders)
             ReleaseCom(pShader, szOperation);

@@ -36,13 +36,14 @@ bool CD3d9Texture::ReadDesc(const COperationTrace& trace, const char* szCall)
 {
     if (trace.Check(m_pTexture->GetLevelDesc(0, &m_desc), szCall))
         return true;
-    Free();
+    Free(trace.QualifiedName().c_str());
     return false;
 }
 
 bool CD3d9Texture::Create(const CD3d9Device& device, const D3d9TextureSpec& spec, const COperationTrace& trace,
                           TraceLevel level, const char* szRole, const char* szDescCall)
 {
+    Free(trace.QualifiedName().c_str());
     const CallResult result = SafeCreateTexture(device, spec);
     if (trace.CheckNoFault(result, "SafeCreateTexture") && FAILED(result.hr)) {
         trace.At(level, ", CreateTexture%s failed! errorcode = 0x%x,w = %d,h = %d,usage = %d,format = %d,pool = %d.",

@@ -70,10 +70,20 @@ bool CD3d9PicTextures::DoCreateTexture(VantuSize aligned)
     return CreateVariant(m_desc.bDynamic || m_device.IsEx() ? Variant::kDefault : Variant::kManaged, aligned);
 }
 
+void CD3d9PicTextures::Free(const char* szOperation)
+{
+    for (Planes* pPlanes : {&m_textures, &m_twins}) {
+        for (CD3d9Texture& plane : *pPlanes)
+            plane.Free(szOperation);
+    }
+}
+
+// A variant that fails releases what it made.
 bool CD3d9PicTextures::CreateVariant(Variant variant, VantuSize aligned)
 {
+    const std::string strOperation = m_trace("DoCreateTexture").QualifiedName();
     m_variant = variant;
-    m_textures = {};
+    Free(strOperation.c_str());
     const COperationTrace trace = m_trace("DoCreateTexture_", VariantName());
     const COperationTrace sizes = SizesTrace(trace);
     const VantuSize size = CalcTextureSize(aligned, m_device.Caps(), false);
@@ -85,6 +95,7 @@ bool CD3d9PicTextures::CreateVariant(Variant variant, VantuSize aligned)
     if (CreatePlanes(m_textures, {size, dwUsage, rgb, pool}, trace) &&
         (variant != Variant::kDefault || CreatePlanes(m_twins, {size, 0, rgb, D3DPOOL_SYSTEMMEM}, trace)))
         return true;
+    Free(strOperation.c_str());
     return m_trace("DoCreateTexture").Error(", DoCreateTexture_%s failed.", VariantName());
 }
 

@@ -23,6 +23,8 @@ public:
     // Of the first plane.
     VantuSize Size() const { return m_textures[0].Size(); }
     bool IsDynamic() const { return m_variant == Variant::kDynamic; }
+    // The planes, then their twins, naming szOperation ("Vantu::Class::Operation") should a release fault.
+    void Free(const char* szOperation);
 
 private:
     enum class Variant

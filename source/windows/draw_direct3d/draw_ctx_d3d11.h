@@ -40,7 +40,7 @@ private:
 
     VantuSize BufferSize() const;
 
-    CD3d11Device m_device{this, kName};
+    CD3d11Device m_device{this, kName, "DoDestroy"};
 };
 
 } // namespace vantu

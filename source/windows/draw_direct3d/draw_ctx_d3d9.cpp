@@ -111,8 +111,8 @@ bool CDrawCtx_D3d9::ResetDevice()
 
 void CDrawCtx_D3d9::DoDestroy()
 {
-    m_shaders.Free();
-    m_device.DestroyDevice();
+    m_shaders.Free("Vantu::CDrawCtx_D3d9::DestroyShaders");
+    m_device.DestroyDevice("Vantu::CDrawCtx_D3d9::DoDestroy");
 }
 
 DrawDeviceState CDrawCtx_D3d9::CheckDeviceState(HMONITOR hMonitor, const COperationTrace& trace)

@@ -14,6 +14,11 @@ public:
         return CreateComponent<CDrawCtx_D3d9>(ppOut, hWnd, area);
     }
     CDrawCtx_D3d9() : CDrawCtx_D3d9(D3d9Kind::kPlain, kName) {}
+    ~CDrawCtx_D3d9() override
+    {
+        DoDestroy();
+        m_device.UninitD3D9Object(m_trace("Uninit").QualifiedName().c_str());
+    }
     bool Init(HWND hWnd, const VantuRect& area);
 
     DrawContextType GetType() const override { return DrawContextType::kDirect3D9; }

@@ -47,6 +47,12 @@ CDrawPic_D3d11::CDrawPic_D3d11(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx)
       m_device(ctx.Device()), m_trace{this, ClassOf(desc), true}, m_steps{this, StepsClassOf(desc)}
 {}
 
+CDrawPic_D3d11::~CDrawPic_D3d11()
+{
+    m_planes.Free(m_trace("Uninit").QualifiedName().c_str());
+    m_quad.Free(m_base("Uninit").QualifiedName().c_str());
+}
+
 bool CDrawPic_D3d11::DoCreateTexture()
 {
     const auto filling = m_desc.bDynamic ? CD3d11Planes::Filling::kInPlace : CD3d11Planes::Filling::kStaged;
@@ -124,7 +130,7 @@ bool CDrawPic_D3d11_YUV420Planar_WithDcc::DoCreateDcc()
          m_dccTrace("DoCreateVertex").Error(", DoCreateVertexMark failed.")) &&
         DoUpdateVertexMark();
     if (!bCreated)
-        m_dcc = {};
+        m_dcc.Free(m_dccTrace("DoCreateTexture").QualifiedName().c_str());
     return bCreated;
 }
 

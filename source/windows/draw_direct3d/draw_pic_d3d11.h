@@ -12,6 +12,8 @@ class CDrawPic_D3d11 : public CDrawPic_D3d
 public:
     static KvResult CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx, IDrawPicture** ppOut);
     CDrawPic_D3d11(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx);
+    // Uninit: the class's textures, then the base's buffers.
+    ~CDrawPic_D3d11() override;
 
 protected:
     bool DoCreateTexture() final;
@@ -41,6 +43,8 @@ class CDrawPic_D3d11_YUV420Planar_WithDcc final : public CDrawPic_D3d11
 {
 public:
     using CDrawPic_D3d11::CDrawPic_D3d11;
+    // Uninit: the targets, the badge and their buffers, before the planar picture's.
+    ~CDrawPic_D3d11_YUV420Planar_WithDcc() override { m_dcc.Free(m_dccTrace("Uninit").QualifiedName().c_str()); }
 
 private:
     bool DoUpdateData(const RawDesc& raw) override;

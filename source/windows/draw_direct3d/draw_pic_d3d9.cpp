@@ -44,6 +44,13 @@ CDrawPic_D3d9::CDrawPic_D3d9(const DrawPicDesc& desc, CDrawCtx_D3d9& ctx, const 
       m_device(ctx.Device()), m_shaders(ctx.Shaders()), m_textures(m_device, desc, m_trace)
 {}
 
+CDrawPic_D3d9::~CDrawPic_D3d9()
+{
+    const std::string strOperation = m_trace("Uninit").QualifiedName();
+    m_quad.Free(strOperation.c_str());
+    m_textures.Free(strOperation.c_str());
+}
+
 bool CDrawPic_D3d9::DoUpdateVertex()
 {
     return m_quad.Write({Destination(), Texcoords(m_textures.Size()), m_placement.alpha}, m_trace("DoUpdateVertex"));
@@ -52,6 +59,13 @@ bool CDrawPic_D3d9::DoUpdateVertex()
 D3d9Pass CDrawPic_D3d9::Pass() const
 {
     return {.pShader = m_shaders[ShaderOf(m_desc.format)], .textures = m_textures.Textures(), .bBlend = IsBlended()};
+}
+
+CDrawPic_D3d9_YUV420Planar_WithDcc::~CDrawPic_D3d9_YUV420Planar_WithDcc()
+{
+    const std::string strOperation = m_dccTrace("Uninit").QualifiedName();
+    m_markQuad.Free(strOperation.c_str());
+    m_dcc.Free(strOperation.c_str());
 }
 
 bool CDrawPic_D3d9_YUV420Planar_WithDcc::DoUpdateData(const RawDesc& raw)

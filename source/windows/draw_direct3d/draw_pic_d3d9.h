@@ -15,6 +15,8 @@ class CDrawPic_D3d9 : public CDrawPic_D3d
 public:
     static KvResult CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d9& ctx, IDrawPicture** ppOut);
     CDrawPic_D3d9(const DrawPicDesc& desc, CDrawCtx_D3d9& ctx, const char* szClass);
+    // Uninit: the vertex buffer, then the textures.
+    ~CDrawPic_D3d9() override;
 
 protected:
     bool DoCreateTexture() final { return m_textures.DoCreateTexture(m_aligned.size); }
@@ -38,6 +40,8 @@ class CDrawPic_D3d9_YUV420Planar_WithDcc final : public CDrawPic_D3d9
 {
 public:
     CDrawPic_D3d9_YUV420Planar_WithDcc(const DrawPicDesc& desc, CDrawCtx_D3d9& ctx) : CDrawPic_D3d9(desc, ctx, kName) {}
+    // Uninit: the badge's buffer, the badge and the targets, before the planar picture's.
+    ~CDrawPic_D3d9_YUV420Planar_WithDcc() override;
 
 private:
     static constexpr const char* kName = "CDrawPic_D3d9_YUV420Planar_WithDcc";

@@ -103,7 +103,7 @@ private:
     DWORD m_dwWindowThreadId = 0;
     bool m_bOccluded = false;
     CShaderMonitor m_shaderMonitor;
-    CD3d11Device m_device{this, m_trace.szClass};
+    CD3d11Device m_device{this, m_trace.szClass, "UnInitD3D11Device"};
     FrameObjects m_frame;
 };
 

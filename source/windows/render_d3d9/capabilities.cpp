@@ -116,7 +116,7 @@ bool PrepareProgrammable(const CD3d9Device& device, const RenderObjectOptions& o
         (!options.bCustomBlt || CreateModel3Shaders(device, kCustomBltShaders, shaders, trace)) &&
         (!options.bDCC || CreateModel3Shaders(device, kD3d9DccShaders, shaders, trace)))
         return true;
-    shaders.Free("CRenderObject_Direct3D9::FreeProgrammable");
+    shaders.Free("Vantu::CRenderObject_Direct3D9::FreeProgrammable");
     return false;
 }
 

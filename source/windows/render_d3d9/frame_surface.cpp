@@ -32,7 +32,7 @@ FillNames NamesFor(RawBufferType bufferType)
     }
 }
 
-constexpr const char* kFreeInPrepare = "CRenderObject_Direct3D9::PrepareRawBuffer_Fixed";
+constexpr const char* kFreeInPrepare = "Vantu::CRenderObject_Direct3D9::PrepareRawBuffer_Fixed";
 
 } // namespace
 

@@ -34,7 +34,7 @@ constexpr LayoutFormats kLayouts[] = {
     {3, {kFullPlane, kFullPlane, kFullPlane}},
 };
 
-constexpr const char* kPrepareOperation = "CRenderObject_Direct3D9::PrepareRawBuffer_Programmable";
+constexpr const char* kPrepareOperation = "Vantu::CRenderObject_Direct3D9::PrepareRawBuffer_Programmable";
 
 // Filtering reaches one chroma sample beyond the picture.
 constexpr int32_t kMaxPad = 2;

@@ -39,8 +39,10 @@ std::unique_ptr<D3d9OverlayTexture> CreateBGR32TextureAndFillData(const CD3d9Dev
     CD3d9Texture& texture = pOverlay->texture;
     if (!Create(texture, device, spec, "CreateTexture", trace))
         return nullptr;
-    const bool bFilled = device.IsEx() ? Upload(device, pixels, texture, trace) : texture.Write(pixels.View(), trace);
-    return bFilled ? std::move(pOverlay) : nullptr;
+    if (device.IsEx() ? Upload(device, pixels, texture, trace) : texture.Write(pixels.View(), trace))
+        return pOverlay;
+    texture.Free(trace.QualifiedName().c_str());
+    return nullptr;
 }
 
 } // namespace vantu

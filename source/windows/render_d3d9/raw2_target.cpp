@@ -36,7 +36,7 @@ bool CD3d9Raw2Target::PrepareRaw2Buffer(const CD3d9Device& device, VantuSize siz
                                         const TraceOwner& owner)
 {
     const COperationTrace trace = owner("PrepareRaw2Buffer");
-    const std::string strOperation = std::string(owner.szClass) + "::PrepareRaw2Buffer";
+    const std::string strOperation = trace.QualifiedName();
     const D3DFORMAT format = device.BackBufferFormat();
     if (m_pSurface) {
         const VantuSize old = m_texture.Size();

@@ -25,6 +25,8 @@ CRenderObject_Direct3D9::~CRenderObject_Direct3D9()
 {
     RemovePicturesAndCursor();
     FreeDeviceObjects();
+    m_device.UninitD3D9Object(m_device.IsEx() ? "Vantu::CRenderObject_Direct3D9Ex::UninitD3D9Object"
+                                              : "Vantu::CRenderObject_Direct3D9::UninitD3D9Object");
 }
 
 bool CRenderObject_Direct3D9::Init()
@@ -103,7 +105,7 @@ bool CRenderObject_Direct3D9::PreparePictures()
             continue;
         if (const auto pixels = COverlayPixels::OfBitmap(picture.desc.bitMap, m_trace)) {
             picture.pRef = CreateBGR32TextureAndFillData(m_device, *pixels, m_deviceTrace,
-                                                         "CRenderObject_Direct3D9::FreePicObject");
+                                                         "Vantu::CRenderObject_Direct3D9::FreePicObject");
             m_trace("CreateTexture").SubStep(bool(picture.pRef), "CreateBGR32TextureAndFillData");
         }
         if (!picture.pRef)
@@ -118,7 +120,7 @@ bool CRenderObject_Direct3D9::PrepareCursor()
         return true;
     if (const auto pixels = COverlayPixels::OfCursor(m_pCursorObj->shape, m_trace))
         m_pCursorObj->pRef = CreateBGR32TextureAndFillData(m_device, *pixels, m_deviceTrace,
-                                                           "CRenderObject_Direct3D9::FreeCursorObject");
+                                                           "Vantu::CRenderObject_Direct3D9::FreeCursorObject");
     return bool(m_pCursorObj->pRef);
 }
 
@@ -132,11 +134,11 @@ bool CRenderObject_Direct3D9::PrepareRawBuffer(const RawDesc& raw)
     if (!bPrepared)
         return false;
     if (!m_bProgrammable)
-        return PrepareRaw2(raw, m_trace("PrepareRawBuffer_Fixed"), "CRenderObject_Direct3D9::PrepareRawBuffer_Fixed");
+        return PrepareRaw2(raw, m_trace("PrepareRawBuffer_Fixed"), "Vantu::CRenderObject_Direct3D9::PrepareRawBuffer_Fixed");
 
     const char* szLayout = NamesOf(*FrameLayoutOf(raw.type)).szPrepare;
     const COperationTrace trace = m_trace("PrepareRawBuffer_Programmable_", szLayout);
-    const std::string strOperation = std::string("CRenderObject_Direct3D9::PrepareRawBuffer_Programmable_") + szLayout;
+    const std::string strOperation = std::string("Vantu::CRenderObject_Direct3D9::PrepareRawBuffer_Programmable_") + szLayout;
     return (PrepareRaw2(raw, trace, strOperation.c_str()) && PrepareDcc(raw, trace, strOperation.c_str())) ||
            m_trace("PrepareRawBuffer_Programmable").Error(", PrepareRawBuffer_Programmable_%s failed!", szLayout);
 }
@@ -195,7 +197,7 @@ bool CRenderObject_Direct3D9::FillRawBuffer(const RawDesc& raw)
 
 void CRenderObject_Direct3D9::FreeRawBuffer()
 {
-    constexpr const char* kOperation = "CRenderObject_Direct3D9::FreeRawBuffer";
+    constexpr const char* kOperation = "Vantu::CRenderObject_Direct3D9::FreeRawBuffer";
     m_frameSurface.Free(kOperation);
     m_frameTextures.Free(kOperation);
     m_dcc.Free(kOperation);

@@ -216,9 +216,9 @@ void CRenderObject_Direct3D9::FreeDeviceObjects()
 {
     FreeBackEndObjects();
     FreeRawBuffer();
-    m_shaders.Free("CRenderObject_Direct3D9::FreeProgrammable");
-    m_device.DestroyDevice(m_device.IsEx() ? "CRenderObject_Direct3D9Ex::UnInitD3D9Device"
-                                           : "CRenderObject_Direct3D9::UnInitD3D9Device");
+    m_shaders.Free("Vantu::CRenderObject_Direct3D9::FreeProgrammable");
+    m_device.DestroyDevice(m_device.IsEx() ? "Vantu::CRenderObject_Direct3D9Ex::UnInitD3D9Device"
+                                           : "Vantu::CRenderObject_Direct3D9::UnInitD3D9Device");
     m_bProgrammable = false;
     m_bDeviceLost = false;
     m_hMonitor = nullptr;
