@@ -4,6 +4,7 @@
 #include "render/support/scripted_direct3d.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace vantu {
 
@@ -34,6 +35,67 @@ template <auto Method, CallName Name, class I>
 void Script(I* pObject)
 {
     MethodHook<Method>::template Install<ScriptedBody<Method, Name>>(pObject);
+}
+
+// Releases of the objects of one kind, under the script as ReleaseName ("ReleaseTexture"): the object is released, and
+// then a queued fault is raised, as by a driver that crashes on its way out; nothing leaks. Only a thread's outermost
+// release is scripted, since those that Direct3D makes inside it are its own. Released, if given, hears of each.
+template <class I, CallName ReleaseName, void (*Released)(I*, ULONG) = nullptr>
+struct ScriptedRelease
+{
+    using Function = ULONG(STDMETHODCALLTYPE*)(I*);
+
+    static inline Function original = nullptr;
+
+    // For every object with the same table of virtual functions.
+    static void Install(I* pObject)
+    {
+        constexpr size_t kReleaseSlot = 2; // After QueryInterface and AddRef.
+        void** ppSlot = *reinterpret_cast<void***>(pObject) + kReleaseSlot;
+        if (void* pPrevious = ReplacePointer(ppSlot, reinterpret_cast<void*>(&Run)))
+            original = reinterpret_cast<Function>(pPrevious);
+    }
+
+    // No destructors here: the fault unwinds this frame.
+    static ULONG STDMETHODCALLTYPE Run(I* pObject)
+    {
+        const bool bFault = CScriptedDirect3D::EnterRelease() && CScriptedDirect3D::FaultsAfter(ReleaseName.sz);
+        const ULONG ulLeft = original(pObject);
+        CScriptedDirect3D::LeaveRelease();
+        if constexpr (Released != nullptr)
+            Released(pObject, ulLeft);
+        if (bFault)
+            RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
+        return ulLeft;
+    }
+};
+
+template <CallName ReleaseName, class I>
+void ScriptRelease(I* pObject)
+{
+    ScriptedRelease<I, ReleaseName>::Install(pObject);
+}
+
+// A scripted call whose argument OutArg (counted after the object's own) receives an object, whose releases are then
+// scripted too.
+template <auto Method, CallName Name, CallName ReleaseName, size_t OutArg>
+struct ScriptedCreation
+{
+    template <class I, class... Args>
+    static auto Run(I* pObject, Args... args)
+    {
+        const auto hr = ScriptedBody<Method, Name>::Run(pObject, args...);
+        auto* const ppObject = std::get<OutArg>(std::tie(args...));
+        if (SUCCEEDED(hr) && ppObject && *ppObject)
+            ScriptRelease<ReleaseName>(*ppObject);
+        return hr;
+    }
+};
+
+template <auto Method, CallName Name, CallName ReleaseName, size_t OutArg, class I>
+void ScriptCreation(I* pObject)
+{
+    MethodHook<Method>::template Install<ScriptedCreation<Method, Name, ReleaseName, OutArg>>(pObject);
 }
 
 } // namespace vantu

@@ -10,6 +10,8 @@ namespace vantu {
 namespace {
 
 std::atomic<CScriptedDirect3D*> g_pScript = nullptr;
+// Releases that are under way on this thread.
+thread_local int t_nReleaseDepth = 0;
 
 decltype(&GetPrivateProfileStringW) g_pfnGetPrivateProfileString = nullptr;
 decltype(&GetSystemMetrics) g_pfnGetSystemMetrics = nullptr;
@@ -159,11 +161,41 @@ bool CScriptedDirect3D::DeviceChangedOnOtherThread() const
 
 std::optional<HRESULT> CScriptedDirect3D::Intercept(const char* szCall)
 {
-    CScriptedDirect3D* pScript = g_pScript;
-    if (!pScript)
-        return std::nullopt;
     if (std::strcmp(szCall, "Reset") == 0)
         NoteDevices(0);
+    const Step step = Next(szCall);
+    if (step.bFault)
+        RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
+    return step.answer;
+}
+
+bool CScriptedDirect3D::FaultsAfter(const char* szCall)
+{
+    return Next(szCall).bFault;
+}
+
+bool CScriptedDirect3D::EnterRelease()
+{
+    return t_nReleaseDepth++ == 0;
+}
+
+void CScriptedDirect3D::LeaveRelease()
+{
+    --t_nReleaseDepth;
+}
+
+void CScriptedDirect3D::ReleaseUnscripted(IUnknown* pObject)
+{
+    EnterRelease();
+    pObject->Release();
+    LeaveRelease();
+}
+
+CScriptedDirect3D::Step CScriptedDirect3D::Next(const char* szCall)
+{
+    CScriptedDirect3D* pScript = g_pScript;
+    if (!pScript)
+        return {};
 
     Step step;
     {
@@ -179,9 +211,7 @@ std::optional<HRESULT> CScriptedDirect3D::Intercept(const char* szCall)
             before();
         }
     }
-    if (step.bFault)
-        RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
-    return step.answer;
+    return step;
 }
 
 const ScriptedHardware& CScriptedDirect3D::Hardware()

@@ -67,7 +67,9 @@ public:
     void WriteSettings(const char* szText);
     std::wstring SettingsPathAskedFor() const;
 
-    // The next calls of that name are not made; they give hr, or crash. Both add to a queue, which Clear empties.
+    // The next calls of that name are not made; they give hr, or crash. Both add to a queue, which Clear empties. A
+    // release ("ReleaseDevice", "ReleaseContext", "ReleaseSwapChain", "ReleaseTexture", "ReleaseSurface",
+    // "ReleaseShader", "ReleaseBuffer", "ReleaseView", "ReleaseDirect3D") crashes only after it was made.
     void Answer(const std::string& strCall, HRESULT hr, size_t nTimes = 1);
     void Fault(const std::string& strCall);
     // Lets that many calls through before what is queued next.
@@ -86,6 +88,13 @@ public:
 
     // For the hooks. Without a script, there is no answer and the hardware is as it is.
     static std::optional<HRESULT> Intercept(const char* szCall);
+    // For a call that cannot fail, only crash: whether it is to crash once it was made.
+    static bool FaultsAfter(const char* szCall);
+    // Around a release: whether it is the outermost of its thread.
+    static bool EnterRelease();
+    static void LeaveRelease();
+    // A release that the script leaves alone, for the hooks' own objects.
+    static void ReleaseUnscripted(IUnknown* pObject);
     static const ScriptedHardware& Hardware();
     static void NoteDevices(int nChange);
 
@@ -102,6 +111,8 @@ private:
         std::function<void()> before;
         size_t nCalls = 0;
     };
+
+    static Step Next(const char* szCall);
 
     void HookSystem();
     void HookDirect3D9();

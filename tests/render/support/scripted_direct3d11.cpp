@@ -35,6 +35,36 @@ HRESULT STDMETHODCALLTYPE Present(IDXGISwapChain* pSwapChain, UINT uSyncInterval
     return MethodHook<&IDXGISwapChain::Present>::original(pSwapChain, uSyncInterval, uFlags);
 }
 
+// Views are made by calls that the script does not know, and each kind shares one table: one made here stands for
+// them, made before the device's calls are scripted.
+void ScriptViewReleases(ID3D11Device* pDevice)
+{
+    static bool s_bDone = false;
+    const D3D11_TEXTURE2D_DESC desc{
+        .Width = 1,
+        .Height = 1,
+        .MipLevels = 1,
+        .ArraySize = 1,
+        .Format = DXGI_FORMAT_B8G8R8A8_UNORM,
+        .SampleDesc = {.Count = 1},
+        .BindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET,
+    };
+    ID3D11Texture2D* pTexture = nullptr;
+    if (std::exchange(s_bDone, true) || FAILED(pDevice->CreateTexture2D(&desc, nullptr, &pTexture)))
+        return;
+    ID3D11ShaderResourceView* pView = nullptr;
+    if (SUCCEEDED(pDevice->CreateShaderResourceView(pTexture, nullptr, &pView))) {
+        ScriptRelease<"ReleaseView">(pView);
+        CScriptedDirect3D::ReleaseUnscripted(pView);
+    }
+    ID3D11RenderTargetView* pTarget = nullptr;
+    if (SUCCEEDED(pDevice->CreateRenderTargetView(pTexture, nullptr, &pTarget))) {
+        ScriptRelease<"ReleaseView">(pTarget);
+        CScriptedDirect3D::ReleaseUnscripted(pTarget);
+    }
+    CScriptedDirect3D::ReleaseUnscripted(pTexture);
+}
+
 HRESULT WINAPI CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE driver, HMODULE hSoftware, UINT uFlags,
                             const D3D_FEATURE_LEVEL* pLevels, UINT uLevels, UINT uVersion,
                             const DXGI_SWAP_CHAIN_DESC* pDesc, IDXGISwapChain** ppSwapChain, ID3D11Device** ppDevice,
@@ -49,12 +79,16 @@ HRESULT WINAPI CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE driver, HMOD
 
     static CDeviceWitness s_witness;
     (*ppDevice)->SetPrivateDataInterface(CDeviceWitness::kKey, &s_witness);
+    ScriptViewReleases(*ppDevice);
+    ScriptRelease<"ReleaseDevice">(*ppDevice);
+    ScriptRelease<"ReleaseContext">(*ppContext);
+    ScriptRelease<"ReleaseSwapChain">(*ppSwapChain);
     MethodHook<&IDXGISwapChain::Present>::Install(*ppSwapChain, Present);
     Script<&IDXGISwapChain::ResizeBuffers, "Reset">(*ppSwapChain);
     Script<&IDXGISwapChain::GetBuffer, "GetBackBuffer">(*ppSwapChain);
-    Script<&ID3D11Device::CreateTexture2D, "CreateTexture">(*ppDevice);
-    Script<&ID3D11Device::CreatePixelShader, "CreateShader">(*ppDevice);
-    Script<&ID3D11Device::CreateBuffer, "CreateBuffer">(*ppDevice);
+    ScriptCreation<&ID3D11Device::CreateTexture2D, "CreateTexture", "ReleaseTexture", 2>(*ppDevice);
+    ScriptCreation<&ID3D11Device::CreatePixelShader, "CreateShader", "ReleaseShader", 3>(*ppDevice);
+    ScriptCreation<&ID3D11Device::CreateBuffer, "CreateBuffer", "ReleaseBuffer", 2>(*ppDevice);
     Script<&ID3D11DeviceContext::Map, "Lock">(*ppContext);
     Script<&ID3D11DeviceContext::Draw, "Draw">(*ppContext);
     return hr;

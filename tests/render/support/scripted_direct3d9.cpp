@@ -105,12 +105,10 @@ HRESULT STDMETHODCALLTYPE DescribeSurface(IDirect3DSurface9* pSurface, D3DSURFAC
     return hr;
 }
 
-ULONG STDMETHODCALLTYPE ReleaseSurface(IDirect3DSurface9* pSurface)
+void SurfaceReleased(IDirect3DSurface9* pSurface, ULONG ulLeft)
 {
-    const ULONG ulLeft = Original<&IDirect3DSurface9::Release>(pSurface);
     if (ulLeft == 0 && !g_memorySurfaces.empty())
         g_memorySurfaces.erase(pSurface);
-    return ulLeft;
 }
 
 HRESULT STDMETHODCALLTYPE CreateSurface(IDirect3DDevice9* pDevice, UINT uWidth, UINT uHeight, D3DFORMAT format,
@@ -128,7 +126,6 @@ HRESULT STDMETHODCALLTYPE CreateSurface(IDirect3DDevice9* pDevice, UINT uWidth, 
         g_memorySurfaces.try_emplace(*ppSurface, format, uWidth, uHeight);
         MethodHook<&IDirect3DSurface9::LockRect>::Install(*ppSurface, LockSurface);
         MethodHook<&IDirect3DSurface9::UnlockRect>::Install(*ppSurface, UnlockSurface);
-        MethodHook<&IDirect3DSurface9::Release>::Install(*ppSurface, ReleaseSurface);
     }
     return hr;
 }
@@ -152,8 +149,10 @@ HRESULT STDMETHODCALLTYPE CreateTexture(IDirect3DDevice9* pDevice, UINT uWidth, 
 
     const HRESULT hr = Original<&IDirect3DDevice9::CreateTexture>(pDevice, uWidth, uHeight, uLevels, dwUsage, format,
                                                                   pool, ppTexture, pShared);
-    if (SUCCEEDED(hr))
+    if (SUCCEEDED(hr)) {
         Script<&IDirect3DTexture9::LockRect, "Lock">(*ppTexture);
+        ScriptRelease<"ReleaseTexture">(*ppTexture);
+    }
     return hr;
 }
 
@@ -165,12 +164,22 @@ HRESULT STDMETHODCALLTYPE GetDeviceCaps(IDirect3DDevice9* pDevice, D3DCAPS9* pCa
     return hr;
 }
 
-ULONG STDMETHODCALLTYPE ReleaseDevice(IDirect3DDevice9* pDevice)
+void DeviceReleased(IDirect3DDevice9*, ULONG ulLeft)
 {
-    const ULONG ulLeft = Original<&IDirect3DDevice9::Release>(pDevice);
     if (ulLeft == 0)
         CScriptedDirect3D::NoteDevices(-1);
-    return ulLeft;
+}
+
+// Surfaces are made by calls that the script does not know, and all share one table: one made here stands for them.
+void ScriptSurfaceReleases(IDirect3DDevice9* pDevice)
+{
+    static bool s_bDone = false;
+    IDirect3DSurface9* pSurface = nullptr;
+    if (std::exchange(s_bDone, true) ||
+        FAILED(pDevice->CreateOffscreenPlainSurface(1, 1, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &pSurface, nullptr)))
+        return;
+    ScriptedRelease<IDirect3DSurface9, "ReleaseSurface", SurfaceReleased>::Install(pSurface);
+    CScriptedDirect3D::ReleaseUnscripted(pSurface);
 }
 
 // In a window, D3DFMT_UNKNOWN asks for the display's format, which is what the script says it is.
@@ -194,7 +203,8 @@ struct ResetOnTheDisplay
 void HookDevice(IDirect3DDevice9* pDevice)
 {
     using D = IDirect3DDevice9;
-    MethodHook<&D::Release>::Install(pDevice, ReleaseDevice);
+    ScriptSurfaceReleases(pDevice);
+    ScriptedRelease<D, "ReleaseDevice", DeviceReleased>::Install(pDevice);
     MethodHook<&D::GetDeviceCaps>::Install(pDevice, GetDeviceCaps);
     MethodHook<&D::CreateTexture>::Install(pDevice, CreateTexture);
     MethodHook<&D::CreateOffscreenPlainSurface>::Install(pDevice, CreateSurface);
@@ -202,8 +212,8 @@ void HookDevice(IDirect3DDevice9* pDevice)
     Script<&D::Present, "Present">(pDevice);
     Script<&D::TestCooperativeLevel, "DeviceState">(pDevice);
     Script<&D::GetBackBuffer, "GetBackBuffer">(pDevice);
-    Script<&D::CreatePixelShader, "CreateShader">(pDevice);
-    Script<&D::CreateVertexBuffer, "CreateBuffer">(pDevice);
+    ScriptCreation<&D::CreatePixelShader, "CreateShader", "ReleaseShader", 1>(pDevice);
+    ScriptCreation<&D::CreateVertexBuffer, "CreateBuffer", "ReleaseBuffer", 4>(pDevice);
     Script<&D::UpdateTexture, "UpdateTexture">(pDevice);
     Script<&D::DrawPrimitive, "Draw">(pDevice);
     Script<&D::DrawPrimitiveUP, "Draw">(pDevice);
@@ -285,6 +295,7 @@ void HookLibrary(IDirect3D9Ex* pDirect3D)
         pDirect3D);
     MethodHook<&Ex::GetAdapterDisplayModeEx>::Install<DisplayModeQuery<&Ex::GetAdapterDisplayModeEx>>(pDirect3D);
     Script<&IDirect3D9::CheckDeviceFormat, "CheckDeviceFormat">(pDirect3D);
+    ScriptRelease<"ReleaseDirect3D">(static_cast<IDirect3D9*>(pDirect3D));
 }
 
 } // namespace
