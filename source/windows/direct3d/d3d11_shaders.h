@@ -40,8 +40,8 @@ public:
     bool CreateShaders(ID3D11Device* pDevice, bool bDcc, bool bCustomBlt, const COperationTrace& trace);
     // What stays bound for the device's life: the layout, the main vertex shader and both samplers.
     void Bind(ID3D11DeviceContext* pContext) const;
-    // The vertex shaders, the layout, the samplers and the pixel shaders, naming szOperation ("Vantu::Class::Operation")
-    // should a release fault.
+    // The vertex shaders, the layout, the samplers and the pixel shaders, naming szOperation
+    // ("Vantu::Class::Operation") should a release fault.
     void Free(const char* szOperation);
 
     // Null when it was not asked for.

@@ -57,9 +57,9 @@ bool CD3d9Dcc::Update(const CD3d9Device& device, const CD3d9Shaders& shaders, ID
 
     const std::array<float, 4> param = DccConstants(LumaSize());
     const auto run = [&](size_t pass, IDirect3DTexture9* pFirst, IDirect3DTexture9* pSecond) {
-        return DrawInto(
-            device, m_targets[pass],
-            {shaders[kD3d9DccShaders[pass]], {pFirst, pSecond}, D3DTEXF_POINT, false, param, passCalls}, trace);
+        return DrawInto(device, m_targets[pass],
+                        {shaders[kD3d9DccShaders[pass]], {pFirst, pSecond}, D3DTEXF_POINT, false, param, passCalls},
+                        trace);
     };
 
     ComPtr<IDirect3DSurface9> pKeptTarget;

@@ -116,7 +116,8 @@ bool CDrawPic_D3d9_YUV420Planar_WithDcc::DoDraw_dcc()
     const COperationTrace trace = m_dccTrace("DoDraw_dcc");
     D3d9Pass composition = Pass();
     IDirect3DTexture9* const pLuma = std::exchange(composition.textures[0], m_dcc.DoubledLuma());
-    return m_dcc.Update(m_device, m_shaders, pLuma, trace, PassCallTrace::kByLine) && DrawPass(m_device, composition, m_quad, trace) &&
+    return m_dcc.Update(m_device, m_shaders, pLuma, trace, PassCallTrace::kByLine) &&
+           DrawPass(m_device, composition, m_quad, trace) &&
            DrawPass(m_device, {m_shaders[D3d9Shader::kCopy], {m_dcc.Mark().Get()}}, m_markQuad, trace);
 }
 

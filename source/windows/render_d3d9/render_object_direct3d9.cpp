@@ -134,11 +134,12 @@ bool CRenderObject_Direct3D9::PrepareRawBuffer(const RawDesc& raw)
     if (!bPrepared)
         return false;
     if (!m_bProgrammable)
-        return PrepareRaw2(raw, m_trace("PrepareRawBuffer_Fixed"), "Vantu::CRenderObject_Direct3D9::PrepareRawBuffer_Fixed");
+        return PrepareRaw2(raw, m_trace("PrepareRawBuffer_Fixed"),
+                           m_trace("PrepareRawBuffer_Fixed").QualifiedName().c_str());
 
     const char* szLayout = NamesOf(*FrameLayoutOf(raw.type)).szPrepare;
     const COperationTrace trace = m_trace("PrepareRawBuffer_Programmable_", szLayout);
-    const std::string strOperation = std::string("Vantu::CRenderObject_Direct3D9::PrepareRawBuffer_Programmable_") + szLayout;
+    const std::string strOperation = trace.QualifiedName();
     return (PrepareRaw2(raw, trace, strOperation.c_str()) && PrepareDcc(raw, trace, strOperation.c_str())) ||
            m_trace("PrepareRawBuffer_Programmable").Error(", PrepareRawBuffer_Programmable_%s failed!", szLayout);
 }
