@@ -25,7 +25,10 @@ protected:
         ASSERT_TRUE(StillOnItsBackEnd());
     }
 
-    void Send(Rgb color) { RendererTest::Send(Image({16, 16}, color)); }
+    void Send(Rgb color, uint32_t ulFlags = 0)
+    {
+        RendererTest::Send(MakeFrameOf(Image({16, 16}, color), vtI420), ulFlags);
+    }
     void SendFromOtherThread(Rgb color)
     {
         OnOtherThread([&] { Send(color); });
@@ -223,6 +226,27 @@ TEST_F(Recovery, BadgeThatCannotBeLockedStepsDown)
         EXPECT_TRUE(m_log.Has(kStep + strTrace)) << strTrace;
         EXPECT_EQ(Method(), kRenderMethodGdi) << strTrace;
         EXPECT_TRUE(m_window.Shows(Image(kWindowSize, kGreen).Ignore(kGdiLabelArea))) << strTrace;
+    }
+}
+
+// The upscaling's device calls are traced by their lines, its draws by their own text, and either fails the frame.
+TEST_F(Recovery, FailingUpscalingPassStepsDown)
+{
+    constexpr const char* kPass = "CRenderObject_Direct3D9::DoYUV420Trans_Programmable_dcc";
+    const std::pair<const char*, std::string> cases[] = {
+        {"GetRenderTarget", std::string(kPass) + " line: "},
+        {"Draw", std::string(kPass) + "(), SafeDrawPrimitiveUP failed! errorcode = 0x80004005."},
+    };
+    for (const auto& [szCall, strTrace] : cases) {
+        StartDrawing(kDirect3D9Ex);
+        m_direct3d.Answer(szCall, E_FAIL);
+        Send(kGreen, kFrameCubicUpscale);
+        EXPECT_TRUE(m_log.Has(strTrace)) << strTrace;
+        EXPECT_TRUE(
+            m_log.Has("CRenderObject_Direct3D9::BltRawBuffer_Programmable() DoYUV420Trans_Programmable failed!"));
+        EXPECT_TRUE(m_log.Has("CVideoRenderer::DoRender() ,m_pRenObj->Render failed! downgrade level."));
+        EXPECT_EQ(Method(), kRenderMethodGdi) << szCall;
+        EXPECT_TRUE(ShowsVideo(kGreen)) << szCall;
     }
 }
 

@@ -292,6 +292,88 @@ TEST_F(SharingObject, Direct3DFailsOnACursorOfAnotherDepth)
     EXPECT_EQ(m_log.Count("::CreateTexture(), unsupported BitsPixel!  BitsPixel = 24."), 2U);
 }
 
+// A driver that crashes in Release costs nothing but the trace, which names the operation that let the object go.
+TEST_F(SharingObject, FaultingReleaseIsTracedAsItsOperation)
+{
+    enum class Act
+    {
+        kRemovePicture,
+        kRemoveCursor,
+        kClearRaw,
+        kFailSecondPlane,
+        kDestroy,
+    };
+    struct Case
+    {
+        BackEnd backEnd;
+        const char* szRelease;
+        Act act;
+        const char* szOperation;
+    };
+    using enum BackEnd;
+    const Case cases[] = {
+        {kDirect3D9Ex, "ReleaseTexture", Act::kRemovePicture, "CRenderObject_Direct3D9::FreePicObject"},
+        {kDirect3D9Ex, "ReleaseTexture", Act::kRemoveCursor, "CRenderObject_Direct3D9::FreeCursorObject"},
+        {kDirect3D9Ex, "ReleaseTexture", Act::kClearRaw, "CRenderObject_Direct3D9::FreeRawBuffer"},
+        {kDirect3D9Ex, "ReleaseTexture", Act::kFailSecondPlane,
+         "CRenderObject_Direct3D9::PrepareRawBuffer_Programmable_YUV420Planar"},
+        {kDirect3D9Ex, "ReleaseShader", Act::kDestroy, "CRenderObject_Direct3D9::FreeProgrammable"},
+        {kDirect3D9Ex, "ReleaseDevice", Act::kDestroy, "CRenderObject_Direct3D9Ex::UnInitD3D9Device"},
+        {kDirect3D9, "ReleaseDevice", Act::kDestroy, "CRenderObject_Direct3D9::UnInitD3D9Device"},
+        {kDirect3D9Ex, "ReleaseDirect3D", Act::kDestroy, "CRenderObject_Direct3D9Ex::UninitD3D9Object"},
+        {kDirect3D11, "ReleaseTexture", Act::kRemovePicture, "CRenderObject_Direct3D11::FreePicObject"},
+        {kDirect3D11, "ReleaseTexture", Act::kRemoveCursor, "CRenderObject_Direct3D11::FreeCursorObject"},
+        {kDirect3D11, "ReleaseBuffer", Act::kClearRaw, "CRenderObject_Direct3D11::FreeRawBuffer"},
+        {kDirect3D11, "ReleaseTexture", Act::kFailSecondPlane,
+         "CRenderObject_Direct3D11::PrepareRawBuffer_YUV420Planar"},
+        {kDirect3D11, "ReleaseShader", Act::kDestroy, "CRenderObject_Direct3D11::DestroyShaders"},
+        {kDirect3D11, "ReleaseSwapChain", Act::kDestroy, "CRenderObject_Direct3D11::UnInitD3D11Device"},
+    };
+    const CTestBitmap bitmap(Image({5, 3}, kGreen));
+    const std::vector<uint32_t> red(4 * 4, 0xFF000000 | kRed);
+    const std::vector<uint8_t> noMask(2 * 4);
+    const RenderCursorDesc cursor{
+        nullptr, 2, 4, 4, 16, 1, 32, noMask.data(), reinterpret_cast<const uint8_t*>(red.data())};
+    const Image video = Image::Bars(kWindowSize);
+    for (const auto& [backEnd, szRelease, act, szOperation] : cases) {
+        SCOPED_TRACE(testing::Message() << NameOf(backEnd) << ' ' << szRelease << ' ' << szOperation);
+        Start(backEnd);
+        m_pObject->SetPicObject(1, {bitmap.Handle(), 0, 40, 30, 79, 59, 255});
+        m_pObject->SetCursor(cursor, {100, 20, 4, 4});
+        ASSERT_TRUE(Render(video, kI420));
+        if (act == Act::kFailSecondPlane)
+            m_pObject->ClearRaw();
+        m_log.Clear();
+
+        m_direct3d.Fault(szRelease);
+        switch (act) {
+        case Act::kRemovePicture: m_pObject->RemovePicObject(1); break;
+        case Act::kRemoveCursor: m_pObject->RemoveCursor(); break;
+        case Act::kClearRaw: m_pObject->ClearRaw(); break;
+        case Act::kFailSecondPlane:
+            m_direct3d.Pass("CreateTexture", 1);
+            m_direct3d.Answer("CreateTexture", E_OUTOFMEMORY, 2);
+            EXPECT_FALSE(Render(video, kI420));
+            break;
+        case Act::kDestroy: m_pObject.reset(); break;
+        }
+        m_direct3d.Clear(szRelease);
+        m_direct3d.Clear("CreateTexture");
+        EXPECT_EQ(m_log.Count(std::string("Vantu::") + szOperation + "() SafeRelease() occur an exception! f["), 1U);
+        EXPECT_EQ(m_log.Count("SafeRelease() occur an exception!"), 1U);
+        if (m_pObject) {
+            Image expected = video;
+            if (act != Act::kRemovePicture)
+                expected.Fill({40, 30, 40, 30}, kGreen);
+            if (act != Act::kRemoveCursor)
+                expected.Fill({100, 20, 4, 4}, kRed);
+            ASSERT_TRUE(Render(video, kI420));
+            EXPECT_TRUE(DrawingTest::Shows(expected, kFiltered));
+        }
+        m_pObject.reset();
+    }
+}
+
 TEST_F(SharingObject, SnapshotIncludesTheCursor)
 {
     const uint8_t mask[] = {0, 0}, bits[] = {0xFF, 0xFF};

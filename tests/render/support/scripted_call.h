@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <type_traits>
 
 namespace vantu {
 
@@ -26,7 +27,15 @@ struct ScriptedBody
         using Result = decltype(MethodHook<Method>::original(args...));
         if (const auto answer = CScriptedDirect3D::Intercept(Name.sz))
             return static_cast<Result>(*answer);
-        return MethodHook<Method>::original(args...);
+        CScriptedDirect3D::EnterDirect3D();
+        if constexpr (std::is_void_v<Result>) {
+            MethodHook<Method>::original(args...);
+            CScriptedDirect3D::LeaveDirect3D();
+        } else {
+            const Result result = MethodHook<Method>::original(args...);
+            CScriptedDirect3D::LeaveDirect3D();
+            return result;
+        }
     }
 };
 
@@ -38,8 +47,8 @@ void Script(I* pObject)
 }
 
 // Releases of the objects of one kind, under the script as ReleaseName ("ReleaseTexture"): the object is released, and
-// then a queued fault is raised, as by a driver that crashes on its way out; nothing leaks. Only a thread's outermost
-// release is scripted, since those that Direct3D makes inside it are its own. Released, if given, hears of each.
+// then a queued fault is raised, as by a driver that crashes on its way out; nothing leaks. Only releases that the
+// engine makes are scripted: not those inside another release or a scripted call. Released, if given, hears of each.
 template <class I, CallName ReleaseName, void (*Released)(I*, ULONG) = nullptr>
 struct ScriptedRelease
 {
@@ -47,7 +56,8 @@ struct ScriptedRelease
 
     static inline Function original = nullptr;
 
-    // For every object with the same table of virtual functions.
+    // For every object with the same table of virtual functions. Releases that Direct3D makes inside a call that the
+    // script does not know are only left alone once that call is marked with ReleasesInside.
     static void Install(I* pObject)
     {
         constexpr size_t kReleaseSlot = 2; // After QueryInterface and AddRef.
@@ -59,9 +69,9 @@ struct ScriptedRelease
     // No destructors here: the fault unwinds this frame.
     static ULONG STDMETHODCALLTYPE Run(I* pObject)
     {
-        const bool bFault = CScriptedDirect3D::EnterRelease() && CScriptedDirect3D::FaultsAfter(ReleaseName.sz);
+        const bool bFault = CScriptedDirect3D::EnterDirect3D() && CScriptedDirect3D::FaultsAfter(ReleaseName.sz);
         const ULONG ulLeft = original(pObject);
-        CScriptedDirect3D::LeaveRelease();
+        CScriptedDirect3D::LeaveDirect3D();
         if constexpr (Released != nullptr)
             Released(pObject, ulLeft);
         if (bFault)
@@ -69,6 +79,26 @@ struct ScriptedRelease
         return ulLeft;
     }
 };
+
+// A call that the script leaves alone, but in which Direct3D releases objects of its own.
+template <auto Method>
+struct ReleasingInside
+{
+    template <class... Args>
+    static auto Run(Args... args)
+    {
+        CScriptedDirect3D::EnterDirect3D();
+        const auto result = MethodHook<Method>::original(args...);
+        CScriptedDirect3D::LeaveDirect3D();
+        return result;
+    }
+};
+
+template <auto Method, class I>
+void ReleasesInside(I* pObject)
+{
+    MethodHook<Method>::template Install<ReleasingInside<Method>>(pObject);
+}
 
 template <CallName ReleaseName, class I>
 void ScriptRelease(I* pObject)

@@ -174,21 +174,21 @@ bool CScriptedDirect3D::FaultsAfter(const char* szCall)
     return Next(szCall).bFault;
 }
 
-bool CScriptedDirect3D::EnterRelease()
+bool CScriptedDirect3D::EnterDirect3D()
 {
     return t_nReleaseDepth++ == 0;
 }
 
-void CScriptedDirect3D::LeaveRelease()
+void CScriptedDirect3D::LeaveDirect3D()
 {
     --t_nReleaseDepth;
 }
 
 void CScriptedDirect3D::ReleaseUnscripted(IUnknown* pObject)
 {
-    EnterRelease();
+    EnterDirect3D();
     pObject->Release();
-    LeaveRelease();
+    LeaveDirect3D();
 }
 
 CScriptedDirect3D::Step CScriptedDirect3D::Next(const char* szCall)

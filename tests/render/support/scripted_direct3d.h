@@ -53,8 +53,8 @@ struct ScriptedHardware
 //
 // The calls that it knows, with the Ex and Direct3D 11 twins under the same names: CheckDeviceFormat, CreateDevice,
 // Reset (ResizeBuffers too), Present, DeviceState (TestCooperativeLevel, CheckDeviceState, a test present),
-// GetBackBuffer, CreateTexture, GetDesc (of an offscreen surface), CreateShader, CreateBuffer (vertex and constant),
-// Lock (of a texture, and Map), UpdateTexture and Draw.
+// GetBackBuffer, GetRenderTarget (Direct3D 9), CreateTexture, GetDesc (of an offscreen surface), CreateShader,
+// CreateBuffer (vertex and constant), Lock (of a texture, and Map), UpdateTexture and Draw; and the releases below.
 class CScriptedDirect3D
 {
 public:
@@ -90,9 +90,10 @@ public:
     static std::optional<HRESULT> Intercept(const char* szCall);
     // For a call that cannot fail, only crash: whether it is to crash once it was made.
     static bool FaultsAfter(const char* szCall);
-    // Around a release: whether it is the outermost of its thread.
-    static bool EnterRelease();
-    static void LeaveRelease();
+    // Around a call into Direct3D: whether it is the outermost of its thread, and so made by the engine. Those that
+    // Direct3D makes inside one are its own.
+    static bool EnterDirect3D();
+    static void LeaveDirect3D();
     // A release that the script leaves alone, for the hooks' own objects.
     static void ReleaseUnscripted(IUnknown* pObject);
     static const ScriptedHardware& Hardware();

@@ -32,7 +32,10 @@ HRESULT STDMETHODCALLTYPE Present(IDXGISwapChain* pSwapChain, UINT uSyncInterval
 {
     if (const auto answer = CScriptedDirect3D::Intercept(uFlags & DXGI_PRESENT_TEST ? "DeviceState" : "Present"))
         return *answer;
-    return MethodHook<&IDXGISwapChain::Present>::original(pSwapChain, uSyncInterval, uFlags);
+    CScriptedDirect3D::EnterDirect3D();
+    const HRESULT hr = MethodHook<&IDXGISwapChain::Present>::original(pSwapChain, uSyncInterval, uFlags);
+    CScriptedDirect3D::LeaveDirect3D();
+    return hr;
 }
 
 // Views are made by calls that the script does not know, and each kind shares one table: one made here stands for
@@ -72,8 +75,10 @@ HRESULT WINAPI CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE driver, HMOD
 {
     if (const auto answer = CScriptedDirect3D::Intercept("CreateDevice"))
         return *answer;
+    CScriptedDirect3D::EnterDirect3D();
     const HRESULT hr = g_pfnCreateDevice(pAdapter, driver, hSoftware, uFlags, pLevels, uLevels, uVersion, pDesc,
                                          ppSwapChain, ppDevice, pLevel, ppContext);
+    CScriptedDirect3D::LeaveDirect3D();
     if (FAILED(hr))
         return hr;
 
@@ -83,6 +88,8 @@ HRESULT WINAPI CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE driver, HMOD
     ScriptRelease<"ReleaseDevice">(*ppDevice);
     ScriptRelease<"ReleaseContext">(*ppContext);
     ScriptRelease<"ReleaseSwapChain">(*ppSwapChain);
+    ReleasesInside<&ID3D11Device::CreateShaderResourceView>(*ppDevice);
+    ReleasesInside<&ID3D11Device::CreateRenderTargetView>(*ppDevice);
     MethodHook<&IDXGISwapChain::Present>::Install(*ppSwapChain, Present);
     Script<&IDXGISwapChain::ResizeBuffers, "Reset">(*ppSwapChain);
     Script<&IDXGISwapChain::GetBuffer, "GetBackBuffer">(*ppSwapChain);

@@ -17,8 +17,8 @@ class CMemorySurface
 {
 public:
     CMemorySurface(D3DFORMAT fourcc, int nWidth, int nHeight)
-        : m_fourcc(fourcc), m_strFormat(reinterpret_cast<const char*>(&fourcc), 4), m_nWidth(nWidth), m_nHeight(nHeight),
-          m_nPitch(2 * nWidth + 32), m_bytes(size_t(m_nPitch) * (2 * nHeight + 32))
+        : m_fourcc(fourcc), m_strFormat(reinterpret_cast<const char*>(&fourcc), 4), m_nWidth(nWidth),
+          m_nHeight(nHeight), m_nPitch(2 * nWidth + 32), m_bytes(size_t(m_nPitch) * (2 * nHeight + 32))
     {}
 
     D3DLOCKED_RECT Lock(const RECT* pRect)
@@ -118,8 +118,10 @@ HRESULT STDMETHODCALLTYPE CreateSurface(IDirect3DDevice9* pDevice, UINT uWidth, 
     if (bFourCC && std::ranges::count(Hardware().yuvSurfaces, format) == 0)
         return D3DERR_INVALIDCALL;
 
+    CScriptedDirect3D::EnterDirect3D();
     const HRESULT hr = Original<&IDirect3DDevice9::CreateOffscreenPlainSurface>(
         pDevice, uWidth, uHeight, bFourCC ? D3DFMT_X8R8G8B8 : format, pool, ppSurface, pShared);
+    CScriptedDirect3D::LeaveDirect3D();
     if (SUCCEEDED(hr))
         MethodHook<&IDirect3DSurface9::GetDesc>::Install(*ppSurface, DescribeSurface);
     if (SUCCEEDED(hr) && bFourCC) {
@@ -147,8 +149,10 @@ HRESULT STDMETHODCALLTYPE CreateTexture(IDirect3DDevice9* pDevice, UINT uWidth, 
         ((dwUsage & D3DUSAGE_DYNAMIC) && !(caps.Caps2 & D3DCAPS2_DYNAMICTEXTURES)))
         return D3DERR_INVALIDCALL;
 
+    CScriptedDirect3D::EnterDirect3D();
     const HRESULT hr = Original<&IDirect3DDevice9::CreateTexture>(pDevice, uWidth, uHeight, uLevels, dwUsage, format,
                                                                   pool, ppTexture, pShared);
+    CScriptedDirect3D::LeaveDirect3D();
     if (SUCCEEDED(hr)) {
         Script<&IDirect3DTexture9::LockRect, "Lock">(*ppTexture);
         ScriptRelease<"ReleaseTexture">(*ppTexture);
@@ -212,6 +216,7 @@ void HookDevice(IDirect3DDevice9* pDevice)
     Script<&D::Present, "Present">(pDevice);
     Script<&D::TestCooperativeLevel, "DeviceState">(pDevice);
     Script<&D::GetBackBuffer, "GetBackBuffer">(pDevice);
+    Script<&D::GetRenderTarget, "GetRenderTarget">(pDevice);
     ScriptCreation<&D::CreatePixelShader, "CreateShader", "ReleaseShader", 1>(pDevice);
     ScriptCreation<&D::CreateVertexBuffer, "CreateBuffer", "ReleaseBuffer", 4>(pDevice);
     Script<&D::UpdateTexture, "UpdateTexture">(pDevice);
