@@ -348,6 +348,66 @@ TEST_F(WallRecovery, FailingPlanarPictureIsTracedAsThePlanarPicture)
     }
 }
 
+// A driver that crashes in Release costs nothing but the trace, which names the operation that let the object go.
+TEST_F(WallRecovery, FaultingReleaseIsTracedAsItsOperation)
+{
+    enum class Act
+    {
+        kRemoveOverlay,
+        kChangeVideoType,
+        kRelease,
+    };
+    struct Case
+    {
+        BackEnd backEnd;
+        const char* szRelease;
+        Act act;
+        const char* szOperation;
+        size_t nPassed = 0; // Releases of that kind that go through first.
+    };
+    using enum BackEnd;
+    const Case cases[] = {
+        {kDirect3D9Ex, "ReleaseBuffer", Act::kRemoveOverlay, "CDrawPic_D3d9_RGB::Uninit"},
+        {kDirect3D9Ex, "ReleaseBuffer", Act::kChangeVideoType, "CDrawPic_D3d9_YUV420Planar_WithDcc::Uninit"},
+        {kDirect3D9Ex, "ReleaseBuffer", Act::kChangeVideoType, "CDrawPic_D3d9_YUV420Planar::Uninit", 1},
+        {kDirect3D9Ex, "ReleaseShader", Act::kRelease, "CDrawCtx_D3d9::DestroyShaders"},
+        {kDirect3D9Ex, "ReleaseDevice", Act::kRelease, "CDrawCtx_D3d9::DoDestroy"},
+        {kDirect3D9Ex, "ReleaseDirect3D", Act::kRelease, "CDrawCtx_D3d9Ex::Uninit"},
+        {kDirect3D9, "ReleaseDirect3D", Act::kRelease, "CDrawCtx_D3d9::Uninit"},
+        {kDirect3D11, "ReleaseTexture", Act::kRemoveOverlay, "CDrawPic_D3d11_RGB::Uninit"},
+        {kDirect3D11, "ReleaseBuffer", Act::kRemoveOverlay, "CDrawPic_D3d11_Base::Uninit"},
+        {kDirect3D11, "ReleaseTexture", Act::kChangeVideoType, "CDrawPic_D3d11_YUV420Planar_WithDcc::Uninit"},
+        {kDirect3D11, "ReleaseShader", Act::kRelease, "CDrawCtx_D3d11::DestroyShaders"},
+        {kDirect3D11, "ReleaseSwapChain", Act::kRelease, "CDrawCtx_D3d11::DoDestroy"},
+    };
+    const CTestBitmap bitmap(Image({5, 3}, kYellow));
+    const RenderPicDesc overlay{bitmap.Handle(), 0, 29, 10, 10, 19, 255};
+    for (const auto& [backEnd, szRelease, act, szOperation, nPassed] : cases) {
+        SCOPED_TRACE(testing::Message() << NameOf(backEnd) << ' ' << szRelease << ' ' << szOperation);
+        StartScene(backEnd);
+        const std::string strTrace = std::string("Vantu::") + szOperation + "() SafeRelease() occur an exception! f[";
+        m_log.Clear();
+
+        m_direct3d.Pass(szRelease, nPassed);
+        m_direct3d.Fault(szRelease);
+        switch (act) {
+        case Act::kRemoveOverlay: m_pTile->DelForegroundPicture(1); break;
+        case Act::kChangeVideoType: Send(m_pTile, MakeFrameOf(Image::Bars({60, 40}), vtNV12, {}, 180)); break;
+        case Act::kRelease:
+            m_pTile.Reset();
+            Stop();
+            break;
+        }
+        EXPECT_TRUE(PumpUntilTraced(strTrace));
+        m_direct3d.Clear(szRelease);
+        EXPECT_EQ(m_log.Count("SafeRelease() occur an exception!"), 1U);
+        if (act == Act::kRemoveOverlay)
+            m_pTile->AddForegroundPicture(1, &overlay);
+        if (m_pWall)
+            EXPECT_TRUE(ShowsScene());
+    }
+}
+
 TEST_F(WallRecovery, WhereDirect3DWillNotDoItStartsWithGdi)
 {
     const std::pair<const char*, ScriptedHardware> kinds[] = {
