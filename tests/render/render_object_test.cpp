@@ -309,12 +309,14 @@ TEST_F(SharingObject, FaultingReleaseIsTracedAsItsOperation)
         const char* szRelease;
         Act act;
         const char* szOperation;
+        bool bFixed = false; // Without pixel shaders, on a frame surface.
     };
     using enum BackEnd;
     const Case cases[] = {
         {kDirect3D9Ex, "ReleaseTexture", Act::kRemovePicture, "CRenderObject_Direct3D9::FreePicObject"},
         {kDirect3D9Ex, "ReleaseTexture", Act::kRemoveCursor, "CRenderObject_Direct3D9::FreeCursorObject"},
         {kDirect3D9Ex, "ReleaseTexture", Act::kClearRaw, "CRenderObject_Direct3D9::FreeRawBuffer"},
+        {kDirect3D9, "ReleaseSurface", Act::kClearRaw, "CRenderObject_Direct3D9::FreeRawBuffer", true},
         {kDirect3D9Ex, "ReleaseTexture", Act::kFailSecondPlane,
          "CRenderObject_Direct3D9::PrepareRawBuffer_Programmable_YUV420Planar"},
         {kDirect3D9Ex, "ReleaseShader", Act::kDestroy, "CRenderObject_Direct3D9::FreeProgrammable"},
@@ -335,8 +337,10 @@ TEST_F(SharingObject, FaultingReleaseIsTracedAsItsOperation)
     const RenderCursorDesc cursor{
         nullptr, 2, 4, 4, 16, 1, 32, noMask.data(), reinterpret_cast<const uint8_t*>(red.data())};
     const Image video = Image::Bars(kWindowSize);
-    for (const auto& [backEnd, szRelease, act, szOperation] : cases) {
+    for (const auto& [backEnd, szRelease, act, szOperation, bFixed] : cases) {
         SCOPED_TRACE(testing::Message() << NameOf(backEnd) << ' ' << szRelease << ' ' << szOperation);
+        m_direct3d.hardware.editCaps = bFixed ? ScriptedHardware::WithoutPixelShaders : nullptr;
+        m_direct3d.hardware.yuvSurfaces = {FourCC("YV12")};
         Start(backEnd);
         m_pObject->SetPicObject(1, {bitmap.Handle(), 0, 40, 30, 79, 59, 255});
         m_pObject->SetCursor(cursor, {100, 20, 4, 4});
