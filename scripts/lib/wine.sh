@@ -26,7 +26,13 @@ make_emulated_wine() {
     chmod +x "$folder/lib/wine/wine-preloader"
 }
 
-# select_wine win32|win64: sets the command $wine, the prefix $template and Wine's environment.
+# make_launcher COMPILER FOLDER: builds launch.exe, through which scripts/wine runs programs.
+make_launcher() {
+    "$1" -std=c11 -O2 -Wall -Wextra -Werror -static -s -o "$2/launch.exe" "$root/scripts/lib/launch.c"
+}
+
+# select_wine win32|win64: sets the command $wine, the prefix $template, the program $launch_exe and Wine's
+# environment.
 select_wine() {
     export WINEARCH=$1 WINESERVER=/usr/lib/wine/wineserver64 WINEDEBUG=${WINEDEBUG:--all}
     export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
@@ -42,6 +48,12 @@ select_wine() {
     fi
     template=$cache/prefix-$1-$prefix_revision
     cached "${template##*/}" "Creating the $1 Wine prefix (once)" make_template_prefix
+    local compiler=x86_64-w64-mingw32-gcc digest
+    [[ $1 == win64 ]] || compiler=i686-w64-mingw32-gcc
+    digest=$(sha1sum "$root/scripts/lib/launch.c")
+    launch_exe=$cache/launch-$1-${digest:0:12}
+    cached "${launch_exe##*/}" "Building the $1 launcher" make_launcher "$compiler"
+    launch_exe+=/launch.exe
 }
 
 # start_display FOLDER: starts an Xvfb on a free display; sets DISPLAY and $xvfb_pid.
