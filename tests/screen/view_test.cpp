@@ -44,6 +44,16 @@ protected:
         return Image(kViewSize, kBackground).Draw(rect, picture);
     }
 
+    // Debian's Wine shows nothing that Direct3D presents to a child window, and once Direct3D has drawn into one,
+    // a busy machine may not show what GDI draws there either. A window of its own shows both.
+    void MakeViewTopLevel()
+    {
+        const HWND hView = ViewWindow();
+        SetWindowLongW(hView, GWL_STYLE, WS_POPUP | WS_DISABLED);
+        SetParent(hView, nullptr);
+        SetWindowPos(hView, HWND_TOP, kViewArea.x, kViewArea.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+
     int32_t Method()
     {
         int32_t mode = -1;
@@ -79,13 +89,8 @@ class ViewDrawingTest : public ViewTest, public testing::WithParamInterface<Back
 protected:
     ViewDrawingTest()
     {
-        // Debian's Wine shows nothing that Direct3D presents to a child window.
-        if (GetParam() != BackEnd::kGdi) {
-            const HWND hView = ViewWindow();
-            SetWindowLongW(hView, GWL_STYLE, WS_POPUP | WS_DISABLED);
-            SetParent(hView, nullptr);
-            SetWindowPos(hView, HWND_TOP, kViewArea.x, kViewArea.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        }
+        if (GetParam() != BackEnd::kGdi)
+            MakeViewTopLevel();
         m_direct3d.Choose(GetParam());
         View<IASViewWin>().SetRenderMethod(kRenderMethodDirect3D);
         m_log.Clear();
@@ -187,6 +192,7 @@ TEST_P(ViewDrawingTest, OverlaysAndTheCursorSurviveAMethodSwitchFromAnotherThrea
 
 TEST_F(ViewTest, StepsDownToGdiWhenDirect3DFails)
 {
+    MakeViewTopLevel();
     View<IASViewWin>().SetRenderMethod(kRenderMethodDirect3D);
     ASSERT_EQ(Method(), kRenderMethodDirect3D);
     m_direct3d.Fault("Present");
