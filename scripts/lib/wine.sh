@@ -48,8 +48,8 @@ select_wine() {
     fi
     template=$cache/prefix-$1-$prefix_revision
     cached "${template##*/}" "Creating the $1 Wine prefix (once)" make_template_prefix
-    local compiler=x86_64-w64-mingw32-gcc digest
-    [[ $1 == win64 ]] || compiler=i686-w64-mingw32-gcc
+    local compiler=x86_64-w64-mingw32-gcc-posix digest
+    [[ $1 == win64 ]] || compiler=i686-w64-mingw32-gcc-posix
     digest=$(sha1sum "$root/scripts/lib/launch.c")
     launch_exe=$cache/launch-$1-${digest:0:12}
     cached "${launch_exe##*/}" "Building the $1 launcher" make_launcher "$compiler"
