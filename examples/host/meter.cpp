@@ -52,23 +52,35 @@ double Psnr(const Luma& a, const Luma& b)
 
 } // namespace
 
+void Measurements::AddShown(double dPsnr, uint32_t ulLatencyMs)
+{
+    ++ulShown;
+    ulCorrupt += dPsnr < kCorruptBelowDb;
+    dPsnrSum += dPsnr;
+    ++latencyMs[ulLatencyMs];
+}
+
 Measurements& Measurements::operator+=(const Measurements& other)
 {
     ulSent += other.ulSent;
+    ulShown += other.ulShown;
     ulCorrupt += other.ulCorrupt;
-    psnr.insert(psnr.end(), other.psnr.begin(), other.psnr.end());
-    latencyMs.insert(latencyMs.end(), other.latencyMs.begin(), other.latencyMs.end());
+    dPsnrSum += other.dPsnrSum;
+    for (const auto& [ulMs, ulCount] : other.latencyMs)
+        latencyMs[ulMs] += ulCount;
     return *this;
 }
 
 void Measurements::Print() const
 {
-    std::vector<uint32_t> sorted = latencyMs;
-    std::ranges::sort(sorted);
-    const double dMeanPsnr =
-        psnr.empty() ? 0 : std::reduce(psnr.begin(), psnr.end()) / static_cast<double>(psnr.size());
-    std::printf("sent=%u shown=%zu corrupt=%u psnr=%.1f latency_ms=%u", ulSent, psnr.size(), ulCorrupt, dMeanPsnr,
-                sorted.empty() ? 0 : sorted[sorted.size() / 2]);
+    uint32_t ulMedianMs = 0;
+    for (uint32_t ulBelow = 0; const auto& [ulMs, ulCount] : latencyMs) {
+        ulMedianMs = ulMs;
+        if ((ulBelow += ulCount) > ulShown / 2)
+            break;
+    }
+    std::printf("sent=%u shown=%u corrupt=%u psnr=%.1f latency_ms=%u", ulSent, ulShown, ulCorrupt,
+                ulShown == 0 ? 0 : dPsnrSum / ulShown, ulMedianMs);
 }
 
 void Luma::Read(const PictureBytes& picture)
@@ -135,9 +147,7 @@ void CMeter::OnShown(const PictureBytes& picture)
     const double dPsnr = Psnr(*pCompared, m_shown);
 
     const std::lock_guard lock(m_mutex);
-    m_measurements.psnr.push_back(dPsnr);
-    m_measurements.latencyMs.push_back(ulNow - pSource->ulTimeMs);
-    m_measurements.ulCorrupt += dPsnr < kCorruptBelowDb;
+    m_measurements.AddShown(dPsnr, ulNow - pSource->ulTimeMs);
 }
 
 Measurements CMeter::Read() const

@@ -4,18 +4,21 @@
 #include "vantu/video_frame.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+// Totals rather than one entry for each picture shown, since they are read every second of a call of any length.
 struct Measurements
 {
     uint32_t ulSent = 0;
+    uint32_t ulShown = 0;
     uint32_t ulCorrupt = 0;
-    // One entry for each picture shown.
-    std::vector<double> psnr;
-    std::vector<uint32_t> latencyMs;
+    double dPsnrSum = 0;
+    std::map<uint32_t, uint32_t> latencyMs; // how many pictures took that long
 
+    void AddShown(double dPsnr, uint32_t ulLatencyMs);
     Measurements& operator+=(const Measurements& other);
     // "sent=N shown=N corrupt=N psnr=DB latency_ms=MEDIAN"
     void Print() const;
