@@ -89,5 +89,5 @@ int main()
     bench::Report("soak_memory_growth", bench::Median(last.memory) / bench::Median(second.memory) - 1);
     bench::Report("soak_handle_growth", bench::Median(last.handles) - bench::Median(second.handles));
     bench::Report("soak_corrupt_frames", total.ulCorrupt);
-    bench::Report("soak_frames_shown", static_cast<double>(total.psnr.size()));
+    bench::Report("soak_frames_shown", total.ulShown);
 }

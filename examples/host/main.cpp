@@ -47,7 +47,7 @@ bool RunDemo(GVeneer& veneer, const Options& options)
         return RunRoom(veneer, options);
     const Measurements result = options.mode == "share" ? RunShare(veneer, options) : RunCall(veneer, options);
     result.Print();
-    return !result.psnr.empty() && result.ulCorrupt == 0;
+    return result.ulShown != 0 && result.ulCorrupt == 0;
 }
 
 } // namespace

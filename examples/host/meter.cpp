@@ -17,13 +17,14 @@ constexpr double kCorruptBelowDb = 25;
 constexpr double kIdenticalDb = 99;
 
 // Each pixel is the mean of those that it covers; when enlarging, of the nearest.
-Luma Resize(const Luma& from, vantu::VideoSize size)
+void Resize(const Luma& from, vantu::VideoSize size, Luma& to)
 {
     const auto edges = [](uint32_t i, uint32_t ulFrom, uint32_t ulTo) {
         return std::pair(i * ulFrom / ulTo, std::max(i * ulFrom / ulTo + 1, ((i + 1) * ulFrom + ulTo - 1) / ulTo));
     };
-    Luma to{size, {}};
-    to.pixels.reserve(size_t{size.ulWidth} * size.ulHeight);
+    to.size = size;
+    to.pixels.resize(size_t{size.ulWidth} * size.ulHeight);
+    uint8_t* pOut = to.pixels.data();
     for (uint32_t y = 0; y < size.ulHeight; ++y) {
         const auto [ulTop, ulBottom] = edges(y, from.size.ulHeight, size.ulHeight);
         for (uint32_t x = 0; x < size.ulWidth; ++x) {
@@ -34,10 +35,9 @@ Luma Resize(const Luma& from, vantu::VideoSize size)
                 ulSum = std::accumulate(pRow + ulLeft, pRow + ulRight, ulSum);
             }
             const uint32_t ulCount = (ulBottom - ulTop) * (ulRight - ulLeft);
-            to.pixels.push_back(static_cast<uint8_t>((ulSum + ulCount / 2) / ulCount));
+            *pOut++ = static_cast<uint8_t>((ulSum + ulCount / 2) / ulCount);
         }
     }
-    return to;
 }
 
 double Psnr(const Luma& a, const Luma& b)
@@ -52,83 +52,102 @@ double Psnr(const Luma& a, const Luma& b)
 
 } // namespace
 
+void Measurements::AddShown(double dPsnr, uint32_t ulLatencyMs)
+{
+    ++ulShown;
+    ulCorrupt += dPsnr < kCorruptBelowDb;
+    dPsnrSum += dPsnr;
+    ++latencyMs[ulLatencyMs];
+}
+
 Measurements& Measurements::operator+=(const Measurements& other)
 {
     ulSent += other.ulSent;
+    ulShown += other.ulShown;
     ulCorrupt += other.ulCorrupt;
-    psnr.insert(psnr.end(), other.psnr.begin(), other.psnr.end());
-    latencyMs.insert(latencyMs.end(), other.latencyMs.begin(), other.latencyMs.end());
+    dPsnrSum += other.dPsnrSum;
+    for (const auto& [ulMs, ulCount] : other.latencyMs)
+        latencyMs[ulMs] += ulCount;
     return *this;
 }
 
 void Measurements::Print() const
 {
-    std::vector<uint32_t> sorted = latencyMs;
-    std::ranges::sort(sorted);
-    const double dMeanPsnr =
-        psnr.empty() ? 0 : std::reduce(psnr.begin(), psnr.end()) / static_cast<double>(psnr.size());
-    std::printf("sent=%u shown=%zu corrupt=%u psnr=%.1f latency_ms=%u", ulSent, psnr.size(), ulCorrupt, dMeanPsnr,
-                sorted.empty() ? 0 : sorted[sorted.size() / 2]);
-}
-
-Luma Luma::OfPlanar(const uint8_t* pData, uint32_t ulPitch, const vantu::VideoRegion& region)
-{
-    Luma luma{{region.ulWidth, region.ulHeight}, std::vector<uint8_t>(size_t{region.ulWidth} * region.ulHeight)};
-    for (size_t y = 0; y < region.ulHeight; ++y)
-        std::copy_n(pData + (region.ulY + y) * ulPitch + region.ulX, region.ulWidth, &luma.pixels[y * region.ulWidth]);
-    return luma;
-}
-
-Luma Luma::OfBgra(const uint8_t* pData, uint32_t ulPitchPixels, const vantu::VideoRegion& region)
-{
-    Luma luma{{region.ulWidth, region.ulHeight}, {}};
-    luma.pixels.reserve(size_t{region.ulWidth} * region.ulHeight);
-    for (size_t y = 0; y < region.ulHeight; ++y) {
-        const uint8_t* p = pData + 4 * ((region.ulY + y) * ulPitchPixels + region.ulX);
-        for (uint32_t x = 0; x < region.ulWidth; ++x, p += 4)
-            luma.pixels.push_back(
-                static_cast<uint8_t>(16 + (25 * p[0] + 129 * p[1] + 66 * p[2] + 128) / 256)); // BT.601
+    uint32_t ulMedianMs = 0;
+    for (uint32_t ulBelow = 0; const auto& [ulMs, ulCount] : latencyMs) {
+        ulMedianMs = ulMs;
+        if ((ulBelow += ulCount) > ulShown / 2)
+            break;
     }
-    return luma;
+    std::printf("sent=%u shown=%u corrupt=%u psnr=%.1f latency_ms=%u", ulSent, ulShown, ulCorrupt,
+                ulShown == 0 ? 0 : dPsnrSum / ulShown, ulMedianMs);
 }
 
-void CMeter::OnSource(const Luma& picture)
+void Luma::Read(const PictureBytes& picture)
+{
+    const vantu::VideoRegion& region = picture.region;
+    size = {region.ulWidth, region.ulHeight};
+    pixels.resize(size_t{region.ulWidth} * region.ulHeight);
+    uint8_t* pOut = pixels.data();
+    for (size_t y = 0; y < region.ulHeight; ++y) {
+        const size_t first = (region.ulY + y) * picture.ulPitchPixels + region.ulX;
+        if (picture.layout == PictureBytes::Layout::kPlanar) {
+            pOut = std::copy_n(picture.pData + first, region.ulWidth, pOut);
+            continue;
+        }
+        const uint8_t* p = picture.pData + 4 * first;
+        for (uint32_t x = 0; x < region.ulWidth; ++x, p += 4)
+            *pOut++ = static_cast<uint8_t>(16 + (25 * p[0] + 129 * p[1] + 66 * p[2] + 128) / 256); // BT.601
+    }
+}
+
+void CMeter::OnSource(const PictureBytes& picture)
 {
     const uint32_t ulNow = timeGetTime();
-    const Luma thumbnail = Resize(picture, kThumbnail);
-    const size_t nKept = std::max(kFewestSourcesKept, kSourceBytesKept / picture.pixels.size());
-    const std::lock_guard lock(m_mutex);
-    std::shared_ptr<Source> pSource;
-    while (m_sources.size() >= nKept) {
-        pSource = std::move(m_sources.back());
-        m_sources.pop_back();
-    }
-    // The pictures kept outlive the many made in the meantime: giving each new one the block of the oldest, unless a
-    // comparison still holds it, keeps the heap from fragmenting.
-    if (!pSource || pSource.use_count() != 1)
+    const size_t nKept =
+        std::max(kFewestSourcesKept,
+                 kSourceBytesKept / std::max<size_t>(1, size_t{picture.region.ulWidth} * picture.region.ulHeight));
+    std::shared_ptr<Source> pSource = TakeOldest(nKept);
+    if (!pSource)
         pSource = std::make_shared<Source>();
-    pSource->picture.size = picture.size;
-    pSource->picture.pixels.assign(picture.pixels.begin(), picture.pixels.end());
-    pSource->thumbnail.size = thumbnail.size;
-    pSource->thumbnail.pixels.assign(thumbnail.pixels.begin(), thumbnail.pixels.end());
+    pSource->picture.Read(picture);
+    Resize(pSource->picture, kThumbnail, pSource->thumbnail);
     pSource->ulTimeMs = ulNow;
+    const std::lock_guard lock(m_mutex);
     m_sources.push_front(std::move(pSource));
 }
 
-void CMeter::OnShown(const Luma& picture)
+// The pictures kept outlive the many made in the meantime: giving each new one the block of the oldest, unless a
+// comparison still holds it, keeps the heap from fragmenting. When pictures grew, fewer are kept.
+std::shared_ptr<CMeter::Source> CMeter::TakeOldest(size_t nKept)
+{
+    const std::lock_guard lock(m_mutex);
+    std::shared_ptr<Source> pOldest;
+    while (m_sources.size() >= nKept) {
+        pOldest = std::move(m_sources.back());
+        m_sources.pop_back();
+    }
+    return pOldest && pOldest.use_count() == 1 ? pOldest : nullptr;
+}
+
+void CMeter::OnShown(const PictureBytes& picture)
 {
     const uint32_t ulNow = timeGetTime();
-    const std::shared_ptr<const Source> pSource = FindSource(Resize(picture, kThumbnail));
+    const std::lock_guard shownLock(m_shownMutex);
+    m_shown.Read(picture);
+    Resize(m_shown, kThumbnail, m_shownThumbnail);
+    const std::shared_ptr<const Source> pSource = FindSource(m_shownThumbnail);
     if (!pSource)
         return;
-    const bool bScaled = pSource->picture.size != picture.size;
-    const double dPsnr =
-        bScaled ? Psnr(Resize(pSource->picture, picture.size), picture) : Psnr(pSource->picture, picture);
+    const Luma* pCompared = &pSource->picture;
+    if (pSource->picture.size != m_shown.size) {
+        Resize(pSource->picture, m_shown.size, m_scaledSource);
+        pCompared = &m_scaledSource;
+    }
+    const double dPsnr = Psnr(*pCompared, m_shown);
 
     const std::lock_guard lock(m_mutex);
-    m_measurements.psnr.push_back(dPsnr);
-    m_measurements.latencyMs.push_back(ulNow - pSource->ulTimeMs);
-    m_measurements.ulCorrupt += dPsnr < kCorruptBelowDb;
+    m_measurements.AddShown(dPsnr, ulNow - pSource->ulTimeMs);
 }
 
 Measurements CMeter::Read() const

@@ -185,13 +185,13 @@ KvResult CParticipant::OnRecvDecrypt(uint32_t, uint8_t, const uint8_t* pData, ui
 KvResult CParticipant::OnCaptureVideoData(VideoCaptureHandle, const uint8_t* pData, uint32_t,
                                           const VideoFormat* pFormat, const VideoRegion* pRegion)
 {
-    m_meter.OnSource(Luma::OfPlanar(pData, pFormat->ulWidth, *pRegion));
+    m_meter.OnSource({pData, pFormat->ulWidth, *pRegion});
     return kOk;
 }
 
 KvResult CParticipant::OnRecvVideoData(uint32_t ulSSRC, const uint8_t* pData, uint32_t, const VideoFormat* pFormat,
                                        const VideoRegion* pRegion, uint32_t)
 {
-    m_watched.at(ulSSRC).pSpeaker->m_meter.OnShown(Luma::OfPlanar(pData, pFormat->ulWidth, *pRegion));
+    m_watched.at(ulSSRC).pSpeaker->m_meter.OnShown({pData, pFormat->ulWidth, *pRegion});
     return kOk;
 }

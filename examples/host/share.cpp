@@ -64,7 +64,7 @@ private:
     KvResult OnASCaptureASData(ASCaptureHandle, uint32_t, const uint8_t* pData, uint32_t, const ASFormat* pFormat,
                                const ASRgn* prgnValid, const ASRgn*, uint32_t, const ASSize*, uint32_t) override
     {
-        m_meter.OnSource(Luma::OfBgra(pData, pFormat->ulWidth, *prgnValid));
+        m_meter.OnSource({pData, pFormat->ulWidth, *prgnValid, PictureBytes::Layout::kBgra});
         return kOk;
     }
     KvResult OnASRecvASData(uint32_t, uint32_t, const uint8_t* pData, uint32_t, const ASFormat* pFormat,
@@ -79,7 +79,7 @@ private:
     }
     KvResult MeasureShown(const uint8_t* pData, const ASFormat& format, const ASRgn& rgnValid)
     {
-        m_meter.OnShown(Luma::OfPlanar(pData, format.ulWidth, rgnValid));
+        m_meter.OnShown({pData, format.ulWidth, rgnValid});
         return kOk;
     }
 

@@ -5,6 +5,7 @@
 #include "support/loaded_engine.h"
 #include "test_scene/test_scene.h"
 #include "vantu/video_capturer.h"
+#include "virtual_camera/camera_model.h"
 #include "virtual_camera/virtual_camera.h"
 
 namespace vantu {
@@ -83,6 +84,37 @@ TEST_F(VirtualCameraTest, PlaysAClipInALoop)
     for (const auto& received : Capture(0, nullptr, 3))
         strShown += static_cast<char>(LumaOf(received.pFrame.Get()).At(3, 1));
     EXPECT_EQ(strShown.substr(0, 3), "aba");
+}
+
+// A camera plays for as long as a call lasts, so it draws each picture where it drew the one before.
+TEST(ScenePainterTest, PaintsEachPictureInTheBlockOfTheOneBefore)
+{
+    constexpr uint32_t kWidth = 640;
+    constexpr uint32_t kHeight = 360;
+    struct Layout
+    {
+        GUID subtype;
+        uint32_t ulLumaStep;
+        size_t bytes;
+    };
+    const Layout layouts[] = {{MEDIASUBTYPE_YUY2, 2, kWidth * kHeight * 2},
+                              {kSubtypeI420, 1, kWidth * kHeight * 3 / 2},
+                              {MEDIASUBTYPE_NV12, 1, kWidth * kHeight * 3 / 2}};
+    const CameraModel::Painter paint = ScenePainter(1);
+    for (const auto& [subtype, ulLumaStep, bytes] : layouts) {
+        const CameraFormat format(subtype, kWidth, kHeight);
+        std::vector<uint8_t> picture;
+        paint(format.type, 0, picture);
+        const uint8_t* pBlock = picture.data();
+        for (uint32_t ulNumber = 1; ulNumber < 4; ++ulNumber) {
+            paint(format.type, ulNumber, picture);
+            EXPECT_EQ(picture.data(), pBlock);
+            ASSERT_EQ(picture.size(), bytes);
+            const LumaView luma{picture.data(), static_cast<ptrdiff_t>(kWidth * ulLumaStep), kWidth, kHeight,
+                                ulLumaStep};
+            EXPECT_EQ(ReadSceneMark(luma), (SceneMark{1, ulNumber}));
+        }
+    }
 }
 
 } // namespace

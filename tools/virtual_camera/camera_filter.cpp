@@ -166,8 +166,10 @@ private:
         using Clock = std::chrono::steady_clock;
         const std::chrono::nanoseconds interval(VideoHeaderOf(CurrentMediaType())->TimePerFrameOrDefault() * 100);
         Clock::time_point due = Clock::now();
+        // One block for all the pictures: a new one for each would leave the heap full of holes.
+        std::vector<uint8_t> picture;
         for (uint32_t ulNumber = 0;; ++ulNumber) {
-            const std::vector<uint8_t> picture = m_model.painter(CurrentMediaType(), ulNumber);
+            m_model.painter(CurrentMediaType(), ulNumber, picture);
             due = std::max(due, Clock::now());
             {
                 std::unique_lock guard(m_model.lock);

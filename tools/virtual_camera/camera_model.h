@@ -74,8 +74,8 @@ struct CrossbarInput
 // Set the first groups before the camera is used; take the lock for the last group while it is in use.
 struct CameraModel
 {
-    // Makes the bytes of picture ulNumber in the given type.
-    using Painter = std::function<std::vector<uint8_t>(const CMediaType& type, uint32_t ulNumber)>;
+    // Writes the bytes of picture ulNumber in the given type into picture, keeping its block when it is large enough.
+    using Painter = std::function<void(const CMediaType& type, uint32_t ulNumber, std::vector<uint8_t>& picture)>;
     using Sender = std::function<HRESULT(std::span<const uint8_t> picture, const uint8_t** ppWritten,
                                          const CMediaType* pNewType)>;
 

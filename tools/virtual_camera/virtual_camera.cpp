@@ -4,6 +4,9 @@
 #include "virtual_camera/device_enumerator.h"
 #include "virtual_camera/hot_plug.h"
 
+#include <algorithm>
+#include <mutex>
+
 namespace vantu {
 namespace {
 
@@ -27,9 +30,9 @@ CDeviceEnumeratorOverride::Cameras ListCameras()
     return g_cameras;
 }
 
-std::vector<uint8_t> ToYuy2(ScenePicture& picture)
+void ToYuy2(ScenePicture& picture, std::vector<uint8_t>& packed)
 {
-    std::vector<uint8_t> packed(picture.LumaSize() * 2);
+    packed.resize(picture.LumaSize() * 2);
     const size_t pairs = picture.ulWidth / 2;
     for (size_t y = 0; y < picture.ulHeight; ++y) {
         const uint8_t* pY = picture.Y() + y * picture.ulWidth;
@@ -43,29 +46,43 @@ std::vector<uint8_t> ToYuy2(ScenePicture& picture)
             pOut[4 * x + 3] = pV[x];
         }
     }
-    return packed;
 }
 
-std::vector<uint8_t> ToNv12(ScenePicture& picture)
+void ToNv12(ScenePicture& picture, std::vector<uint8_t>& packed)
 {
-    std::vector<uint8_t> packed = picture.data;
+    packed.resize(picture.data.size());
+    std::copy(picture.Y(), picture.U(), packed.data());
     uint8_t* pOut = packed.data() + picture.LumaSize();
     for (size_t sample = 0; sample < picture.LumaSize() / 4; ++sample) {
         *pOut++ = picture.U()[sample];
         *pOut++ = picture.V()[sample];
     }
-    return packed;
 }
 
+// Each picture is drawn where the one before it was. More than one filter of a camera may play it, so it is locked.
 CameraModel::Painter PainterOf(std::function<void(uint32_t ulNumber, ScenePicture&)> draw)
 {
-    return [draw = std::move(draw)](const CMediaType& type, uint32_t ulNumber) {
+    struct Canvas
+    {
+        std::mutex lock;
+        ScenePicture picture{0, 0};
+    };
+    return [draw = std::move(draw), pCanvas = std::make_shared<Canvas>()](const CMediaType& type, uint32_t ulNumber,
+                                                                          std::vector<uint8_t>& bytes) {
         const BITMAPINFOHEADER& bitmap = VideoHeaderOf(type)->bitmap;
-        ScenePicture picture(static_cast<uint32_t>(bitmap.biWidth), static_cast<uint32_t>(bitmap.biHeight));
+        const auto ulWidth = static_cast<uint32_t>(bitmap.biWidth);
+        const auto ulHeight = static_cast<uint32_t>(bitmap.biHeight);
+        const std::lock_guard guard(pCanvas->lock);
+        ScenePicture& picture = pCanvas->picture;
+        if (picture.ulWidth != ulWidth || picture.ulHeight != ulHeight)
+            picture = ScenePicture(ulWidth, ulHeight);
         draw(ulNumber, picture);
         if (type.subtype == MEDIASUBTYPE_YUY2)
-            return ToYuy2(picture);
-        return type.subtype == MEDIASUBTYPE_NV12 ? ToNv12(picture) : std::move(picture.data);
+            ToYuy2(picture, bytes);
+        else if (type.subtype == MEDIASUBTYPE_NV12)
+            ToNv12(picture, bytes);
+        else
+            bytes.assign(picture.data.begin(), picture.data.end());
     };
 }
 
