@@ -1,5 +1,6 @@
 #include "support/codecs.h"
 #include "support/scenes.h"
+#include "tov/h264/bit_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,69 @@ TEST(Encoder, ANewSizeRestartsOnlyItsOwnLayerAndIdsGoOn)
     EXPECT_FALSE(pictures[0].StandsAlone());
     EXPECT_TRUE(pictures[1].StandsAlone());
     EXPECT_EQ(pictures[1].info.PicId, 7);
+}
+
+// A size that returns takes back the encoder it had: its next IDR goes on with that encoder's idr_pic_id, where a
+// new one would start again from the same.
+TEST(Encoder, ASizeThatReturnsRestartsWithAnIdrOfItsOwnEncoder)
+{
+    CTestEncoder encoder;
+    encoder.Configure({Layer(kWidth, kHeight, 30, kBitRate)});
+    const auto first = EncodeScene(encoder, kWidth, kHeight, 3);
+    encoder.Configure({Layer(120, 72, 30, kBitRate)});
+    ASSERT_FALSE(EncodeScene(encoder, kWidth, kHeight, 3, 3).empty());
+    encoder.Configure({Layer(kWidth, kHeight, 30, kBitRate)});
+    const auto back = EncodeScene(encoder, kWidth, kHeight, 4, 6);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(back.empty());
+    ASSERT_TRUE(back.front().StandsAlone());
+    EXPECT_NE(back.front().info.IFlag, kTovIFlagNone);
+
+    // Of an IDR picture from an encoder that codes only frames, in 4:2:0 without scaling lists.
+    const auto idrOf = [](const CodedLayer& picture) {
+        std::vector<ByteVector> parameterSets;
+        uint32_t frameNumBits = 0;
+        for (const ByteVector& nal : picture.nals) {
+            codec::CBitReader reader(nal);
+            if (NalTypeOf(nal) == 7) {
+                const uint32_t profile = reader.Bits(8);
+                reader.Bits(16);   // constraints, level_idc
+                reader.Unsigned(); // seq_parameter_set_id
+                if (profile >= 100) {
+                    EXPECT_EQ(reader.Unsigned(), 1u); // chroma_format_idc
+                    reader.Unsigned();                // bit depths
+                    reader.Unsigned();
+                    reader.Flag();
+                    EXPECT_FALSE(reader.Flag()); // seq_scaling_matrix_present_flag
+                }
+                frameNumBits = reader.Unsigned() + 4;
+            }
+            if (NalTypeOf(nal) == 7 || NalTypeOf(nal) == 8) {
+                parameterSets.push_back(nal);
+            } else if (NalTypeOf(nal) == 5) {
+                reader.Unsigned(); // first_mb_in_slice
+                reader.Unsigned(); // slice_type
+                reader.Unsigned(); // pic_parameter_set_id
+                EXPECT_EQ(reader.Bits(frameNumBits), 0u);
+                const uint32_t idrPicId = reader.Unsigned();
+                EXPECT_FALSE(reader.Failed());
+                return std::pair(idrPicId, parameterSets);
+            }
+        }
+        ADD_FAILURE() << "no IDR slice";
+        return std::pair(UINT32_MAX, parameterSets);
+    };
+    const auto [firstIdrPicId, firstSets] = idrOf(first.front());
+    const auto [backIdrPicId, backSets] = idrOf(back.front());
+    EXPECT_NE(firstIdrPicId, UINT32_MAX);
+    EXPECT_EQ(backIdrPicId, firstIdrPicId + 1);
+    EXPECT_EQ(backSets, firstSets);
+
+    CTestDecoder decoder;
+    for (const CodedLayer& picture : back)
+        ASSERT_EQ(decoder.Decode(picture.stream), Code_Ok) << "picture " << picture.info.PicId;
+    EXPECT_EQ(decoder.Picture().Width(), kWidth);
+    EXPECT_GT(Psnr(decoder.Picture(), MovingScene(kWidth, kHeight, 9)), 35);
 }
 
 TEST(Encoder, RequestsWaitForTheirLayerAndTouchNoOther)

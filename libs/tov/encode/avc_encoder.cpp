@@ -24,6 +24,10 @@ constexpr int kLeastScreenQp = 20;
 
 constexpr EProfileIdc kProfiles[] = {PRO_BASELINE, PRO_MAIN, PRO_HIGH};
 
+// Rebuilding an encoder at every change of size frees megabytes of pictures that the heap then cannot hand out again.
+// A sender moves between a few sizes as its bandwidth changes.
+constexpr size_t kMostParked = 3;
+
 float LibraryFrameRate(const CAvcEncoder::Settings& settings)
 {
     return std::clamp(settings.frameRate, kLeastFrameRate, kMostFrameRate);
@@ -138,8 +142,13 @@ tovResult CAvcEncoder::Configure(const Settings& settings)
 
 bool CAvcEncoder::Open()
 {
-    m_pEncoder.reset();
+    Park();
     m_bIdrPending = true;
+    m_bScreenMode = WantsScreenMode();
+    m_shape = {m_settings.format, m_bScreenMode, m_settings.temporalLayers};
+    if (Resume())
+        return true;
+
     ISVCEncoder* pEncoder = nullptr;
     if (WelsCreateSVCEncoder(&pEncoder) != 0)
         return false;
@@ -150,11 +159,34 @@ bool CAvcEncoder::Open()
     pEncoder->SetOption(ENCODER_OPTION_TRACE_LEVEL, &traceLevel);
     pEncoder->SetOption(ENCODER_OPTION_TRACE_CALLBACK, &traceCallback);
 
-    m_bScreenMode = WantsScreenMode();
     const SEncParamExt parameters = ParametersFor(*pEncoder, m_settings, m_bScreenMode);
     if (pEncoder->InitializeExt(&parameters) != cmResultSuccess)
         m_pEncoder.reset();
     return m_pEncoder != nullptr;
+}
+
+void CAvcEncoder::Park()
+{
+    if (!m_pEncoder)
+        return;
+    if (m_parked.size() == kMostParked)
+        m_parked.erase(m_parked.begin());
+    m_parked.push_back({m_shape, std::move(m_pEncoder)});
+}
+
+// Takes back a parked encoder of the current shape. Its next picture is an IDR, which also clears its references and
+// long-term marks; its rate control goes on from what it had learnt of the stream.
+bool CAvcEncoder::Resume()
+{
+    const auto parked = std::ranges::find(m_parked, m_shape, &Parked::shape);
+    if (parked == m_parked.end())
+        return false;
+    m_pEncoder = std::move(parked->pEncoder);
+    m_parked.erase(parked);
+    if (ApplyRates())
+        return true;
+    m_pEncoder.reset();
+    return false;
 }
 
 // Applies the settings to the running encoder, if it can take them.
@@ -168,9 +200,18 @@ bool CAvcEncoder::Adjust(const Settings& previous)
         if (m_settings.temporalLayers > previous.temporalLayers || m_settings.format.bLongTerm)
             return false;
         SEncParamExt parameters = ParametersFor(*m_pEncoder, m_settings, m_bScreenMode);
-        return m_pEncoder->SetOption(ENCODER_OPTION_SVC_ENCODE_PARAM_EXT, &parameters) == cmResultSuccess;
+        if (m_pEncoder->SetOption(ENCODER_OPTION_SVC_ENCODE_PARAM_EXT, &parameters) != cmResultSuccess) {
+            m_pEncoder.reset(); // half changed: none to park
+            return false;
+        }
+        m_shape.temporalLayers = m_settings.temporalLayers;
+        return true;
     }
+    return ApplyRates();
+}
 
+bool CAvcEncoder::ApplyRates()
+{
     float frameRate = LibraryFrameRate(m_settings);
     SBitrateInfo bitRate{SPATIAL_LAYER_ALL, LibraryBitRate(m_settings)};
     int complexity = m_settings.bFast ? LOW_COMPLEXITY : MEDIUM_COMPLEXITY;

@@ -61,17 +61,40 @@ private:
     {
         void operator()(ISVCEncoder* pEncoder) const;
     };
+    using EncoderPtr = std::unique_ptr<ISVCEncoder, Deleter>;
+
+    // What a library encoder was built for: nothing of it changes without building another.
+    struct Shape
+    {
+        Format format;
+        bool bScreenMode = false;
+        int temporalLayers = 1;
+
+        bool operator==(const Shape&) const = default;
+    };
+
+    // One that a change of format has set aside, to take back when the format returns.
+    struct Parked
+    {
+        Shape shape;
+        EncoderPtr pEncoder;
+    };
 
     bool WantsScreenMode() const { return m_settings.format.bScreen && !m_screen.SeesFilm(); }
     bool Open();
+    void Park();
+    bool Resume();
     bool Adjust(const Settings& previous);
+    bool ApplyRates();
     tovResult EncodeScreen(const Picture& screen, CodedPicture& coded);
     std::optional<Picture> FillMacroblocks(const Picture& screen);
     tovResult EncodeFrame(const Picture& picture, CodedPicture& coded);
     bool ReadHeader(CodedPicture& coded);
     tovResult Fail();
 
-    std::unique_ptr<ISVCEncoder, Deleter> m_pEncoder;
+    EncoderPtr m_pEncoder;
+    Shape m_shape; // of m_pEncoder
+    std::vector<Parked> m_parked; // the longest parked first
     Settings m_settings;
     CParameterSets m_sets;
     CScreenWatcher m_screen;
