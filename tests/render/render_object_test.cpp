@@ -363,8 +363,8 @@ TEST_F(SharingObject, FaultingReleaseIsTracedAsItsOperation)
         }
         m_direct3d.Clear(szRelease);
         m_direct3d.Clear("CreateTexture");
-        EXPECT_EQ(m_log.Count(std::string("Vantu::") + szOperation + "() SafeRelease() occur an exception! f["), 1U);
-        EXPECT_EQ(m_log.Count("SafeRelease() occur an exception!"), 1U);
+        EXPECT_EQ(m_log.Count(CScriptedDirect3D::ReleaseFaultTrace(szOperation)), 1U);
+        EXPECT_EQ(m_log.Count(CScriptedDirect3D::kAnyReleaseFault), 1U);
         if (m_pObject) {
             Image expected = video;
             if (act != Act::kRemovePicture)

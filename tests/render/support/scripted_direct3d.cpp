@@ -116,6 +116,11 @@ void CScriptedDirect3D::Answer(const std::string& strCall, HRESULT hr, size_t nT
     std::fill_n(std::back_inserter(m_calls[strCall].steps), nTimes, Step{hr});
 }
 
+std::string CScriptedDirect3D::ReleaseFaultTrace(const std::string& strOperation)
+{
+    return "Vantu::" + strOperation + "() " + kAnyReleaseFault + " f[";
+}
+
 void CScriptedDirect3D::Fault(const std::string& strCall)
 {
     const CAutoLock lock(m_cs);

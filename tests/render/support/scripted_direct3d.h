@@ -72,6 +72,9 @@ public:
     // "ReleaseShader", "ReleaseBuffer", "ReleaseView", "ReleaseDirect3D") crashes only after it was made.
     void Answer(const std::string& strCall, HRESULT hr, size_t nTimes = 1);
     void Fault(const std::string& strCall);
+    // What the engine traces for a release that crashed, in the operation named "Class::Operation", and for any.
+    static std::string ReleaseFaultTrace(const std::string& strOperation);
+    static constexpr const char* kAnyReleaseFault = "SafeRelease() occur an exception!";
     // Lets that many calls through before what is queued next.
     void Pass(const std::string& strCall, size_t nTimes);
     void Clear(const std::string& strCall);

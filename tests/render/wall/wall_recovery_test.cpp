@@ -385,7 +385,6 @@ TEST_F(WallRecovery, FaultingReleaseIsTracedAsItsOperation)
     for (const auto& [backEnd, szRelease, act, szOperation, nPassed] : cases) {
         SCOPED_TRACE(testing::Message() << NameOf(backEnd) << ' ' << szRelease << ' ' << szOperation);
         StartScene(backEnd);
-        const std::string strTrace = std::string("Vantu::") + szOperation + "() SafeRelease() occur an exception! f[";
         m_log.Clear();
 
         m_direct3d.Pass(szRelease, nPassed);
@@ -398,9 +397,9 @@ TEST_F(WallRecovery, FaultingReleaseIsTracedAsItsOperation)
             Stop();
             break;
         }
-        EXPECT_TRUE(PumpUntilTraced(strTrace));
+        EXPECT_TRUE(PumpUntilTraced(CScriptedDirect3D::ReleaseFaultTrace(szOperation)));
         m_direct3d.Clear(szRelease);
-        EXPECT_EQ(m_log.Count("SafeRelease() occur an exception!"), 1U);
+        EXPECT_EQ(m_log.Count(CScriptedDirect3D::kAnyReleaseFault), 1U);
         if (act == Act::kRemoveOverlay)
             m_pTile->AddForegroundPicture(1, &overlay);
         if (m_pWall)
