@@ -8,6 +8,12 @@
 
 #include <filesystem>
 
+#if defined(_WIN32)
+#include <objbase.h>
+
+#include <thread>
+#endif
+
 namespace vantu {
 namespace {
 
@@ -133,6 +139,33 @@ TEST_F(HostTest, UnknownSetsAndMethodsGiveNull)
         EXPECT_EQ(m_engine.GetMethod(szName), nullptr);
     EXPECT_EQ(m_log->Count("GetMethod() invalid argument!"), 3U);
 }
+
+#if defined(_WIN32)
+// A host's window thread is often in a single-threaded apartment already: the engine warns, and serves it as it is.
+TEST_F(HostTest, AThreadInAnotherApartmentIsWarnedOfAndServed)
+{
+    GContent& content = m_engine.Content();
+    std::thread([&] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+        EXPECT_EQ(content.Init(), kOk);
+        EXPECT_EQ(content.InitThreadContext(), kOk);
+        EXPECT_EQ(content.Uninit(), kOk);
+        CoUninitialize();
+    }).join();
+
+    size_t nWarnings = 0;
+    for (const CTraceLog::Line& line : m_log->Lines()) {
+        const bool bChangedMode =
+            line.strText.starts_with("CContent::Init() CoInitializeEx failed.   RPC_E_CHANGED_MODE!") ||
+            line.strText.starts_with("CContent::InitThreadContext() CoInitialize failed.   RPC_E_CHANGED_MODE!");
+        if (bChangedMode && line.level == kTraceWarning)
+            ++nWarnings;
+    }
+    EXPECT_EQ(nWarnings, 2U);
+    EXPECT_TRUE(m_log->Has("CContent::Uninit() end."));
+    EXPECT_EQ(m_log->Errors(), "");
+}
+#endif
 
 } // namespace
 } // namespace vantu
