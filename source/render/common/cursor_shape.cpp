@@ -1,5 +1,7 @@
 #include "render/common/cursor_shape.h"
 
+#include "core/arithmetic.h"
+
 #include <algorithm>
 
 namespace vantu {
@@ -18,11 +20,6 @@ constexpr size_t kBgraBytes = kBgraBits / 8;
 uint64_t IconRowBytes(uint64_t bits)
 {
     return (bits + 15) / 16 * 2;
-}
-
-bool GetMaskBit(uint32_t ulIndex, const uint8_t* pRow)
-{
-    return pRow[ulIndex / 8] & (0x80 >> ulIndex % 8);
 }
 
 uint32_t MonochromeTexel(bool bAnd, bool bColor)
@@ -64,10 +61,10 @@ std::optional<std::vector<uint32_t>> MakeCursorTexels(const RenderCursorDesc& sh
     for (uint32_t y = 0; y < shape.ulHeight; ++y) {
         const size_t row = size_t{y} * shape.ulBytesPerRow;
         for (uint32_t x = 0; x < shape.ulWidth; ++x) {
-            texels.push_back(
-                shape.bitsPerPixel == kMonochromeBits
-                    ? MonochromeTexel(GetMaskBit(x, shape.pAndBits + row), GetMaskBit(x, shape.pColorBits + row))
-                    : Premultiplied(shape.pColorBits + row + size_t{x} * kBgraBytes));
+            texels.push_back(shape.bitsPerPixel == kMonochromeBits
+                                 ? MonochromeTexel(GetMaskBit(int32_t(x), shape.pAndBits + row) != 0,
+                                                   GetMaskBit(int32_t(x), shape.pColorBits + row) != 0)
+                                 : Premultiplied(shape.pColorBits + row + size_t{x} * kBgraBytes));
         }
     }
     return texels;

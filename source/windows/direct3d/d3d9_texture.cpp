@@ -34,7 +34,8 @@ CallResult CD3d9Texture::SafeCreateTexture(const CD3d9Device& device, const D3d9
 
 bool CD3d9Texture::ReadDesc(const COperationTrace& trace, const char* szCall)
 {
-    if (trace.Check(m_pTexture->GetLevelDesc(0, &m_desc), szCall))
+    const CallResult result = SafeCall([&] { return m_pTexture->GetLevelDesc(0, &m_desc); });
+    if (trace.Check(result, "SafeGetLevelDesc", szCall))
         return true;
     Free(trace.QualifiedName().c_str());
     return false;

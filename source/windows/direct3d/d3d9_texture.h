@@ -24,7 +24,8 @@ public:
     // Guarded; empty after a failure. pUserMemory makes a 9Ex system-memory texture over the caller's pixels. Size()
     // and the rest describe it once ReadDesc has succeeded.
     CallResult SafeCreateTexture(const CD3d9Device& device, const D3d9TextureSpec& spec, void* pUserMemory = nullptr);
-    // Reads the top level's description; a failure traces ", <szCall> failed!" with the code and empties the texture.
+    // Reads the top level's description, guarded; a fault or failure is traced (", <szCall> failed!" with the code) and
+    // empties the texture.
     bool ReadDesc(const COperationTrace& trace, const char* szCall = "GetLevelDesc");
     // Both, with a failed creation traced at that level: ", CreateTexture<szRole> failed!" and the parameters.
     bool Create(const CD3d9Device& device, const D3d9TextureSpec& spec, const COperationTrace& trace,

@@ -53,7 +53,8 @@ struct ScriptedHardware
 //
 // The calls that it knows, with the Ex and Direct3D 11 twins under the same names: CheckDeviceFormat, CreateDevice,
 // Reset (ResizeBuffers too), Present, DeviceState (TestCooperativeLevel, CheckDeviceState, a test present),
-// GetBackBuffer, GetRenderTarget (Direct3D 9), CreateTexture, GetDesc (of an offscreen surface), CreateShader,
+// GetBackBuffer, GetRenderTarget (Direct3D 9), CreateTexture, GetDesc (of an offscreen surface), GetLevelDesc (of a
+// Direct3D 9 texture), CreateShader,
 // CreateBuffer (vertex and constant), Lock (of a texture, and Map), UpdateTexture and Draw; and the releases below.
 class CScriptedDirect3D
 {

@@ -155,6 +155,7 @@ HRESULT STDMETHODCALLTYPE CreateTexture(IDirect3DDevice9* pDevice, UINT uWidth, 
     CScriptedDirect3D::LeaveDirect3D();
     if (SUCCEEDED(hr)) {
         Script<&IDirect3DTexture9::LockRect, "Lock">(*ppTexture);
+        Script<&IDirect3DTexture9::GetLevelDesc, "GetLevelDesc">(*ppTexture);
         ScriptRelease<"ReleaseTexture">(*ppTexture);
     }
     return hr;

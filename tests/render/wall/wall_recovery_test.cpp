@@ -275,7 +275,8 @@ TEST_F(WallRecovery, FailingPlanarPictureIsTracedAsThePlanarPicture)
         HRESULT hr;
         std::vector<const char*> texts;
         uint32_t ulFlags = 0;
-        size_t nPassed = 0; // Calls of szCall that go through first.
+        size_t nPassed = 0;  // Calls of szCall that go through first.
+        bool bFault = false; // The call crashes instead of answering hr.
     };
     const Kind kinds[] = {
         {BackEnd::kDirect3D9Ex,
@@ -334,11 +335,19 @@ TEST_F(WallRecovery, FailingPlanarPictureIsTracedAsThePlanarPicture)
           "CDrawPic_D3d9_YUV420Planar_WithDcc::Draw(), DoDraw failed!"},
          kFrameCubicUpscale,
          2},
+        {BackEnd::kDirect3D9Ex,
+         "GetLevelDesc",
+         S_OK,
+         {"Vantu::CDrawPic_D3d9_YUV420Planar::DoCreateTexture_Dynamic(), SafeGetLevelDesc() occur an exception!",
+          "CDrawPic_D3d9_YUV420Planar::DoCreateTexture(), DoCreateTexture_Dynamic failed."},
+         0,
+         0,
+         true},
     };
     for (const Kind& kind : kinds) {
         StartScene(kind.backEnd, vtNV12);
         m_direct3d.Pass(kind.szCall, kind.nPassed);
-        m_direct3d.Answer(kind.szCall, kind.hr);
+        kind.bFault ? m_direct3d.Fault(kind.szCall) : m_direct3d.Answer(kind.szCall, kind.hr);
         Send(m_pTile, MakeFrameOf(Image::Bars({60, 40}), vtYV12, {}, 180), kind.ulFlags);
         // Before the next colour, which would otherwise be drawn in the same pass and could meet the answer first.
         EXPECT_TRUE(PumpUntilTraced(kind.texts.front())) << kind.texts.front();
