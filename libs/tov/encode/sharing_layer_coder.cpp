@@ -31,6 +31,8 @@ void CSharingLayerCoder::RequestIdr()
     m_keyFlag = kTovIFlagScreenIdr;
 }
 
+// The base chain cannot start again from the picture that the receiver names, as camera video does: OpenH264's screen
+// mode does not predict from a chosen long-term picture (see TranslateConfig). So it starts again with an IDR picture.
 void CSharingLayerCoder::RequestKeyPicture(const tovKeyPictureRequest& request)
 {
     const int chain = std::min<uint32_t>(request.ulTemporalId, ChainCount() - 1);
