@@ -214,6 +214,17 @@ TEST_F(EncodeControllerTest, CoarsePicturesGetMoreBitsUpToALimit)
     EXPECT_TRUE(m_log.Has("curLayerInfo.average_frame_qp = 60"));
 }
 
+TEST_F(EncodeControllerTest, AnIdrPictureEndsTheQuantiserReport)
+{
+    Start(kConnectSingleLayer, kFast);
+    const EncodedLayer frame[] = {{.iFlag = kIFlagIdr, .uAverageQp = 40}, {.uAverageQp = 40}};
+    for (int i = 0; i < 12; ++i) {
+        m_controller.UpdateFrameQpInfo(frame);
+        Second();
+    }
+    EXPECT_EQ(Top().bitrate, 1'200'000u) << "neither the IDR picture nor what follows it counts";
+}
+
 TEST_F(EncodeControllerTest, EasyPicturesTradeBitRateForALevel)
 {
     Start(kConnectMultiLayer, 400'000);
