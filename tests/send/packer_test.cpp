@@ -1,5 +1,6 @@
 #include "send/packet/layer_packer.h"
 #include "send/packet/rs_fec_packer.h"
+#include "support/trace_log.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,21 @@ TEST(RsFecPacker, APeakOfLossHoldsForTenSecondsAndThenItsRunnerUp)
         fec.UpdateLossRatio(ulTime, static_cast<uint16_t>(ulLoss));
         EXPECT_EQ(fec.LossClass(), ulClass) << ulTime;
     }
+}
+
+// Sharing classes a quarter of the report, and its first report only opens the window.
+TEST(RsFecPacker, SharingHoldsAQuarterOfItsPeakForTenSeconds)
+{
+    CASRsFECPacker fec;
+    CTraceLog log;
+    const std::array<uint32_t, 3> reports[] = {{0, 0, 0}, {1000, 400, 3}, {2000, 100, 3}, {13000, 200, 2}};
+    for (const auto& [ulTime, ulLoss, ulClass] : reports) {
+        fec.UpdateLossRatio(ulTime, static_cast<uint16_t>(ulLoss));
+        EXPECT_EQ(fec.LossClass(), ulClass) << ulTime;
+    }
+    EXPECT_FALSE(log.Has("loss_ratio =  0"));
+    EXPECT_TRUE(log.Has("CASRsFECPacker::Pack loss_ratio = 25, max_loss_rate_10s =100, m_fec_level = 3"));
+    EXPECT_TRUE(log.Has("CASRsFECPacker::Pack loss_ratio = 50, max_loss_rate_10s = 50, m_fec_level = 2"));
 }
 
 TEST(RsFecPacker, TheCostliestClassesNeedAHighAverage)
