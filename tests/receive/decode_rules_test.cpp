@@ -176,5 +176,16 @@ TEST_F(SharingRulesTest, AKeyPictureAfterALossIsShownButAsksForTheLostPicture)
     EXPECT_EQ(Take({.usId = 5, .usRefId = 4, .usKeyId = 4}), kDecode);
 }
 
+TEST_F(SharingRulesTest, AFlowThatStepsBackOffersNoReferenceOfTheOldOne)
+{
+    ASSERT_EQ(Take({1, 1, 0, kIdrPicture}), kDecode);
+    ASSERT_EQ(Take({2, 1}), kDecode);
+    ASSERT_EQ(Take({3, 2}), kDecode);
+    ASSERT_EQ(Take({0, 65535}), kRefuse);
+
+    EXPECT_EQ(Take({4, 2, 0, kKeyPicture}), kDecodeWithoutUpdate);
+    EXPECT_EQ(m_request, (SharingRecoveryRequest{0, 2, false, 3, true, 1, true})) << "picture 2 was not found";
+}
+
 } // namespace
 } // namespace vantu::test

@@ -18,9 +18,10 @@ void CPictureHistory::Add(uint16_t usId, bool bDecoded, bool bBase)
         m_bEmpty = false;
     }
 
-    // Ids that step back belong to a new flow, whose pictures must not lean on the later ones of the old flow.
+    // Ids that step back belong to a new flow, whose pictures must not lean on the later ones of the old flow: of
+    // those only their coming is remembered, as if the new flow had hidden them.
     for (; IsNewerSequenceNumber(m_usLastAdded, usId); --m_usLastAdded)
-        Slot(m_usLastAdded).bDecoded = false;
+        Slot(m_usLastAdded) = {.bSeen = Slot(m_usLastAdded).bSeen};
     while (IsNewerSequenceNumber(usId, m_usNewest))
         Slot(++m_usNewest) = {};
 
