@@ -147,6 +147,30 @@ TEST_F(VideoSendChannelTest, TellsPacketsAndObserverTheSameRightAngle)
     }
 }
 
+TEST_F(VideoSendChannelTest, TellsANewLadderTheInputAgain)
+{
+    constexpr std::string_view kSize = "ProcessOneFrame() size change.from 0,0 to 320,180.";
+    constexpr std::string_view kRate = "ProcessOneFrame() fps change.from -1.000000 to ";
+    Start();
+    Frames(3);
+    EXPECT_EQ(m_log.Count(kSize), 1u);
+    EXPECT_EQ(m_log.Count(kRate), 1u);
+
+    Start();
+    Frames(1);
+    EXPECT_EQ(m_log.Count(kSize), 2u);
+    EXPECT_EQ(m_log.Count(kRate), 2u);
+}
+
+TEST_F(VideoSendChannelTest, AssumesThirtyFramesASecondUntilItHasMeasured)
+{
+    Start();
+    const uint32_t ulBefore = Statistics().ulProcessed;
+    EXPECT_EQ(m_pChannel->ReceiveVideoFrame(NextFrame().Get(), NowMs(), nullptr), kOk);
+    ASSERT_TRUE(Eventually([&] { return Statistics().ulProcessed > ulBefore; }));
+    EXPECT_TRUE(m_log.Has("ProcessOneFrame() fps change.from -1.000000 to 30.000000."));
+}
+
 TEST_F(VideoSendChannelTest, OnlyTheNewestFrameWaitsForABusyWorker)
 {
     SetLadder({MakeLevel({{kSize180p, 30, 1'000'000}})}, kConnectMultiLayer);
