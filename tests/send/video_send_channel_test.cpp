@@ -124,6 +124,53 @@ TEST_F(VideoSendChannelTest, LayersShareAStampAndCarryPrioritiesAndRotation)
     EXPECT_EQ(ullSent, m_host.ullBytes);
 }
 
+TEST_F(VideoSendChannelTest, TellsPacketsAndObserverTheSameRightAngle)
+{
+    const struct
+    {
+        uint32_t ulFrameDegrees;
+        uint8_t uQuarterTurns;
+        uint32_t ulObservedDegrees;
+    } cases[] = {
+        {0, 0, 0}, {90, 1, 90}, {180, 2, 180}, {270, 3, 270}, {45, 0, 0}, {360, 0, 0}, {UINT32_MAX - 89, 0, 0},
+    };
+    Start();
+    m_pChannel->SetBitstreamObserver(&m_host);
+    for (const auto& c : cases) {
+        m_ulRotation = c.ulFrameDegrees;
+        m_host.observed.clear();
+        const std::span layers = Frames(1);
+        ASSERT_EQ(layers.size(), 1u);
+        ASSERT_EQ(m_host.observed.size(), 1u);
+        EXPECT_EQ(layers[0].elements.rotation, c.uQuarterTurns) << c.ulFrameDegrees;
+        EXPECT_EQ(m_host.observed[0].ulRotation, c.ulObservedDegrees) << c.ulFrameDegrees;
+    }
+}
+
+TEST_F(VideoSendChannelTest, TellsANewLadderTheInputAgain)
+{
+    constexpr std::string_view kSize = "ProcessOneFrame() size change.from 0,0 to 320,180.";
+    constexpr std::string_view kRate = "ProcessOneFrame() fps change.from -1.000000 to ";
+    Start();
+    Frames(3);
+    EXPECT_EQ(m_log.Count(kSize), 1u);
+    EXPECT_EQ(m_log.Count(kRate), 1u);
+
+    Start();
+    Frames(1);
+    EXPECT_EQ(m_log.Count(kSize), 2u);
+    EXPECT_EQ(m_log.Count(kRate), 2u);
+}
+
+TEST_F(VideoSendChannelTest, AssumesThirtyFramesASecondUntilItHasMeasured)
+{
+    Start();
+    const uint32_t ulBefore = Statistics().ulProcessed;
+    EXPECT_EQ(m_pChannel->ReceiveVideoFrame(NextFrame().Get(), NowMs(), nullptr), kOk);
+    ASSERT_TRUE(Eventually([&] { return Statistics().ulProcessed > ulBefore; }));
+    EXPECT_TRUE(m_log.Has("ProcessOneFrame() fps change.from -1.000000 to 30.000000."));
+}
+
 TEST_F(VideoSendChannelTest, OnlyTheNewestFrameWaitsForABusyWorker)
 {
     SetLadder({MakeLevel({{kSize180p, 30, 1'000'000}})}, kConnectMultiLayer);

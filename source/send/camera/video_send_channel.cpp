@@ -124,7 +124,8 @@ KvResult CVideoSendChannel::ProcessOneFrame(const PendingFrame& frame)
     if (!StartFrame(size))
         return kOk;
 
-    const SendFrameContext context{NowMs(), frame.ulTimestamp, frame.view.ulRotation};
+    const SendFrameContext context{NowMs(), frame.ulTimestamp,
+                                   tovRotationFromDegrees(static_cast<int32_t>(frame.view.ulRotation))};
     m_encodecontroller.SetFaceBeautificationFlag(frame.extra.ulFlags & kFrameBeautified);
     const EncodeConfig* pConfig = PrepareEncoder(size, RateOr(m_frameRate.Update(context.ulNow), frame.StatedRate()));
     if (!pConfig)

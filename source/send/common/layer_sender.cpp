@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint32_t kHighRateBitrate = 143360; // above it a layer can afford the stronger FEC levels
 constexpr uint32_t kFecAfterLastLossMs = 60000;
+constexpr uint32_t kDegreesPerQuarterTurn = 90;
 
 uint32_t CountBytes(const PacketList& packets)
 {
@@ -157,8 +158,9 @@ void CLayerSender::ShowToObserver(const SendFrameContext& frame, const EncodedLa
 
     const std::optional<RtcpSenderInfo> time = m_clock.SenderInfo(frame.ulNow);
     const uint64_t ullNtpMs = time ? NtpToMs(time->ullNtpTimestamp) : 0;
-    m_pBitstreamObserver->OnBitstream(layer.data.data(), static_cast<uint32_t>(layer.data.size()), frame.ulRotation, 0,
-                                      0, time.has_value(), LowWord(ullNtpMs), HighWord(ullNtpMs), &picture);
+    m_pBitstreamObserver->OnBitstream(layer.data.data(), static_cast<uint32_t>(layer.data.size()),
+                                      frame.rotation * kDegreesPerQuarterTurn, 0, 0, time.has_value(),
+                                      LowWord(ullNtpMs), HighWord(ullNtpMs), &picture);
 }
 
 bool CLayerSender::IsHighRate(const EncodedLayer& layer, const EncodeConfig& config)
@@ -180,7 +182,7 @@ bool CLayerSender::IsFecActive(uint32_t ulNow) const
 KvResult CLayerSender::BuildPackets(const SendFrameContext& frame, PackLayerInfo info, LayerPackets& built)
 {
     info.ulTimestamp = frame.stamp.ulRtp;
-    info.uRotation = static_cast<uint8_t>(tovRotationFromDegrees(static_cast<int32_t>(frame.ulRotation)));
+    info.uRotation = static_cast<uint8_t>(frame.rotation);
     info.logicalSize = frame.logicalSize;
     if (const KvResult result = m_encryptor.Encrypt(FrameSite(), info); Failed(result))
         return result;

@@ -31,7 +31,7 @@ struct SendFrameContext
 {
     uint32_t ulNow;
     uint32_t ulCaptureMs;
-    uint32_t ulRotation = 0; // degrees
+    tovRotation rotation = kTovRotate0; // of a camera picture; other angles than right ones count as none
     Resolution logicalSize{};
     CSenderClock::Stamp stamp{};
 };
