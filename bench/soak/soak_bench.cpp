@@ -5,6 +5,7 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <future>
 
 using namespace vantu;
@@ -83,11 +84,13 @@ int main()
     Measurements total = RunCall(veneer, call);
     total += shared.get();
 
-    // Handles come and go with each timer and each paint: a median sees what stays.
+    // Paints and screen captures hold regions, memory contexts and bitmaps for a moment, and a count often sees a few
+    // of them: a median of five moves by one with them. Every count sees what stays, and a leak raises every later
+    // count, so the least count of each minute is what stays.
     const Minute& second = minutes[1];
     const Minute& last = minutes.back();
     bench::Report("soak_memory_growth", bench::Median(last.memory) / bench::Median(second.memory) - 1);
-    bench::Report("soak_handle_growth", bench::Median(last.handles) - bench::Median(second.handles));
+    bench::Report("soak_handle_growth", std::ranges::min(last.handles) - std::ranges::min(second.handles));
     bench::Report("soak_corrupt_frames", total.ulCorrupt);
     bench::Report("soak_frames_shown", total.ulShown);
 }
