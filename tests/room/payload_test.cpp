@@ -182,5 +182,28 @@ TEST_P(UnpackerTest, AFrameThatNeverEndsIsGivenUp)
 
 INSTANTIATE_TEST_SUITE_P(Timestamps, UnpackerTest, testing::Bool());
 
+// Once a frame has been produced, a packet of its time stamp or of one less than 2^31 - 1 ticks before it is too late.
+TEST(VideoUnpacker2, DropsPacketsOfTheLastFrameOrBeforeIt)
+{
+    const std::pair<uint32_t, bool> kCases[] = {
+        {0, true}, {1, false}, {0x80000000, false}, {0x80000001, false}, {0x80000002, true}, {0xFFFFFFFF, true}};
+    const uint8_t kPayload[] = {0x41};
+    for (const auto& [ulAfter, bDropped] : kCases) {
+        CTraceLog log;
+        CSimpleBufferPool pool;
+        CPacketiser source;
+        CVideoUnpacker2 unpacker;
+        ASSERT_TRUE(unpacker.Init(kVideoChannelTypeH264));
+        for (int i = 0; i < 2; ++i)
+            unpacker.FeedRtpPacket(pool.AllocCopy(source.Packet(kPayload, true)));
+        const std::vector<UnpackedFrame> produced = unpacker.Produce(pool);
+        ASSERT_EQ(produced.size(), 2u);
+
+        source.header.timestamp = produced.back().timestamp_90K + ulAfter;
+        unpacker.FeedRtpPacket(pool.AllocCopy(source.Packet(kPayload, true)));
+        EXPECT_EQ(log.Count("it is an older packet."), bDropped ? 1u : 0u) << std::hex << ulAfter;
+    }
+}
+
 } // namespace
 } // namespace vantu::test

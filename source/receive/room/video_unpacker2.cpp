@@ -13,6 +13,9 @@ constexpr size_t kMaxWaitingFrames = 2;
 // Far more than any picture has. A sender that never ends its frame must not fill the memory.
 constexpr size_t kMaxPacketsInFrame = 16384;
 
+// How far behind the frame last produced a time stamp counts as older; the frame's own counts too.
+constexpr uint32_t kOlderTimestampWindow = 0x7FFFFFFF;
+
 // A frame without its marker has lost at least one packet at the end.
 uint16_t StartAfter(const HeldPacket& last)
 {
@@ -141,7 +144,7 @@ void IVideoUnpacker2::Finish(std::optional<UnpackedFrame> frame, std::vector<Unp
 
 bool CVideoUnpacker2::IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const
 {
-    const bool bOlder = !IsNewerTimestamp(packet.timestamp, lastSuccess.timestamp_90K);
+    const bool bOlder = lastSuccess.timestamp_90K - packet.timestamp < kOlderTimestampWindow;
     if (bOlder)
         m_trace.Info("FeedRtpPacket() it is an older packet. m_ulLastSuccessTimestamp = %u,ts = %u.",
                      lastSuccess.timestamp_90K, packet.timestamp);
