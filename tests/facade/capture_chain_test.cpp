@@ -3,7 +3,9 @@
 #include "facade/scripted_fixture.h"
 #include "video/test_pictures.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace vantu::test {
 namespace {
@@ -160,6 +162,53 @@ TEST_F(CaptureChainTest, WhatIsNotThereIsReported)
     EXPECT_OK(m_capture.BackgroundExtract_CalcBackgroundStatInfo(m_hCapture, 1, 0, &info));
     EXPECT_EQ(m_capture.BackgroundExtract_CalcBackgroundStatInfo(m_hCapture, 1.01F, 0, &info), kInvalidArgument);
     EXPECT_OK(m_capture.BackgroundExtract_AutoCalcBackgroundStatInfo(m_hCapture, &info));
+}
+
+TEST_F(CaptureChainTest, ASerialControllerOutlivesAReopenedCameraWhileTheCamerasOwnIsRebuilt)
+{
+    static constexpr uint32_t kComPorts[] = {1, 7};
+    const struct
+    {
+        const uint32_t* pulParameter;
+        uint32_t ulPort;
+    } ports[] = {{nullptr, 1}, {&kComPorts[0], 1}, {&kComPorts[1], 7}};
+    for (const auto& [pulParameter, ulPort] : ports) {
+        ASSERT_OK(m_capture.VideoCameraPTZFCreate(m_hCapture, kPTZFThroughVisca, pulParameter));
+        EXPECT_EQ(m_content.ulViscaPort, ulPort);
+        EXPECT_OK(m_capture.VideoCameraPTZFDestroy(m_hCapture));
+    }
+
+    ASSERT_OK(m_capture.VideoCameraPTZFCreate(m_hCapture, kPTZFThroughVisca, nullptr));
+    EXPECT_EQ(m_capture.VideoCameraPTZFCreate(m_hCapture, kPTZFThroughVisca, nullptr), kFailed);
+    EXPECT_TRUE(m_log.Has("CVeneer_VideoCapture_Unit::VideoCameraPTZFCreate() already created!"));
+    const CFakeStandControllor* pSerial = m_content.pControllor;
+    ASSERT_OK(m_capture.RecreateCapture(m_hCapture, nullptr, 30));
+    EXPECT_EQ(m_content.pControllor, pSerial);
+    EXPECT_FALSE(pSerial->bTiltInverted);
+
+    // The controller refuses every motion; the host is told of none of that.
+    bool abAxes[4] = {true, true, true, true};
+    uint32_t ulPresets = 9;
+    EXPECT_OK(m_capture.VideoCameraPTZFStart(m_hCapture, 1, 0, 0, 0, 100));
+    EXPECT_OK(m_capture.VideoCameraPTZFContinue(m_hCapture, 1, 0, 0, 0));
+    EXPECT_OK(m_capture.VideoCameraPTZFStop(m_hCapture, 1, 0, 0, 0));
+    EXPECT_OK(m_capture.VideoCameraPTZFSupport(m_hCapture, &abAxes[0], &abAxes[1], &abAxes[2], &abAxes[3]));
+    EXPECT_TRUE(std::ranges::none_of(abAxes, std::identity{}));
+    EXPECT_EQ(m_capture.VideoCameraPTZFSupportPreset(m_hCapture, &ulPresets), kNotImplemented);
+    EXPECT_EQ(ulPresets, 0U);
+    EXPECT_OK(m_capture.VideoCameraPTZFDestroy(m_hCapture));
+
+    // A camera that hangs upside down, steered through its own controls.
+    const auto pDevice = MakeComponent<CFakeDevice>();
+    pDevice->ulInverted = 1;
+    VideoCaptureHandle hCapture = nullptr;
+    ASSERT_OK(m_capture.CreateCapture(pDevice.Get(), nullptr, 30, &hCapture));
+    ASSERT_OK(m_capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughCamera, nullptr));
+    EXPECT_TRUE(m_content.pControllor->bTiltInverted);
+    ASSERT_OK(m_capture.RecreateCapture(hCapture, nullptr, 30));
+    EXPECT_EQ(m_content.pControlledCamera, Query<IKvUnknown>(static_cast<IVideoCapturer*>(m_content.pCapturer)));
+    EXPECT_TRUE(m_content.pControllor->bTiltInverted);
+    EXPECT_OK(m_capture.DestroyCapture(hCapture));
 }
 
 TEST_F(CaptureChainTest, TheUsbIdStaysInsideItsBuffer)

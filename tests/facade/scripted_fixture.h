@@ -19,7 +19,11 @@ public:
     KvResult CanShowProperties() override { return kFailed; }
     KvResult ShowProperties(const char*, uint32_t, WindowHandle) override { return kFailed; }
     KvResult GetCameraLevel(uint32_t*) override { return kFailed; }
-    KvResult GetReservedValue(uint32_t*) override { return kFailed; }
+    KvResult GetReservedValue(uint32_t* pulValue) override
+    {
+        *pulValue = ulInverted;
+        return kOk;
+    }
     KvResult GetUsbVidPid(uint32_t* pulVid, uint32_t* pulPid) override
     {
         *pulVid = 0x1A2B;
@@ -28,6 +32,7 @@ public:
     }
 
     bool bUsb = true;
+    uint32_t ulInverted = 0;
 };
 
 // Delivers what the test gives it.
@@ -40,6 +45,23 @@ public:
     KvResult GetCurrentCapDevice(IVideoCapDevice**) override { return kFailed; }
 
     void Deliver(const RefPtr<IVideoFrame>& pFrame) { m_output.DoDeliverVideo(pFrame.Get(), NowMs(), nullptr); }
+};
+
+// Refuses every motion, and says whether it was told to invert the tilt.
+class CFakeStandControllor final : public CComponent<IPTZFControllor, IKUBIPTZFControllor>
+{
+public:
+    KvResult Start(int8_t, int8_t, int8_t, int8_t, uint32_t) override { return kFailed; }
+    KvResult Continue(int8_t, int8_t, int8_t, int8_t) override { return kFailed; }
+    KvResult Stop(int8_t, int8_t, int8_t, int8_t) override { return kFailed; }
+    KvResult GetCapabilities(bool*, bool*, bool*, bool*) override { return kFailed; }
+    KvResult SetTiltInverted(bool bInverted) override
+    {
+        bTiltInverted = bInverted;
+        return kOk;
+    }
+
+    bool bTiltInverted = false;
 };
 
 class CScriptedContent final : public CContent
@@ -57,6 +79,9 @@ public:
     IKvUnknown* pPaneRenderer = nullptr;
     IASPaneClientLiteRenderCallback* pPaneCallback = nullptr;
     IKUBIDeviceSink_RealTime* pStandSink = nullptr;
+    std::optional<uint32_t> ulViscaPort;
+    IKvUnknown* pControlledCamera = nullptr;
+    CFakeStandControllor* pControllor = nullptr;
 
 #define SCRIPTED(name, params, creation)                                                                               \
     KvResult name params override                                                                                      \
@@ -91,6 +116,11 @@ public:
     SCRIPTED(CreateASPaneClientLiteRender, (IASPaneClientLiteRenderCallback* p, IKvUnknown** pp),
              (pPaneCallback = p, Noting(CContent::CreateASTee(pp), pp, pPaneRenderer)))
     SCRIPTED(CreateKUBIControl, (IVideoCapturer*, IKUBIDeviceSink_RealTime* p, IKvUnknown**), (pStandSink = p, kNotImplemented))
+    SCRIPTED(CreateVISCAControl, (uint32_t ulPort, IKvUnknown** pp),
+             (ulViscaPort = ulPort, *pp = Query<IKvUnknown>(MakeComponent<CFakeDevice>()).Detach(), kOk))
+    SCRIPTED(CreatePTZFControllor, (IKvUnknown* pCamera, IPTZFControllor** pp),
+             pCamera ? (pControlledCamera = pCamera, *pp = pControllor = MakeComponent<CFakeStandControllor>().Detach(), kOk)
+                     : kInvalidArgument)
     // A unit without a component, whose callbacks the test can raise.
     SCRIPTED(CreateASCapturer, (bool, IASCapturerObserver_RealTime*, IASCapturer**), kOk)
     SCRIPTED(CreateASView, (WindowHandle, IASViewObserver*, IASView**), kOk)
