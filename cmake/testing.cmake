@@ -47,7 +47,8 @@ endfunction()
 function(vantu_add_test name)
   vantu_parse_target("TSAN" "AREA;TIMEOUT" "ENVIRONMENT")
   vantu_add_area_program(${name})
-  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/watchdog.cpp)
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/watchdog.cpp
+                                 ${PROJECT_SOURCE_DIR}/tests/support/hang.cpp)
   target_link_libraries(${name} PRIVATE $<TARGET_NAME_IF_EXISTS:vantu_test_support> gtest_main)
   # Optimising GoogleTest's macros would take longer than running them.
   target_compile_options(${name} PRIVATE -O0 -Wno-dangling-else)

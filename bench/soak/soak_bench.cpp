@@ -2,6 +2,7 @@
 #include "demo.h"
 #include "network.h"
 #include "support/bench.h"
+#include "support/watchdog.h"
 
 #include <psapi.h>
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr uint32_t kMinutes = 10;
 constexpr uint32_t kSecondsPerMinute = 60;
+// Wine's Direct3D or Mesa can deadlock, rarely. A loaded machine slows the soak, but not to half its speed.
+constexpr std::chrono::seconds kHangLimit{2 * kMinutes * kSecondsPerMinute};
 // A count can take seconds on a busy machine, and the call must not fall behind the share.
 constexpr uint32_t kSecondsPerHandleCount = 12;
 
@@ -64,6 +67,7 @@ struct Minute
 
 int main()
 {
+    const bench::CWatchdog watchdog("soak_bench", kHangLimit);
     timeBeginPeriod(1);
     auto& veneer = *static_cast<GVeneer*>(GetAPISet(kApiSetVeneer));
 

@@ -1,25 +1,18 @@
 // Part of every test program: a test that runs far longer than any should is named and the program ends, so that a
 // hang costs minutes rather than the program's whole time-out and says where it was.
+#include "support/hang.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
-
-constexpr int kExitCode = 124;
 
 // VANTU_TEST_WATCHDOG_SECONDS sets the limit, 0 turns the watchdog off. Otherwise a test may take half of its program's
 // CTest time-out, which leaves time for a second run of the program.
@@ -31,30 +24,6 @@ std::chrono::seconds Limit()
     if (const char* szTimeout = std::getenv("VANTU_TEST_TIMEOUT"))
         return std::chrono::seconds(std::strtol(szTimeout, nullptr, 10) / 2);
     return std::chrono::seconds(kDefaultSeconds);
-}
-
-// scripts/wine names a file for us to create when a test hangs; it then takes the stacks of our threads, which only a
-// debugger outside can read, and ends the program.
-void LetTheRunnerLook(const std::string& test)
-{
-    constexpr auto kLookingTime = std::chrono::seconds(120);
-    const char* szMark = std::getenv("VANTU_HANG_MARK");
-    if (!szMark)
-        return;
-    if (std::FILE* pMark = std::fopen(szMark, "w")) {
-        std::fputs(test.c_str(), pMark);
-        std::fclose(pMark);
-        std::this_thread::sleep_for(kLookingTime);
-    }
-}
-
-[[noreturn]] void EndProgram()
-{
-#ifdef _WIN32
-    // ExitProcess would wait for the loader lock, which a hung thread may hold.
-    TerminateProcess(GetCurrentProcess(), kExitCode);
-#endif
-    _exit(kExitCode);
 }
 
 class CWatchdog final : public testing::EmptyTestEventListener
@@ -109,12 +78,7 @@ private:
                 continue;
             const std::string test = m_test;
             lock.unlock();
-            std::fprintf(stderr, "\n[watchdog] %s has run for over %lld s: ending the program\n", test.c_str(),
-                         static_cast<long long>(m_limit.count()));
-            std::fflush(stderr);
-            std::fflush(stdout);
-            LetTheRunnerLook(test);
-            EndProgram();
+            vantu::hang::EndHungProgram(test.c_str(), m_limit);
         }
     }
 
