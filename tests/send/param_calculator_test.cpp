@@ -178,5 +178,22 @@ TEST(GopStructureCal, TakesPicturesOfNoPacketsAndOfTooManyForOneGroup)
     }
 }
 
+// A picture too small for a packet needs no FEC packet either. At 200 bit/s and 30 frames per second a picture of
+// one layer has no bytes, so that structure sends nothing but media and is chosen.
+TEST(GopStructureCal, PicturesOfNoPacketsGetNoFec)
+{
+    CGopStructureCal gop;
+    gop.bEnabled = gop.m_bFecFlag = true;
+    gop.protectLevels = ProtectLevels{4, 5, 6, kNoFecLevel};
+    gop.bitrate = 200;
+    gop.fps = 30;
+    gop.fec_level = 5;
+    gop.NRtt = 1;
+    const std::optional<CGopStructureCal::Choice> best = gop.CalcBestGop();
+    ASSERT_TRUE(best);
+    EXPECT_EQ(best->ulTemporalLayerNum, 1u);
+    EXPECT_EQ(int{best->uFecPercent}, 0);
+}
+
 } // namespace
 } // namespace vantu

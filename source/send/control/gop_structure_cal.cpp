@@ -87,8 +87,7 @@ uint32_t CGopStructureCal::FecPackets(uint32_t ulLayerNum, uint32_t ulLayer, uin
         iLevel = GetTemporalLayerFecLevel(static_cast<uint8_t>(ulLayerNum), static_cast<uint8_t>(ulLayer),
                                           fec_protect_type != 0);
     }
-    return GetFecPacketCount(static_cast<uint8_t>(fec_level), static_cast<uint8_t>(iLevel), table,
-                             std::clamp(ulSourcePackets, 1u, kFecMaxGroupSize));
+    return GetFecPacketCount(static_cast<uint8_t>(fec_level), static_cast<uint8_t>(iLevel), table, ulSourcePackets);
 }
 
 CGopStructureCal::PacketCounts CGopStructureCal::CalcLayerPackets(uint32_t ulLayerNum) const
