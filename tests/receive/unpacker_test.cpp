@@ -97,6 +97,9 @@ TEST_P(UnpackerTest, RefusesPayloadsThatOurSendersNeverWrite)
     auto empty = m_stream.Pack({.usId = 1});
     empty[0].resize(RtpGetHeaderLength(empty[0]));
     EXPECT_EQ(Feed(empty), "");
+
+    m_unpacker.FeedRtpPacket(nullptr);
+    EXPECT_TRUE(m_log.Has("Unpacker::FeedRtpPacket() NULL == pRtpBuffer!"));
 }
 
 TEST_P(UnpackerTest, ABrokenRunOfFragmentsCountsAsLost)
