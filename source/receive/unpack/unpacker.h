@@ -30,6 +30,9 @@ public:
     // Appends the pictures that are ready or lost, oldest first.
     void Produce(CSimpleBufferPool& pool, BsRecordList& records);
 
+    // Releases every packet held, and takes the next packets as the start of a new stream.
+    void Reset() { m_assembler.Reset(); }
+
     void DumpToLog(const char* szTag) const { m_assembler.DumpToLog(szTag); }
     void Inquire() const { m_assembler.Inquire(); }
 
