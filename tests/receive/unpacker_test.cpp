@@ -86,6 +86,20 @@ TEST_P(UnpackerTest, APacketTenSecondsBehindStartsANewFlow)
     EXPECT_EQ(m_log.Count("it is an older packet. m_ulLastSuccessTimestamp"), 3U);
 }
 
+TEST_P(UnpackerTest, AResetForgetsTheLastPictureAndReleasesWhatItHeld)
+{
+    m_stream.ulNextTimestamp = 5000;
+    const auto picture = m_stream.Pack({.usId = 1});
+    ASSERT_EQ(Feed(picture), "1");
+    ASSERT_EQ(Feed(ThreePackets(2)), "2");
+    EXPECT_EQ(Feed({ThreePackets(3)[0]}), "");
+
+    m_unpacker.Reset();
+    m_records.clear();
+    EXPECT_EQ(m_pool.OutstandingCount(), 0U);
+    EXPECT_EQ(Feed(picture), "1") << "a stream that starts again behind the last picture is taken";
+}
+
 TEST_P(UnpackerTest, RefusesPayloadsThatOurSendersNeverWrite)
 {
     for (uint8_t uType = 23; uType <= 30; ++uType) {
@@ -97,6 +111,9 @@ TEST_P(UnpackerTest, RefusesPayloadsThatOurSendersNeverWrite)
     auto empty = m_stream.Pack({.usId = 1});
     empty[0].resize(RtpGetHeaderLength(empty[0]));
     EXPECT_EQ(Feed(empty), "");
+
+    m_unpacker.FeedRtpPacket(nullptr);
+    EXPECT_TRUE(m_log.Has("Unpacker::FeedRtpPacket() NULL == pRtpBuffer!"));
 }
 
 TEST_P(UnpackerTest, ABrokenRunOfFragmentsCountsAsLost)

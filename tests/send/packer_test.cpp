@@ -120,6 +120,41 @@ TEST_F(LayerPackerTest, FragmentsRejoinAndFormEvenFecGroups)
     EXPECT_EQ(ends, (Sizes{43, 86, 129}));
 }
 
+// Runs dry after a given number of new buffers.
+class CDryingPool : public CSimpleBufferPool
+{
+public:
+    size_t nLeft = 0;
+
+protected:
+    CSimpleBuffer* NewBuffer(std::shared_ptr<CFreeList> pHome) override
+    {
+        if (nLeft == 0)
+            return nullptr;
+        --nLeft;
+        return CSimpleBufferPool::NewBuffer(std::move(pHome));
+    }
+};
+
+TEST_F(LayerPackerTest, ALayerThatThePoolCannotHoldUsesNoSequenceNumber)
+{
+    CTraceLog log;
+    CDryingPool pool;
+    const Bytes small(3 * kMaxPayloadSize, 0x65), large(4 * kMaxPayloadSize, 0x65);
+    m_packer.Init(kCameraDialect, 1);
+    const auto lastSequence = [](const PacketList& packets) { return RtpParsePacket(packets.back()->Bytes())->seq; };
+
+    pool.nLeft = 3;
+    const uint16_t usLast = lastSequence(m_packer.Pack({.layer = {.data = small}}, pool));
+    EXPECT_TRUE(m_packer.Pack({.layer = {.data = large}}, pool).empty());
+    EXPECT_TRUE(log.Has("CVideoPacker::Pack() pool.GetBuffer failed!"));
+    EXPECT_EQ(pool.OutstandingCount(), 0u);
+
+    const PacketList next = m_packer.Pack({.layer = {.data = small}}, pool);
+    ASSERT_EQ(next.size(), 3u);
+    EXPECT_EQ(RtpParsePacket(next.front()->Bytes())->seq, static_cast<uint16_t>(usLast + 1));
+}
+
 TEST_F(LayerPackerTest, FecFollowsTheLossClassAndOnlyProtectedLayers)
 {
     CASRsFECPacker fec;

@@ -41,6 +41,7 @@ void CChannelBody::Register(uint32_t ulSSRC, ISessionObj& session)
 void CChannelBody::Uninit()
 {
     m_packets.Stop();
+    m_intake.Uninit();
     if (m_pSession)
         m_pSession->UnregisterRecv(m_ulSSRC, m_kind.role);
 }

@@ -20,11 +20,18 @@ bool CRtpIntake::Init(uint32_t ulSSRC)
     m_recoverLog.SetName(m_kind.family, CRtpInfoLog::Flow::kRecover, ulSSRC);
     m_receiveLog.SetMediaPayloadType(m_kind.MediaPayloadType());
     m_recoverLog.SetMediaPayloadType(m_kind.MediaPayloadType());
+    Uninit();
 
     if (m_rsfecrecover.Init())
         return true;
     m_trace.Error("Init() m_rsfecrecover.Init() failed!");
     return false;
+}
+
+void CRtpIntake::Uninit()
+{
+    const CAutoLock lock(m_cs);
+    m_unpacker.Reset();
 }
 
 KvResult CRtpIntake::SetFecConfig(uint32_t bEnable, int8_t nPayloadType)

@@ -15,7 +15,9 @@ public:
     // Traces the use of its pool, so every record must be gone by then.
     ~CRtpIntake();
 
+    // Both start the depacketiser afresh.
     bool Init(uint32_t ulSSRC);
+    void Uninit();
 
     KvResult SetFecConfig(uint32_t bEnable, int8_t nPayloadType);
     KvResult GetFecConfig(uint32_t* pbEnable, uint8_t* pPayloadType) const;

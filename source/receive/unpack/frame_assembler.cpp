@@ -49,6 +49,13 @@ BufferPtr CFrameAssembler::Join(const Frame& frame, std::span<const uint8_t> pre
     return pJoined;
 }
 
+void CFrameAssembler::Reset()
+{
+    m_frames.clear();
+    m_bUnpackingSuccess = false;
+    m_ulLastSuccessTimestamp = 0;
+}
+
 void CFrameAssembler::DumpToLog(const char* szTag) const
 {
     m_trace.Info("DumpToLog() [%s]", szTag);
@@ -82,9 +89,7 @@ bool CFrameAssembler::AcceptsTimestamp(uint32_t ulTimestamp)
     m_trace.Warning("%s() it is an older packet. discard buffered packets,consider as new packet flow is about to "
                     "start! diff = %u.",
                     m_rules.szFeed, ulBehind);
-    m_frames.clear();
-    m_bUnpackingSuccess = false;
-    m_ulLastSuccessTimestamp = 0;
+    Reset();
     return true;
 }
 

@@ -76,6 +76,9 @@ public:
     // The prefix, then the frame's payloads without the first `skip` bytes of each. Null, traced, when out of memory.
     BufferPtr Join(const Frame& frame, std::span<const uint8_t> prefix, size_t skip, CSimpleBufferPool& pool) const;
 
+    // Forgets every frame, and the last one handed out.
+    void Reset();
+
     void DumpToLog(const char* szTag) const;
     void Inquire() const;
 

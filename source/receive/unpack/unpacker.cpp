@@ -76,6 +76,10 @@ bool CUnpacker::CanBeHandled(const RtpPacket& packet) const
 
 void CUnpacker::FeedRtpPacket(const BufferPtr& pRtpBuffer)
 {
+    if (!pRtpBuffer) {
+        m_trace.Error("FeedRtpPacket() NULL == pRtpBuffer!");
+        return;
+    }
     const std::optional<RtpPacket> packet = RtpParsePacket(pRtpBuffer->Bytes());
     if (!packet || !CheckPayload(packet->payload))
         return;

@@ -24,11 +24,14 @@ public:
     // Whether the packet has the element that this format needs.
     bool CanBeHandled(const RtpPacket& packet) const;
 
-    // Takes a valid RTP packet that can be handled, and keeps a reference for as long as it needs it.
+    // Takes a valid RTP packet that can be handled (null is traced and ignored), and keeps a reference for as long as it needs it.
     void FeedRtpPacket(const BufferPtr& pRtpBuffer);
 
     // Appends the pictures that are ready or lost, oldest first.
     void Produce(CSimpleBufferPool& pool, BsRecordList& records);
+
+    // Releases every packet held, and takes the next packets as the start of a new stream.
+    void Reset() { m_assembler.Reset(); }
 
     void DumpToLog(const char* szTag) const { m_assembler.DumpToLog(szTag); }
     void Inquire() const { m_assembler.Inquire(); }

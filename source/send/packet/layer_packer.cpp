@@ -43,7 +43,14 @@ PacketList CLayerPacker::Pack(const PackLayerInfo& info, CSimpleBufferPool& pool
     if (nCount == 0)
         site.Warning("0 == ulPacketNum!");
 
+    // A layer that the pool cannot hold whole uses no sequence number, so receivers see no loss where nothing was sent.
     PacketList packets;
+    for (size_t nPacket = 0; nPacket < nCount; ++nPacket) {
+        packets.push_back(CRtpWriter::TakeBuffer(site, pool));
+        if (!packets.back())
+            return {};
+    }
+
     m_writer.SetTimestamp(info.ulTimestamp);
     for (NalPiece piece{info.layer.data, 0, nCount}; piece.nIndex < nCount; ++piece.nIndex) {
         std::array<uint8_t, kRtpMaxExtensionSize> extension;
@@ -52,9 +59,8 @@ PacketList CLayerPacker::Pack(const PackLayerInfo& info, CSimpleBufferPool& pool
             site.Error("the layer does not fit the header extension!");
             return {};
         }
-        packets.push_back(
-            m_writer.Write(site, pool, std::span(extension).first(ulExtensionSize), piece, piece.IsLast()));
-        if (!packets.back())
+        if (!m_writer.Fill(site, *packets[piece.nIndex], std::span(extension).first(ulExtensionSize), piece,
+                           piece.IsLast()))
             return {};
     }
     return packets;

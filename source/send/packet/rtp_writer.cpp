@@ -14,31 +14,43 @@ void CRtpWriter::Init(uint32_t ulSSRC, uint8_t uPayloadType)
 BufferPtr CRtpWriter::Write(const TraceSite& site, CSimpleBufferPool& pool, std::span<const uint8_t> extension,
                             const NalPiece& piece, bool bMarker)
 {
+    BufferPtr pPacket = TakeBuffer(site, pool);
+    if (!pPacket || !Fill(site, *pPacket, extension, piece, bMarker))
+        return nullptr;
+    return pPacket;
+}
+
+BufferPtr CRtpWriter::TakeBuffer(const TraceSite& site, CSimpleBufferPool& pool)
+{
+    BufferPtr pPacket = pool.Alloc(kRtpPacketBufferSize);
+    if (!pPacket)
+        site.Error("pool.GetBuffer failed!");
+    return pPacket;
+}
+
+bool CRtpWriter::Fill(const TraceSite& site, CSimpleBuffer& packet, std::span<const uint8_t> extension,
+                      const NalPiece& piece, bool bMarker)
+{
     const bool bFragment = piece.nCount > 1;
     const std::span<const uint8_t> body =
         bFragment ? EvenSplit{piece.nal.size() - 1, piece.nCount}.Piece(piece.nal.subspan(1), piece.nIndex) : piece.nal;
     const uint32_t ulSize =
         CRtpPacketHelper::GetSize(m_param, extension.size(), body.size() + (bFragment ? kFuAHeaderSize : 0));
 
-    BufferPtr pPacket = pool.Alloc(kRtpPacketBufferSize);
-    if (!pPacket) {
-        site.Error("pool.GetBuffer failed!");
-        return nullptr;
-    }
-    if (!pPacket->SetDataLength(ulSize)) {
+    if (!packet.SetDataLength(ulSize)) {
         site.Error("CRtpPacketHelper::Build failed! actualsize = %d", ulSize);
-        return nullptr;
+        return false;
     }
 
     ++m_param.seq;
     m_param.marker = bMarker;
-    uint8_t* pPayload = pPacket->Data() + CRtpPacketHelper::Build(m_param, extension, {}, pPacket->Bytes());
+    uint8_t* pPayload = packet.Data() + CRtpPacketHelper::Build(m_param, extension, {}, packet.Bytes());
     if (bFragment) {
         *pPayload++ = BuildFuAIndicator(piece.nal[0]);
         *pPayload++ = BuildFuAHeader(piece.nal[0], piece.IsFirst(), piece.IsLast());
     }
     std::ranges::copy(body, pPayload);
-    return pPacket;
+    return true;
 }
 
 } // namespace vantu
