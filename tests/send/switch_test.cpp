@@ -82,6 +82,24 @@ TEST_F(VideoSwitchAssistTest, EachPointNeedsOneSpatialLayerUpToItsRate)
     EXPECT_EQ(Priorities(0), (Table{{0, 5, 10}, {0, 5, 10}, {15, 15, 15}}));
 }
 
+// A change of rate only redoes a map that exists: it does not build one from points without spatial layers chosen.
+TEST_F(VideoSwitchAssistTest, ARateChangeBeforeAnyMapBuildsNone)
+{
+    m_assist.SetOperationPoints(std::vector<OperationPoint>{{1280, 720, 30, 0}});
+    m_config.Start(kTovConnectLayeredRecording, 0, 30);
+    m_config.AddLayer(kSize180p, 30, 100'000).temporal_num = 3;
+    m_config.AddLayer(kSize720p, 30, 400'000).temporal_num = 3;
+    const Table before = Priorities(0);
+
+    m_assist.SetEncodeFps(m_config);
+    EXPECT_FALSE(m_assist.GetMatchedSpatialIdByVideoSize(kSize720p));
+    EXPECT_EQ(Priorities(0), before);
+
+    m_assist.SetEncodeParam(m_config);
+    EXPECT_EQ(m_assist.GetMatchedSpatialIdByVideoSize(kSize720p), 1);
+    EXPECT_EQ(Priorities(0), Table(1, {15, 15, 15}));
+}
+
 TEST_F(VideoSwitchAssistTest, AScreenIsMappedByHalvingsAndItsSmallestLayerYields)
 {
     m_assist.SetSourceSize({1200, 900});

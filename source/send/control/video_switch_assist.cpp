@@ -48,7 +48,8 @@ void CVideoSwitchAssist::SetEncodeFps(const EncodeConfig& config)
 {
     m_pConfig = &config;
     TraceObj(kTraceInfo, this, "CVideoSwitchAssist::SetEncodeFps");
-    GeneratePriorityByTemporalInfo();
+    if (m_bReady)
+        GeneratePriorityByTemporalInfo();
 }
 
 void CVideoSwitchAssist::SetOperationPoints(std::span<const OperationPoint> points)
@@ -81,7 +82,7 @@ void CVideoSwitchAssist::SetSourceSize(Resolution size)
 
 std::optional<uint8_t> CVideoSwitchAssist::GetMatchedSpatialIdByVideoSize(Resolution size) const
 {
-    if (!m_pConfig || m_points.empty())
+    if (!m_bReady)
         return std::nullopt;
 
     const Point& nearest =
@@ -134,6 +135,7 @@ void CVideoSwitchAssist::GeneratePriorityConfig()
                  point.uSpatialId);
     }
     GeneratePriorityByTemporalInfo();
+    m_bReady = true;
 }
 
 void CVideoSwitchAssist::GeneratePriorityByTemporalInfo()

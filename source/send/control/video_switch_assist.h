@@ -15,13 +15,13 @@ class CVideoSwitchAssist
 public:
     // The controller's record, which must outlive this object.
     void SetEncodeParam(const EncodeConfig& config);
-    // As above, but every point keeps its spatial layer.
+    // As above, but every point keeps its spatial layer; nothing before the map is built.
     void SetEncodeFps(const EncodeConfig& config);
     void SetOperationPoints(std::span<const OperationPoint> points);
     // For a shared screen, whose shape is its own: the points then stand for this size and its halvings.
     void SetSourceSize(Resolution size);
 
-    // Nothing before there are points and a configuration.
+    // Nothing before the map is built from points and a configuration.
     std::optional<uint8_t> GetMatchedSpatialIdByVideoSize(Resolution size) const;
     // One value for each point.
     PriorityElement GetLayerPriorities(const EncodedLayer& layer) const;
@@ -45,6 +45,7 @@ private:
     const EncodeConfig* m_pConfig = nullptr;
     std::vector<Point> m_points;
     std::optional<Resolution> m_sourceSize;
+    bool m_bReady = false; // the spatial layers are chosen and the map is built
     uint8_t m_uiPriorityMap[kMaxSpatialLayers][kMaxTemporalLayers][kMaxOperationPoints] = {};
 };
 
