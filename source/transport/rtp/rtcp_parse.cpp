@@ -34,6 +34,7 @@ struct RtcpPacket
     RtcpType type;
     uint8_t uCount;                // of blocks or sources; the subtype of APP; the format of feedback
     std::span<const uint8_t> body; // after the first word, without padding
+    size_t length;                 // without padding, which may even claim the first word
 
     uint32_t Word(size_t index) const { return LoadBigEndian<uint32_t>(&body[index * kRtpWordSize]); }
 };
@@ -46,10 +47,10 @@ std::optional<RtcpPacket> ParseHeader(std::span<const uint8_t> packet)
     if (ulPadding % kRtpWordSize != 0 || ulPadding > packet.size())
         return std::nullopt;
 
-    // Padding may even claim the first word; the body is then empty.
-    const size_t end = std::max<size_t>(packet.size() - ulPadding, kRtpWordSize);
+    const size_t length = packet.size() - ulPadding;
+    const size_t end = std::max<size_t>(length, kRtpWordSize);
     return RtcpPacket{static_cast<RtcpType>(packet[1]), static_cast<uint8_t>(packet[0] & kCountMask),
-                      packet.first(end).subspan(kRtpWordSize)};
+                      packet.first(end).subspan(kRtpWordSize), length};
 }
 
 void TraceInvalid(const char* szKind)
@@ -140,7 +141,7 @@ std::vector<uint32_t> RtcpParseByeSsrcs(const RtcpPacket& packet)
 void ProcessBye(const RtcpPacket& packet, IRtcpProcessCallback& callback)
 {
     const size_t sourcesSize = packet.uCount * kRtpWordSize;
-    if (packet.body.size() < sourcesSize)
+    if (packet.length < kRtpWordSize + sourcesSize)
         return TraceInvalid("BYE");
     const std::span<const uint8_t> reason = packet.body.subspan(sourcesSize); // its length, then its text
     if (!reason.empty() && reason.size() <= reason[0])

@@ -122,6 +122,7 @@ TEST(Rtcp, EachPacketIsDeliveredOrTracedOnce)
         {"82CA0002 00000001 00000000", "", "invalid RTCP SDES packet."},
         {"82CB0001 00000001", "", "invalid RTCP BYE packet."},
         {"81CB0002 00000001 04616263", "", "invalid RTCP BYE packet."},
+        {"A0CB0001 00000008", "", "invalid RTCP BYE packet."}, // its padding leaves no room for the first word
         {"80CB0000", "", "useless RTCP BYE packet."},
         {"80CC0001 00000001", "", "invalid RTCP APP packet."},
         {"81CD0001 00000001", "", "invalid RTCP RTPFB packet."},
