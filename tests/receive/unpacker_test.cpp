@@ -168,5 +168,13 @@ TEST(CursorUnpackerTest, RebuildsGivesUpAndRestarts)
     }
 }
 
+TEST(CursorUnpackerTest, TracesAMissingPacket)
+{
+    CTraceLog log;
+    CASCursorUnpacker unpacker;
+    unpacker.FeedPacket(nullptr);
+    EXPECT_TRUE(log.Has("CASCursorUnpacker::FeedPacket() NULL == pPacketBuffer!"));
+}
+
 } // namespace
 } // namespace vantu::test

@@ -21,6 +21,10 @@ CASCursorUnpacker::CASCursorUnpacker() : m_assembler(kRules) {}
 
 void CASCursorUnpacker::FeedPacket(const BufferPtr& pPacketBuffer)
 {
+    if (!pPacketBuffer) {
+        TraceObj(kTraceError, this, "CASCursorUnpacker::FeedPacket() NULL == pPacketBuffer!");
+        return;
+    }
     const std::optional<CursorPacket> packet = CCursorPacketHelper::Parse(pPacketBuffer->Bytes());
     if (!packet)
         TraceObj(kTraceError, this, "CASCursorUnpacker::FeedPacket() invalid cursor packet data!");
