@@ -264,5 +264,26 @@ TEST_F(DesktopTest, FollowsTheBandwidthWithoutIdrPicturesOrGaps)
     EXPECT_EQ(IdrLayers(Seconds(1)), Ids{0});
 }
 
+// The desktop channel counts a third of the reported loss, so a small loss already opens the loss-free minute.
+TEST_F(DesktopTest, CountsAThirdOfTheLossForTheLossFreeMinute)
+{
+    struct Case
+    {
+        uint16_t usLoss;
+        bool bFecAfterAMinute;
+    };
+    m_size = kSize360p;
+    Start();
+    ASSERT_EQ(m_pChannel->SetFecConfig(1, 110), kOk);
+    for (const Case& c : {Case{2, false}, Case{5, true}, Case{600, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.usLoss);
+        Report(kFastLink, 400);
+        Report(kFastLink, c.usLoss);
+        m_clock.Advance(61'000);
+        m_pChannel->ForceIDRFrame();
+        EXPECT_EQ(FecPackets(Frames(3)) > 0, c.bFecAfterAMinute);
+    }
+}
+
 } // namespace
 } // namespace vantu::test
