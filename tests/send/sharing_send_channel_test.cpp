@@ -2,6 +2,7 @@
 #include "send/every_sender.h"
 #include "transport/payload/recovery_request.h"
 
+#include <cstdio>
 #include <thread>
 
 namespace vantu::test {
@@ -262,6 +263,53 @@ TEST_F(DesktopTest, FollowsTheBandwidthWithoutIdrPicturesOrGaps)
 
     m_pChannel->RecoverSequenceEx(0, m_host.layers.back().elements.video->layer_id, 0, false);
     EXPECT_EQ(IdrLayers(Seconds(1)), Ids{0});
+}
+
+// Every picture depends on the last, so what the send switch finds too much is sent all the same and only counted.
+TEST_F(DesktopTest, SendsWhatOverflowsTheSwitchAndCountsIt)
+{
+    m_size = kSize360p;
+    Report(2'000'000, 0);
+    Seconds(2);
+    m_log.Clear();
+    Report(16'000, 0);
+    const Layers sent = Seconds(2);
+    EXPECT_FALSE(sent.empty());
+    EXPECT_EQ(sent.size(), m_log.Count("CDSEncoder::EncodeFrame(), layer_id_enc"));
+
+    bool bSeen = false;
+    for (const CTraceLog::Line& line : m_log.Lines()) {
+        unsigned uSent = 0;
+        unsigned uOverflow = 0;
+        const size_t nAt = line.strText.find("send_rate =");
+        if (!line.strText.starts_with("CDSSendChannel, Send Stat:") || nAt == std::string::npos ||
+            std::sscanf(line.strText.c_str() + nAt, "send_rate =%ukbps,pass_overflow =%ukbps", &uSent, &uOverflow) != 2)
+            continue;
+        EXPECT_LE(uOverflow, uSent) << line.strText;
+        bSeen |= uOverflow > 0;
+    }
+    EXPECT_TRUE(bSeen) << "no window counted the bytes sent over the threshold";
+}
+
+// The desktop channel counts a third of the reported loss, so a small loss already opens the loss-free minute.
+TEST_F(DesktopTest, CountsAThirdOfTheLossForTheLossFreeMinute)
+{
+    struct Case
+    {
+        uint16_t usLoss;
+        bool bFecAfterAMinute;
+    };
+    m_size = kSize360p;
+    Start();
+    ASSERT_EQ(m_pChannel->SetFecConfig(1, 110), kOk);
+    for (const Case& c : {Case{2, false}, Case{5, true}, Case{600, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.usLoss);
+        Report(kFastLink, 400);
+        Report(kFastLink, c.usLoss);
+        m_clock.Advance(61'000);
+        m_pChannel->ForceIDRFrame();
+        EXPECT_EQ(FecPackets(Frames(3)) > 0, c.bFecAfterAMinute);
+    }
 }
 
 } // namespace
