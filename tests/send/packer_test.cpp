@@ -1,5 +1,6 @@
 #include "send/packet/layer_packer.h"
 #include "send/packet/rs_fec_packer.h"
+#include "send/sharing/cursor_packer.h"
 #include "support/trace_log.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,25 @@ TEST_F(LayerPackerTest, ALayerThatThePoolCannotHoldUsesNoSequenceNumber)
     const PacketList next = m_packer.Pack({.layer = {.data = small}}, pool);
     ASSERT_EQ(next.size(), 3u);
     EXPECT_EQ(RtpParsePacket(next.front()->Bytes())->seq, static_cast<uint16_t>(usLast + 1));
+}
+
+TEST(ASCursorPacker, AMessageThatThePoolCannotHoldUsesNoCounter)
+{
+    CTraceLog log;
+    CDryingPool pool;
+    CASCursorPacker packer;
+    const Bytes small(3 * kMaxPayloadSize, 9), large(4 * kMaxPayloadSize, 9);
+    const auto counter = [](const BufferPtr& pPacket) { return pPacket->Data()[2] << 8 | pPacket->Data()[3]; };
+
+    pool.nLeft = 3;
+    const int iLast = counter(packer.Pack(small, 0, pool).back());
+    EXPECT_TRUE(packer.Pack(large, 0, pool).empty());
+    EXPECT_TRUE(log.Has("CASCursorPacker::Pack() pool.GetBuffer failed!"));
+    EXPECT_EQ(pool.OutstandingCount(), 0u);
+
+    const PacketList next = packer.Pack(small, 0, pool);
+    ASSERT_EQ(next.size(), 3u);
+    EXPECT_EQ(counter(next.front()), static_cast<uint16_t>(iLast + 1));
 }
 
 TEST_F(LayerPackerTest, FecFollowsTheLossClassAndOnlyProtectedLayers)

@@ -17,16 +17,19 @@ PacketList CASCursorPacker::Pack(std::span<const uint8_t> message, uint32_t ulTi
     if (split.nPieces == 0)
         site.Warning("0 == ulPacketNum!");
 
+    // A message that the pool cannot hold whole uses no counter value, as a layer uses no sequence number.
     PacketList packets;
+    for (size_t i = 0; i < split.nPieces; ++i) {
+        if (!packets.emplace_back(pool.Alloc(kRtpPacketBufferSize))) {
+            site.Error("pool.GetBuffer failed!");
+            return {};
+        }
+    }
     for (size_t i = 0; i < split.nPieces; ++i) {
         const CursorPacket packet{i == 0, i + 1 == split.nPieces, m_usNextSequence++, ulTimestamp,
                                   split.Piece(message, i)};
         const auto ulSize = static_cast<uint32_t>(CCursorPacketHelper::Size(packet));
-        const BufferPtr& pBuffer = packets.emplace_back(pool.Alloc(kRtpPacketBufferSize));
-        if (!pBuffer) {
-            site.Error("pool.GetBuffer failed!");
-            return {};
-        }
+        CSimpleBuffer* pBuffer = packets[i].Get();
         if (!pBuffer->SetDataLength(ulSize) || !CCursorPacketHelper::Build(packet, pBuffer->Bytes())) {
             site.Error("CCursorPacketHelper::Build failed! actualsize = %d", ulSize);
             return {};
