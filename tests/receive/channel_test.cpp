@@ -313,6 +313,33 @@ TEST_F(ChannelTest, SharingDataAsksAtOnceOnlyForADamagedPicture)
     }
 }
 
+TEST_F(ChannelTest, TracesTheAudioReferenceInItsOwnWords)
+{
+    const struct
+    {
+        ChannelType type;
+        const char* szEnd;
+    } cases[] = {{kCameraRecv, "."}, {kCameraParse, "."}, {kScreenVideoRecv, "."}, {kDesktopRecv, ""}};
+    for (const auto& [type, szEnd] : cases) {
+        Open(type);
+        CHANNEL(UpdateRefNTPTimestamp(uint64_t{7} << 32));
+        const std::string strStart = std::string(type.szClass) +
+                                     "::UpdateRefNTPTimestamp() ssrc = 16909060, ullNTPTimestamp = 30064771072, "
+                                     "ullNTPTimeMs = ";
+        const std::string strEnd = ", now = " + std::to_string(NowMs()) + szEnd;
+        size_t nFound = 0;
+        for (const CTraceLog::Line& line : m_log.Lines()) {
+            if (line.strText.find(strStart) == std::string::npos)
+                continue;
+            ++nFound;
+            // Some traces name their object after the text.
+            const std::string text = line.strText.substr(0, line.strText.find(" this="));
+            EXPECT_TRUE(text.ends_with(strEnd)) << line.strText;
+        }
+        EXPECT_EQ(nFound, 1U) << type.szClass;
+    }
+}
+
 TEST_F(ChannelTest, ACursorsWaitEndsWithItsChannel)
 {
     Open(kDataRecv);

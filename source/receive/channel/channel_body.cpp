@@ -55,7 +55,11 @@ void CChannelBody::UpdateAudioReference(uint64_t ullNTPTimestamp)
         StoreAudioReference(LowWord(ullNTPTimestamp), HighWord(ullNTPTimestamp), ulNow);
     }
     const TraceSite site = Site("UpdateRefNTPTimestamp");
-    if (m_kind.IsLayered()) {
+    if (m_kind.family == CRtpInfoLog::Family::kDesktop) {
+        // The desktop share's text has never ended in a full stop.
+        site.Info("ssrc = %d, ullNTPTimestamp = %" PRIu64 ", ullNTPTimeMs = %" PRIu64 ", now = %u", m_ulSSRC,
+                  ullNTPTimestamp, NtpToMs(ullNTPTimestamp), ulNow);
+    } else if (m_kind.IsLayered()) {
         site.Info("ssrc = %d, ullNTPTimestamp = %" PRIu64 ", ullNTPTimeMs = %" PRIu64 ", now = %u.", m_ulSSRC,
                   ullNTPTimestamp, NtpToMs(ullNTPTimestamp), ulNow);
     } else {
