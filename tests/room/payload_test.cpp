@@ -185,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Timestamps, UnpackerTest, testing::Bool());
 // Once a frame has been produced, a packet of its time stamp or of one less than 2^31 - 1 ticks before it is too late.
 TEST(VideoUnpacker2, DropsPacketsOfTheLastFrameOrBeforeIt)
 {
-    const std::pair<uint32_t, bool> kCases[] = {
-        {0, true}, {1, false}, {0x80000000, false}, {0x80000001, false}, {0x80000002, true}, {0xFFFFFFFF, true}};
+    const std::pair<uint32_t, bool> kCases[] = {{0, true},           {1, false},         {0x80000000, false},
+                                                {0x80000001, false}, {0x80000002, true}, {0xFFFFFFFF, true}};
     const uint8_t kPayload[] = {0x41};
     for (const auto& [ulAfter, bDropped] : kCases) {
         CTraceLog log;

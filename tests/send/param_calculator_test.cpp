@@ -70,7 +70,8 @@ TEST_F(ParamCalculatorTest, StepsGrowWithTheSize)
         {kSize90p, 20000}, {{352, 288}, 25000}, {kSize360p, 25000}, {kSize540p, 30000}, {kSize720p, 40000}};
     for (const auto& [size, ulStep] : cases)
         EXPECT_EQ(CParamCalculator::CalcLayerBitrateRange(MakeTier({Usual(size)}), false).ulStep, ulStep);
-    EXPECT_EQ(CParamCalculator::CalcLayerBitrateRange(MakeTier({{kSize180p, 15, 0.8f, 1, 1, 9, 15}}), true).ulStep, 5000u);
+    EXPECT_EQ(CParamCalculator::CalcLayerBitrateRange(MakeTier({{kSize180p, 15, 0.8f, 1, 1, 9, 15}}), true).ulStep,
+              5000u);
 }
 
 TEST_F(ParamCalculatorTest, TiersOfOneSizeJoinWithoutRepeatingALevel)
@@ -97,8 +98,8 @@ TEST_F(ParamCalculatorTest, LayeredTiersGiveARisingLadderWithSizesBetween)
                          MakeTier({Usual(kSize180p), Usual(kSize360p), Usual(kSize720p)})}),
               kOk);
 
-    EXPECT_EQ(TopSizes(),
-              (std::vector<Resolution>{kSize180p, kSize270p, kSize360p, {800, 450}, kSize540p, {1120, 630}, kSize720p}));
+    EXPECT_EQ(TopSizes(), (std::vector<Resolution>{
+                              kSize180p, kSize270p, kSize360p, {800, 450}, kSize540p, {1120, 630}, kSize720p}));
     EXPECT_TRUE(CLevelLadder::IsValid(m_levels));
     EXPECT_TRUE(std::ranges::is_sorted(m_levels, {}, CParamCalculator::SumLayerBitrate));
     // The small tier's threshold is its nominal level, the others' their highest.

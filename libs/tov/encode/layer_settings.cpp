@@ -76,7 +76,8 @@ std::optional<LayerSettings> TranslateConfig(tovCodecKind kind, const EncodeConf
     codec.format.bScreen = bScreen;
     // OpenH264's screen mode turns long-term pictures off on a link that can lose packets, and then answers a recovery
     // request with an IDR picture. On a lossless link it makes every picture long-term but picks their references by
-    // content alone, heeding neither recovery requests nor marking feedback: so screens cannot recover from a named one.
+    // content alone, heeding neither recovery requests nor marking feedback. So a screen cannot recover from a named
+    // picture.
     codec.format.bLongTerm = layer.Ref.bLongTermRefEnabled && form == StreamForm::kLayered && !bScreen;
     codec.format.fixedQp = bFixedQp ? std::optional(layer.nFixQp) : std::nullopt;
     codec.format.maxNalSize = layer.nSliceBits;

@@ -24,7 +24,8 @@ public:
     // Whether the packet has the element that this format needs.
     bool CanBeHandled(const RtpPacket& packet) const;
 
-    // Takes a valid RTP packet that can be handled (null is traced and ignored), and keeps a reference for as long as it needs it.
+    // Takes a valid RTP packet that can be handled (null is traced and ignored), and keeps a reference for as long as
+    // it needs it.
     void FeedRtpPacket(const BufferPtr& pRtpBuffer);
 
     // Appends the pictures that are ready or lost, oldest first.

@@ -62,8 +62,8 @@ std::optional<std::vector<uint32_t>> MakeCursorTexels(const RenderCursorDesc& sh
         const size_t row = size_t{y} * shape.ulBytesPerRow;
         for (uint32_t x = 0; x < shape.ulWidth; ++x) {
             texels.push_back(shape.bitsPerPixel == kMonochromeBits
-                                 ? MonochromeTexel(GetMaskBit(int32_t(x), shape.pAndBits + row) != 0,
-                                                   GetMaskBit(int32_t(x), shape.pColorBits + row) != 0)
+                                 ? MonochromeTexel(GetMaskBit(static_cast<int32_t>(x), shape.pAndBits + row) != 0,
+                                                   GetMaskBit(static_cast<int32_t>(x), shape.pColorBits + row) != 0)
                                  : Premultiplied(shape.pColorBits + row + size_t{x} * kBgraBytes));
         }
     }

@@ -32,8 +32,8 @@ void CLayerPacker::Init(const PayloadDialect& dialect, uint32_t ulSSRC)
     m_ulSSRC = ulSSRC;
     m_writer.Init(ulSSRC, dialect.uPayloadType);
     Site("Init").Info(
-        "ssrc = %u,payloadtype = %u,ulMaxSize_RtpPacket = %u,ulMaxSize_Payload = %u,ulMaxSize_BasePayload = %u.", ulSSRC,
-        dialect.uPayloadType, kRtpPacketBufferSize, kMaxPayloadSize, dialect.ulBasePayloadSize);
+        "ssrc = %u,payloadtype = %u,ulMaxSize_RtpPacket = %u,ulMaxSize_Payload = %u,ulMaxSize_BasePayload = %u.",
+        ulSSRC, dialect.uPayloadType, kRtpPacketBufferSize, kMaxPayloadSize, dialect.ulBasePayloadSize);
 }
 
 PacketList CLayerPacker::Pack(const PackLayerInfo& info, CSimpleBufferPool& pool)

@@ -7,8 +7,7 @@
 
 namespace vantu {
 
-CASCursorPacker::CASCursorPacker() : m_usNextSequence(static_cast<uint16_t>(RandomNumber()))
-{}
+CASCursorPacker::CASCursorPacker() : m_usNextSequence(static_cast<uint16_t>(RandomNumber())) {}
 
 PacketList CASCursorPacker::Pack(std::span<const uint8_t> message, uint32_t ulTimestamp, CSimpleBufferPool& pool)
 {
