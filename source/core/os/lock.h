@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/os/thread_annotations.h"
+
 namespace vantu {
 
 // A recursive lock. Locking does not count as a change, so that const operations need no `mutable`.
-class CCriticalSection
+class VANTU_CAPABILITY("lock") CCriticalSection
 {
 public:
     explicit CCriticalSection(uint32_t ulSpinCount = 0);
@@ -14,9 +16,9 @@ public:
     CCriticalSection(const CCriticalSection&) = delete;
     CCriticalSection& operator=(const CCriticalSection&) = delete;
 
-    void Enter() const;
-    bool TryEnter() const;
-    void Leave() const;
+    void Enter() const VANTU_ACQUIRE();
+    bool TryEnter() const VANTU_TRY_ACQUIRE(true);
+    void Leave() const VANTU_RELEASE();
 
 private:
     friend class CConditionVariable;
@@ -32,11 +34,11 @@ private:
     alignas(void*) mutable std::byte m_native[48];
 };
 
-class [[nodiscard]] CAutoLock
+class [[nodiscard]] VANTU_SCOPED_CAPABILITY CAutoLock
 {
 public:
-    explicit CAutoLock(const CCriticalSection& cs) : m_cs(cs) { m_cs.Enter(); }
-    ~CAutoLock() { m_cs.Leave(); }
+    explicit CAutoLock(const CCriticalSection& cs) VANTU_ACQUIRE(cs) : m_cs(cs) { m_cs.Enter(); }
+    ~CAutoLock() VANTU_RELEASE() { m_cs.Leave(); }
     CAutoLock(const CAutoLock&) = delete;
     CAutoLock& operator=(const CAutoLock&) = delete;
 
@@ -45,11 +47,11 @@ private:
 };
 
 // Leaves a held lock for a scope.
-class [[nodiscard]] CAutoUnlock
+class [[nodiscard]] VANTU_SCOPED_CAPABILITY CAutoUnlock
 {
 public:
-    explicit CAutoUnlock(const CCriticalSection& cs) : m_cs(cs) { m_cs.Leave(); }
-    ~CAutoUnlock() { m_cs.Enter(); }
+    explicit CAutoUnlock(const CCriticalSection& cs) VANTU_RELEASE(cs) : m_cs(cs) { m_cs.Leave(); }
+    ~CAutoUnlock() VANTU_RELEASE() { m_cs.Enter(); }
     CAutoUnlock(const CAutoUnlock&) = delete;
     CAutoUnlock& operator=(const CAutoUnlock&) = delete;
 
