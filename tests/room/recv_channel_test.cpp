@@ -129,6 +129,33 @@ TEST_F(RoomRecvTest, ALossAsksForRecoveryAndShowsNothingUntilTheNextIdr)
     }
 }
 
+// As a receiver that joined late sees a far end that sends its parameter sets only with IDR pictures.
+TEST_F(RoomRecvTest, MissedParameterSetsAreNamedAndTheNextIdrRecovers)
+{
+    constexpr uint8_t kSps = 7;
+    constexpr uint8_t kPps = 8;
+    const std::vector<Nals> pictures = LoadPictures("high.h264");
+    for (const auto& [uType, szWhat] : {std::pair<uint8_t, const char*>(kSps, "parameter set missing: SPS 0"),
+                                        {kPps, "parameter set missing: PPS 0"}}) {
+        ASSERT_EQ(Create(), kOk);
+        m_log.Clear();
+        CTestDecoder reference;
+        for (size_t i = 0; i <= kIdrPeriod; ++i) {
+            Nals nals = pictures.at(i);
+            if (i < kIdrPeriod)
+                std::erase_if(nals, [type = uType](const ByteVector& nal) { return (nal[0] & 0x1F) == type; });
+            Receive(m_source.H264(nals, kMaxPayload));
+            reference.DecodeNals(pictures[i]);
+        }
+        EXPECT_TRUE(LastShownIs(1, reference)) << szWhat;
+        EXPECT_EQ(m_log.Count(szWhat), kIdrPeriod);
+        EXPECT_EQ(m_log.Count("ProcessBsData() m_pDecoder->DecodeFrame failed!"), kIdrPeriod);
+        EXPECT_EQ(m_log.Count("DecodeFrame() m_pDec->Decode failed! tovrt = -512."), kIdrPeriod);
+        EXPECT_FALSE(m_log.Has("reference picture missing"));
+        EXPECT_EQ(m_nRequests, 1) << "the clock stands still";
+    }
+}
+
 TEST_F(RoomRecvTest, H263CutOffByteBoundariesEqualsADirectDecode)
 {
     ASSERT_EQ(Create(kVideoChannelTypeH263), kOk);

@@ -49,7 +49,7 @@ private:
     std::optional<std::wstring> ReadText(const CallSite& site, const GUID& attribute) const;
     bool ReadMediaTypes(IMFMediaSource* pSource);
     void AddMediaType(ComPtr<IMFMediaType> pType);
-    ComPtr<IMFMediaType> GetMatchedMediaType(const VideoFormat& format, float fFramesPerSecond) const;
+    ComPtr<IMFMediaType> GetMatchedMediaType(const VideoFormat& format, float fWanted) const;
 
     CSharedService<CMFAPIWrapper> m_pMFAPIWrapper;
     CGlobalInterface<IMFActivate> m_activate;
