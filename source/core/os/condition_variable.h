@@ -24,8 +24,9 @@ public:
     CConditionVariable& operator=(const CConditionVariable&) = delete;
 
     // False on time-out.
-    bool SleepCS(const CCriticalSection& cs, uint32_t ulMs);
-    void Sleep(const CCriticalSection& cs) { SleepCS(cs, kWaitForever); }
+    [[nodiscard]] bool SleepCS(const CCriticalSection& cs, uint32_t ulMs);
+    // It waits for ever, so it cannot time out.
+    void Sleep(const CCriticalSection& cs) { (void)SleepCS(cs, kWaitForever); }
 
     // Wakes one waiter.
     void Wake();
@@ -39,7 +40,7 @@ public:
 
     // False when ulMs of real time passed first.
     template <class Condition>
-    bool WaitUntil(const CCriticalSection& cs, uint32_t ulMs, Condition condition)
+    [[nodiscard]] bool WaitUntil(const CCriticalSection& cs, uint32_t ulMs, Condition condition)
     {
         const uint32_t ulStart = SystemNowMs();
         while (!condition()) {
