@@ -46,7 +46,7 @@ private:
     ruxret UpdateVideoWindow(uint32_t ulIndex, const std::function<void(MirrorLayout::VideoWindow&)>& change);
     void PostLayout();
     void PostPicture(PicturePtr pPicture);
-    bool RenewCode();
+    [[nodiscard]] bool RenewCode();
     void Notify(rux_ms_msg msg, const void* pData = nullptr, size_t len = 0) const;
     void Close();
 
@@ -76,7 +76,7 @@ private:
 class CWiredDevice final : CDeviceListener::IOwner
 {
 public:
-    bool Listen() { return m_listener.ListenOnPipe(L"\\\\.\\pipe\\vantu-mirror"); }
+    [[nodiscard]] bool Listen() { return m_listener.ListenOnPipe(L"\\\\.\\pipe\\vantu-mirror"); }
     std::shared_ptr<CSource> Source() const { return m_pSource; }
 
 private:
