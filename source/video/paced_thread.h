@@ -25,9 +25,9 @@ public:
     ~CPacedThread() { Join(); }
 
     // Starts the thread for good, or for an operation with a name of its own.
-    bool Create(const char* szOperation);
-    KvResult Start(const char* szOperation = "Start", const char* szWhenRunning = "already starded!");
-    KvResult Stop();
+    [[nodiscard]] bool Create(const char* szOperation);
+    [[nodiscard]] KvResult Start(const char* szOperation = "Start", const char* szWhenRunning = "already starded!");
+    [[nodiscard]] KvResult Stop();
     // Stop without a trace. Neither may be called from the step.
     void Join();
 
@@ -41,7 +41,7 @@ public:
 
     // Call it with the lock held once. It returns at the next tick or, sooner, when the condition holds, which starts a
     // new period. The time that steps take does not stretch the period. False when the thread is to end.
-    bool Wait(const std::function<bool()>& condition = {});
+    [[nodiscard]] bool Wait(const std::function<bool()>& condition = {});
 
     // Traces a delivery through a port of that class, and gives its time stamp.
     uint32_t StampDelivery(bool bRepeat, const char* szDelivery = "CVideoOutput::DoDeliverVideo") const;

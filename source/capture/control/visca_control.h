@@ -16,12 +16,13 @@ namespace vantu {
 class CVISCAControl final : public CComponent<IVideoCameraPTZF, IPTZFFeaturePreset>
 {
 public:
-    static KvResult CreateInstance(std::unique_ptr<ISerialLine> pLine, uint32_t ulPort, IKvUnknown** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(std::unique_ptr<ISerialLine> pLine, uint32_t ulPort,
+                                                 IKvUnknown** ppOut)
     {
         return CreateComponent<CVISCAControl>(ppOut, std::move(pLine), ulPort);
     }
 
-    bool Init(std::unique_ptr<ISerialLine> pLine, uint32_t ulPort);
+    [[nodiscard]] bool Init(std::unique_ptr<ISerialLine> pLine, uint32_t ulPort);
 
     KvResult VideoCameraPTZFGet(uint32_t ulProperty, int32_t* plValue) override;
     KvResult VideoCameraPTZFSet(uint32_t ulProperty, int32_t lValue) override;
@@ -59,23 +60,23 @@ private:
     };
 
     CallSite Site(const char* szOperation) const { return {this, "CVISCAControl", szOperation}; }
-    KvResult CheckProperty(const char* szOperation, uint32_t ulProperty) const;
+    [[nodiscard]] KvResult CheckProperty(const char* szOperation, uint32_t ulProperty) const;
 
-    bool SetAddress();
-    bool Clear();
+    [[nodiscard]] bool SetAddress();
+    [[nodiscard]] bool Clear();
     void DeviceTypeInq();
     void FocusModeInq();
     void MemoryInq();
 
-    bool PanTilt(PanTiltCode code);
-    bool MoveLens(const char* szOperation, uint8_t ucCommand, LensCode code);
-    bool UseMemory(const char* szOperation, uint8_t ucAction, uint32_t ulIndex);
+    [[nodiscard]] bool PanTilt(PanTiltCode code);
+    [[nodiscard]] bool MoveLens(const char* szOperation, uint8_t ucCommand, LensCode code);
+    [[nodiscard]] bool UseMemory(const char* szOperation, uint8_t ucAction, uint32_t ulIndex);
 
     std::optional<Package> Ask(const char* szOperation, Bytes request, const char* szShortWrite);
-    bool CommandSend(Bytes command);
-    bool Transmit(const CallSite& site, Bytes request, const char* szShortWrite);
-    bool ReceiveShortReply(const char* szMissing, const char* szWrongSize);
-    bool ReceivePackage(Package& package);
+    [[nodiscard]] bool CommandSend(Bytes command);
+    [[nodiscard]] bool Transmit(const CallSite& site, Bytes request, const char* szShortWrite);
+    [[nodiscard]] bool ReceiveShortReply(const char* szMissing, const char* szWrongSize);
+    [[nodiscard]] bool ReceivePackage(Package& package);
     void DumpPackage(const Package& package) const;
 
     CCriticalSection m_csExchange;

@@ -11,7 +11,10 @@ namespace vantu {
 class CKeepingFilter : public CVideoFilter
 {
 public:
-    bool Init(IVideoFrameAllocator* pAllocator) { return m_frames.InitAligned(Site(__func__), pAllocator); }
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator)
+    {
+        return m_frames.InitAligned(Site(__func__), pAllocator);
+    }
 
     KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) final;
 

@@ -13,9 +13,9 @@ namespace vantu {
 class CVideoBackgroundExtractor final : public CImplements<CVideoFilter, IVideoBackgroundExtractor>
 {
 public:
-    static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoBackgroundExtractor** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoBackgroundExtractor** ppOut);
     CVideoBackgroundExtractor() : CImplements("CVideoBackgroundExtractor") {}
-    bool Init(IVideoFrameAllocator* pAllocator) { return m_frames.Init(Site(__func__), pAllocator); }
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator) { return m_frames.Init(Site(__func__), pAllocator); }
 
     KvResult CalcBackgroundStatInfo(float x, float y, BackgroundStatInfo* pInfo) override;
     KvResult InputBackgroundStatInfo(const BackgroundStatInfo* pInfo) override;

@@ -16,9 +16,9 @@ namespace vantu {
 class CVideoMixer final : public CComponent<IVideoMixer, CVideoOutputPort>
 {
 public:
-    static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoMixer** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoMixer** ppOut);
     ~CVideoMixer() override;
-    bool Init(IVideoFrameAllocator* pAllocator);
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator);
 
     KvResult Start() override { return m_thread.Start(); }
     KvResult Stop() override { return m_thread.Stop(); }
@@ -36,9 +36,9 @@ private:
     static constexpr const char* kClass = "CVideoMixer";
 
     TraceSite Site(const char* szOperation) const { return {this, kClass, szOperation}; }
-    bool Tick();
+    [[nodiscard]] bool Tick();
     std::optional<BlankFrame> GetBGFrame(std::span<const MixerLayer> layers);
-    bool DrawLayer(const MixerLayer& layer, const PictureView& canvas);
+    [[nodiscard]] bool DrawLayer(const MixerLayer& layer, const PictureView& canvas);
 
     const std::shared_ptr<CMixerLayers> m_pLayers = std::make_shared<CMixerLayers>(this);
 
