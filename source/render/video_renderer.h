@@ -30,14 +30,14 @@ class CVideoRenderer final : public CAggregatableComponent<CLockableVideoRendere
                              private ITaskSink
 {
 public:
-    static KvResult CreateInstance(HWND hWnd, IVideoRenderer** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(HWND hWnd, IVideoRenderer** ppOut)
     {
         return CreateComponent<CVideoRenderer>(ppOut, hWnd);
     }
-    bool Init(HWND hWnd);
+    [[nodiscard]] bool Init(HWND hWnd);
     ~CVideoRenderer() override;
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) override;
     KvResult AddPicture(uint32_t ulId, const RenderPicDesc* pPicDesc) override;
@@ -76,10 +76,10 @@ private:
     void OnTaskCancel() override {}
 
     void TraceArrival(const FrameView& view) const;
-    bool PrepareTaskWorker();
+    [[nodiscard]] bool PrepareTaskWorker();
     void RequestDrawing();
     HeldFrame TakePendingFrame();
-    KvResult DoRender(HeldFrame frame);
+    [[nodiscard]] KvResult DoRender(HeldFrame frame);
 
     HWND m_hWnd = nullptr;
     std::atomic<uint32_t> m_ulFrameCount = 0;

@@ -17,7 +17,7 @@ public:
     {
     public:
         // On the window's thread. False leaves the message to the system.
-        virtual bool OnMessage(UINT uMessage) = 0;
+        [[nodiscard]] virtual bool OnMessage(UINT uMessage) = 0;
     };
 
     CHiddenWindow() = default;
@@ -25,7 +25,7 @@ public:
     CHiddenWindow(const CHiddenWindow&) = delete;
     CHiddenWindow& operator=(const CHiddenWindow&) = delete;
 
-    bool Create(const wchar_t* szClassPrefix, IHandler& handler, const COperationTrace& trace);
+    [[nodiscard]] bool Create(const wchar_t* szClassPrefix, IHandler& handler, const COperationTrace& trace);
     // Waits for a running handler, which is never called again. The handle stays valid.
     void Detach();
     // On another thread, the window goes when its own thread next pumps messages.

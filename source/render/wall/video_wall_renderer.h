@@ -18,11 +18,11 @@ class CVideoWallRenderer final : public CComponent<CWallWindowPort<IVideoWallRen
                                  private CHiddenWindow::IHandler
 {
 public:
-    static KvResult CreateInstance(WindowHandle hWnd, const VantuRect* pArea, IVideoWallRenderer** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(WindowHandle hWnd, const VantuRect* pArea, IVideoWallRenderer** ppOut)
     {
         return pArea ? CreateComponent<CVideoWallRenderer>(ppOut, hWnd, *pArea) : kInvalidArgument;
     }
-    bool Init(WindowHandle hWnd, VantuRect area);
+    [[nodiscard]] bool Init(WindowHandle hWnd, VantuRect area);
 
     KvResult MoveRenderer(const VantuRect* pRect) override;
     KvResult SetRenderStrategy(RenderStrategy strategy) override;
@@ -46,10 +46,10 @@ private:
     void PostDeferred();
 
     void StartMainthreadRepairing() override;
-    bool OnMessage(UINT uMessage) override;
+    [[nodiscard]] bool OnMessage(UINT uMessage) override;
     void OnDisplayChange();
     void OnRepairRequest();
-    bool TrytoMainthreadRepair();
+    [[nodiscard]] bool TrytoMainthreadRepair();
 
     const TraceOwner m_trace{this, "CVideoWallRenderer"};
     CWallWorker m_worker{*this, m_trace};

@@ -55,7 +55,7 @@ void CRenderObject_Direct3D9::ClearRaw()
 
 bool CRenderObject_Direct3D9::UpdateRenderRegion(const VantuRect& region)
 {
-    CRenderObjectBaseImp::UpdateRenderRegion(region);
+    (void)CRenderObjectBaseImp::UpdateRenderRegion(region); // the base only keeps the region
     return !HasRenderRegion() ||
            m_trace("UpdateRenderRegion").Step(PrepareBackBuffer(nullptr) != Outcome::kFailed, "PrepareBackBuffer");
 }
@@ -106,7 +106,8 @@ bool CRenderObject_Direct3D9::PreparePictures()
         if (const auto pixels = COverlayPixels::OfBitmap(picture.desc.bitMap, m_trace)) {
             picture.pRef = CreateBGR32TextureAndFillData(m_device, *pixels, m_deviceTrace,
                                                          "Vantu::CRenderObject_Direct3D9::FreePicObject");
-            m_trace("CreateTexture").SubStep(bool(picture.pRef), "CreateBGR32TextureAndFillData");
+            // Only traced here: the test below fails the step.
+            (void)m_trace("CreateTexture").SubStep(bool(picture.pRef), "CreateBGR32TextureAndFillData");
         }
         if (!picture.pRef)
             return m_trace("PreparePictures").Error(", CreateTexture failed! id = %d", ulId);

@@ -89,7 +89,8 @@ CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::ResetPlainDevice(const
 bool CRenderObject_Direct3D9::IsCompositionEnabled()
 {
     if (!m_pfnDwmIsCompositionEnabled && m_dwmapi.LoadByName("dwmapi.dll"))
-        m_dwmapi.Resolve("DwmIsCompositionEnabled", m_pfnDwmIsCompositionEnabled);
+        // Without it composition counts as off.
+        (void)m_dwmapi.Resolve("DwmIsCompositionEnabled", m_pfnDwmIsCompositionEnabled);
     BOOL bEnabled = FALSE;
     return m_pfnDwmIsCompositionEnabled && SUCCEEDED(m_pfnDwmIsCompositionEnabled(&bEnabled)) && bEnabled;
 }
@@ -208,7 +209,8 @@ HRESULT CRenderObject_Direct3D9::Reset()
 HRESULT CRenderObject_Direct3D9::ReadDisplayFormat(UINT uAdapter, D3DFORMAT& format, const COperationTrace& trace) const
 {
     const HRESULT hr = m_device.GetDisplayFormat(uAdapter, format);
-    trace.Check(hr, m_device.IsEx() ? "GetAdapterDisplayModeEx" : "GetAdapterDisplayMode");
+    // Traced here; the caller looks at hr.
+    (void)trace.Check(hr, m_device.IsEx() ? "GetAdapterDisplayModeEx" : "GetAdapterDisplayMode");
     return hr;
 }
 

@@ -24,7 +24,7 @@ public:
 private:
     CallSite Site(const char* szOperation) const { return {this, "CGrabberMediaSampleAllocator", szOperation}; }
     HRESULT Alloc() override;
-    bool CheckAlignment(const ALLOCATOR_PROPERTIES& request) const;
+    [[nodiscard]] bool CheckAlignment(const ALLOCATOR_PROPERTIES& request) const;
     LONG CutToBound(const char* szField, LONG lRequested) const;
     RefPtr<IVideoFrame> CreateVideoFrame();
 
