@@ -11,11 +11,11 @@ namespace vantu {
 class CVideoParseChannel final : public CChannelFront<IVideoParseChannel, CLayeredParseBody>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, IVideoParseChannelObserver_RealTime* pObserver,
-                                   ISessionObj* pSession, IVideoParseChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, IVideoParseChannelObserver_RealTime* pObserver,
+                                                 ISessionObj* pSession, IVideoParseChannel** ppOut);
 
     CVideoParseChannel();
-    bool Init(uint32_t ulSSRC, IVideoParseChannelObserver_RealTime* pObserver, ISessionObj* pSession);
+    [[nodiscard]] bool Init(uint32_t ulSSRC, IVideoParseChannelObserver_RealTime* pObserver, ISessionObj* pSession);
 
 private:
     CVideoPlayControl m_playcontroller;

@@ -13,13 +13,14 @@ namespace vantu {
 class CVideoRecvChannel final : public CChannelFront<COutputPort<IVideoRecvChannel, CVideoOutput>, CLayeredRecvBody>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode, IVideoRecvChannelObserver_RealTime* pObserver,
-                                   ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
-                                   ISessionObj* pSession, IVideoRecvChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode,
+                                                 IVideoRecvChannelObserver_RealTime* pObserver,
+                                                 ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
+                                                 ISessionObj* pSession, IVideoRecvChannel** ppOut);
 
     CVideoRecvChannel();
-    bool Init(uint32_t ulSSRC, uint32_t ulMode, IVideoRecvChannelObserver_RealTime* pObserver,
-              ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator, ISessionObj* pSession);
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulMode, IVideoRecvChannelObserver_RealTime* pObserver,
+                            ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator, ISessionObj* pSession);
 
     KvResult EnablePostprocess(bool bEnable) override;
 

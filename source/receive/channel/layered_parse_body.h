@@ -15,7 +15,7 @@ protected:
     ~CLayeredParseBody() = default;
 
     // All of Init but the play control.
-    bool Start(uint32_t ulSSRC, RequestSink<VideoRecoveryRequest> requests, ISessionObj* pSession);
+    [[nodiscard]] bool Start(uint32_t ulSSRC, RequestSink<VideoRecoveryRequest> requests, ISessionObj* pSession);
 
     void RequestIdrForHost() final { m_recovery.AskForSendIDRFrame(LastRecordOfCodec()); }
 

@@ -34,9 +34,9 @@ private:
     bool Admits(const BsRecord& record);
     bool IsCongested(const BsRecord& record) const;
 
-    bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) final;
+    [[nodiscard]] bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) final;
     std::optional<DecodedPicture> DecodeFrame(const BsRecord& record, std::span<const uint8_t> bits) final;
-    bool SkipRendering(uint32_t ulNow, PlayBacklog) final { return m_layeredPlay.SkipRendering(ulNow); }
+    [[nodiscard]] bool SkipRendering(uint32_t ulNow, PlayBacklog) final { return m_layeredPlay.SkipRendering(ulNow); }
     CTovDecoder& Decoder() final { return Codec().Decoder(); }
     void DumpCodec(const char* szTag) final;
 

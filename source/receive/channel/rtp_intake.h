@@ -16,11 +16,11 @@ public:
     ~CRtpIntake();
 
     // Both start the depacketiser afresh.
-    bool Init(uint32_t ulSSRC);
+    [[nodiscard]] bool Init(uint32_t ulSSRC);
     void Uninit();
 
-    KvResult SetFecConfig(uint32_t bEnable, int8_t nPayloadType);
-    KvResult GetFecConfig(uint32_t* pbEnable, uint8_t* pPayloadType) const;
+    [[nodiscard]] KvResult SetFecConfig(uint32_t bEnable, int8_t nPayloadType);
+    [[nodiscard]] KvResult GetFecConfig(uint32_t* pbEnable, uint8_t* pPayloadType) const;
     uint8_t FecPayloadType() const { return m_uFecPayloadType; }
 
     // Whether these bytes are a packet of this stream.

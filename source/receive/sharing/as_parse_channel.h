@@ -12,11 +12,11 @@ namespace vantu {
 class CASParseChannel final : public CScreenParser<IASParseChannel, CParseBody>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, IASParseChannelObserver_RealTime* pObserver, ISessionObj* pSession,
-                                   IASParseChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, IASParseChannelObserver_RealTime* pObserver,
+                                                 ISessionObj* pSession, IASParseChannel** ppOut);
 
     CASParseChannel();
-    bool Init(uint32_t ulSSRC, IASParseChannelObserver_RealTime* pObserver, ISessionObj* pSession);
+    [[nodiscard]] bool Init(uint32_t ulSSRC, IASParseChannelObserver_RealTime* pObserver, ISessionObj* pSession);
 
 private:
     std::optional<VideoSize> ParseFrame(const BsRecord& record, std::span<const uint8_t> bits) override;

@@ -13,26 +13,28 @@ namespace vantu {
 class CASRecvChannel final : public CScreenReceiver<IASRecvChannel, CRecvBody>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample,
-                                   IASRecvChannelObserver_RealTime* pObserver, ITimeSchedule* pTimeSchedule,
-                                   ISessionObj* pSession, IASRecvChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample,
+                                                 IASRecvChannelObserver_RealTime* pObserver,
+                                                 ITimeSchedule* pTimeSchedule, ISessionObj* pSession,
+                                                 IASRecvChannel** ppOut);
 
     CASRecvChannel();
-    bool Init(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample, IASRecvChannelObserver_RealTime* pObserver,
-              ITimeSchedule* pTimeSchedule, ISessionObj* pSession);
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample,
+                            IASRecvChannelObserver_RealTime* pObserver, ITimeSchedule* pTimeSchedule,
+                            ISessionObj* pSession);
 
 private:
     static constexpr uint8_t kNoTemporalLimit = 255;
 
     void AdmitRecords(BsRecordList records) override;
-    bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) override;
+    [[nodiscard]] bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) override;
     void LowerTemporalLimit(const BsRecord& record);
     bool IsAboveTemporalLimit(const BsRecord& record) const { return record.temporal_id > m_uTemporalLimit; }
     void TraceDrop(const char* szReason, const BsRecord& record) const;
 
     std::optional<DecodedPicture> DecodeFrame(const BsRecord& record, std::span<const uint8_t> bits) override;
     PlayTime GetPlayTime(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog) override;
-    bool SkipRendering(uint32_t ulNow, PlayBacklog backlog) override;
+    [[nodiscard]] bool SkipRendering(uint32_t ulNow, PlayBacklog backlog) override;
     std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow) override;
 
     void RequestIdrForHost() override { m_recovery.AskForSendIDRFrame(LastRecordOfCodec()); }

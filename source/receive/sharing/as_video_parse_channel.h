@@ -11,11 +11,11 @@ namespace vantu {
 class CASVideoParseChannel final : public CScreenParser<IASVideoParseChannel, CLayeredParseBody>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, IASVideoParseChannelObserver_RealTime* pObserver,
-                                   ISessionObj* pSession, IASVideoParseChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, IASVideoParseChannelObserver_RealTime* pObserver,
+                                                 ISessionObj* pSession, IASVideoParseChannel** ppOut);
 
     CASVideoParseChannel();
-    bool Init(uint32_t ulSSRC, IASVideoParseChannelObserver_RealTime* pObserver, ISessionObj* pSession);
+    [[nodiscard]] bool Init(uint32_t ulSSRC, IASVideoParseChannelObserver_RealTime* pObserver, ISessionObj* pSession);
 
 private:
     std::optional<ASCursor> ProcessCursorBsData(const CursorRecord& record) override;

@@ -16,8 +16,9 @@ protected:
         : CScreenReceiver<Interface, CLayeredRecvBody>(kind, m_playcontroller), m_decoder(szDecoderClass)
     {}
 
-    bool InitWithCodec(uint32_t ulSSRC, tovCodecKind codec, IASVideoRecvChannelObserver_RealTime* pObserver,
-                       ITimeSchedule* pTimeSchedule, ISessionObj* pSession)
+    [[nodiscard]] bool InitWithCodec(uint32_t ulSSRC, tovCodecKind codec,
+                                     IASVideoRecvChannelObserver_RealTime* pObserver, ITimeSchedule* pTimeSchedule,
+                                     ISessionObj* pSession)
     {
         this->m_recovery.Init(ulSSRC, SendAsFields(pObserver));
         return this->CheckTimeSchedule(pTimeSchedule) && this->CheckSession(pSession) &&

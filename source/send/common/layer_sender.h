@@ -68,24 +68,24 @@ protected:
     virtual CStreamEncoder& Encoder() = 0;
     virtual CRsFECPacker& FecPacker() = 0;
 
-    bool InitSender(const SenderKind& kind, uint32_t ulSSRC, uint32_t ulMode, ISessionObj* pSession);
+    [[nodiscard]] bool InitSender(const SenderKind& kind, uint32_t ulSSRC, uint32_t ulMode, ISessionObj* pSession);
     TraceSite Site(const char* szOperation) const { return {this, m_kind.szClass, szOperation}; }
     TraceSite FrameSite() const { return Site("ProcessOneFrame"); }
     void DumpSender(const char* szTag);
 
-    KvResult Post(CCommandQueue::Command command);
+    [[nodiscard]] KvResult Post(CCommandQueue::Command command);
     // A failure is the operation's result.
-    KvResult CheckRecoveryBlock(const uint8_t* pInfo, uint8_t uInfoLen, uint32_t ulExpectedLen) const;
+    [[nodiscard]] KvResult CheckRecoveryBlock(const uint8_t* pInfo, uint8_t uInfoLen, uint32_t ulExpectedLen) const;
     // For the command that carries an uplink report.
     void ApplyUplinkReport(uint32_t ulTime, uint32_t ulBandwidth, uint16_t usLoss);
 
     // The steps of a frame, in their order. StartFrame is false when the bandwidth is 0.
-    bool StartFrame(Resolution inputSize);
-    KvResult SkipUnconfiguredFrame() const;
+    [[nodiscard]] bool StartFrame(Resolution inputSize);
+    [[nodiscard]] KvResult SkipUnconfiguredFrame() const;
     // Stamps the frame, sends a report when one is due, and runs the next two. A layer that fails ends the frame.
-    KvResult SendFrame(SendFrameContext frame, EncodedLayers layers, const EncodeConfig& config);
-    virtual KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer,
-                               const EncodeConfig& config) = 0;
+    [[nodiscard]] KvResult SendFrame(SendFrameContext frame, EncodedLayers layers, const EncodeConfig& config);
+    [[nodiscard]] virtual KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer,
+                                             const EncodeConfig& config) = 0;
     virtual void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer>) { CloseWindow(ulNow); }
 
     // The steps of SendLayer.
@@ -94,7 +94,7 @@ protected:
     static bool IsHighRate(const EncodedLayer& layer, const EncodeConfig& config);
     static int8_t TemporalFecLevel(const EncodedLayer& layer, const EncodeConfig& config);
     bool IsFecActive(uint32_t ulNow) const;
-    KvResult BuildPackets(const SendFrameContext& frame, PackLayerInfo info, LayerPackets& built);
+    [[nodiscard]] KvResult BuildPackets(const SendFrameContext& frame, PackLayerInfo info, LayerPackets& built);
     void SendPackets(const LayerPackets& built, bool bTopLayer);
 
     // For FinishFrame: gives the counts of a second that has ended, once they are traced.

@@ -38,7 +38,8 @@ protected:
 private:
     void ApplyConfig(const EncodeConfig& config, bool bNew, bool bRateChanged);
     void ApplyIdrRequests();
-    KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config) final;
+    [[nodiscard]] KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer,
+                                     const EncodeConfig& config) final;
     void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer> layers) final;
     int8_t ChooseFecLevel(const EncodedLayer& layer, const EncodeConfig& config, uint32_t ulNow);
 

@@ -16,8 +16,8 @@ namespace vantu {
 class CVideoSendChannel2 final : public CImplements<CRoomSender, IVideoSendChannel2_H264Profile>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulProfile,
-                                   IVideoSession2Obj* pSessionObj2, IVideoSendChannel2** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulProfile,
+                                                 IVideoSession2Obj* pSessionObj2, IVideoSendChannel2** ppOut);
 
     CVideoSendChannel2() : CImplements("CVideoSendChannel2") {}
     ~CVideoSendChannel2() override { Stop(); }
@@ -41,7 +41,7 @@ private:
         CVideoSendSwitch sendswitch{};
     };
 
-    bool InitCoding(uint32_t ulProfile) override;
+    [[nodiscard]] bool InitCoding(uint32_t ulProfile) override;
     void ProcessFrame(const PendingFrame& frame) override;
     void OnIdrWanted() override { m_bIdrWanted = true; }
 
@@ -50,7 +50,7 @@ private:
 
     // The steps of a frame, on the current path.
     void SwitchTo(Path& path, uint32_t ulNow);
-    bool PrepareEncoder(const CInputMeter::Reading& input);
+    [[nodiscard]] bool PrepareEncoder(const CInputMeter::Reading& input);
     // Nothing when no picture went out.
     std::optional<CVideoSendSwitch::Verdict> Send(NalLayers layers, uint32_t ulCaptureMs, uint32_t ulNow);
     std::optional<SwitchFeedback> CloseWindow(uint32_t ulNow);

@@ -10,11 +10,13 @@ namespace vantu {
 class CASVideoSendChannel final : public CSharingSendChannel<CLevelSendOperations<IASVideoSendChannel>>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
-                                   IASSessionObj* pSessionObj, IASVideoSendChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode,
+                                                 IASSendChannelObserver_RealTime* pObserver, IASSessionObj* pSessionObj,
+                                                 IASVideoSendChannel** ppOut);
 
     CASVideoSendChannel() : CSharingSendChannel(kSharingVideoCursor) {}
-    bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver, IASSessionObj* pSessionObj);
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
+                            IASSessionObj* pSessionObj);
 
     KvResult RecoverSequenceEx(uint8_t uSpatialId, uint16_t usFailLayerId, uint16_t usLastSuccessLayerId,
                                bool bLastSuccessValid) override;
@@ -27,7 +29,7 @@ public:
     KvResult UpdateMaxSpatialNetworkBandwidth(uint32_t ulBandwidth) override;
 
 private:
-    KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) override;
+    [[nodiscard]] KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) override;
 
     bool IsForced(const EncodedLayer& layer) const override { return layer.bBase || m_encodecontroller.FilterNoDrop(); }
     uint32_t PassedBytes(const SendCounts& counts) const override { return counts.Fitted(); }

@@ -10,11 +10,13 @@ namespace vantu {
 class CDSSendChannel final : public CSharingSendChannel<CSendOperations<IDSSendChannel, CLayerSender>>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
-                                   IDSSessionObj* pSessionObj, IDSSendChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode,
+                                                 IASSendChannelObserver_RealTime* pObserver, IDSSessionObj* pSessionObj,
+                                                 IDSSendChannel** ppOut);
 
     CDSSendChannel() : CSharingSendChannel(kSharingVideoCursor) {}
-    bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver, IDSSessionObj* pSessionObj);
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
+                            IDSSessionObj* pSessionObj);
 
     KvResult ForceIDRFrame() override;
     KvResult RecoverSequenceEx(uint8_t uSpatialId, uint16_t usFailLayerId, uint16_t usLastSuccessLayerId,
@@ -23,9 +25,10 @@ public:
     KvResult UpdatePerfCtrlInfo(const PerfCtrlInfo* pInfo) override { return IsValid(pInfo) ? kOk : kInvalidArgument; }
 
 private:
-    KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) override;
+    [[nodiscard]] KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) override;
     const EncodeConfig* PrepareEncoder(Resolution size, float fFps);
-    KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config) override;
+    [[nodiscard]] KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer,
+                                     const EncodeConfig& config) override;
     void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer> layers) override;
 
     void TraceSendStat(const SendCounts& counts) const override;
