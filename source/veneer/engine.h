@@ -48,10 +48,10 @@ protected:
     {
         m_data.m_pSession.Reset();
         if (m_bInited)
-            m_data.m_pContent->Uninit();
+            (void)m_data.m_pContent->Uninit(); // teardown goes on whatever it answers
     }
 
-    bool InitSession(const char* szClass, const char* szFactoryCall, SessionFactory factory)
+    [[nodiscard]] bool InitSession(const char* szClass, const char* szFactoryCall, SessionFactory factory)
     {
         CSteps step({this, szClass, "Init"});
         m_bInited = step("m_pContent->Init", m_data.m_pContent->Init());
@@ -65,7 +65,7 @@ private:
 };
 
 template <class Engine, class Interface>
-KvResult CreateEngine(typename Engine::Sink* pSink, GContent& content, Interface** ppEngine)
+[[nodiscard]] KvResult CreateEngine(typename Engine::Sink* pSink, GContent& content, Interface** ppEngine)
 {
     if (!ppEngine)
         return kInvalidArgument;

@@ -20,7 +20,7 @@ protected:
     TraceSite Site(const char* szOperation) const { return {this, m_szClass, szOperation}; }
 
     template <class Unit, class... Args>
-    KvResult CreateUnit(const char* szOperation, Unit** phUnit, Args... args);
+    [[nodiscard]] KvResult CreateUnit(const char* szOperation, Unit** phUnit, Args... args);
 
     SharedData& m_shared;
 
@@ -29,7 +29,7 @@ private:
 };
 
 template <class Unit>
-KvResult DestroyUnit(Unit* pUnit)
+[[nodiscard]] KvResult DestroyUnit(Unit* pUnit)
 {
     if (!pUnit)
         return kInvalidArgument;
@@ -53,7 +53,7 @@ KvResult CFacade<Interface, SharedData>::CreateUnit(const char* szOperation, Uni
     }
     if (const KvResult vr = pUnit->Init(args...); Failed(vr)) {
         Site(szOperation).Error("pUnit->Init failed! vr = 0x%x.", vr);
-        DestroyUnit(pUnit);
+        (void)DestroyUnit(pUnit); // a unit just made is never null
         return vr;
     }
     *phUnit = pUnit;
@@ -62,7 +62,7 @@ KvResult CFacade<Interface, SharedData>::CreateUnit(const char* szOperation, Uni
 
 // For a handle that is a component's own interface: clears it, and has `create` fill it.
 template <class I, class Create>
-KvResult CreateHandle(const TraceSite& site, const char* szCall, I** phOut, Create create)
+[[nodiscard]] KvResult CreateHandle(const TraceSite& site, const char* szCall, I** phOut, Create create)
 {
     if (!phOut)
         return kInvalidArgument;
@@ -70,7 +70,7 @@ KvResult CreateHandle(const TraceSite& site, const char* szCall, I** phOut, Crea
     return Traced(site, szCall, create());
 }
 
-inline KvResult ReleaseHandle(IKvUnknown* hComponent)
+[[nodiscard]] inline KvResult ReleaseHandle(IKvUnknown* hComponent)
 {
     if (!hComponent)
         return kInvalidArgument;
@@ -81,7 +81,8 @@ inline KvResult ReleaseHandle(IKvUnknown* hComponent)
 // Calls an operation of whatever has it: the handle itself (a unit or a component), else the unit's component, else a
 // second interface of the component, whose absence gives kNotImplemented.
 template <class Handle, class Owner, class... Params>
-KvResult Forward(Handle* handle, KvResult (Owner::*operation)(Params...), std::type_identity_t<Params>... args)
+[[nodiscard]] KvResult Forward(Handle* handle, KvResult (Owner::*operation)(Params...),
+                               std::type_identity_t<Params>... args)
 {
     if (!handle)
         return kInvalidArgument;
@@ -98,7 +99,7 @@ KvResult Forward(Handle* handle, KvResult (Owner::*operation)(Params...), std::t
 
 // Forward for an operation that takes a second handle, which must not be null either.
 template <class Handle, class Owner, class Peer>
-KvResult Link(Handle* handle, KvResult (Owner::*operation)(Peer*), std::type_identity_t<Peer*> hPeer)
+[[nodiscard]] KvResult Link(Handle* handle, KvResult (Owner::*operation)(Peer*), std::type_identity_t<Peer*> hPeer)
 {
     return hPeer ? Forward(handle, operation, hPeer) : kInvalidArgument;
 }
@@ -118,7 +119,7 @@ auto* InputOf(Unit* pUnit)
 
 // An operation that only holds its place in the interface.
 template <class... Pointers>
-KvResult Reserved(const Pointers*... required)
+[[nodiscard]] KvResult Reserved(const Pointers*... required)
 {
     return (... && required) ? kNotImplemented : kInvalidArgument;
 }

@@ -33,7 +33,7 @@ public:
 
 private:
     template <class Engine>
-    static KvResult Destroy(Engine* pEngine)
+    [[nodiscard]] static KvResult Destroy(Engine* pEngine)
     {
         if (!pEngine)
             return kInvalidArgument;

@@ -19,10 +19,11 @@ class CASCapturer final : public CComponent<COutputPort<IASCapturer, CASOutput>,
                           protected virtual CCapturerBase
 {
 public:
-    static KvResult CreateInstance(bool bFlag, IASCapturerObserver_RealTime* pObserver, IASCapturer** ppOut);
-    bool Init(bool bFlag, IASCapturerObserver_RealTime* pObserver);
+    [[nodiscard]] static KvResult CreateInstance(bool bFlag, IASCapturerObserver_RealTime* pObserver,
+                                                 IASCapturer** ppOut);
+    [[nodiscard]] bool Init(bool bFlag, IASCapturerObserver_RealTime* pObserver);
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult Share(const ASShareInfo* pInfo) override;
     KvResult Start(uint32_t ulUserid, uint32_t ulFramePerSec, bool bPaused) override;
@@ -48,16 +49,16 @@ private:
     RuxPtr<rux_annotation> FetchAnnoObject(const TraceSite& site) override;
     ruxret on_sharing_msg(uint32_t ulMsg, uint32_t wParam, uintptr_t lParam, uint32_t ulAppData) override;
 
-    bool CreateLibraryCapturer(const TraceSite& site, bool bFlag);
+    [[nodiscard]] bool CreateLibraryCapturer(const TraceSite& site, bool bFlag);
     void Uninit();
-    KvResult ShareDevice(const TraceSite& site, const char* szDevice);
-    bool ShareWindow(const TraceSite& site, WindowHandle hWindow);
-    bool ShareFrame(const TraceSite& site, const ASRgn& rgn);
-    bool ShareProcess(const TraceSite& site, const ASShareInfo::Process& proc);
-    bool ShareWifiDevice(const TraceSite& site, bool bThroughServer);
-    bool ShareWiredDevice(const TraceSite& site);
-    KvResult SetCaps(const TraceSite& site, rux_cap cap, uintptr_t value);
-    KvResult SetSwitch(const char* szOperation, const char* szArgument, rux_cap cap, uint32_t ulValue);
+    [[nodiscard]] KvResult ShareDevice(const TraceSite& site, const char* szDevice);
+    [[nodiscard]] bool ShareWindow(const TraceSite& site, WindowHandle hWindow);
+    [[nodiscard]] bool ShareFrame(const TraceSite& site, const ASRgn& rgn);
+    [[nodiscard]] bool ShareProcess(const TraceSite& site, const ASShareInfo::Process& proc);
+    [[nodiscard]] bool ShareWifiDevice(const TraceSite& site, bool bThroughServer);
+    [[nodiscard]] bool ShareWiredDevice(const TraceSite& site);
+    [[nodiscard]] KvResult SetCaps(const TraceSite& site, rux_cap cap, uintptr_t value);
+    [[nodiscard]] KvResult SetSwitch(const char* szOperation, const char* szArgument, rux_cap cap, uint32_t ulValue);
 
     CSharedService<CRuxShareWrapper> m_pRuxShareWrapper;
     RuxPtr<rux_refresh> m_pRefresh; // Fixed by Init; the library need not have one.

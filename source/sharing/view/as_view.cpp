@@ -114,7 +114,8 @@ RuxPtr<rux_annotation> CASView::FetchAnnoObject(const TraceSite& site)
     if (CheckPresent(site, "_asSharingViewer", m_pruxviewer.get())) {
         void* pUnused = nullptr;
         m_pruxviewer->get_annotation(RuxOut(pAnnotation), &pUnused);
-        CheckPresent(site, "_asAnnoter", pAnnotation.get());
+        // A missing object is traced, and the caller gets none.
+        (void)CheckPresent(site, "_asAnnoter", pAnnotation.get());
     }
     return pAnnotation;
 }
@@ -127,7 +128,7 @@ std::optional<LRESULT> CASView::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM
         PAINTSTRUCT paint;
         BeginPaint(m_window, &paint);
         EndPaint(m_window, &paint);
-        UpdateView();
+        (void)UpdateView(); // a paint has nobody to tell
         return 0;
     }
     case CViewWindow::kMsgWaitForFrame: {
@@ -151,7 +152,8 @@ KvResult CASView::UpdateViewPosition(int32_t lX, int32_t lY, uint32_t ulWidth, u
         const CHostCall call(*this);
         m_viewSize = ToSize({ulWidth, ulHeight});
         m_window.RequestMove({lX, lY, m_viewSize.width, m_viewSize.height});
-        m_renderer.UpdateRenderRegion("UpdateViewPosition", RectOf(m_viewSize));
+        // The holder has traced and stepped down; the view goes on.
+        (void)m_renderer.UpdateRenderRegion("UpdateViewPosition", RectOf(m_viewSize));
         UpdateAnnoWindow();
     }
     m_window.ApplyRequests();

@@ -159,7 +159,7 @@ KvResult CASView::Control_SetAppData(uint32_t appdata)
 ruxret CASView::on_control_data(const void* pData, uint32_t ulLen, uint32_t ulAppData)
 {
     if (IASControlSink* const pSink = m_pControlSink)
-        pSink->OnControlEvent(pData, ulLen, ulAppData);
+        (void)pSink->OnControlEvent(pData, ulLen, ulAppData); // the observer's answer is not looked at
     return rux_ok;
 }
 

@@ -149,10 +149,11 @@ KvResult CASView::UpdateView()
 
 void CASView::DoRender(std::span<const VantuRect> regions)
 {
+    // The holder has traced and stepped down; the view goes on.
     if (const RawDesc* const pRaw = m_picture.Get())
-        m_renderer.Render(*pRaw, regions, HasLogicalSize() ? &m_logicalSize : nullptr);
+        (void)m_renderer.Render(*pRaw, regions, HasLogicalSize() ? &m_logicalSize : nullptr);
     else
-        m_renderer.RenderBkgnd();
+        (void)m_renderer.RenderBkgnd();
 }
 
 void CASView::CalcDataDrawTo(void* pView, VantuSize picture, VantuSize area, VantuRect& destination)

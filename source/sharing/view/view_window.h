@@ -36,7 +36,7 @@ public:
     explicit CViewWindow(IOwner& owner) : m_owner(owner) {}
 
     // Disabled and without a size, on the calling thread.
-    bool Create(const TraceSite& site, HWND hParent);
+    [[nodiscard]] bool Create(const TraceSite& site, HWND hParent);
     void Destroy();
 
     // Null once it has been destroyed, also along with its parent.

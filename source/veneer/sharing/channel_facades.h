@@ -125,7 +125,7 @@ public:
         if (!pUnit || !pSchl)
             return kInvalidArgument;
         if (pUnit->Feeds(pSchl->GetASInput())) {
-            pUnit->DisconnectInput(pSchl->GetASInput());
+            (void)pUnit->DisconnectInput(pSchl->GetASInput()); // a tee's disconnection always succeeds
             pSchl->UninstallASInput();
         }
         return kOk;

@@ -199,27 +199,27 @@ private:
     }
 
     template <class... Call>
-    static KvResult OnController(Unit* pUnit, const char* szOperation, Call... call)
+    [[nodiscard]] static KvResult OnController(Unit* pUnit, const char* szOperation, Call... call)
     {
         return pUnit ? OnOptional(pUnit->GetController(szOperation), call...) : kInvalidArgument;
     }
 
     // OnController, whatever the controller answers.
     template <class... Call>
-    static KvResult Steer(Unit* pUnit, const char* szOperation, Call... call)
+    [[nodiscard]] static KvResult Steer(Unit* pUnit, const char* szOperation, Call... call)
     {
         const KvResult result = OnController(pUnit, szOperation, call...);
         return pUnit && pUnit->HasController() ? kOk : result;
     }
 
     template <class... Call>
-    static KvResult OnExtractor(Unit* pUnit, const char* szOperation, Call... call)
+    [[nodiscard]] static KvResult OnExtractor(Unit* pUnit, const char* szOperation, Call... call)
     {
         return pUnit ? OnOptional(pUnit->GetExtractor(szOperation), call...) : kInvalidArgument;
     }
 
     template <class Element, class... Call>
-    static KvResult OnOptional(Element* pElement, Call... call)
+    [[nodiscard]] static KvResult OnOptional(Element* pElement, Call... call)
     {
         return pElement ? Forward(pElement, call...) : kFailed;
     }

@@ -97,8 +97,8 @@ public:
     }
 
 private:
-    KvResult LinkMixerPort(const char* szOperation, Unit* pUnit, KvResult (Unit::*link)(IVideoInput*),
-                           VideoMixerHandle hMixer, uint32_t ulInputPortId)
+    [[nodiscard]] KvResult LinkMixerPort(const char* szOperation, Unit* pUnit, KvResult (Unit::*link)(IVideoInput*),
+                                         VideoMixerHandle hMixer, uint32_t ulInputPortId)
     {
         if (!pUnit || !hMixer)
             return kInvalidArgument;

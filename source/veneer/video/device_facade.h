@@ -61,7 +61,7 @@ protected:
 private:
     KvResult OnVideoCapDeviceChange(const wchar_t* szDevicePath, VideoCapDeviceChange change) override;
     // Leaves a maker that the host gave as it is.
-    KvResult EnsureMaker(const char* szOperation, RefPtr<IVideoCapDeviceMaker>& pMaker);
+    [[nodiscard]] KvResult EnsureMaker(const char* szOperation, RefPtr<IVideoCapDeviceMaker>& pMaker);
 
     RefPtr<IKvUnknown> m_pNotifier;
 };

@@ -257,7 +257,7 @@ public:
 
 private:
     template <class Parent>
-    KvResult CreateTile(const char* szCall, Parent* hParent, Tile** phNew)
+    [[nodiscard]] KvResult CreateTile(const char* szCall, Parent* hParent, Tile** phNew)
     {
         if (!hParent)
             return kInvalidArgument;
