@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
+#include <set>
+#include <string>
 
 namespace vantu {
 namespace {
@@ -106,6 +109,44 @@ protected:
             const bool bConfigured = m_controller.GetCurrentEncodeLevel(&m_ulLevel) != nullptr;
             ASSERT_TRUE(!bConfigured || m_ulLevel <= ulSubscribed) << i;
         }
+    }
+
+    // Each part of the controller traces on its behalf, so that its lines name one object, whichever part wrote them.
+    void ExpectOneObjectInTraces()
+    {
+        m_controller.EnableHardwareAcceleration(true);
+        Start(kConnectFecCoupled, kFast);
+        Load(kPerfKeep);
+        m_controller.SetInitialPerfLevel(2);
+        m_controller.UpdateFecFlag(true);
+        m_controller.UpdateFecLevel(3);
+        m_controller.UpdateRtt(600);
+        Seconds(3, 60, 45);
+        m_clock.Advance(501);
+        m_controller.BaseFrameDropped(Link::kUp);
+        Load(kPerfOverloaded);
+        m_clock.Advance(6000);
+        Config();
+
+        char szSelf[32];
+        std::snprintf(szSelf, sizeof szSelf, " this=0x%0*zX", static_cast<int>(2 * sizeof(void*)),
+                      reinterpret_cast<size_t>(&m_controller));
+        std::set<std::string> operations;
+        for (const CTraceLog::Line& line : m_log.Lines()) {
+            const std::string& text = line.strText;
+            const size_t nColons = text.find("::");
+            const bool bOwn = text.starts_with("CEncodeController::") || text.starts_with("CShareVideoController::");
+            if (!bOwn || text.find(" this=") == std::string::npos)
+                continue;
+            EXPECT_TRUE(text.ends_with(szSelf)) << text;
+            operations.insert(text.substr(nColons + 2, text.find_first_of(", (", nColons) - nColons - 2));
+        }
+        // One operation of each part that traces: limits and level, processor steps, hardware switch, quantisers,
+        // temporal structure, links and configuration.
+        for (const char* szOperation : {"UpdateLevelThresold", "UpdatePerformanceLevel", "SetInitialPerfLevel",
+                                        "CheckLevelDownByPerfLevel", "CalculateTargetLevel", "ResetAverageQpStatistic",
+                                        "UpdateProtectLevelArray", "UpdatePerfCtrlInfo", "TraceControlInfo"})
+            EXPECT_TRUE(operations.contains(szOperation)) << szOperation;
     }
 
     CManualClock m_clock;
@@ -401,6 +442,16 @@ TEST_F(EncodeControllerTest, TakesAnyCallsInAnyOrder)
 TEST_F(ShareVideoControllerTest, TakesAnyCallsInAnyOrder)
 {
     WalkAtRandom();
+}
+
+TEST_F(EncodeControllerTest, TracesAsOneObject)
+{
+    ExpectOneObjectInTraces();
+}
+
+TEST_F(ShareVideoControllerTest, TracesAsOneObject)
+{
+    ExpectOneObjectInTraces();
 }
 
 TEST_F(ShareVideoControllerTest, FollowsOnlyTheAnnouncedCaptureSize)
