@@ -26,7 +26,7 @@ protected:
         m_controller.UpdateNetworkBandwidth(ulBandwidth, 0, Link::kUp);
         m_controller.UpdateNetworkBandwidth(ulBandwidth, 0, Link::kDown);
         ASSERT_TRUE(m_controller.UpdateLevelThresold(static_cast<uint32_t>(m_ladder.size() - 1)));
-        m_controller.UpdateRawVideoFormat(capture, 30);
+        ASSERT_TRUE(m_controller.UpdateRawVideoFormat(capture, 30));
         ASSERT_TRUE(m_controller.GetNewEncodeParam());
         Report(ulBandwidth);
     }
@@ -88,13 +88,14 @@ protected:
             const uint32_t ulLevel = below(kTop + 2);
             const EncodedLayer layer{.uAverageQp = static_cast<uint8_t>(i / 200 % 2 ? 15 : 45)};
             m_controller.UpdateFrameQpInfo({&layer, 1});
+            // Any answer will do here: the walk checks only that the level keeps within the subscription.
             if (below(300) == 0)
-                m_controller.SetEncodeParamList(std::span(m_ladder).first(below(kTop + 2)),
-                                                MakeInfo(below(kConnectTypeCount), sizes[below(4)]));
+                (void)m_controller.SetEncodeParamList(std::span(m_ladder).first(below(kTop + 2)),
+                                                      MakeInfo(below(kConnectTypeCount), sizes[below(4)]));
             if (below(40) == 0 && m_controller.UpdateLevelThresold(ulLevel))
                 ulSubscribed = ulLevel;
             if (below(40) == 0)
-                m_controller.UpdateRawVideoFormat(sizes[below(4)], static_cast<float>(1 + below(40)));
+                (void)m_controller.UpdateRawVideoFormat(sizes[below(4)], static_cast<float>(1 + below(40)));
             switch (below(8)) {
             case 0: m_controller.UpdateNetworkBandwidth(UINT32_MAX >> below(32), 0, anyLink()); break;
             case 1: m_controller.UpdateMaxSpatialNetworkBandwidth(UINT32_MAX >> below(20)); break;
@@ -310,18 +311,18 @@ TEST_F(EncodeControllerTest, TheCaptureLimitsTheLevel)
     EXPECT_EQ(SizeOf(Top()), (Resolution{144, 80}));
     EXPECT_EQ(Top().bitrate, 19'000u);
     EXPECT_FALSE(m_controller.GetNewEncodeParam());
-    m_controller.UpdateRawVideoFormat({100, 100}, 30);
+    EXPECT_FALSE(m_controller.UpdateRawVideoFormat({100, 100}, 30));
     EXPECT_EQ(SizeOf(Top()), (Resolution{100, 100}));
 }
 
 TEST_F(EncodeControllerTest, ANewRateRebuildsOnlyWhenItChangesTheTemporalLayers)
 {
     Start(kConnectMultiLayer, kFast);
-    m_controller.UpdateRawVideoFormat(kSize720p, 18);
+    EXPECT_TRUE(m_controller.UpdateRawVideoFormat(kSize720p, 18));
     EXPECT_FALSE(m_controller.GetNewEncodeParam());
     EXPECT_FLOAT_EQ(Top().fps, 18);
     EXPECT_EQ(Top().temporal_num, 3);
-    m_controller.UpdateRawVideoFormat(kSize720p, 17.9f);
+    EXPECT_TRUE(m_controller.UpdateRawVideoFormat(kSize720p, 17.9f));
     EXPECT_TRUE(m_controller.GetNewEncodeParam());
     EXPECT_EQ(Top().temporal_num, 2);
 }
@@ -331,7 +332,7 @@ TEST_F(EncodeControllerTest, HintsReachTheConfiguration)
     m_ladder = {MakeLevel({{kSize180p, 30, 100'000}, {kSize360p, 30, 300'000}})};
     Start(kConnectMultiLayer, kFast);
     EXPECT_EQ(Config().nSourceLevel, 0);
-    m_controller.UpdateRawVideoFormat({1282, 722}, 30);
+    EXPECT_TRUE(m_controller.UpdateRawVideoFormat({1282, 722}, 30));
     EXPECT_EQ(Config().nSourceLevel, 1);
     m_controller.SetFaceBeautificationFlag(true);
     EXPECT_EQ(Config().nSourceLevel, 0x8000'0000'0002);

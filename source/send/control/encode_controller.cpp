@@ -74,8 +74,10 @@ bool CEncodeController::UpdateLevelThresold(uint32_t uiLevelThreshold)
     if (m_policy.bResetFactorsOnSubscription)
         m_quality.StartFactors();
     m_perf.LayOut(m_limits.Subscribed());
+    // Fits the capture to the new subscription; where nothing fits, that has been traced and the threshold below
+    // holds all the same.
     if (!m_limits.RawSize().IsEmpty())
-        UpdateRawVideoFormat(m_limits.RawSize(), m_limits.RawFps());
+        (void)UpdateRawVideoFormat(m_limits.RawSize(), m_limits.RawFps());
 
     m_limits.SetPerfLimit(m_perf.Match(m_limits.Wanted()));
     if (m_limits.Capture() == kNoLevel) {

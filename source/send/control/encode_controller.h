@@ -47,10 +47,10 @@ public:
     void Init(uint32_t ulProfile);
 
     // The ladder and its limits. A new ladder forgets the limits; the same one again changes nothing and gives false.
-    bool SetEncodeParamList(std::span<const EncodeParam> levels, const EncodeControllerInfo& info);
-    bool UpdateLevelThresold(uint32_t uiLevelThreshold);
+    [[nodiscard]] bool SetEncodeParamList(std::span<const EncodeParam> levels, const EncodeControllerInfo& info);
+    [[nodiscard]] bool UpdateLevelThresold(uint32_t uiLevelThreshold);
     // False without a subscription, or when even the lowest level is larger than the capture.
-    virtual bool UpdateRawVideoFormat(Resolution size, float fFps);
+    [[nodiscard]] virtual bool UpdateRawVideoFormat(Resolution size, float fFps);
     void UpdatePerfCtrlInfo(const PerfCtrlInfo& info);
     // Encodes at this level whatever the limits and the network say, until the next ladder.
     void SetFixedLevel(uint32_t uiLevel) { m_state.Fix(uiLevel); }
