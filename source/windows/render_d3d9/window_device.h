@@ -13,7 +13,7 @@ struct D3d9Pipeline
     CD3d9Shaders shaders;       // All null on the fixed path.
 };
 
-// The render object's own objects on the device, which the device has freed before it is reset or goes.
+// What the render object has made on the device. The device has it freed before a reset or before the device goes.
 class ID3d9DeviceObjects
 {
 public:
