@@ -88,7 +88,8 @@ private:
     void Judge(uint32_t ulNowMs, uint32_t ulPatienceMs);
 
     const Clock m_now;
-    mutable std::mutex m_mutex; // Guards what follows, up to the next lock.
+    // Guards what follows, up to the next lock.
+    mutable std::mutex m_mutex;
     std::deque<std::shared_ptr<Source>> m_sources; // The newest first.
     std::deque<uint64_t> m_referenceShown;         // Since the last picture that both have shown.
     std::deque<Unjudged> m_unjudged;

@@ -327,9 +327,8 @@ Measurements CShare::Measure() const
 
 KvResult CShare::SendRtpPacket(uint32_t ulSSRC, const uint8_t* pData, uint32_t ulLen)
 {
-    m_network.SendReliably({pData, ulLen}, [this](const uint8_t* pPacket, uint32_t ulSize) {
-        m_reference.ReceiveRtp(pPacket, ulSize);
-    });
+    m_network.SendReliably(
+        {pData, ulLen}, [this](const uint8_t* pPacket, uint32_t ulSize) { m_reference.ReceiveRtp(pPacket, ulSize); });
     m_network.SendLossy(ulSSRC, {pData, ulLen}, [this](const uint8_t* pPacket, uint32_t ulSize) {
         if (m_options.bAsVideo)
             m_recvVideo.ReceiveRTPPacket(m_hVideoReceiver, pPacket, ulSize, timeGetTime());
