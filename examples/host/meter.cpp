@@ -155,9 +155,10 @@ void CMeter::OnShown(const PictureBytes& picture)
     const uint32_t ulNow = m_now();
     const std::lock_guard shownLock(m_shownMutex);
     m_shown.Read(picture);
+    const uint64_t ullFingerprint = Fingerprint(m_shown);
     {
         const std::lock_guard lock(m_mutex);
-        m_unjudged.push_back({Fingerprint(m_shown), ulNow});
+        m_unjudged.push_back({ullFingerprint, ulNow});
         Judge(ulNow, kPatienceMs);
     }
     Resize(m_shown, kThumbnail, m_shownThumbnail);
@@ -180,8 +181,9 @@ void CMeter::OnReference(const PictureBytes& picture)
     const uint32_t ulNow = m_now();
     const std::lock_guard referenceLock(m_referenceMutex);
     m_reference.Read(picture);
+    const uint64_t ullFingerprint = Fingerprint(m_reference);
     const std::lock_guard lock(m_mutex);
-    m_referenceShown.push_back(Fingerprint(m_reference));
+    m_referenceShown.push_back(ullFingerprint);
     Judge(ulNow, kPatienceMs);
 }
 
