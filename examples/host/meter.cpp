@@ -155,12 +155,7 @@ void CMeter::OnShown(const PictureBytes& picture)
     const uint32_t ulNow = m_now();
     const std::lock_guard shownLock(m_shownMutex);
     m_shown.Read(picture);
-    const uint64_t ullFingerprint = Fingerprint(m_shown);
-    {
-        const std::lock_guard lock(m_mutex);
-        m_unjudged.push_back({ullFingerprint, ulNow});
-        Judge(ulNow, kPatienceMs);
-    }
+    Add(m_unjudged, m_shown, ulNow);
     Resize(m_shown, kThumbnail, m_shownThumbnail);
     const std::shared_ptr<const Source> pSource = FindSource(m_shownThumbnail);
     if (!pSource)
@@ -181,10 +176,16 @@ void CMeter::OnReference(const PictureBytes& picture)
     const uint32_t ulNow = m_now();
     const std::lock_guard referenceLock(m_referenceMutex);
     m_reference.Read(picture);
-    const uint64_t ullFingerprint = Fingerprint(m_reference);
+    Add(m_referenceShown, m_reference, ulNow);
+}
+
+// Under the lock of the block that holds the picture.
+void CMeter::Add(std::deque<Seen>& seen, const Luma& picture, uint32_t ulNowMs)
+{
+    const Seen entry{Fingerprint(picture), ulNowMs};
     const std::lock_guard lock(m_mutex);
-    m_referenceShown.push_back(ullFingerprint);
-    Judge(ulNow, kPatienceMs);
+    seen.push_back(entry);
+    Judge(ulNowMs, kPatienceMs);
 }
 
 void CMeter::Conclude()
@@ -198,8 +199,8 @@ void CMeter::Conclude()
 void CMeter::Judge(uint32_t ulNowMs, uint32_t ulPatienceMs)
 {
     while (!m_unjudged.empty()) {
-        const Unjudged& oldest = m_unjudged.front();
-        const auto found = std::ranges::find(m_referenceShown, oldest.ullFingerprint);
+        const Seen& oldest = m_unjudged.front();
+        const auto found = std::ranges::find(m_referenceShown, oldest.ullFingerprint, &Seen::ullFingerprint);
         if (found != m_referenceShown.end())
             m_referenceShown.erase(m_referenceShown.begin(), found + 1);
         else if (ulNowMs - oldest.ulTimeMs >= ulPatienceMs)

@@ -77,7 +77,7 @@ private:
         Luma thumbnail;
         uint32_t ulTimeMs;
     };
-    struct Unjudged
+    struct Seen
     {
         uint64_t ullFingerprint;
         uint32_t ulTimeMs;
@@ -85,14 +85,15 @@ private:
 
     std::shared_ptr<const Source> FindSource(const Luma& thumbnail) const;
     std::shared_ptr<Source> TakeOldest(size_t nKept);
+    void Add(std::deque<Seen>& seen, const Luma& picture, uint32_t ulNowMs);
     void Judge(uint32_t ulNowMs, uint32_t ulPatienceMs);
 
     const Clock m_now;
     // Guards what follows, up to the next lock.
     mutable std::mutex m_mutex;
     std::deque<std::shared_ptr<Source>> m_sources; // The newest first.
-    std::deque<uint64_t> m_referenceShown;         // Since the last picture that both have shown.
-    std::deque<Unjudged> m_unjudged;
+    std::deque<Seen> m_referenceShown;             // Since the last picture that both have shown.
+    std::deque<Seen> m_unjudged;
     Measurements m_measurements;
 
     std::mutex m_shownMutex; // Guards what follows: the latest picture shown, and what it is compared with.
