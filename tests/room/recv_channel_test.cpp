@@ -175,6 +175,44 @@ TEST_F(RoomRecvTest, H263CutOffByteBoundariesEqualsADirectDecode)
     EXPECT_TRUE(Eventually([&] { return m_nRequests == 1; }));
 }
 
+TEST_F(RoomRecvTest, AnH263LossAsksForRecoveryAndShowsNothingUntilTheNextIntraPicture)
+{
+    constexpr size_t kDamaged = 2;
+    constexpr size_t kIntra = 4;
+    CTestEncoder encoder{H263{}};
+    encoder.Configure({Layer(176, 144, 30, 300'000)});
+    std::vector<CodedLayer> pictures = EncodeScene(encoder, 176, 144, kIntra);
+    encoder.Set(OPTION_IDR_PICTURE_REQUEST, tovIdrRequest{});
+    std::ranges::move(EncodeScene(encoder, 176, 144, 2, kIntra), std::back_inserter(pictures));
+    CTestDecoder reference{H263{}};
+    std::vector<ByteVector> legitimate;
+    for (const CodedLayer& picture : pictures) {
+        ASSERT_EQ(reference.Decode(picture.stream), Code_Ok);
+        legitimate.push_back(reference.Picture().Bytes());
+    }
+
+    for (const int nCase : {0, 1, 2, 3}) {
+        const bool bWholePicture = nCase & 2;
+        ASSERT_EQ(Create(kVideoChannelTypeH263, nCase & 1), kOk);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            Packets packets = m_source.H263(pictures[i].stream, 1003);
+            ASSERT_GE(packets.size(), 3u);
+            if (i == kDamaged)
+                packets.erase(packets.begin() + (bWholePicture ? 0 : 1),
+                              bWholePicture ? packets.end() : packets.begin() + 2);
+            Receive(packets);
+        }
+        ASSERT_TRUE(m_pShown->WaitFor(4)) << nCase;
+        std::vector<ByteVector> shown;
+        for (const CFrameCollector::Received& received : m_pShown->Frames()) {
+            const FrameView view = ViewOf(received.pFrame);
+            shown.emplace_back(view.pData, view.pData + view.ulLength);
+        }
+        EXPECT_TRUE(shown == (std::vector{legitimate[0], legitimate[1], legitimate[4], legitimate[5]})) << nCase;
+        EXPECT_EQ(m_nRequests, 1) << nCase;
+    }
+}
+
 TEST_F(RoomRecvTest, PixelsComeOutSquareUnlessTheirShapeIsAbsurd)
 {
     const std::pair<const char*, VideoSize> kCases[] = {{"sar_4_3.h264", {128, 64}},

@@ -2,9 +2,9 @@
 
 #include "core/component.h"
 #include "core/frames/output.h"
+#include "core/time/rate_limit.h"
 #include "receive/channel/packet_queue.h"
 #include "receive/channel/play_thread.h"
-#include "core/time/rate_limit.h"
 #include "receive/channel/recv_rate_log.h"
 #include "receive/room/recv_statistics.h"
 #include "receive/room/room_play_clock.h"
