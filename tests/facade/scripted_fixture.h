@@ -76,7 +76,7 @@ public:
     void Deliver(const RefPtr<IVideoFrame>& pFrame) { m_output.DoDeliverVideo(pFrame.Get(), NowMs(), nullptr); }
 
     std::function<void()> onStart; // Runs inside Start.
-    uint32_t ulStarts = 0; // Counted after onStart, so that a capturer freed meanwhile is noticed.
+    uint32_t ulStarts = 0;         // Counted after onStart, so that a capturer freed meanwhile is noticed.
 };
 
 // Refuses every motion, and says whether it was told to invert the tilt.
