@@ -6,8 +6,7 @@
 // - Any thread may call, except that renderers, views and device detection are created and destroyed on a thread that
 //   pumps window messages, as their components say. An operation gives its component operation's result.
 // - A null handle gives kInvalidArgument; so does, with an error trace, a handle that the facade did not hand out or
-// has
-//   destroyed. A feature that the component behind the handle lacks gives kNotImplemented, as does every reserved
+//   has destroyed. A feature that the component behind the handle lacks gives kNotImplemented, as does every reserved
 //   operation.
 // - A data callback, the beautifier and StopOutput are switched on by the value 1 (true), and off by any other.
 // - The only lock here guards the facades' record of their handles. A Destroy refuses later calls on its handle at once
