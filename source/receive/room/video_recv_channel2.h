@@ -2,9 +2,9 @@
 
 #include "core/component.h"
 #include "core/frames/output.h"
+#include "core/time/rate_limit.h"
 #include "receive/channel/packet_queue.h"
 #include "receive/channel/play_thread.h"
-#include "core/time/rate_limit.h"
 #include "receive/channel/recv_rate_log.h"
 #include "receive/room/recv_statistics.h"
 #include "receive/room/room_play_clock.h"
@@ -14,6 +14,7 @@
 #include "vantu/room_channels.h"
 
 #include <memory>
+#include <span>
 
 namespace vantu {
 
@@ -62,8 +63,9 @@ private:
 
     // The parsing thread.
     void Thread_Parsing();
-    std::vector<QueuedPacket> TakePackets();
-    std::vector<UnpackedFrame> ProcessRtpPacket(std::vector<QueuedPacket> packets);
+    std::vector<QueuedPacket> TakePackets(std::vector<uint16_t>& foreignSeqs);
+    std::vector<UnpackedFrame> ProcessRtpPacket(std::vector<QueuedPacket> packets,
+                                                std::span<const uint16_t> foreignSeqs);
 
     // The decoding thread.
     void PlayFrame(const UnpackedFrame& frame, PlayBacklog backlog);
@@ -84,9 +86,10 @@ private:
     CCriticalSection m_csRecovery;
     CRateLimit m_recoveryRequests;
 
-    CCriticalSection m_csRtp; // Guards the two after the condition.
+    CCriticalSection m_csRtp; // Guards the three after the condition.
     CConditionVariable m_cvRtp;
     std::vector<QueuedPacket> m_packets;
+    std::vector<uint16_t> m_foreignSeqs; // of the packets of another payload type, which are not queued
     bool m_bStopParsing = false;
 
     CSimpleThread m_threadParsing;

@@ -53,6 +53,16 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
         Place({packet, std::move(pRtpBuffer)});
 }
 
+// Numbered pictures show a loss by themselves, so only the others need them.
+void IVideoUnpacker2::NoteForeignPacket(uint16_t usSeq)
+{
+    if (m_pPlugin->NumbersPictures() || m_foreignSeqs.size() >= kMaxForeignPackets ||
+        std::ranges::find(m_foreignSeqs, usSeq) != m_foreignSeqs.end())
+        return;
+    if (!m_nextStart || usSeq == *m_nextStart || IsNewerSequenceNumber(usSeq, *m_nextStart))
+        m_foreignSeqs.push_back(usSeq);
+}
+
 // Searches run from the newest entry, where nearly every packet belongs.
 std::optional<size_t> IVideoUnpacker2::InsertPacket(CRtpFrame& frame, HeldPacket packet)
 {
@@ -68,8 +78,12 @@ std::optional<size_t> IVideoUnpacker2::InsertPacket(CRtpFrame& frame, HeldPacket
 std::vector<UnpackedFrame> IVideoUnpacker2::Produce(CSimpleBufferPool& pool)
 {
     std::vector<UnpackedFrame> produced;
-    for (size_t nOverdue = OverdueCount(); nOverdue > 0; --nOverdue)
+    // Only a frame that has waited can follow a gap.
+    for (size_t nOverdue = OverdueCount(); nOverdue > 0; --nOverdue) {
+        if (FollowsUnseenLoss())
+            produced.push_back(LostBeforeOldest());
         Finish(Unpack(pool), produced);
+    }
 
     while (!m_frames.empty() && StateOf(0) == FrameState::kWhole) {
         std::optional<UnpackedFrame> frame = Unpack(pool);
@@ -92,6 +106,28 @@ IVideoUnpacker2::FrameState IVideoUnpacker2::StateOf(size_t nFrame) const
     if (!frame.back().marker || usSpan != frame.size() || !m_pPlugin->MayStartFrame(frame.front().payload))
         return FrameState::kIncomplete;
     return EstimatedStart(nFrame) == frame.front().seq ? FrameState::kWhole : FrameState::kStartUnconfirmed;
+}
+
+// The stream's first frame follows no gap.
+bool IVideoUnpacker2::FollowsUnseenLoss() const
+{
+    return !m_pPlugin->NumbersPictures() && m_nextStart && StateOf(0) == FrameState::kStartUnconfirmed &&
+           !ForeignPacketsFill(*m_nextStart, m_frames.front().front().seq);
+}
+
+// Whether every number from usFrom up to usTo, without it, was a foreign packet's.
+bool IVideoUnpacker2::ForeignPacketsFill(uint16_t usFrom, uint16_t usTo) const
+{
+    const auto usGap = static_cast<uint16_t>(usTo - usFrom);
+    const auto inGap = [=](uint16_t usSeq) { return static_cast<uint16_t>(usSeq - usFrom) < usGap; };
+    return static_cast<size_t>(std::ranges::count_if(m_foreignSeqs, inGap)) == usGap;
+}
+
+// Its time stamp is that of the frame after it: the packets that carried its own are gone.
+UnpackedFrame IVideoUnpacker2::LostBeforeOldest() const
+{
+    const HeldPacket& first = m_frames.front().front();
+    return {first.timestamp, *m_nextStart, static_cast<uint16_t>(first.seq - 1)};
 }
 
 size_t IVideoUnpacker2::OverdueCount() const
@@ -140,6 +176,7 @@ void IVideoUnpacker2::Finish(std::optional<UnpackedFrame> frame, std::vector<Unp
     }
     m_nextStart = StartAfter(oldest.back());
     m_frames.pop_front();
+    std::erase_if(m_foreignSeqs, [next = *m_nextStart](uint16_t usSeq) { return IsNewerSequenceNumber(next, usSeq); });
 }
 
 bool CVideoUnpacker2::IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const

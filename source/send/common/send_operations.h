@@ -186,8 +186,9 @@ public:
     {
         if (!pPoints)
             return kInvalidArgument;
-        return this->Post(
-            [this, points = std::vector(pPoints, pPoints + ulNum)] { this->m_switchassist.SetOperationPoints(points); });
+        return this->Post([this, points = std::vector(pPoints, pPoints + ulNum)] {
+            this->m_switchassist.SetOperationPoints(points);
+        });
     }
 
     KvResult SetSenderMobile3GNetwork(bool bFlag) final

@@ -63,12 +63,12 @@ private:
     std::optional<LRESULT> OnMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
     IOwner& m_owner;
-    std::wstring m_strClass; // Empty unless registered.
-    std::atomic<HWND> m_hWnd = nullptr;
-    DWORD m_dwThreadId = 0;
+    std::wstring m_strClass;            // Empty unless registered.
+    std::atomic<HWND> m_hWnd = nullptr; // Read on any thread without a lock.
+    DWORD m_dwThreadId = 0;             // Set by Create, before any other thread knows the window.
 
     CCriticalSection m_csRequests;
-    Requests m_requests;
+    Requests m_requests VANTU_GUARDED_BY(m_csRequests);
 };
 
 } // namespace vantu
