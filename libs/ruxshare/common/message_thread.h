@@ -33,8 +33,8 @@ private:
     Task TakeTask();
 
     CCriticalSection m_cs; // Guards the tasks, the flag and the start of the thread.
-    std::deque<Task> m_tasks;
-    bool m_bStopped = false;
+    std::deque<Task> m_tasks VANTU_GUARDED_BY(m_cs);
+    bool m_bStopped VANTU_GUARDED_BY(m_cs) = false;
     const KernelHandle m_hWake = NewEvent();
     const KernelHandle m_hEnded = NewEvent();
     std::atomic<DWORD> m_dwThreadId = 0;

@@ -45,8 +45,8 @@ private:
     RefPtr<ITaskWorker> m_pWorker;
 
     CCriticalSection m_cs; // Guards what follows. The worker takes it inside its own lock, so never call it under this.
-    std::deque<QueuedPacket> m_packets;
-    bool m_bPosted = false; // the task is queued, or is running and will see what is added
+    std::deque<QueuedPacket> m_packets VANTU_GUARDED_BY(m_cs);
+    bool m_bPosted VANTU_GUARDED_BY(m_cs) = false; // the task is queued, or is running and will see what is added
 };
 
 } // namespace vantu

@@ -185,7 +185,7 @@ void CVideoRecvChannel2::Thread_Parsing()
 std::vector<QueuedPacket> CVideoRecvChannel2::TakePackets()
 {
     const CAutoLock lock(m_csRtp);
-    m_cvRtp.WaitUntil(m_csRtp, [this] { return m_bStopParsing || !m_packets.empty(); });
+    m_cvRtp.WaitUntil(m_csRtp, [this]() VANTU_REQUIRES(m_csRtp) { return m_bStopParsing || !m_packets.empty(); });
     return std::exchange(m_packets, {});
 }
 

@@ -2,9 +2,9 @@
 
 #include "core/component.h"
 #include "core/frames/output.h"
+#include "core/time/rate_limit.h"
 #include "receive/channel/packet_queue.h"
 #include "receive/channel/play_thread.h"
-#include "core/time/rate_limit.h"
 #include "receive/channel/recv_rate_log.h"
 #include "receive/room/recv_statistics.h"
 #include "receive/room/room_play_clock.h"
@@ -81,12 +81,12 @@ private:
     CRoomPlayClock m_playClock;
 
     CCriticalSection m_csRecovery;
-    CRateLimit m_recoveryRequests;
+    CRateLimit m_recoveryRequests VANTU_GUARDED_BY(m_csRecovery);
 
     CCriticalSection m_csRtp; // Guards the two after the condition.
     CConditionVariable m_cvRtp;
-    std::vector<QueuedPacket> m_packets;
-    bool m_bStopParsing = false;
+    std::vector<QueuedPacket> m_packets VANTU_GUARDED_BY(m_csRtp);
+    bool m_bStopParsing VANTU_GUARDED_BY(m_csRtp) = false;
 
     CSimpleThread m_threadParsing;
     CPlayThread<UnpackedFrame> m_threadDecoding;

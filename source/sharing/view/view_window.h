@@ -68,7 +68,7 @@ private:
     DWORD m_dwThreadId = 0;
 
     CCriticalSection m_csRequests;
-    Requests m_requests;
+    Requests m_requests VANTU_GUARDED_BY(m_csRequests);
 };
 
 } // namespace vantu
