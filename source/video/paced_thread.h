@@ -25,11 +25,13 @@ public:
     ~CPacedThread() { Join(); }
 
     // Starts the thread for good, or for an operation with a name of its own.
-    bool Create(const char* szOperation);
-    KvResult Start(const char* szOperation = "Start", const char* szWhenRunning = "already starded!");
-    KvResult Stop();
+    // All of these join a thread that takes the lock.
+    bool Create(const char* szOperation) VANTU_EXCLUDES(m_cs);
+    KvResult Start(const char* szOperation = "Start", const char* szWhenRunning = "already starded!")
+        VANTU_EXCLUDES(m_cs);
+    KvResult Stop() VANTU_EXCLUDES(m_cs);
     // Stop without a trace. Neither may be called from the step.
-    void Join();
+    void Join() VANTU_EXCLUDES(m_cs);
 
     // Guards the rate, and whatever the owner shares with its step.
     const CCriticalSection& Lock() const VANTU_RETURN_CAPABILITY(m_cs) { return m_cs; }

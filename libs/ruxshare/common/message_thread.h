@@ -22,11 +22,11 @@ public:
     // False after Stop.
     bool Post(Task task);
     // Waits for the task, answering sent messages meanwhile. On the thread itself the task runs at once.
-    void Invoke(const Task& task);
+    void Invoke(const Task& task) VANTU_EXCLUDES(m_cs);
     // Waits for the tasks given so far, unless called from one of them.
-    void Flush();
+    void Flush() VANTU_EXCLUDES(m_cs);
     // Runs the tasks given so far, and ends the thread for good.
-    void Stop();
+    void Stop() VANTU_EXCLUDES(m_cs);
 
 private:
     void Run();

@@ -32,9 +32,9 @@ public:
 
     void Start(ITaskWorker* pWorker) { m_pWorker = RefPtr(pWorker); }
     // On return the handler is not running, and the packets that still waited are gone.
-    void Stop();
+    void Stop() VANTU_EXCLUDES(m_cs);
 
-    void Push(QueuedPacket packet);
+    void Push(QueuedPacket packet) VANTU_EXCLUDES(m_cs);
     size_t Size() const;
 
 private:

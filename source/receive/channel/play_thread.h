@@ -31,7 +31,7 @@ public:
     }
 
     // Ends a wait in progress. On return the handler is not running and the queue is empty.
-    void Stop()
+    void Stop() VANTU_EXCLUDES(m_cs)
     {
         {
             const CAutoLock lock(m_cs);

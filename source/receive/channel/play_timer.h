@@ -20,7 +20,7 @@ public:
     void Init(ITimeSchedule* pTimeSchedule) { m_pTimeSchedule = RefPtr(pTimeSchedule); }
 
     // False when it was stopped. A timer that cannot be had means no wait.
-    bool Wait(uint32_t ulDelayMs);
+    bool Wait(uint32_t ulDelayMs) VANTU_EXCLUDES(m_cs);
     void Stop();
 
 private:

@@ -71,7 +71,7 @@ private:
     RefPtr<IVideoFrame> ProduceFrame(uint32_t& ulTimestampMs);
     Presentation CalcPresent(uint32_t ulFrameTimestampMs);
     std::optional<Presentation> WaitUntilDue(uint32_t ulFrameTimestampMs);
-    std::optional<Timer> WaitForTimer(uint32_t ulDelayMs);
+    std::optional<Timer> WaitForTimer(uint32_t ulDelayMs) VANTU_EXCLUDES(m_thread.Lock());
     void Present(const RefPtr<IVideoFrame>& pFrame);
 
     // Unchanged after Init.
