@@ -58,11 +58,14 @@ tovResult CH263Decoder::LoseState(const char* szWhy)
 
 tovResult CH263Decoder::Set(uint32_t ulOption, const void* pValue)
 {
-    if (ulOption != OPTION_SET_MEETING_UUID)
+    if (ulOption != OPTION_OCCUR_BS_ERROR && ulOption != OPTION_SET_MEETING_UUID)
         return Code_Unsupported;
     if (!pValue)
         return Code_InvalidArgument;
-    m_sLabel = static_cast<const char*>(pValue);
+    if (ulOption == OPTION_SET_MEETING_UUID)
+        m_sLabel = static_cast<const char*>(pValue);
+    else if (*static_cast<const uint32_t*>(pValue))
+        m_referenceSize.reset(); // The next inter picture is refused, and takes the codec's stale reference with it.
     return Code_Ok;
 }
 

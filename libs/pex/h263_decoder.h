@@ -8,8 +8,9 @@
 
 namespace vantu::codec {
 
-// H.263 numbers neither its pictures nor their references, so the loss of a whole picture cannot be seen here. After
-// a damaged one, nothing is returned until the next intra picture.
+// H.263 numbers neither its pictures nor their references, so the loss of a whole picture cannot be seen here: the
+// owner tells of it with OPTION_OCCUR_BS_ERROR. After such a loss, or a damaged picture, nothing is returned until the
+// next intra picture.
 class CH263Decoder final : public pexIDecoder
 {
 public:

@@ -13,7 +13,8 @@ enum pexCodecKind : int32_t
 
 // Decode takes one picture as one bit stream, from its picture start code on, and returns I420 in the decoder's own
 // planes (mind the strides), which last until the next call; it needs no buffer callback. A damaged picture or a
-// missing reference gives Code_StateLost. The only option is OPTION_SET_MEETING_UUID.
+// missing reference gives Code_StateLost, and so does an inter picture after the owner has set OPTION_OCCUR_BS_ERROR.
+// The only other option is OPTION_SET_MEETING_UUID.
 using pexIDecoder = tovIDecoder;
 
 // Takes I420 in one of the H.263 picture sizes and one layer's OPTION_ENCODE_CONFIG, and gives one bit stream for

@@ -3,6 +3,8 @@
 #include "video/geometry.h"
 #include "video/video_helper.h"
 
+#include <algorithm>
+
 namespace vantu {
 namespace {
 
@@ -49,6 +51,17 @@ std::optional<PictureView> Locate(Type type, const uint8_t* pData, uint32_t ulWi
     return layout.bBottomUp ? view.Flipped() : layout.bVFirst ? view.ChromaSwapped() : view;
 }
 
+// 24-bit rows are padded to 4 bytes, which no conversion writes; whoever copies the whole buffer would hand on what the
+// memory held before.
+void ClearRowPadding(const PictureView& picture)
+{
+    if (picture.space != ColorSpace::kBGR24 && picture.space != ColorSpace::kRGB24)
+        return;
+    const size_t used = size_t(picture.ulWidth) * 3;
+    for (uint32_t y = 0; y < picture.ulHeight; ++y)
+        std::fill(picture.Row(0, y) + used, picture.Row(0, y) + picture.pitches[0], uint8_t{0});
+}
+
 } // namespace
 
 std::optional<PictureView> PictureOf(const VideoFormat& format, const uint8_t* pData)
@@ -74,7 +87,9 @@ std::optional<PictureView> ReservePicture(const TraceSite& site, CHeapMem& buffe
         site.Error("out of memory! wantsize = %u.", uint32_t(ullBytes));
         return std::nullopt;
     }
-    return PictureView::Contiguous(space, buffer.Data(), size.ulWidth, size.ulHeight);
+    const PictureView picture = PictureView::Contiguous(space, buffer.Data(), size.ulWidth, size.ulHeight);
+    ClearRowPadding(picture);
+    return picture;
 }
 
 void FillMarginsBlack(const PictureView& picture, VideoSize content)

@@ -25,7 +25,7 @@ inline VideoSize SizeOf(const PictureView& picture)
     return {picture.ulWidth, picture.ulHeight};
 }
 
-// A contiguous picture in a buffer that only grows. Traces when memory runs out.
+// A contiguous picture in a buffer that only grows; the padding of its rows is zero. Traces when memory runs out.
 std::optional<PictureView> ReservePicture(const TraceSite& site, CHeapMem& buffer, ColorSpace space, VideoSize size);
 
 // Blackens an I420 picture to the right of and below its content, so that padding never shows what the memory held.

@@ -127,8 +127,8 @@ TEST_F(MfCaptureTest, MergesTypesIntoCapabilitiesAndChoosesTheNearestRate)
                 m_log.Has("40 x 24"));
 
     const std::tuple<VideoType, float, VideoType, float> cases[] = {
-        {vtYUY2, 24, vtYUY2, 15}, {vtYUY2, 40, vtYUY2, 50}, {vtYUY2, 0, vtYUY2, 60},
-        {vtNone, 24, vtI420, 24}, {vtNone, 15, vtYUY2, 15}, {vtI420, 29.97F, vtI420, 29.969F}};
+        {vtYUY2, 24, vtYUY2, 15}, {vtYUY2, 40, vtYUY2, 50}, {vtYUY2, 0, vtYUY2, 5}, {vtI420, 29.97F, vtI420, 29.969F},
+        {vtNone, 24, vtI420, 24}, {vtNone, 15, vtYUY2, 15}, {vtYUY2, -1, vtYUY2, 5}};
     for (const auto& [wanted, fWanted, chosen, fChosen] : cases) {
         ASSERT_EQ(Open(pDevice, VideoFormat{wanted, 40, 24}, fWanted), kOk);
         EXPECT_EQ(Output(), std::pair(VideoFormat{chosen, 40, 24}, fChosen)) << fWanted;
@@ -144,7 +144,8 @@ TEST_F(MfCaptureTest, TheHandlersClosestMatchIsTaken)
 {
     using Handler = MfCameraModel::Handler;
     m_pModel->formats = {{MFVideoFormat_YUY2, 40, 24, 5'000, 30'000}};
-    for (const auto& [handler, fChosen] : {std::pair(Handler::kExact, 15.0F), std::pair(Handler::kClosestMatch, 30.0F)}) {
+    for (const auto& [handler, fChosen] :
+         {std::pair(Handler::kExact, 15.0F), std::pair(Handler::kClosestMatch, 30.0F)}) {
         const bool bOffers = handler == Handler::kClosestMatch;
         m_pModel->handler = handler;
         m_log.Clear();

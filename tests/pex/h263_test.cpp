@@ -60,5 +60,25 @@ TEST_F(H263Codec, DamageLastsUntilAnIntraPicture)
     EXPECT_EQ(m_decoder.events.texts.size(), 2u);
 }
 
+TEST_F(H263Codec, ALossThatItIsToldOfLastsUntilAnIntraPicture)
+{
+    const std::pair<size_t, std::vector<tovResult>> kCases[] = {
+        {2, {Code_Ok, Code_Ok, Code_StateLost, Code_StateLost, Code_Ok, Code_Ok}},
+        {4, {Code_Ok, Code_Ok, Code_Ok, Code_Ok, Code_Ok, Code_Ok}},
+    };
+    const uint32_t ulLost = 1;
+    for (const auto& [nLostBefore, expected] : kCases) {
+        CTestDecoder decoder{H263()};
+        std::vector<tovResult> results;
+        for (size_t i = 0; i < m_pictures.size(); ++i) {
+            if (i == nLostBefore)
+                EXPECT_EQ(decoder->Set(OPTION_OCCUR_BS_ERROR, &ulLost), Code_Ok);
+            results.push_back(decoder.Decode(m_pictures[i]));
+        }
+        EXPECT_EQ(results, expected) << nLostBefore;
+        EXPECT_GT(Psnr(decoder.Picture(), MovingScene(kWidth, kHeight, 5)), 32);
+    }
+}
+
 } // namespace
 } // namespace vantu::test

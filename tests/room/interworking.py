@@ -5,9 +5,11 @@ usage: interworking.py VANTU_HOST.exe CASE
 """
 
 import contextlib
+import itertools
 import math
 import pathlib
 import random
+import select
 import shlex
 import signal
 import socket
@@ -15,6 +17,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 WINE = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "wine"
@@ -22,6 +25,9 @@ FFMPEG = "ffmpeg -nostdin -v error -y"
 PATIENCE_SECONDS = 60
 SENT_WIDTH, SENT_HEIGHT = 1280, 720
 SENT_SIZE = SENT_WIDTH * SENT_HEIGHT * 3 // 2
+H263_SIZES = {"cif": 352 * 288 * 3 // 2, "qcif": 176 * 144 * 3 // 2}
+LOSS_RATES = (0.03, 0.05)
+LOSS_SEEDS = (1, 2, 3)
 
 
 def check(condition, complaint):
@@ -42,9 +48,17 @@ def run(command):
     subprocess.run(shlex.split(command), check=True, timeout=PATIENCE_SECONDS)
 
 
-def pictures_of(name):
+def pictures_of(name, size=SENT_SIZE):
     data = pathlib.Path(name).read_bytes()
-    return [data[at:at + SENT_SIZE] for at in range(0, len(data) - SENT_SIZE + 1, SENT_SIZE)]
+    return [data[at:at + size] for at in range(0, len(data) - size + 1, size)]
+
+
+def last_picture_of(name, size):
+    if size_of(name) < size:
+        return None
+    with open(name, "rb") as file:
+        file.seek(-size, 2)
+        return file.read()
 
 
 def luma_samples(picture):
@@ -82,10 +96,10 @@ class Call(contextlib.ExitStack):
         self.programs.append(program)
         return program
 
-    def start_host(self, arguments, seconds=PATIENCE_SECONDS):
+    def start_host(self, arguments, seconds=PATIENCE_SECONDS, traces=None):
         with open("host.log", "w") as log:
             return self.start(f"{shlex.join([str(WINE), self.host])} room --renderer gdi --seconds {seconds} {arguments}",
-                              ending=signal.SIGTERM, stdout=log)
+                              ending=signal.SIGTERM, stdout=log, stderr=traces)
 
     def wait_until(self, condition, what):
         deadline = time.monotonic() + PATIENCE_SECONDS
@@ -147,6 +161,24 @@ def h263_clip():
     return "clip.mov"
 
 
+def h263_clip_with_intra_pictures(size):
+    """An intra picture every twelve, the last one among them: ffmpeg cannot hear a request for one."""
+    clip = pathlib.Path(size, "clip.mov").resolve()
+    clip.parent.mkdir()
+    run(f"{FFMPEG} -f lavfi -i testsrc2=size={size}:rate=30 -frames:v 121 -c:v h263 -q:v 8 -g 12 -ps 1 {clip}")
+    return clip
+
+
+def ffmpeg_h263_sender(port, packet_size, clip="clip.mov"):
+    return f"{FFMPEG} -re -i {clip} -c copy -rtpflags rfc2190 -f rtp rtp://127.0.0.1:{port}?pkt_size={packet_size}"
+
+
+def gstreamer_h263_sender(port, clip="clip.mov"):
+    # Its mode B packer can loop for ever, so it gets packets that hold whole groups of blocks.
+    return (f"gst-launch-1.0 -q filesrc location={clip} ! qtdemux ! capssetter caps=video/x-h263,h263version=h263 ! "
+            f"rtph263pay modea-only=true mtu=2500 ! udpsink host=127.0.0.1 port={port}")
+
+
 def h264_to_ffmpeg(call):
     plays_our_clip(call, ffmpeg_player(call.port))
 
@@ -171,15 +203,110 @@ def h264_from_gstreamer(call):
 
 
 def h263_from_ffmpeg(call):
-    call.receive_from(f"{FFMPEG} -re -i clip.mov -c copy -rtpflags rfc2190 -f rtp "
-                      f"rtp://127.0.0.1:{call.port}?pkt_size=400", "h263", h263_clip())
+    call.receive_from(ffmpeg_h263_sender(call.port, 400), "h263", h263_clip())
 
 
 def h263_from_gstreamer(call):
-    # Its mode B packer can loop for ever, so it gets packets that hold whole groups of blocks.
-    call.receive_from("gst-launch-1.0 -q filesrc location=clip.mov ! qtdemux ! capssetter "
-                      "caps=video/x-h263,h263version=h263 ! rtph263pay modea-only=true mtu=2500 ! "
-                      f"udpsink host=127.0.0.1 port={call.port}", "h263", h263_clip())
+    call.receive_from(gstreamer_h263_sender(call.port), "h263", h263_clip())
+
+
+def h263_from_ffmpeg_through_loss(call):
+    # Large packets hold several groups of blocks, so that a whole picture is often lost with one packet.
+    through_loss(call, lambda port, clip: ffmpeg_h263_sender(port, 1200, clip))
+
+
+def h263_from_gstreamer_through_loss(call):
+    through_loss(call, gstreamer_h263_sender)
+
+
+class LossyRelay:
+    """Passes a sender's RTP on to the host, dropping each packet that a generator with a fixed seed picks by the
+    packet's index, so that a stream always loses the same packets. It notes what became of each picture, and spares
+    the last pictures so that the host's last picture shows when it has decoded all the others. RTCP passes whole."""
+
+    def __init__(self, call, host_port, rate, seed, pictures):
+        self.host_port, self.rate, self.spared_from = host_port, rate, pictures - 2
+        self.generator = random.Random(seed)
+        self.port = call.lease_ports()
+        self.sockets = [call.enter_context(socket.socket(type=socket.SOCK_DGRAM)) for _ in range(2)]
+        for offset, end in enumerate(self.sockets):
+            end.bind(("127.0.0.1", self.port + offset))
+        self.pictures = []  # {"intra", "sent", "lost"}, in the order sent
+        self.last_timestamp = None
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self.forward, daemon=True)
+        self.thread.start()
+        call.callback(self.thread.join)
+        call.callback(self.stopping.set)
+
+    def forward(self):
+        while not self.stopping.is_set():
+            for end in select.select(self.sockets, [], [], 0.05)[0]:
+                packet, (_, port) = end.recvfrom(65536)
+                is_rtp = end is self.sockets[0]
+                if port in (self.host_port, self.host_port + 1) or (is_rtp and self.drops(packet)):
+                    continue
+                end.sendto(packet, ("127.0.0.1", self.host_port + (0 if is_rtp else 1)))
+
+    def drops(self, packet):
+        timestamp, = struct.unpack_from("!I", packet, 4)
+        if timestamp != self.last_timestamp:
+            payload = packet[12:]  # our senders add no CSRC and no extension
+            coding_type = payload[4] >> 7 if payload[0] & 0x80 else payload[1] >> 4 & 1  # RFC 2190: 0 intra
+            self.pictures.append({"intra": coding_type == 0, "sent": 0, "lost": 0})
+            self.last_timestamp = timestamp
+        picture = self.pictures[-1]
+        chosen = self.generator.random() < self.rate
+        lost = chosen and len(self.pictures) <= self.spared_from
+        picture["sent"] += 1
+        picture["lost"] += lost
+        return lost
+
+    def decodable(self):
+        """The pictures of which every packet arrived, and of every picture back to the last intra picture."""
+        numbers, chain = [], False
+        for number, picture in enumerate(self.pictures):
+            chain = picture["lost"] == 0 and (picture["intra"] or chain)
+            if chain:
+                numbers.append(number)
+        return numbers
+
+
+def through_loss(call, sender):
+    """At each rate and seed, every picture shown must be one that the clip decodes to, and every picture must be shown
+    that the far end could decode from what arrived: pictures come back with the next intra picture."""
+    roads = {"in part": 0, "whole": 0}
+    failures = []
+    for size, picture_size in H263_SIZES.items():
+        clip = h263_clip_with_intra_pictures(size)
+        run(f"{FFMPEG} -i {clip} -fps_mode passthrough {clip.parent}/expected.yuv")
+        decoded = pictures_of(f"{clip.parent}/expected.yuv", picture_size)
+        expected, last = {picture: number for number, picture in enumerate(decoded)}, decoded[-1]
+        for rate, seed in itertools.product(LOSS_RATES, LOSS_SEEDS):
+            folder = pathlib.Path(size, f"{rate}-{seed}")
+            folder.mkdir()
+            with contextlib.chdir(folder), Call(call.host) as lossy:
+                lossy.start_host(f"--listen {lossy.port} --codec h263 --dump shown.yuv", traces=subprocess.STDOUT)
+                lossy.wait_until(lambda: "listening" in pathlib.Path("host.log").read_text(), "the host listened")
+                relay = LossyRelay(lossy, lossy.port, rate, seed, len(expected))
+                lossy.start(sender(relay.port, clip), stdout=subprocess.DEVNULL)
+                lossy.wait_until(lambda: last_picture_of("shown.yuv", picture_size) == last, "the last picture showed")
+
+                shown = pictures_of("shown.yuv", picture_size)
+                corrupt = sum(picture not in expected for picture in shown)
+                missing = sorted(set(relay.decodable()) - {expected.get(picture) for picture in shown})
+                lost = sum(picture["lost"] for picture in relay.pictures)
+                roads["in part"] += sum(0 < picture["lost"] < picture["sent"] for picture in relay.pictures)
+                roads["whole"] += sum(0 < picture["lost"] == picture["sent"] for picture in relay.pictures)
+                outcome = (f"{size} at {rate:.0%}, seed {seed}: {lost} of {sum(p['sent'] for p in relay.pictures)} "
+                           f"packets lost; {len(shown)} pictures shown, {corrupt} corrupt, missing {missing}")
+                print(outcome, flush=True)
+                check(len(relay.pictures) == len(expected) and lost > 0, "the loss is not as it should be")
+                if corrupt or missing:
+                    failures.append(outcome)
+    print(f"pictures lost {roads}")
+    check(all(roads.values()), "a kind of loss never happened")
+    check(not failures, "the pictures shown are not those that arrived:\n" + "\n".join(failures))
 
 
 def reports_and_clean_exit(call):

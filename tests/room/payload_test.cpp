@@ -145,6 +145,16 @@ TEST_P(UnpackerTest, JoinsH263BitsWithoutGaps)
     EXPECT_TRUE(m_log.Has("invalid MODE B packet."));
 }
 
+// H.264 numbers its pictures, and H.263 does not.
+TEST_P(UnpackerTest, AGapBeforeAnH263FrameIsALostFrame)
+{
+    Restart(kVideoChannelTypeH263);
+    Begin("00000000 01");
+    Frame({"00000000 02"});
+    EXPECT_EQ(Feed(Frame({"00000000 03"})), "");
+    EXPECT_EQ(Feed(Frame({"00000000 04"})), "lost;03;04;");
+}
+
 TEST_P(UnpackerTest, WaitsForLatePacketsUntilALaterFrameIsWhole)
 {
     Begin();

@@ -129,6 +129,33 @@ TEST_F(RoomRecvTest, ALossAsksForRecoveryAndShowsNothingUntilTheNextIdr)
     }
 }
 
+// As a receiver that joined late sees a far end that sends its parameter sets only with IDR pictures.
+TEST_F(RoomRecvTest, MissedParameterSetsAreNamedAndTheNextIdrRecovers)
+{
+    constexpr uint8_t kSps = 7;
+    constexpr uint8_t kPps = 8;
+    const std::vector<Nals> pictures = LoadPictures("high.h264");
+    for (const auto& [uType, szWhat] : {std::pair<uint8_t, const char*>(kSps, "parameter set missing: SPS 0"),
+                                        {kPps, "parameter set missing: PPS 0"}}) {
+        ASSERT_EQ(Create(), kOk);
+        m_log.Clear();
+        CTestDecoder reference;
+        for (size_t i = 0; i <= kIdrPeriod; ++i) {
+            Nals nals = pictures.at(i);
+            if (i < kIdrPeriod)
+                std::erase_if(nals, [type = uType](const ByteVector& nal) { return (nal[0] & 0x1F) == type; });
+            Receive(m_source.H264(nals, kMaxPayload));
+            reference.DecodeNals(pictures[i]);
+        }
+        EXPECT_TRUE(LastShownIs(1, reference)) << szWhat;
+        EXPECT_EQ(m_log.Count(szWhat), kIdrPeriod);
+        EXPECT_EQ(m_log.Count("ProcessBsData() m_pDecoder->DecodeFrame failed!"), kIdrPeriod);
+        EXPECT_EQ(m_log.Count("DecodeFrame() m_pDec->Decode failed! tovrt = -512."), kIdrPeriod);
+        EXPECT_FALSE(m_log.Has("reference picture missing"));
+        EXPECT_EQ(m_nRequests, 1) << "the clock stands still";
+    }
+}
+
 TEST_F(RoomRecvTest, H263CutOffByteBoundariesEqualsADirectDecode)
 {
     ASSERT_EQ(Create(kVideoChannelTypeH263), kOk);
@@ -146,6 +173,44 @@ TEST_F(RoomRecvTest, H263CutOffByteBoundariesEqualsADirectDecode)
 
     Receive(m_source.Packet(ByteVector{0x3F, 0, 0, 0}, true));
     EXPECT_TRUE(Eventually([&] { return m_nRequests == 1; }));
+}
+
+TEST_F(RoomRecvTest, AnH263LossAsksForRecoveryAndShowsNothingUntilTheNextIntraPicture)
+{
+    constexpr size_t kDamaged = 2;
+    constexpr size_t kIntra = 4;
+    CTestEncoder encoder{H263{}};
+    encoder.Configure({Layer(176, 144, 30, 300'000)});
+    std::vector<CodedLayer> pictures = EncodeScene(encoder, 176, 144, kIntra);
+    encoder.Set(OPTION_IDR_PICTURE_REQUEST, tovIdrRequest{});
+    std::ranges::move(EncodeScene(encoder, 176, 144, 2, kIntra), std::back_inserter(pictures));
+    CTestDecoder reference{H263{}};
+    std::vector<ByteVector> legitimate;
+    for (const CodedLayer& picture : pictures) {
+        ASSERT_EQ(reference.Decode(picture.stream), Code_Ok);
+        legitimate.push_back(reference.Picture().Bytes());
+    }
+
+    for (const int nCase : {0, 1, 2, 3}) {
+        const bool bWholePicture = nCase & 2;
+        ASSERT_EQ(Create(kVideoChannelTypeH263, nCase & 1), kOk);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            Packets packets = m_source.H263(pictures[i].stream, 1003);
+            ASSERT_GE(packets.size(), 3u);
+            if (i == kDamaged)
+                packets.erase(packets.begin() + (bWholePicture ? 0 : 1),
+                              bWholePicture ? packets.end() : packets.begin() + 2);
+            Receive(packets);
+        }
+        ASSERT_TRUE(m_pShown->WaitFor(4)) << nCase;
+        std::vector<ByteVector> shown;
+        for (const CFrameCollector::Received& received : m_pShown->Frames()) {
+            const FrameView view = ViewOf(received.pFrame);
+            shown.emplace_back(view.pData, view.pData + view.ulLength);
+        }
+        EXPECT_TRUE(shown == (std::vector{legitimate[0], legitimate[1], legitimate[4], legitimate[5]})) << nCase;
+        EXPECT_EQ(m_nRequests, 1) << nCase;
+    }
 }
 
 TEST_F(RoomRecvTest, PixelsComeOutSquareUnlessTheirShapeIsAbsurd)

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
+#include <set>
+#include <string>
 
 namespace vantu {
 namespace {
@@ -23,7 +26,7 @@ protected:
         m_controller.UpdateNetworkBandwidth(ulBandwidth, 0, Link::kUp);
         m_controller.UpdateNetworkBandwidth(ulBandwidth, 0, Link::kDown);
         ASSERT_TRUE(m_controller.UpdateLevelThresold(static_cast<uint32_t>(m_ladder.size() - 1)));
-        m_controller.UpdateRawVideoFormat(capture, 30);
+        ASSERT_TRUE(m_controller.UpdateRawVideoFormat(capture, 30));
         ASSERT_TRUE(m_controller.GetNewEncodeParam());
         Report(ulBandwidth);
     }
@@ -85,13 +88,14 @@ protected:
             const uint32_t ulLevel = below(kTop + 2);
             const EncodedLayer layer{.uAverageQp = static_cast<uint8_t>(i / 200 % 2 ? 15 : 45)};
             m_controller.UpdateFrameQpInfo({&layer, 1});
+            // Any answer will do here: the walk checks only that the level keeps within the subscription.
             if (below(300) == 0)
-                m_controller.SetEncodeParamList(std::span(m_ladder).first(below(kTop + 2)),
-                                                MakeInfo(below(kConnectTypeCount), sizes[below(4)]));
+                (void)m_controller.SetEncodeParamList(std::span(m_ladder).first(below(kTop + 2)),
+                                                      MakeInfo(below(kConnectTypeCount), sizes[below(4)]));
             if (below(40) == 0 && m_controller.UpdateLevelThresold(ulLevel))
                 ulSubscribed = ulLevel;
             if (below(40) == 0)
-                m_controller.UpdateRawVideoFormat(sizes[below(4)], static_cast<float>(1 + below(40)));
+                (void)m_controller.UpdateRawVideoFormat(sizes[below(4)], static_cast<float>(1 + below(40)));
             switch (below(8)) {
             case 0: m_controller.UpdateNetworkBandwidth(UINT32_MAX >> below(32), 0, anyLink()); break;
             case 1: m_controller.UpdateMaxSpatialNetworkBandwidth(UINT32_MAX >> below(20)); break;
@@ -106,6 +110,44 @@ protected:
             const bool bConfigured = m_controller.GetCurrentEncodeLevel(&m_ulLevel) != nullptr;
             ASSERT_TRUE(!bConfigured || m_ulLevel <= ulSubscribed) << i;
         }
+    }
+
+    // Each part of the controller traces on its behalf, so that its lines name one object, whichever part wrote them.
+    void ExpectOneObjectInTraces()
+    {
+        m_controller.EnableHardwareAcceleration(true);
+        Start(kConnectFecCoupled, kFast);
+        Load(kPerfKeep);
+        m_controller.SetInitialPerfLevel(2);
+        m_controller.UpdateFecFlag(true);
+        m_controller.UpdateFecLevel(3);
+        m_controller.UpdateRtt(600);
+        Seconds(3, 60, 45);
+        m_clock.Advance(501);
+        m_controller.BaseFrameDropped(Link::kUp);
+        Load(kPerfOverloaded);
+        m_clock.Advance(6000);
+        Config();
+
+        char szSelf[32];
+        std::snprintf(szSelf, sizeof szSelf, " this=0x%0*zX", static_cast<int>(2 * sizeof(void*)),
+                      reinterpret_cast<size_t>(&m_controller));
+        std::set<std::string> operations;
+        for (const CTraceLog::Line& line : m_log.Lines()) {
+            const std::string& text = line.strText;
+            const size_t nColons = text.find("::");
+            const bool bOwn = text.starts_with("CEncodeController::") || text.starts_with("CShareVideoController::");
+            if (!bOwn || text.find(" this=") == std::string::npos)
+                continue;
+            EXPECT_TRUE(text.ends_with(szSelf)) << text;
+            operations.insert(text.substr(nColons + 2, text.find_first_of(", (", nColons) - nColons - 2));
+        }
+        // One operation of each part that traces: limits and level, processor steps, hardware switch, quantisers,
+        // temporal structure, links and configuration.
+        for (const char* szOperation : {"UpdateLevelThresold", "UpdatePerformanceLevel", "SetInitialPerfLevel",
+                                        "CheckLevelDownByPerfLevel", "CalculateTargetLevel", "ResetAverageQpStatistic",
+                                        "UpdateProtectLevelArray", "UpdatePerfCtrlInfo", "TraceControlInfo"})
+            EXPECT_TRUE(operations.contains(szOperation)) << szOperation;
     }
 
     CManualClock m_clock;
@@ -269,18 +311,18 @@ TEST_F(EncodeControllerTest, TheCaptureLimitsTheLevel)
     EXPECT_EQ(SizeOf(Top()), (Resolution{144, 80}));
     EXPECT_EQ(Top().bitrate, 19'000u);
     EXPECT_FALSE(m_controller.GetNewEncodeParam());
-    m_controller.UpdateRawVideoFormat({100, 100}, 30);
+    EXPECT_FALSE(m_controller.UpdateRawVideoFormat({100, 100}, 30));
     EXPECT_EQ(SizeOf(Top()), (Resolution{100, 100}));
 }
 
 TEST_F(EncodeControllerTest, ANewRateRebuildsOnlyWhenItChangesTheTemporalLayers)
 {
     Start(kConnectMultiLayer, kFast);
-    m_controller.UpdateRawVideoFormat(kSize720p, 18);
+    EXPECT_TRUE(m_controller.UpdateRawVideoFormat(kSize720p, 18));
     EXPECT_FALSE(m_controller.GetNewEncodeParam());
     EXPECT_FLOAT_EQ(Top().fps, 18);
     EXPECT_EQ(Top().temporal_num, 3);
-    m_controller.UpdateRawVideoFormat(kSize720p, 17.9f);
+    EXPECT_TRUE(m_controller.UpdateRawVideoFormat(kSize720p, 17.9f));
     EXPECT_TRUE(m_controller.GetNewEncodeParam());
     EXPECT_EQ(Top().temporal_num, 2);
 }
@@ -290,7 +332,7 @@ TEST_F(EncodeControllerTest, HintsReachTheConfiguration)
     m_ladder = {MakeLevel({{kSize180p, 30, 100'000}, {kSize360p, 30, 300'000}})};
     Start(kConnectMultiLayer, kFast);
     EXPECT_EQ(Config().nSourceLevel, 0);
-    m_controller.UpdateRawVideoFormat({1282, 722}, 30);
+    EXPECT_TRUE(m_controller.UpdateRawVideoFormat({1282, 722}, 30));
     EXPECT_EQ(Config().nSourceLevel, 1);
     m_controller.SetFaceBeautificationFlag(true);
     EXPECT_EQ(Config().nSourceLevel, 0x8000'0000'0002);
@@ -401,6 +443,16 @@ TEST_F(EncodeControllerTest, TakesAnyCallsInAnyOrder)
 TEST_F(ShareVideoControllerTest, TakesAnyCallsInAnyOrder)
 {
     WalkAtRandom();
+}
+
+TEST_F(EncodeControllerTest, TracesAsOneObject)
+{
+    ExpectOneObjectInTraces();
+}
+
+TEST_F(ShareVideoControllerTest, TracesAsOneObject)
+{
+    ExpectOneObjectInTraces();
 }
 
 TEST_F(ShareVideoControllerTest, FollowsOnlyTheAnnouncedCaptureSize)

@@ -73,6 +73,40 @@ TEST(Decoder, AMissingReferenceLosesTheStateUntilAnIdr)
     }
 }
 
+TEST(Decoder, SaysWhichParameterSetNeverArrived)
+{
+    constexpr uint8_t kSps = 7;
+    constexpr uint8_t kPps = 8;
+    constexpr size_t kSecondIdr = 8;
+    using Damage = std::function<void(std::vector<CodedLayer> & pictures)>;
+    // As a receiver that joined late sees a far end that sends its parameter sets only with IDR pictures.
+    const auto withhold = [](uint8_t uType) -> Damage {
+        return [uType](auto& pictures) {
+            for (size_t i = 0; i < kSecondIdr; ++i)
+                std::erase_if(pictures[i].nals, [uType](const ByteVector& nal) { return (nal[0] & 0x1F) == uType; });
+        };
+    };
+    const std::tuple<Damage, size_t, std::string> cases[] = {
+        {withhold(kSps), 0, "parameter set missing: SPS 0"},
+        {withhold(kPps), 0, "parameter set missing: PPS 0"},
+        {[](auto& pictures) { pictures[1].nals.clear(); }, 2, "reference picture missing"},
+    };
+    for (const auto& [damage, firstRefused, strWhat] : cases) {
+        auto pictures = Stream(kTovConnectRoomCamera);
+        damage(pictures);
+        CTestDecoder decoder;
+        size_t nRefused = 0;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            if (pictures[i].nals.empty())
+                continue;
+            const bool bRefused = i >= firstRefused && i < kSecondIdr;
+            EXPECT_EQ(decoder.DecodeNals(pictures[i].nals), bRefused ? Code_StateLost : Code_Ok) << strWhat << i;
+            nRefused += bRefused;
+        }
+        EXPECT_EQ(decoder.events.texts, std::vector(nRefused, strWhat + " (-512)"));
+    }
+}
+
 TEST(Decoder, ALostUpperPictureSparesTheBaseLayerWithOrWithoutTags)
 {
     for (const uint16_t mode : {kTovConnectLayered, kTovConnectRoomCamera}) {

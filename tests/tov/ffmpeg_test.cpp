@@ -32,22 +32,48 @@ ByteVector FfmpegDecode(const std::string& sFormat, const ByteVector& stream)
     return pixels;
 }
 
-// Cuts the stream wherever a picture starts, and decodes the pieces.
-ByteVector DecodeAll(CTestDecoder& decoder, const ByteVector& stream, bool (*startsPicture)(const uint8_t*),
-                     int expectedDelay = 0)
+// Cuts the stream wherever a picture starts.
+std::vector<ByteVector> Pictures(const ByteVector& stream, bool (*startsPicture)(const uint8_t*))
 {
-    ByteVector pixels;
+    std::vector<ByteVector> pictures;
     size_t start = 0;
     for (size_t end = 4; end <= stream.size(); ++end) {
         if (end < stream.size() && (end + 4 > stream.size() || !startsPicture(&stream[end])))
             continue;
-        const tovResult result = decoder.Decode(std::span(stream).subspan(start, end - start));
+        pictures.emplace_back(stream.begin() + static_cast<ptrdiff_t>(start),
+                              stream.begin() + static_cast<ptrdiff_t>(end));
+        start = end;
+    }
+    return pictures;
+}
+
+ByteVector DecodeAll(CTestDecoder& decoder, const ByteVector& stream, bool (*startsPicture)(const uint8_t*),
+                     int expectedDelay = 0)
+{
+    ByteVector pixels;
+    for (const ByteVector& piece : Pictures(stream, startsPicture)) {
+        const tovResult result = decoder.Decode(piece);
         EXPECT_EQ(result, expectedDelay-- > 0 ? Code_NoPicture : Code_Ok);
         const ByteVector picture = result == Code_Ok ? decoder.Picture().Bytes() : ByteVector();
         pixels.insert(pixels.end(), picture.begin(), picture.end());
-        start = end;
     }
     return pixels;
+}
+
+// An H.264 picture without its units of one type.
+ByteVector Without(const ByteVector& picture, uint8_t uType)
+{
+    const ByteVector startCode{0, 0, 1};
+    const auto find = [&](auto from) { return std::search(from, picture.end(), startCode.begin(), startCode.end()); };
+    auto at = find(picture.begin());
+    ByteVector kept(picture.begin(), at);
+    while (at != picture.end()) {
+        const auto next = find(at + startCode.size());
+        if ((at[startCode.size()] & 0x1F) != uType)
+            kept.insert(kept.end(), at, next);
+        at = next;
+    }
+    return kept;
 }
 
 bool IsAccessUnitDelimiter(const uint8_t* p)
@@ -110,6 +136,26 @@ TEST(Ffmpeg, ItsReorderedPicturesComeLateButInOrder)
     ASSERT_EQ(pixels.size() / 38, expected.size() / 40);
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), expected.begin()));
     EXPECT_EQ(std::pair(decoder.extension.SarWidth, decoder.extension.SarHeight), std::pair(4u, 3u));
+}
+
+TEST(Ffmpeg, AReceiverThatMissedItsFirstParameterSetsIsToldWhichOne)
+{
+    constexpr uint8_t kSps = 7;
+    constexpr uint8_t kPps = 8;
+    const auto pictures = Pictures(X264("-profile:v baseline -x264-params sps-id=3"), IsAccessUnitDelimiter);
+    for (const auto& [uType, strWhat] : {std::pair<uint8_t, std::string>(kSps, "SPS 3"), {kPps, "PPS 3"}}) {
+        CTestDecoder decoder;
+        bool bRefusing = true;
+        size_t nRefused = 0;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const ByteVector picture = i == 0 ? Without(pictures[0], uType) : pictures[i];
+            bRefusing &= i == 0 || Without(picture, kSps) == picture; // until the sets come again
+            EXPECT_EQ(decoder.Decode(picture), bRefusing ? Code_StateLost : Code_Ok) << i;
+            nRefused += bRefusing;
+        }
+        EXPECT_LT(nRefused, pictures.size());
+        EXPECT_EQ(decoder.events.texts, std::vector(nRefused, "parameter set missing: " + strWhat + " (-512)"));
+    }
 }
 
 TEST(Ffmpeg, ItsH263GivesUsTheSamePixels)

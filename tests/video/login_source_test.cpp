@@ -126,5 +126,25 @@ TEST(LoginImage, RefusesFilesThatDoNotHoldTheirPixels)
     std::remove(strPath.c_str());
 }
 
+// A row of 3 pixels takes 9 bytes and is padded to 12, all of which the 4-pixel image loaded before has filled.
+TEST(LoginImage, PadsBackgroundRowsWithZeros)
+{
+    const std::string strPath = ModuleFolder() + "padded_login_image";
+    const auto load = [&](uint8_t ucWidth, uint8_t ucValue, LoginImage& image) {
+        std::vector<uint8_t> bytes{0, 0, 0, ucWidth, 0, 0, 0, 2};
+        bytes.resize(bytes.size() + ucWidth * 2 * 4, ucValue);
+        return WriteWholeFile(strPath, bytes) && LoadBGImage(&image, strPath, image);
+    };
+    LoginImage image;
+    ASSERT_TRUE(load(4, 0xFF, image));
+    ASSERT_TRUE(load(3, 0x40, image));
+    std::remove(strPath.c_str());
+
+    std::vector<uint8_t> expected(24, 0x40);
+    std::fill_n(&expected[9], 3, 0);
+    std::fill_n(&expected[21], 3, 0);
+    EXPECT_EQ(std::vector<uint8_t>(image.pixels.Data(), image.pixels.Data() + image.pixels.Length()), expected);
+}
+
 } // namespace
 } // namespace vantu

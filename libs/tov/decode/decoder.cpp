@@ -182,9 +182,21 @@ tovResult CDecoder::Conclude(tovResult result) const
     if (result != Code_BitstreamErr && result != Code_StateLost)
         return result;
 
-    const char* szWhat = result == Code_StateLost ? "reference picture missing" : "damaged picture";
-    Trace(kTovTraceWarning, "CDecoder [%s] %s", m_sLabel.c_str(), szWhat);
-    return m_errors.Report(result, szWhat);
+    const std::string strWhat = Explain(result);
+    Trace(kTovTraceWarning, "CDecoder [%s] %s", m_sLabel.c_str(), strWhat.c_str());
+    return m_errors.Report(result, strWhat.c_str());
+}
+
+// A receiver that joins late may never see the parameter sets that a far end sends only at the start.
+std::string CDecoder::Explain(tovResult result) const
+{
+    if (result == Code_BitstreamErr)
+        return "damaged picture";
+    const std::optional<ParameterSetId>& missing = CurrentChain().checker.MissingSet();
+    if (!missing)
+        return "reference picture missing";
+    return std::string("parameter set missing: ") + (missing->type == NalType::kSps ? "SPS " : "PPS ") +
+           std::to_string(missing->id);
 }
 
 tovResult CDecoder::Set(uint32_t ulOption, const void* pValue)

@@ -36,7 +36,9 @@ private:
     void DescribeInput(const LayerBs& layer, tovPic& pic) const;
     tovResult GetQuantisers(const uint8_t** ppQuantisers);
     tovResult Conclude(tovResult result) const;
+    std::string Explain(tovResult result) const;
     Chain& CurrentChain() { return m_chains[m_tag ? m_tag->chain : 0]; }
+    const Chain& CurrentChain() const { return m_chains[m_tag ? m_tag->chain : 0]; }
 
     const tovCodecKind m_kind;
     std::optional<tovDecoderMode> m_mode; // set between Init and Uninit

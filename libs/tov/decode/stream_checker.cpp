@@ -5,6 +5,7 @@ namespace vantu::codec {
 tovResult CStreamChecker::Admit(std::span<const Nal> nals, const std::optional<PictureTag>& tag)
 {
     m_bRestarted = false;
+    m_missingSet.reset();
     tovResult result = Code_NoPicture;
     for (const Nal nal : nals) {
         if (IsParameterSet(nal) && !m_sets.Store(nal)) {
@@ -17,15 +18,17 @@ tovResult CStreamChecker::Admit(std::span<const Nal> nals, const std::optional<P
         SliceHeader slice;
         const SliceError error = ParseSliceHeader(nal, m_sets, slice);
         const bool bStartMissing = result == Code_NoPicture && slice.firstMacroblock != 0;
-        // Two of the causes have one result, and the order of the tests matters.
-        if (error == SliceError::kUnknownParameterSet)
-            result = Code_StateLost; // NOLINT(bugprone-branch-clone)
-        else if (error == SliceError::kMalformed || bStartMissing)
-            result = Code_BitstreamErr;
-        else if (slice.firstMacroblock == 0)
-            result = AdmitSlice(slice, tag);
-        else if (m_bRestarted && !slice.bIntra)
+        // The order of the tests matters.
+        if (error == SliceError::kUnknownParameterSet) {
             result = Code_StateLost;
+            m_missingSet = m_sets.FindMissing(slice.ppsId);
+        } else if (error == SliceError::kMalformed || bStartMissing) {
+            result = Code_BitstreamErr;
+        } else if (slice.firstMacroblock == 0) {
+            result = AdmitSlice(slice, tag);
+        } else if (m_bRestarted && !slice.bIntra) {
+            result = Code_StateLost;
+        }
 
         // A tagged picture that is refused as a whole harms only those that name it.
         if (result != Code_Ok && IsReference(nal) && !(tag && slice.firstMacroblock == 0))

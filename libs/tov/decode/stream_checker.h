@@ -25,6 +25,8 @@ public:
     // Of the picture just admitted.
     const SliceHeader& Header() const { return m_header; }
     bool Restarted() const { return m_bRestarted; }
+    // Of the picture just refused for want of a parameter set, if that was why.
+    const std::optional<ParameterSetId>& MissingSet() const { return m_missingSet; }
 
 private:
     tovResult AdmitSlice(const SliceHeader& slice, const std::optional<PictureTag>& tag);
@@ -35,6 +37,7 @@ private:
     SliceHeader m_header;
     bool m_bIntact = false;
     bool m_bRestarted = false;
+    std::optional<ParameterSetId> m_missingSet;
     bool m_bTagged = false;
     uint32_t m_ulLastReferenceFrameNum = 0;
     // The reference pictures decoded since the last restart: by picture id if they are tagged, else by frame_num.

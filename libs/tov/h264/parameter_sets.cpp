@@ -169,6 +169,16 @@ std::vector<uint8_t> CropTo(Nal nal, int width, int height)
     return Splice(nal, sps.croppingPosition, 1, cropping);
 }
 
+std::optional<ParameterSetId> CParameterSets::FindMissing(uint32_t ulPpsId) const
+{
+    const std::optional<Pps>& pps = m_pps[ulPpsId];
+    if (!pps)
+        return ParameterSetId{NalType::kPps, ulPpsId};
+    if (!m_sps[pps->spsId])
+        return ParameterSetId{NalType::kSps, pps->spsId};
+    return std::nullopt;
+}
+
 bool CParameterSets::Store(Nal nal)
 {
     return TypeOf(nal) == NalType::kSps ? StoreSps(nal) : StorePps(nal);

@@ -52,6 +52,13 @@ std::vector<uint8_t> ReplaceAbsurdAspect(Nal nal);
 // A copy of an SPS of uncropped frames that shows only their top left part of the given even size; empty if malformed.
 std::vector<uint8_t> CropTo(Nal nal, int width, int height);
 
+// One parameter set of a stream: kSps or kPps, and its id.
+struct ParameterSetId
+{
+    NalType type;
+    uint32_t id;
+};
+
 // The parameter sets that a stream has sent so far.
 class CParameterSets
 {
@@ -65,6 +72,8 @@ public:
 
     const std::optional<Sps>& GetSps(uint32_t ulId) const { return m_sps[ulId]; }
     const std::optional<Pps>& GetPps(uint32_t ulId) const { return m_pps[ulId]; }
+    // The set that a slice naming this PPS needs and the stream has not sent: the PPS itself, or its SPS.
+    std::optional<ParameterSetId> FindMissing(uint32_t ulPpsId) const;
 
 private:
     bool StoreSps(Nal nal);

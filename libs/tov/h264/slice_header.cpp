@@ -128,10 +128,11 @@ SliceError ParseSliceHeader(Nal nal, const CParameterSets& sets, SliceHeader& he
     const uint32_t type = bits.Unsigned(2 * kSliceTypeCount - 1) % kSliceTypeCount;
     header.bIntra = type == kSliceI || type == kSliceSi;
 
-    const std::optional<Pps>& pps = sets.GetPps(bits.Unsigned(CParameterSets::kMaxPpsId));
+    header.ppsId = bits.Unsigned(CParameterSets::kMaxPpsId);
+    const std::optional<Pps>& pps = sets.GetPps(header.ppsId);
     if (bits.Failed() || (header.bIdr && !header.bIntra))
         return SliceError::kMalformed;
-    if (!pps || !sets.GetSps(pps->spsId))
+    if (sets.FindMissing(header.ppsId))
         return SliceError::kUnknownParameterSet;
     header.sps = *sets.GetSps(pps->spsId);
 

@@ -21,6 +21,7 @@ struct SliceHeader
     };
 
     Sps sps;
+    uint32_t ppsId = 0;
     uint32_t firstMacroblock = 0;
     uint32_t frameNum = 0;
     uint32_t idrPicId = 0;

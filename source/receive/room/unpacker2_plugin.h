@@ -35,6 +35,8 @@ public:
     virtual bool MayStartFrame(std::span<const uint8_t> payload) const = 0;
     virtual bool DoCheckPacketPayload(std::span<const uint8_t> payload) const = 0;
     virtual void DoDumpPacketPayload(std::span<const uint8_t> payload) const = 0;
+    // Whether the pictures are numbered, so that the decoder sees for itself that a whole one is missing.
+    virtual bool NumbersPictures() const = 0;
 
 protected:
     ~IVideoUnpacker2Plugin() = default;

@@ -119,6 +119,8 @@ public:
         Trace(kTraceInfo, "  %s::DoDumpPacketPayload() F = %d,P = %d,SBIT = %d,EBIT = %d,SRC = %d,I = %d.", kClass,
               header.F, header.P, header.SBIT, header.EBIT, SRC, I);
     }
+
+    bool NumbersPictures() const override { return false; }
 };
 
 } // namespace

@@ -75,6 +75,8 @@ public:
             Trace(kTraceInfo, "  %s::DoDumpPacketPayload() nutype = %d.", kClass, NalTypeOf(payload));
     }
 
+    bool NumbersPictures() const override { return true; } // by frame_num
+
 private:
     static TraceSite Site(const char* szOperation) { return {nullptr, kClass, szOperation}; }
 

@@ -193,6 +193,12 @@ std::optional<tovDecodeInfo> CVideoDecoder2_H263::GetDecodeInfo()
     return std::nullopt;
 }
 
+void CVideoDecoder2_H263::SetBsCutOffMark()
+{
+    const CAutoLock lock(m_cs);
+    m_decoder.SetBsCutOffMark();
+}
+
 void CVideoDecoder2_H263::DumpToLog(const char* szTag)
 {
     const CAutoLock lock(m_cs);

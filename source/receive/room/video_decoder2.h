@@ -63,7 +63,7 @@ public:
     Outcome DecodeFrame(const UnitList& units) override;
     void Postprocess(bool bEnable) override;
     std::optional<tovDecodeInfo> GetDecodeInfo() override;
-    void SetBsCutOffMark() override {}
+    void SetBsCutOffMark() override;
     void DumpToLog(const char* szTag) override;
 
 private:

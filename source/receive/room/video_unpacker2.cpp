@@ -68,8 +68,12 @@ std::optional<size_t> IVideoUnpacker2::InsertPacket(CRtpFrame& frame, HeldPacket
 std::vector<UnpackedFrame> IVideoUnpacker2::Produce(CSimpleBufferPool& pool)
 {
     std::vector<UnpackedFrame> produced;
-    for (size_t nOverdue = OverdueCount(); nOverdue > 0; --nOverdue)
+    // Only a frame that has waited can follow a gap.
+    for (size_t nOverdue = OverdueCount(); nOverdue > 0; --nOverdue) {
+        if (FollowsUnseenLoss())
+            produced.push_back(LostBeforeOldest());
         Finish(Unpack(pool), produced);
+    }
 
     while (!m_frames.empty() && StateOf(0) == FrameState::kWhole) {
         std::optional<UnpackedFrame> frame = Unpack(pool);
@@ -92,6 +96,19 @@ IVideoUnpacker2::FrameState IVideoUnpacker2::StateOf(size_t nFrame) const
     if (!frame.back().marker || usSpan != frame.size() || !m_pPlugin->MayStartFrame(frame.front().payload))
         return FrameState::kIncomplete;
     return EstimatedStart(nFrame) == frame.front().seq ? FrameState::kWhole : FrameState::kStartUnconfirmed;
+}
+
+// The stream's first frame follows no gap.
+bool IVideoUnpacker2::FollowsUnseenLoss() const
+{
+    return !m_pPlugin->NumbersPictures() && m_nextStart && StateOf(0) == FrameState::kStartUnconfirmed;
+}
+
+// Its time stamp is that of the frame after it: the packets that carried its own are gone.
+UnpackedFrame IVideoUnpacker2::LostBeforeOldest() const
+{
+    const HeldPacket& first = m_frames.front().front();
+    return {first.timestamp, *m_nextStart, static_cast<uint16_t>(first.seq - 1)};
 }
 
 size_t IVideoUnpacker2::OverdueCount() const

@@ -23,7 +23,8 @@ struct UnpackedFrame
 //
 // The standard formats mark the end of a frame but not its start, so a frame is known to be whole only when it follows
 // on from the one before. Any other frame, a stream's first among them, waits until a later one is known to be whole
-// or two more have begun. The owner serialises all calls but DumpToLog.
+// or two more have begun. Where the pictures are not numbered, a frame after a gap comes after a frame given up, so
+// that the decoder hears of the loss. The owner serialises all calls but DumpToLog.
 class IVideoUnpacker2
 {
 public:
@@ -68,6 +69,10 @@ private:
     std::optional<uint16_t> EstimatedStart(size_t nFrame) const;
     FrameState StateOf(size_t nFrame) const;
     size_t OverdueCount() const;
+    // Whether packets are missing before the oldest frame, where the decoder cannot tell.
+    bool FollowsUnseenLoss() const;
+    // Stands for the frames of those packets.
+    UnpackedFrame LostBeforeOldest() const;
     // Both work on the oldest frame. Nothing when buffers have run out.
     std::optional<UnpackedFrame> Unpack(CSimpleBufferPool& pool) const;
     void Finish(std::optional<UnpackedFrame> frame, std::vector<UnpackedFrame>& produced);

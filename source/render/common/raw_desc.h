@@ -86,6 +86,12 @@ struct BltRect
     VantuRect DestinationRect() const { return {destination.x, destination.y, size.width, size.height}; }
 };
 
+// The copy of the whole region into a buffer that holds it as held says.
+constexpr BltRect PlaceRegion(const VantuRect& region, const EvenSize& held)
+{
+    return {{region.x - held.placement.x, region.y - held.placement.y}, {}, held.size};
+}
+
 // Widens the rectangle to even source coordinates when either side is subsampled.
 BltRect AlignRectToChroma(RawBufferType sourceType, RawBufferType destinationType, BltRect rect);
 

@@ -46,4 +46,14 @@ RawDesc DrawPicDesc::Raw(const uint8_t* pData) const
     };
 }
 
+EvenSize EvenAlignRect(const DrawPicDesc& desc)
+{
+    EvenSize aligned = GetEvenSize(desc.validRect, desc.Raw().type);
+    if (desc.format == DrawPicFormat::kYUY2 || desc.format == DrawPicFormat::kUYVY) {
+        aligned.placement.y = 0;
+        aligned.size.height = desc.validRect.height;
+    }
+    return aligned;
+}
+
 } // namespace vantu

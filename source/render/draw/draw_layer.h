@@ -39,6 +39,10 @@ struct DrawPicDesc
     RawDesc Raw(const uint8_t* pData = nullptr) const;
 };
 
+// Where the textures of a picture hold its valid rectangle: widened to whole chroma samples, which packed 4:2:2 has on
+// every row. The render objects' GetEvenSize widens every subsampled type both ways.
+EvenSize EvenAlignRect(const DrawPicDesc& desc);
+
 struct DrawPicPlacement
 {
     VantuRect source;      // Relative to the valid rectangle.

@@ -38,7 +38,9 @@ const EncodeConfig* CLevelSender::PrepareEncoder(Resolution size, float fFps)
 {
     const bool bRateChanged = m_inputFormat.UpdateRate(FrameSite(), fFps);
     if (m_inputFormat.UpdateSize(FrameSite(), size) || bRateChanged) {
-        Controller().UpdateRawVideoFormat(size, fFps);
+        // False without a subscription, or with no level that fits; the controller traces it, and what it then
+        // configures, if anything, comes from GetNewEncodeParam below.
+        (void)Controller().UpdateRawVideoFormat(size, fFps);
         RecordParamGen().UpdateRawVideoFormat(size, fFps);
     }
 

@@ -19,6 +19,9 @@ constexpr uint32_t kQosHigh = 2;
 constexpr uint32_t kComplexityLow = 0;
 constexpr uint32_t kComplexityNormal = 1;
 
+// The profile of a channel, or of the worst receiver, on a mobile device. Such a sender starts in low-complexity mode.
+constexpr uint32_t kProfileMobile = 1;
+
 constexpr int64_t kSourceLevelHigh = 1; // nSourceLevel of a clean source, such as a screen
 constexpr float kMinScreenFps = 0.1f;
 constexpr uint32_t kKeyPicturePeriod = 30; // seconds
@@ -55,6 +58,22 @@ constexpr float kThreeTemporalLayersFps = 18.0f;
 constexpr uint8_t TemporalLayersForFps(float fFps)
 {
     return fFps >= kThreeTemporalLayersFps ? 3 : 2;
+}
+
+// What a ladder's info says of the coding.
+constexpr bool IsFecCoupled(const EncodeControllerInfo& info)
+{
+    return info.ulConnectType == kConnectFecCoupled;
+}
+
+constexpr bool HasTemporalLayers(const EncodeControllerInfo& info)
+{
+    return info.ulConnectType != kConnectNoTemporalLayers;
+}
+
+constexpr bool IsSingleLayer(const EncodeControllerInfo& info)
+{
+    return info.ulSingleLayerCodingFlag != 0;
 }
 
 constexpr bool IsValid(const PerfCtrlInfo* pInfo)

@@ -1,7 +1,5 @@
 #include "send/control/perf_steps.h"
 
-#include "core/trace.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -34,23 +32,20 @@ void CPerfSteps::UpdatePerformanceLevel(uint32_t uiSubLevelThreshold)
     m_iMaxDynamicPerfBySub = Max();
     m_iCurDynamicPerf = PerfLimitation();
 
-    TraceObj(kTraceInfo, this,
-             "CEncodeController::UpdatePerformanceLevel, m_iMaxDynamicPerf = %d, m_iMinDynamicPerf = %d, "
-             "m_iMaxDynamicPerfBySub = %d, m_iCurDynamicPerf = %d, m_uiPerfLevelThreshold = %d, iLimitation = %d",
-             Max(), Min(), MaxBySub(), Current(), LevelThreshold(), PerfLimitation());
+    m_trace.Info("UpdatePerformanceLevel, m_iMaxDynamicPerf = %d, m_iMinDynamicPerf = %d, m_iMaxDynamicPerfBySub = %d, "
+                 "m_iCurDynamicPerf = %d, m_uiPerfLevelThreshold = %d, iLimitation = %d",
+                 Max(), Min(), MaxBySub(), Current(), LevelThreshold(), PerfLimitation());
     for (int i = 0; i <= Max(); ++i)
-        TraceObj(kTraceInfo, this, "CEncodeController::UpdatePerformanceLevel, i = %d, m_iPerfLevelArray[i] = %d", i,
-                 LevelAt(i));
+        m_trace.Info("UpdatePerformanceLevel, i = %d, m_iPerfLevelArray[i] = %d", i, LevelAt(i));
 }
 
 void CPerfSteps::FindMatchDynamicLevel(uint32_t uiLevelThreshold)
 {
     m_iMaxDynamicPerfBySub = FirstReaching(uiLevelThreshold);
     m_iCurDynamicPerf = std::min(PerfLimitation(), m_iMaxDynamicPerfBySub);
-    TraceObj(kTraceInfo, this,
-             "CEncodeController::FindMatchDynamicLevel, uiLevelThreshold = %d, m_iMaxDynamicPerfBySub = %d, "
-             "m_iCurDynamicPerf = %d, m_iPerfLevelArray[m_iMaxDynamicPerfBySub] = %d, iLimitation = %d",
-             uiLevelThreshold, MaxBySub(), Current(), LevelThreshold(), PerfLimitation());
+    m_trace.Info("FindMatchDynamicLevel, uiLevelThreshold = %d, m_iMaxDynamicPerfBySub = %d, m_iCurDynamicPerf = %d, "
+                 "m_iPerfLevelArray[m_iMaxDynamicPerfBySub] = %d, iLimitation = %d",
+                 uiLevelThreshold, MaxBySub(), Current(), LevelThreshold(), PerfLimitation());
 }
 
 bool CPerfSteps::Move(uint32_t ulPerfProfile, uint32_t uiCurLevel)

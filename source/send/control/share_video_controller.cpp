@@ -25,41 +25,41 @@ constexpr uint64_t kToleratedRatePercent = 120;
 } // namespace
 
 CShareVideoController::CShareVideoController()
-{
-    m_policy = {.szName = "CShareVideoController",
-                .ulBandwidthRatio = 90,
-                .uiDownDeltaLevel = kUsualDownDelta,
-                .bAllowCaptureException = false,
-                .bResetFactorsOnSubscription = false};
-}
+    : CEncodeController({.szName = "CShareVideoController",
+                         .ulBandwidthRatio = 90,
+                         .uiDownDeltaLevel = kUsualDownDelta,
+                         .bAllowCaptureException = false,
+                         .bResetFactorsOnSubscription = false})
+{}
 
 bool CShareVideoController::UpdateRawVideoFormat(Resolution size, float fFps)
 {
     size = size.RoundedUpToEven();
     if (size != Resolution{m_info.ulCaptWidth, m_info.ulCaptHeight}) {
-        m_rawSize = size;
-        m_fRawFps = fFps;
+        m_limits.SetRawFormat(size, fFps);
         TraceObj(kTraceError, this,
                  "CShareVideoController::UpdateRawVideoFormat, m_uiSubLevelThreshold = %d, m_uiParamNum = %d, "
                  "uiWidth = %d, uiHeight = %d, ulCaptWidth = %d, ulCaptHeight = %d",
-                 m_uiSubLevelThreshold, m_ladder.Count(), size.ulWidth, size.ulHeight, m_info.ulCaptWidth,
+                 m_limits.Subscribed(), m_ladder.Count(), size.ulWidth, size.ulHeight, m_info.ulCaptWidth,
                  m_info.ulCaptHeight);
         return false;
     }
 
-    const uint32_t uiFrom = m_state.uiCurLevel;
+    const uint32_t uiFrom = m_state.Current();
     if (!CEncodeController::UpdateRawVideoFormat(size, fFps))
         return false;
-    m_state.uiCurLevel = ApplyTargetLevel(m_state.uiCurLevel, uiFrom, CalculateLevelByBandwidth(m_uiLevelThreshold));
+    const uint32_t uiCap = LevelByBandwidth();
+    m_state.SetCurrent(m_state.ApplyTargetLevel(m_state.Current(), uiFrom, uiCap, m_limits.Threshold()));
     return true;
 }
 
 void CShareVideoController::UpdateNetworkBandwidth(uint32_t ulBandwidth, uint16_t usLoss, Link link)
 {
-    const LevelState saved = m_state;
+    const CLevelState::Position saved = m_state.Saved();
     CEncodeController::UpdateNetworkBandwidth(ulBandwidth, usLoss, link);
-    if (m_state.uiCurLevel > saved.uiCurLevel && (PassRate(kShortWindowMs) != kAllPassed || m_iCurLevelFps > 0))
-        m_state = saved;
+    if (m_state.Current() > saved.uiCurLevel &&
+        (m_network.PassRate(CLevelState::kShortWindowMs) != kAllPassed || m_iCurLevelFps > 0))
+        m_state.Restore(saved);
 }
 
 bool CShareVideoController::UpdateSwitchFeedback(const SwitchFeedback& feedback, Link link)
@@ -68,31 +68,33 @@ bool CShareVideoController::UpdateSwitchFeedback(const SwitchFeedback& feedback,
         return false;
     const bool bEmptyBucket = CheckVBufferStatus(feedback, link);
 
-    const LevelState saved = m_state;
+    const CLevelState::Position saved = m_state.Saved();
     const uint32_t iLevelFpsBefore = m_iCurLevelFps;
     CEncodeController::UpdateSwitchFeedback(feedback, link);
     if (saved.uiCurLevel == 0)
-        UpdateLevelTuneStatus(PassRate(kShortWindowMs));
-    if (m_iCurLevelFps > 0 && m_LevelStatus == kStatusUp)
-        m_state = saved;
-    m_state.bUpdateParam |= m_iCurLevelFps != iLevelFpsBefore;
+        UpdateLevelTuneStatus(m_network.PassRate(CLevelState::kShortWindowMs));
+    if (m_iCurLevelFps > 0 && m_state.Status() == kStatusUp)
+        m_state.Restore(saved);
+    if (m_iCurLevelFps != iLevelFpsBefore)
+        m_state.RequestUpdate();
     return bEmptyBucket;
 }
 
 void CShareVideoController::TransformParamToConfig(const EncodeParam& level)
 {
-    StartConfig(kSourceLevelHigh);
+    m_config.Start(kSourceLevelHigh, m_limits.RawFps());
+    const EncodeConfig& config = m_config.Config();
     TraceObj(kTraceInfo, this,
              "CShareVideoController::TransformParamToConfig, m_uiCurLevel = %d, nSeqQosLevel = %d, "
              "nInputFrameRate = %f, nActualFrameRate = %f, nSpatialLayerNum = %d, nSourceLevel = %d",
-             m_state.uiCurLevel, m_config.nSeqQosLevel, m_config.nInputFrameRate, m_config.nActualFrameRate,
-             level.ulSpatialLayerNum, static_cast<int>(m_config.nSourceLevel));
+             m_state.Current(), config.nSeqQosLevel, config.nInputFrameRate, config.nActualFrameRate,
+             level.ulSpatialLayerNum, static_cast<int>(config.nSourceLevel));
     ChooseGopSize(level);
 
     for (uint32_t i = 0; i < level.ulSpatialLayerNum; ++i) {
         LayerEncodeConfig& layer = AddLayer(level, i, level.fFps[i] * kFpsFactors[m_iCurLevelFps]);
-        if (HasTemporalLayers())
-            layer.temporal_num = IsFecCoupled() ? GopTemporalLayers() : 2;
+        if (HasTemporalLayers(m_info))
+            layer.temporal_num = IsFecCoupled(m_info) ? m_gop.TemporalLayers() : 2;
         TraceObj(kTraceInfo, this,
                  "CShareVideoController::TransformParamToConfig, m_iCurLevelFps = %d, uiSpatialId = %d, width = %d, "
                  "height = %d, fps = %f, temporal_num = %d, bitrate = %d, single_layer_flag = %d, "
@@ -117,14 +119,14 @@ void CShareVideoController::UpdateLevelTuneStatus(uint32_t uiPassRate)
         return;
     }
     TraceObj(kTraceWarning, this,
-             "CShareVideoController::UpdateLevelTuneStatus, m_uiCurLevel = %d, m_iCurLevelFps = %d", m_state.uiCurLevel,
+             "CShareVideoController::UpdateLevelTuneStatus, m_uiCurLevel = %d, m_iCurLevelFps = %d", m_state.Current(),
              m_iCurLevelFps);
 }
 
 // Sets how far the level may fall by how far the last seconds overran the uplink. True when they did not at all.
 bool CShareVideoController::CheckVBufferStatus(const SwitchFeedback& feedback, Link link)
 {
-    const uint32_t ulBandwidthKbps = Feedback(link).ulBandwidth / 1000;
+    const uint32_t ulBandwidthKbps = m_network.Feedback(link).ulBandwidth / 1000;
     if (link == Link::kDown) {
         m_policy.uiDownDeltaLevel = kUsualDownDelta;
         TraceObj(kTraceInfo, this,
@@ -173,9 +175,9 @@ int64_t CShareVideoController::AddExcess(int64_t lKbps)
 
 bool CShareVideoController::CheckFilterNoDrop(uint32_t ulKbps, uint32_t ulBandwidthKbps) const
 {
-    if (m_state.uiCurLevel == kNoLevel)
+    if (m_state.Current() == kNoLevel)
         return true;
-    const std::optional<uint8_t> qp = m_qp[m_ladder.LayerCount(m_state.uiCurLevel) - 1].Latest();
+    const std::optional<uint8_t> qp = m_quality.Latest(m_ladder.LayerCount(m_state.Current()) - 1);
     return !qp || *qp < kCoarseQp || uint64_t{ulKbps} * 100 <= ulBandwidthKbps * kToleratedRatePercent;
 }
 

@@ -12,7 +12,7 @@ public:
     CShareVideoController();
 
     // Follows only the capture size that came with the ladder.
-    bool UpdateRawVideoFormat(Resolution size, float fFps) override;
+    [[nodiscard]] bool UpdateRawVideoFormat(Resolution size, float fFps) override;
     void UpdateNetworkBandwidth(uint32_t ulBandwidth, uint16_t usLoss, Link link) override;
     bool UpdateSwitchFeedback(const SwitchFeedback& feedback, Link link) override;
 

@@ -105,8 +105,10 @@ void CVideoControllerGenericCap::UpdateRawVideoFormat(Resolution size, float fFr
     m_fFramerate = fFramerate;
     m_bChanged = true;
 
+    // Only the rate is new to the ladder, which was built for the chosen size; without a configuration of the
+    // controller's there is nothing to follow below.
     if (!m_chosenSize.IsEmpty())
-        m_controller.UpdateRawVideoFormat(m_chosenSize, fFramerate);
+        (void)m_controller.UpdateRawVideoFormat(m_chosenSize, fFramerate);
     if (const EncodeConfig* pLadderConfig = CurrentLadderConfig()) {
         m_config.nInputFrameRate = pLadderConfig->nInputFrameRate;
         m_config.nActualFrameRate = std::min(m_config.nActualFrameRate, m_config.nInputFrameRate);
@@ -172,12 +174,13 @@ void CVideoControllerGenericCap::UpdateSize()
     if (size == m_chosenSize)
         return;
 
-    // The embedded controller traces an error for a size that no level fits, so a larger one goes ahead of its ladder.
+    // The embedded controller traces an error for a size that no level fits, so a larger one goes ahead of its ladder,
+    // which it fits. The controller traces whatever it refuses here, and keeps what it had.
     if (!m_chosenSize.IsEmpty() && m_chosenSize.FitsIn(size))
-        m_controller.UpdateRawVideoFormat(size, m_fFramerate);
+        (void)m_controller.UpdateRawVideoFormat(size, m_fFramerate);
     m_chosenSize = size;
-    m_controller.UpdateLevelThresold(BuildLadder(size));
-    m_controller.UpdateRawVideoFormat(size, m_fFramerate);
+    (void)m_controller.UpdateLevelThresold(BuildLadder(size));
+    (void)m_controller.UpdateRawVideoFormat(size, m_fFramerate);
     OnBitrateLimitChanged();
 }
 
@@ -198,7 +201,8 @@ uint32_t CVideoControllerGenericCap::BuildLadder(Resolution size)
 
     EncodeControllerInfo info{};
     CParamCalculator::GenEncodeControllerInfo(kConnectMultiLayer, kRoomAppProfile, info);
-    m_controller.SetEncodeParamList(levels, info);
+    // False for the ladder in force, which stays; a bad one is traced and refused.
+    (void)m_controller.SetEncodeParamList(levels, info);
 
     for (uint32_t uiLevel = ulLevelNum; uiLevel-- > 0;) {
         if (TopSize(levels[uiLevel]).FitsIn(size))

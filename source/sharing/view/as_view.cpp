@@ -1,21 +1,9 @@
 #include "sharing/view/as_view.h"
 
 #include "core/os/system.h"
-#include "sharing/view/view_geometry.h"
 
 namespace vantu {
 namespace {
-
-// By ASPresentMode.
-constexpr LayoutMode kLayoutModes[] = {LayoutMode::kNatural, LayoutMode::kStretch, LayoutMode::kFit,
-                                       LayoutMode::kCallback};
-
-bool CheckPresentMode(const TraceSite& site, const char* szName, uint32_t ulMode)
-{
-    if (ulMode >= std::size(kLayoutModes))
-        site.Error("invalid argument. %s = %d.", szName, ulMode);
-    return ulMode < std::size(kLayoutModes);
-}
 
 bool CheckParent(const TraceSite& site, HWND hWnd)
 {
@@ -53,29 +41,17 @@ bool CASView::Init(HWND hWndParent, IASViewObserver* pObserver)
 {
     const TraceSite site = Site("Init");
     site.Info("begin. hWnd = 0x%p", hWndParent);
-    if (!CheckParent(site, hWndParent) || !m_pRuxShareWrapper.Rob(site) || !StartViewer(site) ||
-        !m_window.Create(site, hWndParent))
+    if (!CheckParent(site, hWndParent) || !m_viewer.Start(site) || !m_window.Create(site, hWndParent))
         return false;
 
     m_pObserver = pObserver;
     m_renderer.SetLayoutCallback(CalcDataDrawTo, this);
-    m_renderer.SetAspectRatio(kLayoutModes[m_aspmSmall], kLayoutModes[m_aspmBig]);
+    m_placement.ApplyPresentMode(m_renderer);
     m_renderer.SetBltMode(BltMode::kCustom);
     if (!m_renderer.Init(m_window))
         return false;
     site.Info("end. hWnd = 0x%p", hWndParent);
     return true;
-}
-
-bool CASView::StartViewer(const TraceSite& site)
-{
-    const rux_init_param initParam{.sink = this};
-    const rux_viewer_start startParam;
-    const ruxret result = m_pRuxShareWrapper->rux_create_viewer(RuxOut(m_pruxviewer));
-    return CheckRux(site, "m_pRuxShareWrapper->rux_create_viewer", result) &&
-           CheckPresent(site, "m_pruxviewer", m_pruxviewer.get()) &&
-           CheckRux(site, "m_pruxviewer->init", m_pruxviewer->init(&initParam)) &&
-           CheckRux(site, "m_pruxviewer->start", m_pruxviewer->start(&startParam));
 }
 
 void CASView::Uninit()
@@ -86,18 +62,13 @@ void CASView::Uninit()
     {
         const CAutoLock lock(m_cs);
         m_renderer.Uninit();
-        m_picture.Forget();
-        DestroyControlObject();
+        m_content.ForgetPicture();
+        m_control.DestroyControlObject();
     }
     m_window.Destroy();
 
     // The control sink is still told of the keys that the recorder has just released.
-    if (m_pruxviewer) {
-        m_pruxviewer->stop();
-        m_pruxviewer->uninit();
-        m_pruxviewer.reset();
-    }
-    m_pRuxShareWrapper.Rel();
+    m_viewer.Stop();
     site.Info("end");
 }
 
@@ -106,17 +77,6 @@ KvResult CASView::NonDelegatingQueryInterface(const KvIid& iid, void** ppOut)
     if (iid == IASInput::kIid)
         return AssignInterface<IASInput>(this, ppOut);
     return CImplements::NonDelegatingQueryInterface(iid, ppOut);
-}
-
-RuxPtr<rux_annotation> CASView::FetchAnnoObject(const TraceSite& site)
-{
-    RuxPtr<rux_annotation> pAnnotation;
-    if (CheckPresent(site, "_asSharingViewer", m_pruxviewer.get())) {
-        void* pUnused = nullptr;
-        m_pruxviewer->get_annotation(RuxOut(pAnnotation), &pUnused);
-        CheckPresent(site, "_asAnnoter", pAnnotation.get());
-    }
-    return pAnnotation;
 }
 
 std::optional<LRESULT> CASView::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -134,14 +94,28 @@ std::optional<LRESULT> CASView::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM
         const CAutoLock lock(m_cs);
         return 0;
     }
-    case CViewWindow::kMsgApplyCursor: ApplyWindowCursor(); return 0;
+    case CViewWindow::kMsgApplyCursor:
+        if (CViewRemoteControl::IsCursorOver(m_window)) {
+            const CAutoLock lock(m_cs);
+            m_control.ApplyWindowCursor(m_window, m_content.Cursor());
+        }
+        return 0;
     case WM_ERASEBKGND: return TRUE;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: OnFocusChange(uMsg == WM_SETFOCUS); break;
+    case WM_KILLFOCUS: {
+        const CAutoLock lock(m_cs);
+        m_control.OnFocusChange(uMsg == WM_SETFOCUS);
+        break;
+    }
     case WM_LBUTTONDOWN: SetFocus(m_window); break;
     default: break;
     }
-    return OnInputMessage(uMsg, wParam, lParam);
+
+    const std::optional<MSG> msg = CViewRemoteControl::InputMessage(m_window, uMsg, wParam, lParam);
+    if (!msg)
+        return std::nullopt;
+    const CAutoLock lock(m_cs);
+    return m_control.OnInputMessage(*msg, m_content, m_renderer);
 }
 
 KvResult CASView::UpdateViewPosition(int32_t lX, int32_t lY, uint32_t ulWidth, uint32_t ulHeight)
@@ -149,9 +123,11 @@ KvResult CASView::UpdateViewPosition(int32_t lX, int32_t lY, uint32_t ulWidth, u
     Site("UpdateViewPosition").Info("lX = %d,lY = %d,ulWidth = %u,ulHeight = %u.", lX, lY, ulWidth, ulHeight);
     {
         const CHostCall call(*this);
-        m_viewSize = ToSize({ulWidth, ulHeight});
-        m_window.RequestMove({lX, lY, m_viewSize.width, m_viewSize.height});
-        m_renderer.UpdateRenderRegion("UpdateViewPosition", RectOf(m_viewSize));
+        const VantuSize size = ToSize({ulWidth, ulHeight});
+        m_placement.Resize(size);
+        m_window.RequestMove({lX, lY, size.width, size.height});
+        // The holder steps down and traces by itself; the view keeps its new size either way.
+        (void)m_renderer.UpdateRenderRegion("UpdateViewPosition", RectOf(size));
         UpdateAnnoWindow();
     }
     m_window.ApplyRequests();
@@ -172,14 +148,13 @@ KvResult CASView::TakeKeyboardFocus()
 KvResult CASView::SetPresentMode(uint32_t aspmSmall, uint32_t aspmBig)
 {
     const TraceSite site = Site("SetPresentMode");
-    if (!CheckPresentMode(site, "aspmSmall", aspmSmall) || !CheckPresentMode(site, "aspmBig", aspmBig))
+    if (!CViewPlacement::CheckPresentMode(site, "aspmSmall", aspmSmall) ||
+        !CViewPlacement::CheckPresentMode(site, "aspmBig", aspmBig))
         return kInvalidArgument;
     site.Info("aspmSmall = %d,aspmBig = %d.", aspmSmall, aspmBig);
 
     const CHostCall call(*this);
-    m_aspmSmall = aspmSmall;
-    m_aspmBig = aspmBig;
-    m_renderer.SetAspectRatio(kLayoutModes[aspmSmall], kLayoutModes[aspmBig]);
+    m_placement.SetPresentMode(aspmSmall, aspmBig, m_renderer);
     UpdateAnnoWindow();
     return kOk;
 }
@@ -187,8 +162,8 @@ KvResult CASView::SetPresentMode(uint32_t aspmSmall, uint32_t aspmBig)
 KvResult CASView::GetPresentMode(uint32_t* paspmSmall, uint32_t* paspmBig)
 {
     const CHostCall call(*this);
-    StoreIfWanted(paspmSmall, m_aspmSmall);
-    StoreIfWanted(paspmBig, m_aspmBig);
+    StoreIfWanted(paspmSmall, m_placement.SmallMode());
+    StoreIfWanted(paspmBig, m_placement.BigMode());
     return kOk;
 }
 
@@ -196,24 +171,17 @@ KvResult CASView::SetViewportOrg(int32_t lX, int32_t lY)
 {
     Site("SetViewportOrg").Info("lX = %d,lY = %d.", lX, lY);
     const CHostCall call(*this);
-    ScrollTo({lX, lY});
-    return kOk;
-}
-
-void CASView::ScrollTo(const VantuPoint& origin)
-{
-    m_viewportOrigin = origin;
-    m_renderer.SetOffset(origin);
+    m_placement.ScrollTo({lX, lY}, m_renderer);
     UpdateAnnoWindow();
+    return kOk;
 }
 
 KvResult CASView::GetViewportOrg(int32_t* plX, int32_t* plY)
 {
     const CHostCall call(*this);
-    if (m_picture.Get() && m_aspmBig == kPresentOriginalSize)
-        m_viewportOrigin = ClampViewOffset(m_viewportOrigin, m_viewSize, m_picture.Size());
-    StoreIfWanted(plX, m_viewportOrigin.x);
-    StoreIfWanted(plY, m_viewportOrigin.y);
+    const VantuPoint origin = m_placement.ClampedOrigin(m_content);
+    StoreIfWanted(plX, origin.x);
+    StoreIfWanted(plY, origin.y);
     return kOk;
 }
 
@@ -221,7 +189,7 @@ KvResult CASView::EnableAutoScrollByFollowingCursor(uint8_t bEnable)
 {
     Site("EnableAutoScrollByFollowingCursor").Info("bEnable = %d.", bEnable);
     const CHostCall call(*this);
-    m_bAutoScroll = bEnable != 0;
+    m_placement.EnableAutoScroll(bEnable != 0);
     return kOk;
 }
 

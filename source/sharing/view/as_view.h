@@ -2,14 +2,13 @@
 
 #include "core/component.h"
 #include "core/frames/input_guard.h"
-#include "core/global_share.h"
-#include "core/libraries/rux_share_wrapper.h"
 #include "render/render_object_holder.h"
 #include "sharing/annotation/as_annoter.h"
-#include "sharing/view/raw_picture.h"
-#include "sharing/view/video_share_present.h"
+#include "sharing/view/library_viewer.h"
+#include "sharing/view/remote_control.h"
+#include "sharing/view/view_content.h"
+#include "sharing/view/view_placement.h"
 #include "sharing/view/view_window.h"
-#include "sharing/view/window_cursor.h"
 #include "vantu/sharing_view.h"
 
 namespace vantu {
@@ -18,22 +17,24 @@ namespace vantu {
 class CLockableView : public IASView, protected virtual CRuxClient
 {
 public:
-    KvResult Lock() final;
-    KvResult Unlock() final;
+    KvResult Lock() final VANTU_ACQUIRE(m_cs);
+    KvResult Unlock() final VANTU_RELEASE(m_cs);
 };
 
 // Shows a share, and lets the user annotate and control it. Frames arrive on the sender's thread, settings on the
-// host's and messages on the window's; one lock guards everything.
+// host's and messages on the window's; one lock guards everything but the window, which has its own.
+//
+// Its operations forward to the jobs that it is made of: the library's viewer, the window, the render object, the
+// content that the sharer shows, its placement in the view and remote control.
 class CASView final : public CComponent<CLockableView, IASViewExtension, IASControl, IASViewWin, CASInputGuard,
                                         IASSnapshot, CASAnnoter>,
-                      CRuxSink<rux_sharing_sink>,
-                      CRuxSink<rux_remote_control_sink>,
                       CViewWindow::IOwner,
                       protected virtual CRuxClient
 {
 public:
     static KvResult CreateInstance(HWND hWndParent, IASViewObserver* pObserver, IASView** ppOut);
-    bool Init(HWND hWndParent, IASViewObserver* pObserver);
+    // Without the lock: no other thread knows the view yet.
+    [[nodiscard]] bool Init(HWND hWndParent, IASViewObserver* pObserver) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
@@ -75,10 +76,14 @@ public:
 
 private:
     // Holds the lock for one of the host's operations, and lets the window's thread do its tidying first.
-    class [[nodiscard]] CHostCall
+    class [[nodiscard]] VANTU_SCOPED_CAPABILITY CHostCall
     {
     public:
-        explicit CHostCall(CASView& view) : m_lock(view.m_cs) { view.m_renderer.CheckOwnerThread(); }
+        explicit CHostCall(CASView& view) VANTU_ACQUIRE(view.m_cs) : m_lock(view.m_cs)
+        {
+            view.m_renderer.CheckOwnerThread();
+        }
+        ~CHostCall() VANTU_RELEASE() = default;
 
     private:
         CAutoLock m_lock;
@@ -87,61 +92,24 @@ private:
     void OnFinalRelease() override { Uninit(); }
     TraceSite Site(const char* szOperation) const override { return {this, "CASView", szOperation}; }
     bool IsSharer() const override { return false; }
-    RuxPtr<rux_annotation> FetchAnnoObject(const TraceSite& site) override;
-    void UpdateAnnoWindow() override;
+    RuxPtr<rux_annotation> FetchAnnoObject(const TraceSite& site) override { return m_viewer.FetchAnnoObject(site); }
+    void UpdateAnnoWindow() override VANTU_REQUIRES(m_cs);
     std::optional<LRESULT> OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    ruxret on_sharing_msg(uint32_t, uint32_t, uintptr_t, uint32_t) override { return rux_ok; }
-    ruxret on_control_data(const void* pData, uint32_t ulLen, uint32_t ulAppData) override;
-    ruxret on_control_state(uint32_t) override { return rux_ok; }
-
-    bool StartViewer(const TraceSite& site);
     void Uninit();
-    void ScrollTo(const VantuPoint& origin);
 
-    static void CalcDataDrawTo(void* pView, VantuSize picture, VantuSize area, VantuRect& destination);
-    KvResult TakeFrame(const TraceSite& site, const ASFrame& frame);
-    bool HasLogicalSize() const { return m_logicalSize.width > 0 && m_logicalSize.height > 0; }
-    std::optional<PictureLayout> Layout() const;
-    void DoRender(std::span<const VantuRect> regions = {});
-    void SetDrawnCursor();
-    void AutoScrollByCursor();
+    // The render object's layout callback, inside the calls that the view makes of it under its lock.
+    static void CalcDataDrawTo(void* pView, VantuSize picture, VantuSize area,
+                               VantuRect& destination) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] KvResult TakeFrame(const TraceSite& site, const ASFrame& frame);
+    [[nodiscard]] bool ChangeInteractiveMode(const TraceSite& site, ASInteractiveMode mode);
 
-    bool IsControlling() const { return m_interactiveMode == kInteractiveRemoteControl; }
-    bool ChangeInteractiveMode(const TraceSite& site, ASInteractiveMode mode);
-    bool CreateControlObject();
-    void DestroyControlObject();
-    void LeaveWindowCursorMode();
-    void ApplyWindowCursor();
-    void OnFocusChange(bool bFocused);
-    std::optional<LRESULT> OnInputMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
-    bool OnKeyboardMessage(const MSG& msg);
-    bool OnMouseMessage(const MSG& msg);
-    bool OnSetCursorMessage();
-
-    CSharedService<CRuxShareWrapper> m_pRuxShareWrapper;
-    RuxPtr<rux_viewer> m_pruxviewer;
+    CLibraryViewer m_viewer; // Started by Init and stopped by Uninit.
     IASViewObserver* m_pObserver = nullptr;
     CViewWindow m_window{*this};
-    CRenderObjectHolder m_renderer{{this, "CASView"}, CRenderObjectHolder::Use::kSharing};
-
-    CRawPicture m_picture{this};
-    VantuSize m_logicalSize{};
-    CRemoteCursor m_cursor;
-
-    VantuSize m_viewSize{};
-    uint32_t m_aspmSmall = kPresentOriginalSize;
-    uint32_t m_aspmBig = kPresentOriginalSize;
-    CVideoSharePresent m_present;
-    VantuPoint m_viewportOrigin{};
-    bool m_bAutoScroll = false;
-    VantuPoint m_scrolledForCursor{};
-
-    // In remote control the sharer's cursor is the window's own, and is not drawn.
-    ASInteractiveMode m_interactiveMode = kInteractiveViewOnly;
-    RuxPtr<rux_recorder> m_pruxrecorder; // Only in remote control.
-    CWindowCursor m_windowCursor;
-    uint32_t m_ulAppData = 0;
-    std::atomic<IASControlSink*> m_pControlSink = nullptr; // Read without the lock.
+    CRenderObjectHolder m_renderer VANTU_GUARDED_BY(m_cs){{this, "CASView"}, CRenderObjectHolder::Use::kSharing};
+    CViewContent m_content VANTU_GUARDED_BY(m_cs){this};
+    CViewPlacement m_placement VANTU_GUARDED_BY(m_cs);
+    CViewRemoteControl m_control VANTU_GUARDED_BY(m_cs){this};
 };
 
 } // namespace vantu

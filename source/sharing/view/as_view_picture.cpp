@@ -1,9 +1,5 @@
 #include "sharing/view/as_view.h"
 
-#include "core/os/windows/module.h"
-#include "core/rect.h"
-#include "sharing/view/view_geometry.h"
-
 namespace vantu {
 namespace {
 
@@ -47,29 +43,20 @@ KvResult CASView::ReceiveASData(uint32_t ulId, const uint8_t* pData, uint32_t ul
 KvResult CASView::TakeFrame(const TraceSite& site, const ASFrame& frame)
 {
     const CAutoLock lock(m_cs);
-    const VantuSize oldSize = m_picture.Size();
-    if (!m_picture.PrepareRawBuffer(frame)) {
-        site.Error("PrepareRawBuffer failed!");
+    bool bResized = false;
+    if (!m_content.PrepareRawBuffer(site, frame, bResized))
         return kFailed;
-    }
-
-    const VantuSize oldLogical = std::exchange(m_logicalSize, ToSize(frame.logicalSize));
-    if (m_logicalSize != oldLogical)
-        site.Info("Image logical size be changed! (%u,%u)->(%u,%u).", oldLogical.width, oldLogical.height,
-                  m_logicalSize.width, m_logicalSize.height);
-    if (m_logicalSize != oldLogical || m_picture.Size() != oldSize) {
+    if (bResized) {
         m_window.Post(CViewWindow::kMsgWaitForFrame);
         UpdateAnnoWindow();
     }
 
-    const std::span<const VantuRect> regions = m_picture.ChooseRegions(frame);
+    const std::span<const VantuRect> regions = m_content.ChooseRegions(frame);
     if (regions.empty())
         return kOk;
-    if (!m_picture.FillRawBuffer(frame)) {
-        site.Error("FillRawBuffer failed!");
+    if (!m_content.FillRawBuffer(site, frame))
         return kFailed;
-    }
-    DoRender(regions);
+    m_content.Draw(m_renderer, regions);
     TraceObj(kTraceInfo, this, "CASView::ReceiveASData(). end");
     return kOk;
 }
@@ -85,81 +72,42 @@ KvResult CASView::ReceiveCursorData(uint32_t ulId, const ASCursorInfo* pInfo, co
     TraceCursor(site, cursor);
 
     const CAutoLock lock(m_cs);
-    if (!m_cursor.HasShape(ulId) && !CRemoteCursor::IsDrawable(*pInfo)) {
-        site.Error("invalid argument. the bits do not cover the shape.");
-        return kInvalidArgument;
-    }
-    if (!m_cursor.UpdateCursorBuffer(Site("UpdateCursorBuffer"), cursor, ModuleHandle())) {
-        m_renderer.RemoveCursor();
-        site.Error("UpdateCursorBuffer failed!");
-        return kFailed;
-    }
+    if (const KvResult result = m_content.UpdateCursor(site, cursor, m_renderer); result != kOk)
+        return result;
 
-    if (!IsControlling()) {
-        SetDrawnCursor();
-        AutoScrollByCursor();
-        DoRender();
-    } else if (!m_windowCursor.IsMadeFor(ulId)) {
+    if (!m_control.IsControlling()) {
+        m_content.SetDrawnCursor(m_renderer);
+        if (m_placement.AutoScrollByCursor(m_content, m_renderer))
+            UpdateAnnoWindow();
+        m_content.Draw(m_renderer);
+    } else if (!m_control.IsWindowCursorMadeFor(ulId)) {
         m_window.Post(CViewWindow::kMsgApplyCursor);
     }
     TraceObj(kTraceInfo, this, "CASView::ReceiveCursorData(). end");
     return kOk;
 }
 
-void CASView::SetDrawnCursor()
-{
-    if (m_cursor.HasShape())
-        m_renderer.SetCursor(m_cursor.Shape(), m_cursor.CursorRect());
-}
-
-void CASView::AutoScrollByCursor()
-{
-    if (!m_picture.Get() || !m_bAutoScroll || m_aspmBig != kPresentOriginalSize || !HasLogicalSize())
-        return;
-    if (std::exchange(m_scrolledForCursor, m_cursor.Position()) == m_cursor.Position())
-        return;
-
-    const VantuRect rcCursor = m_cursor.CursorRectInPicture(m_logicalSize, m_picture.Size());
-    if (rcCursor.x + rcCursor.width <= 0 || rcCursor.y + rcCursor.height <= 0)
-        return;
-    const VantuPoint origin = FollowCursor(m_viewportOrigin, m_viewSize, m_cursor.Position(), m_logicalSize);
-    if (origin != m_viewportOrigin)
-        ScrollTo(origin);
-}
-
 KvResult CASView::ClearASData()
 {
     Site("ClearASData").Info(".");
     const CHostCall call(*this);
-    m_renderer.RemoveCursor();
-    m_cursor.Forget();
-    m_windowCursor.Destroy(); // The next sharer may use the same id for another shape.
-    m_logicalSize = {};
-    m_picture.Forget();
-    m_renderer.ClearRaw();
+    m_content.Forget(m_renderer);
+    m_control.DestroyWindowCursor();
     return kOk;
 }
 
 KvResult CASView::UpdateView()
 {
     const CHostCall call(*this);
-    DoRender();
+    m_content.Draw(m_renderer);
     return kOk;
-}
-
-void CASView::DoRender(std::span<const VantuRect> regions)
-{
-    if (const RawDesc* const pRaw = m_picture.Get())
-        m_renderer.Render(*pRaw, regions, HasLogicalSize() ? &m_logicalSize : nullptr);
-    else
-        m_renderer.RenderBkgnd();
 }
 
 void CASView::CalcDataDrawTo(void* pView, VantuSize picture, VantuSize area, VantuRect& destination)
 {
     CASView& view = *static_cast<CASView*>(pView);
-    const VantuSize logical = view.HasLogicalSize() ? view.m_logicalSize : picture;
-    destination = view.m_present.CalcPresent(picture, logical, area);
+    const VantuSize logical = view.m_content.HasLogicalSize() ? view.m_content.LogicalSize() : picture;
+    destination = view.m_placement.CalcPresent(picture, logical, area);
     TraceObj(kTraceInfo, pView,
              "CASView::CalcDataDrawTo, cx=%d, cy=%d, src_cx=%d, src_cy=%d, canvas_cx=%d, canvas_cy=%d, drawtowidth=%d, "
              "drawtoheight=%d",
@@ -167,32 +115,19 @@ void CASView::CalcDataDrawTo(void* pView, VantuSize picture, VantuSize area, Van
              destination.height);
 }
 
-std::optional<PictureLayout> CASView::Layout() const
-{
-    return m_picture.Get() ? m_renderer.GetPictureRect(m_picture.Size()) : std::nullopt;
-}
-
 void CASView::UpdateAnnoWindow()
 {
-    const std::optional<PictureLayout> layout = AnnoObject() ? Layout() : std::nullopt;
-    if (!layout)
+    if (!AnnoObject())
         return;
-
-    const VantuRect& rcDrawn = layout->destination;
-    const VantuRect rcVisible = IntersectRectXYWH(rcDrawn, RectOf(layout->area)).value_or(VantuRect{});
-    const int64_t llLogicalWidth = int64_t{layout->source.width} * m_logicalSize.width / m_picture.Size().width;
-    if (llLogicalWidth > 0) {
-        AnnoObject()->set_anno_window(m_window, rcVisible,
-                                      static_cast<float>(rcDrawn.width) / static_cast<float>(llLogicalWidth),
-                                      {rcDrawn.x - rcVisible.x, rcDrawn.y - rcVisible.y});
-    }
+    if (const std::optional<AnnoPlacement> placement = m_content.PlaceAnnoWindow(m_renderer))
+        AnnoObject()->set_anno_window(m_window, placement->visible, placement->fScale, placement->offset);
 }
 
 KvResult CASView::GetPictureSize(uint32_t* pulWidth, uint32_t* pulHeight)
 {
     const CHostCall call(*this);
-    StoreIfWanted(pulWidth, m_picture.Size().width);
-    StoreIfWanted(pulHeight, m_picture.Size().height);
+    StoreIfWanted(pulWidth, m_content.PictureSize().width);
+    StoreIfWanted(pulHeight, m_content.PictureSize().height);
     return kOk;
 }
 
@@ -200,11 +135,7 @@ KvResult CASView::Snapshot(uint8_t bBlendCursor, BitmapHandle* phBitmap)
 {
     TraceObj(kTraceInfo, this, "CASView::Snapshot(), bBlendCursor = %d.", bBlendCursor);
     const CHostCall call(*this);
-    if (bBlendCursor != 1 || !m_cursor.HasShape() || !HasLogicalSize())
-        return m_renderer.Snapshot(m_picture.Get(), nullptr, phBitmap);
-
-    const SnapshotCursor cursor{m_cursor.Shape(), m_cursor.CursorRectInPicture(m_logicalSize, m_picture.Size())};
-    return m_renderer.Snapshot(m_picture.Get(), &cursor, phBitmap);
+    return m_content.Snapshot(m_renderer, bBlendCursor == 1, phBitmap);
 }
 
 } // namespace vantu

@@ -21,11 +21,11 @@ public:
     void Forget();
 
     // Makes the buffer suit the frame. After a failure there is no picture.
-    bool PrepareRawBuffer(const ASFrame& frame);
+    [[nodiscard]] bool PrepareRawBuffer(const ASFrame& frame);
     // What of the frame must be copied and drawn; valid until the next call.
     std::span<const VantuRect> ChooseRegions(const ASFrame& frame);
     // Copies those regions; false after a fault.
-    bool FillRawBuffer(const ASFrame& frame);
+    [[nodiscard]] bool FillRawBuffer(const ASFrame& frame);
 
 private:
     const void* const m_pOwner;

@@ -17,7 +17,7 @@ public:
     bool HasShape(uint32_t ulId) const { return m_bHasShape && ulId == m_shape.ulId; }
 
     // With the id of the present shape it only moves. After a failure there is no shape.
-    bool UpdateCursorBuffer(const TraceSite& site, const ASCursor& cursor, void* hInstance);
+    [[nodiscard]] bool UpdateCursorBuffer(const TraceSite& site, const ASCursor& cursor, void* hInstance);
     void Forget() { m_bHasShape = false; }
 
     // The colour bits directly follow the mask.

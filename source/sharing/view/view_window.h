@@ -36,7 +36,7 @@ public:
     explicit CViewWindow(IOwner& owner) : m_owner(owner) {}
 
     // Disabled and without a size, on the calling thread.
-    bool Create(const TraceSite& site, HWND hParent);
+    [[nodiscard]] bool Create(const TraceSite& site, HWND hParent);
     void Destroy();
 
     // Null once it has been destroyed, also along with its parent.
@@ -63,9 +63,9 @@ private:
     std::optional<LRESULT> OnMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
     IOwner& m_owner;
-    std::wstring m_strClass; // Empty unless registered.
-    std::atomic<HWND> m_hWnd = nullptr;
-    DWORD m_dwThreadId = 0;
+    std::wstring m_strClass;            // Empty unless registered.
+    std::atomic<HWND> m_hWnd = nullptr; // Read on any thread without a lock.
+    DWORD m_dwThreadId = 0;             // Set by Create, before any other thread knows the window.
 
     CCriticalSection m_csRequests;
     Requests m_requests VANTU_GUARDED_BY(m_csRequests);

@@ -60,7 +60,7 @@ bool CD3d11Planes::Create(const CD3d11Device& device, RawBufferType type, VantuS
 }
 
 bool CD3d11Planes::Upload(const CD3d11Device& device, const CPictureCopier& copier, const RawDesc& raw,
-                          const COperationTrace& trace, bool* pbFaulted) const
+                          const EvenSize& held, const COperationTrace& trace, bool* pbFaulted) const
 {
     const bool bStaged = bool(m_staging[0]);
     const auto& written = bStaged ? m_staging : m_textures;
@@ -74,7 +74,7 @@ bool CD3d11Planes::Upload(const CD3d11Device& device, const CPictureCopier& copi
             break;
     }
 
-    const bool bCopied = SUCCEEDED(hr) && Copy(copier, raw, mapped);
+    const bool bCopied = SUCCEEDED(hr) && Copy(copier, raw, PlaceRegion(raw.region, held), mapped);
     for (size_t i = 0; i < count; ++i)
         device.Context()->Unmap(written[i].Get(), 0);
     for (size_t i = 0; i < count && bStaged && bCopied; ++i)
@@ -88,11 +88,11 @@ bool CD3d11Planes::Upload(const CD3d11Device& device, const CPictureCopier& copi
     return false;
 }
 
-bool CD3d11Planes::Copy(const CPictureCopier& copier, const RawDesc& raw, const Mappings& mapped) const
+bool CD3d11Planes::Copy(const CPictureCopier& copier, const RawDesc& raw, const BltRect& rect,
+                        const Mappings& mapped) const
 {
     const FrameLayout layout = *FrameLayoutOf(m_type);
     const RawBufferType bufferType = layout == FrameLayout::kRGB ? RawBufferType::kX8R8G8B8 : m_type;
-    const BltRect rect = PlaceDirtyRect(raw, raw.WholeRegion(), bufferType);
 
     const auto copyFrom = [&](size_t first) {
         PictureView buffer{ColorSpaceOf(bufferType), {}, {}, uint32_t(Size().width), uint32_t(Size().height)};

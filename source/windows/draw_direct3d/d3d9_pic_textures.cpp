@@ -133,13 +133,13 @@ bool CD3d9PicTextures::CreatePlane(CD3d9Texture& plane, const D3d9TextureSpec& s
 }
 
 // After a failure the context is gone, so it does not matter what stays locked.
-bool CD3d9PicTextures::DoUpdateData(const RawDesc& raw) const
+bool CD3d9PicTextures::DoUpdateData(const RawDesc& raw, const EvenSize& aligned) const
 {
     const COperationTrace trace = m_trace("DoUpdateData");
     Locks locks{};
     if (!DoLockTexture(locks))
         return trace.Error(", DoLockTexture_%s failed.", VariantName());
-    if (!Copy(raw, locks)) {
+    if (!Copy(raw, PlaceRegion(raw.region, aligned), locks)) {
         TraceObj(kTraceError, m_trace.pObject, "Vantu::%s::DoUpdateData(), pfn occur an exception!", m_trace.szClass);
         return false;
     }
@@ -160,7 +160,7 @@ bool CD3d9PicTextures::DoLockTexture(Locks& locks) const
     return true;
 }
 
-bool CD3d9PicTextures::Copy(const RawDesc& raw, const Locks& locks) const
+bool CD3d9PicTextures::Copy(const RawDesc& raw, const BltRect& rect, const Locks& locks) const
 {
     const bool bRgb = m_layout == FrameLayout::kRGB;
     const D3DFORMAT format = m_textures[0].Format();
@@ -168,7 +168,6 @@ bool CD3d9PicTextures::Copy(const RawDesc& raw, const Locks& locks) const
     if (!bufferType)
         return true;
 
-    const BltRect rect = PlaceDirtyRect(raw, raw.WholeRegion(), *bufferType);
     const VantuSize pad{std::min(Size().width - rect.size.width, kMaxPad),
                         std::min(Size().height - rect.size.height, kMaxPad)};
     const auto copyInto = [&](std::span<const D3DLOCKED_RECT> planes) {

@@ -17,7 +17,8 @@ public:
 
     // For a picture of at least that size.
     bool DoCreateTexture(VantuSize aligned);
-    bool DoUpdateData(const RawDesc& raw) const;
+    // The textures hold the region as aligned says.
+    bool DoUpdateData(const RawDesc& raw, const EvenSize& aligned) const;
 
     std::array<IDirect3DTexture9*, kMaxPlanes> Textures() const;
     // Of the first plane.
@@ -46,7 +47,7 @@ private:
     bool CreatePlane(CD3d9Texture& plane, const D3d9TextureSpec& spec, const COperationTrace& trace) const;
     COperationTrace SizesTrace(const COperationTrace& variantTrace) const;
     bool DoLockTexture(Locks& locks) const;
-    bool Copy(const RawDesc& raw, const Locks& locks) const;
+    bool Copy(const RawDesc& raw, const BltRect& rect, const Locks& locks) const;
     bool DoUnlockTexture() const;
 
     const CD3d9Device& m_device;

@@ -57,7 +57,7 @@ KvResult CDrawCtx_D3d::CreateDrawPicture(const DrawPicDesc& desc, IDrawPicture**
         return kFailed;
     }
 
-    const VantuSize size = GetEvenSize(desc.validRect, desc.Raw().type).size;
+    const VantuSize size = EvenAlignRect(desc).size;
     if (!m_bGone && (size.width > MaxTextureSize().width || size.height > MaxTextureSize().height)) {
         trace.Error(", too large for a texture! w = %d,h = %d.", size.width, size.height);
         return kFailed;

@@ -6,7 +6,7 @@
 namespace vantu {
 
 CDrawPic_D3d::CDrawPic_D3d(const DrawPicDesc& desc, CDrawCtx_D3d& ctx, const char* szClass, bool bFlagsAreAStep)
-    : m_desc(desc), m_aligned(GetEvenSize(desc.validRect, desc.Raw().type)), m_operations{this, szClass}, m_ctx(ctx),
+    : m_desc(desc), m_aligned(EvenAlignRect(desc)), m_operations{this, szClass}, m_ctx(ctx),
       m_bFlagsAreAStep(bFlagsAreAStep)
 {}
 

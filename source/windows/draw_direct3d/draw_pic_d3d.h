@@ -5,8 +5,8 @@
 
 namespace vantu {
 
-// What the Direct3D draw pictures have in common. The textures hold the valid rectangle, widened to whole chroma
-// samples. Every operation gives kOk: a failure makes the context gone instead.
+// What the Direct3D draw pictures have in common. The textures hold the valid rectangle as EvenAlignRect widens it.
+// Every operation gives kOk: a failure makes the context gone instead.
 class CDrawPic_D3d : public CComponent<IDrawPicture>
 {
 public:

@@ -72,7 +72,8 @@ bool CDrawPic_D3d11::DoCreateVertex()
 bool CDrawPic_D3d11::DoUpdateData(const RawDesc& raw)
 {
     bool bFaulted = false;
-    if (m_planes.Upload(m_device, CPictureCopier(nullptr, this), raw, m_trace("DoLockTexture_", Variant()), &bFaulted))
+    if (m_planes.Upload(m_device, CPictureCopier(nullptr, this), raw, m_aligned, m_trace("DoLockTexture_", Variant()),
+                        &bFaulted))
         return true;
     if (bFaulted) {
         TraceObj(kTraceError, this, "Vantu::%s::DoUpdateData(), pfn occur an exception!", m_trace.szClass);

@@ -21,7 +21,7 @@ public:
 protected:
     bool DoCreateTexture() final { return m_textures.DoCreateTexture(m_aligned.size); }
     bool DoCreateVertex() final { return m_quad.Create(m_device, m_trace("DoCreateVertex"), "CreateVertexBuffer"); }
-    bool DoUpdateData(const RawDesc& raw) override { return m_textures.DoUpdateData(raw); }
+    bool DoUpdateData(const RawDesc& raw) override { return m_textures.DoUpdateData(raw, m_aligned); }
     bool DoUpdateVertex() override;
     bool DoDraw() override { return DrawPass(m_device, Pass(), m_quad, m_trace("DoDraw")); }
 

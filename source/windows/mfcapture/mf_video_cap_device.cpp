@@ -14,8 +14,6 @@ namespace {
 
 constexpr char kClass[] = "CMFVideoCapDevice";
 constexpr uint32_t kRateDenominator = 1000;
-// Stands in for a wanted rate of 0 or less, which asks for the fastest there is.
-constexpr float kFasterThanAnyCamera = 10'000;
 
 bool IsMatchedFormat(const VideoCapCapability& capability, const VideoFormat& format)
 {
@@ -23,6 +21,7 @@ bool IsMatchedFormat(const VideoCapCapability& capability, const VideoFormat& fo
            capability.ulHeight == format.ulHeight;
 }
 
+// The wanted rate clamped into the type's range, so that a rate of 0 or less gives the slowest.
 float ClosestRate(const VideoCapCapability& capability, float fWanted)
 {
     return capability.fMaxFramesPerSecond < fWanted ? capability.fMaxFramesPerSecond
@@ -216,11 +215,9 @@ bool CMFVideoCapDevice::QueryBastMatchedMediaType(const VideoFormat* pFormat, fl
     return Site("QueryBastMatchedMediaType").Check(pType.Get(), "GetMatchedMediaType failed!");
 }
 
-ComPtr<IMFMediaType> CMFVideoCapDevice::GetMatchedMediaType(const VideoFormat& format, float fFramesPerSecond) const
+ComPtr<IMFMediaType> CMFVideoCapDevice::GetMatchedMediaType(const VideoFormat& format, float fWanted) const
 {
     const CallSite site = Site("GetMatchedMediaType");
-    const float fWanted =
-        fFramesPerSecond > 0 ? std::min(fFramesPerSecond, kFasterThanAnyCamera) : kFasterThanAnyCamera;
     const auto distance = [&](const KnownType& known) {
         return std::abs(ClosestRate(known.capability, fWanted) - fWanted);
     };

@@ -49,8 +49,7 @@ private:
     std::optional<std::wstring> ReadText(const CallSite& site, const GUID& attribute) const;
     bool ReadMediaTypes(IMFMediaSource* pSource) VANTU_REQUIRES(m_cs);
     void AddMediaType(ComPtr<IMFMediaType> pType) VANTU_REQUIRES(m_cs);
-    ComPtr<IMFMediaType> GetMatchedMediaType(const VideoFormat& format, float fFramesPerSecond) const
-        VANTU_REQUIRES(m_cs);
+    ComPtr<IMFMediaType> GetMatchedMediaType(const VideoFormat& format, float fWanted) const VANTU_REQUIRES(m_cs);
 
     CSharedService<CMFAPIWrapper> m_pMFAPIWrapper;
     CGlobalInterface<IMFActivate> m_activate;

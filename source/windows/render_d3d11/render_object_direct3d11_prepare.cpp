@@ -224,7 +224,8 @@ bool CRenderObject_Direct3D11::FillRawBuffer(const RawDesc& raw)
 
     const FrameLayout layout = *FrameLayoutOf(raw.type);
     const char* szFill = NamesOf(layout).szFill;
-    if (!m_frame.planes.Upload(m_device, m_copier, raw, m_device.Owner()("FillRawBuffer_2_", szFill))) {
+    if (!m_frame.planes.Upload(m_device, m_copier, raw, GetEvenSize(raw.region, raw.type),
+                               m_device.Owner()("FillRawBuffer_2_", szFill))) {
         return TraceFillFailure(m_trace("FillRawBuffer"), "FillRawBuffer_2_", szFill,
                                 layout == FrameLayout::kRGB ? RawBufferType::kX8R8G8B8 : raw.type);
     }

@@ -6,7 +6,7 @@
 
 namespace vantu {
 
-bool TestCapabilities(const CD3d9Device& device, const TraceOwner& owner);
+[[nodiscard]] bool TestCapabilities(const CD3d9Device& device, const TraceOwner& owner);
 
 // The texture and target formats; bMipMaps adds targets with generated mip maps.
 HRESULT CheckFormat(const CD3d9Device& device, bool bMipMaps, const TraceOwner& owner);
@@ -15,7 +15,7 @@ HRESULT CheckFormat(const CD3d9Device& device, bool bMipMaps, const TraceOwner& 
 void PeekSupportedFourCC(const CD3d9Device& device, const TraceOwner& owner);
 
 // Makes the shaders that the options ask for and the device can run. False, with none made, means the fixed path.
-bool PrepareProgrammable(const CD3d9Device& device, const RenderObjectOptions& options, CD3d9Shaders& shaders,
-                         const TraceOwner& owner);
+[[nodiscard]] bool PrepareProgrammable(const CD3d9Device& device, const RenderObjectOptions& options,
+                                       CD3d9Shaders& shaders, const TraceOwner& owner);
 
 } // namespace vantu

@@ -13,8 +13,8 @@ public:
     CD3d9FrameSurface(const CD3d9Device& device, const TraceOwner& owner) : m_device(device), m_trace(owner) {}
 
     // Makes the surface fit the frame. bCreated is set when its content is lost and the whole region must be filled.
-    bool Prepare(const RawDesc& raw, bool& bCreated);
-    bool Fill(const CPictureCopier& copier, const RawDesc& raw, std::span<const VantuRect> dirty) const;
+    [[nodiscard]] bool Prepare(const RawDesc& raw, bool& bCreated);
+    [[nodiscard]] bool Fill(const CPictureCopier& copier, const RawDesc& raw, std::span<const VantuRect> dirty) const;
     // szOperation ("Class::Operation") is named should the release fault.
     void Free(const char* szOperation) { ReleaseCom(m_pRawSurface, szOperation); }
 
@@ -23,12 +23,12 @@ public:
 
 private:
     bool Fits(const RawDesc& raw, VantuSize size, const COperationTrace& trace) const;
-    bool CreateYuv(D3DFORMAT root, VantuSize size, const COperationTrace& trace);
-    bool CreateRgb(VantuSize size, const COperationTrace& trace);
+    [[nodiscard]] bool CreateYuv(D3DFORMAT root, VantuSize size, const COperationTrace& trace);
+    [[nodiscard]] bool CreateRgb(VantuSize size, const COperationTrace& trace);
     HRESULT Create(D3DFORMAT format, VantuSize size);
-    bool ReadDesc(const COperationTrace& trace);
-    bool FillAs(RawBufferType bufferType, const CPictureCopier& copier, const RawDesc& raw,
-                std::span<const VantuRect> dirty) const;
+    [[nodiscard]] bool ReadDesc(const COperationTrace& trace);
+    [[nodiscard]] bool FillAs(RawBufferType bufferType, const CPictureCopier& copier, const RawDesc& raw,
+                              std::span<const VantuRect> dirty) const;
 
     const CD3d9Device& m_device;
     const TraceOwner m_trace;

@@ -16,8 +16,8 @@ public:
     CD3d9FrameTextures(const CD3d9Device& device, const TraceOwner& owner) : m_device(device), m_trace(owner) {}
 
     // Makes the textures fit the frame. bCreated is set when their content is lost and the whole region must be filled.
-    bool Prepare(const RawDesc& raw, bool bForcePow2, bool& bCreated);
-    bool Fill(const CPictureCopier& copier, const RawDesc& raw, std::span<const VantuRect> dirty) const;
+    [[nodiscard]] bool Prepare(const RawDesc& raw, bool bForcePow2, bool& bCreated);
+    [[nodiscard]] bool Fill(const CPictureCopier& copier, const RawDesc& raw, std::span<const VantuRect> dirty) const;
     // szOperation ("Class::Operation") is named should a release fault.
     void Free(const char* szOperation);
 
@@ -32,16 +32,16 @@ private:
     size_t PlaneCount() const;
     const Planes& Written() const { return m_twins[0] ? m_twins : m_textures; }
 
-    bool PrepareLayout(bool bForcePow2, bool& bCreated);
-    bool CreatePlanes(Planes& planes, VantuSize first, DWORD dwUsage, D3DPOOL pool, const COperationTrace& trace,
-                      TraceLevel level) const;
+    [[nodiscard]] bool PrepareLayout(bool bForcePow2, bool& bCreated);
+    [[nodiscard]] bool CreatePlanes(Planes& planes, VantuSize first, DWORD dwUsage, D3DPOOL pool,
+                                    const COperationTrace& trace, TraceLevel level) const;
 
-    bool FillLayout(const CPictureCopier& copier, const RawDesc& raw, std::span<const VantuRect> dirty,
-                    RawBufferType bufferType) const;
+    [[nodiscard]] bool FillLayout(const CPictureCopier& copier, const RawDesc& raw, std::span<const VantuRect> dirty,
+                                  RawBufferType bufferType) const;
     std::optional<PictureView> Lock(const std::optional<VantuRect>& rect, ColorSpace space,
                                     const COperationTrace& trace) const;
     void Unlock(size_t count) const;
-    bool UpdateFromTwins(const COperationTrace& trace) const;
+    [[nodiscard]] bool UpdateFromTwins(const COperationTrace& trace) const;
     VantuSize PadFor(const BltRect& rect) const;
     VantuRect PaddedDestination(const BltRect& rect) const;
     RECT RectInPlane(const VantuRect& rect, size_t plane) const;

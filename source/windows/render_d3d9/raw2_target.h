@@ -10,7 +10,8 @@ class CD3d9Raw2Target
 {
 public:
     // Keeps a target that fits.
-    bool PrepareRaw2Buffer(const CD3d9Device& device, VantuSize size, bool bMipMaps, const TraceOwner& owner);
+    [[nodiscard]] bool PrepareRaw2Buffer(const CD3d9Device& device, VantuSize size, bool bMipMaps,
+                                         const TraceOwner& owner);
     // szOperation ("Class::Operation") is named should a release fault.
     void Free(const char* szOperation)
     {

@@ -1,38 +1,39 @@
 // The steps of a frame, and the resources that they need.
 #include "windows/render_d3d9/render_object_direct3d9.h"
 
-#include <string>
+#include "windows/render_d3d9/window_device_ex.h"
 
 namespace vantu {
 namespace {
 
 constexpr int kPresentAttempts = 2;
 
-constexpr DccMarkArt kDccMark{{
-    "..................",
-    "..oooO..Oooo.Oooo.",
-    "..o...o.o....o....",
-    "..o...o.o....o....",
-    "..o...o.o....o....",
-    "..ooooO.Oooo.Oooo.",
-    "..................",
-    "oooooooooooooooooo",
-}};
+std::unique_ptr<CD3d9WindowDevice> MakeWindowDevice(D3d9Kind kind, HWND hWnd, const RenderObjectOptions& options,
+                                                    ID3d9DeviceObjects& objects, const void* pOwner)
+{
+    if (kind == D3d9Kind::kEx)
+        return std::make_unique<CD3d9ExWindowDevice>(hWnd, options, objects, pOwner);
+    return std::make_unique<CD3d9WindowDevice>(kind, hWnd, options, objects, pOwner, "CRenderObject_Direct3D9");
+}
 
 } // namespace
+
+CRenderObject_Direct3D9::CRenderObject_Direct3D9(HWND hWnd, CCscHelper* pCscHelper, const RenderObjectOptions& options,
+                                                 D3d9Kind kind)
+    : CRenderObjectBaseImp(hWnd, pCscHelper), m_pDevice(MakeWindowDevice(kind, hWnd, options, *this, this)),
+      m_frameBuffers(m_pDevice->Device(), m_pDevice->Pipeline(), options, m_trace),
+      m_compositor(m_pDevice->Device(), m_pDevice->Pipeline(), m_frameBuffers, options, m_trace)
+{}
 
 CRenderObject_Direct3D9::~CRenderObject_Direct3D9()
 {
     RemovePicturesAndCursor();
-    FreeDeviceObjects();
-    m_device.UninitD3D9Object(m_device.IsEx() ? "Vantu::CRenderObject_Direct3D9Ex::UninitD3D9Object"
-                                              : "Vantu::CRenderObject_Direct3D9::UninitD3D9Object");
+    m_pDevice->Uninit();
 }
 
 bool CRenderObject_Direct3D9::Init()
 {
-    m_dwWindowThreadId = GetWindowThreadProcessId(m_hWnd, nullptr);
-    return m_trace("Init").Step(m_device.InitD3D9Object(m_deviceTrace("InitD3D9Object")), "InitD3D9Object");
+    return m_trace("Init").Step(m_pDevice->Init(), "InitD3D9Object");
 }
 
 bool CRenderObject_Direct3D9::Render(const RawDesc& raw, std::span<const VantuRect> dirty,
@@ -49,7 +50,7 @@ bool CRenderObject_Direct3D9::RenderBkgnd()
 
 void CRenderObject_Direct3D9::ClearRaw()
 {
-    FreeRawBuffer();
+    m_frameBuffers.Free();
     CRenderObjectBaseImp::ClearRaw();
 }
 
@@ -57,14 +58,16 @@ bool CRenderObject_Direct3D9::UpdateRenderRegion(const VantuRect& region)
 {
     CRenderObjectBaseImp::UpdateRenderRegion(region);
     return !HasRenderRegion() ||
-           m_trace("UpdateRenderRegion").Step(PrepareBackBuffer(nullptr) != Outcome::kFailed, "PrepareBackBuffer");
+           m_trace("UpdateRenderRegion")
+               .Step(m_pDevice->PrepareBackBuffer(m_renderRegion, nullptr) != Outcome::kFailed, "PrepareBackBuffer");
 }
 
 VantuSize CRenderObject_Direct3D9::GetBackBufferSize() const
 {
-    if (!m_device)
+    const CD3d9Device& device = m_pDevice->Device();
+    if (!device)
         return CRenderObjectBaseImp::GetBackBufferSize();
-    return {int32_t(m_device.Caps().MaxTextureWidth), int32_t(m_device.Caps().MaxTextureHeight)};
+    return {int32_t(device.Caps().MaxTextureWidth), int32_t(device.Caps().MaxTextureHeight)};
 }
 
 bool CRenderObject_Direct3D9::DrawAndPresent(const Scene& scene, const COperationTrace& trace)
@@ -73,16 +76,18 @@ bool CRenderObject_Direct3D9::DrawAndPresent(const Scene& scene, const COperatio
         return true;
 
     for (int nAttempt = 0; nAttempt < kPresentAttempts; ++nAttempt) {
-        m_shaderMonitor.StartRender();
+        m_compositor.StartFrame();
         ComPtr<IDirect3DSurface9> pBackBuffer;
-        if (const Outcome prepared = PrepareBackBuffer(&pBackBuffer); prepared != Outcome::kDone)
+        if (const Outcome prepared = m_pDevice->PrepareBackBuffer(m_renderRegion, &pBackBuffer);
+            prepared != Outcome::kDone)
             return trace.Step(prepared == Outcome::kSkipped, "PrepareBackBuffer");
-        if (!PrepareScene(scene, trace) || !trace.Step(Blend(pBackBuffer.Get(), scene), "Blend"))
+        if (!PrepareScene(scene, trace) ||
+            !trace.Step(m_compositor.Blend(pBackBuffer.Get(), DescribeScene(scene)), "Blend"))
             return false;
 
-        const Outcome presented = Present();
+        const Outcome presented = m_pDevice->Present();
         if (presented == Outcome::kDone)
-            m_shaderMonitor.FinishRender();
+            m_compositor.FinishFrame();
         if (presented != Outcome::kSkipped)
             return trace.Step(presented == Outcome::kDone, "Present");
     }
@@ -104,9 +109,10 @@ bool CRenderObject_Direct3D9::PreparePictures()
         if (picture.pRef)
             continue;
         if (const auto pixels = COverlayPixels::OfBitmap(picture.desc.bitMap, m_trace)) {
-            picture.pRef = CreateBGR32TextureAndFillData(m_device, *pixels, m_deviceTrace,
+            picture.pRef = CreateBGR32TextureAndFillData(m_pDevice->Device(), *pixels, m_pDevice->DeviceTrace(),
                                                          "Vantu::CRenderObject_Direct3D9::FreePicObject");
-            m_trace("CreateTexture").SubStep(bool(picture.pRef), "CreateBGR32TextureAndFillData");
+            // Only traced: the failure of the picture follows.
+            (void)m_trace("CreateTexture").SubStep(bool(picture.pRef), "CreateBGR32TextureAndFillData");
         }
         if (!picture.pRef)
             return m_trace("PreparePictures").Error(", CreateTexture failed! id = %d", ulId);
@@ -119,7 +125,7 @@ bool CRenderObject_Direct3D9::PrepareCursor()
     if (!m_pCursorObj || m_pCursorObj->pRef)
         return true;
     if (const auto pixels = COverlayPixels::OfCursor(m_pCursorObj->shape, m_trace))
-        m_pCursorObj->pRef = CreateBGR32TextureAndFillData(m_device, *pixels, m_deviceTrace,
+        m_pCursorObj->pRef = CreateBGR32TextureAndFillData(m_pDevice->Device(), *pixels, m_pDevice->DeviceTrace(),
                                                            "Vantu::CRenderObject_Direct3D9::FreeCursorObject");
     return bool(m_pCursorObj->pRef);
 }
@@ -127,60 +133,10 @@ bool CRenderObject_Direct3D9::PrepareCursor()
 bool CRenderObject_Direct3D9::PrepareRawBuffer(const RawDesc& raw)
 {
     bool bCreated = false;
-    const bool bPrepared = m_bProgrammable ? m_frameTextures.Prepare(raw, m_options.bKeepRaw2, bCreated)
-                                           : m_frameSurface.Prepare(raw, bCreated);
+    const bool bPrepared = m_frameBuffers.Prepare(raw, m_pCursorObj != nullptr, bCreated);
     if (bCreated)
         MarkAllDirty(raw);
-    if (!bPrepared)
-        return false;
-    if (!m_bProgrammable)
-        return PrepareRaw2(raw, m_trace("PrepareRawBuffer_Fixed"),
-                           m_trace("PrepareRawBuffer_Fixed").QualifiedName().c_str());
-
-    const char* szLayout = NamesOf(*FrameLayoutOf(raw.type)).szPrepare;
-    const COperationTrace trace = m_trace("PrepareRawBuffer_Programmable_", szLayout);
-    const std::string strOperation = trace.QualifiedName();
-    return (PrepareRaw2(raw, trace, strOperation.c_str()) && PrepareDcc(raw, trace, strOperation.c_str())) ||
-           m_trace("PrepareRawBuffer_Programmable").Error(", PrepareRawBuffer_Programmable_%s failed!", szLayout);
-}
-
-// Packed 4:2:2 cannot be filtered, so it is always converted at its own size first.
-bool CRenderObject_Direct3D9::PrepareRaw2(const RawDesc& raw, const COperationTrace& trace, const char* szOperation)
-{
-    const bool bNeeded = !m_bProgrammable || m_options.bKeepRaw2 || m_pCursorObj || m_shaders[D3d9Shader::kCustomBlt] ||
-                         FrameLayoutOf(raw.type) == FrameLayout::kYUV422Packed;
-    if (!bNeeded) {
-        m_raw2.Free(szOperation);
-        return true;
-    }
-    const VantuSize size =
-        CalcTextureSize(GetEvenSize(raw.region, raw.type).size, m_device.Caps(), m_options.bKeepRaw2);
-    return trace.SubStep(m_raw2.PrepareRaw2Buffer(m_device, size, m_options.bKeepRaw2, m_trace), "PrepareRaw2Buffer");
-}
-
-// The targets take 24 bytes a pixel, so frames that are too large ever to be upscaled get none.
-bool CRenderObject_Direct3D9::PrepareDcc(const RawDesc& raw, const COperationTrace& trace, const char* szOperation)
-{
-    if (!m_options.bDCC || FrameLayoutOf(raw.type) != FrameLayout::kYUV420Planar ||
-        !IsSmallEnoughForDcc(SizeOf(raw.region))) {
-        m_dcc.FreeTargets(szOperation);
-        return true;
-    }
-
-    const VantuSize size = m_frameTextures.TextureSize();
-    if (m_dcc.HasTargets()) {
-        const VantuSize old = m_dcc.LumaSize();
-        if (old == size)
-            return true;
-        trace.Info(", dcc texture size change! (%d,%d)->(%d,%d).", old.width, old.height, size.width, size.height);
-        m_dcc.FreeTargets(szOperation);
-    }
-    if (!m_device.HasDynamicTextures() || !m_dcc.PrepareMark(m_device, kDccMark, trace, kTraceWarning) ||
-        !m_dcc.CreateTargets(m_device, size, trace, kTraceWarning))
-        return false;
-    const VantuSize held = GetEvenSize(raw.region, raw.type).size;
-    trace.Info(", DCC Surface is created! width = %d,height = %d.", held.width, held.height);
-    return true;
+    return bPrepared;
 }
 
 bool CRenderObject_Direct3D9::FillRawBuffer(const RawDesc& raw)
@@ -188,21 +144,40 @@ bool CRenderObject_Direct3D9::FillRawBuffer(const RawDesc& raw)
     const std::span<const VantuRect> dirty = m_regions.GetRegions();
     if (dirty.empty())
         return true;
-    if (!(m_bProgrammable ? m_frameTextures.Fill(m_copier, raw, dirty) : m_frameSurface.Fill(m_copier, raw, dirty)))
+    if (!m_frameBuffers.Fill(m_copier, raw, dirty))
         return false;
-
-    m_dcc.Invalidate();
     m_regions.Reset();
     return true;
 }
 
-void CRenderObject_Direct3D9::FreeRawBuffer()
+D3d9Scene CRenderObject_Direct3D9::DescribeScene(const Scene& scene)
 {
-    constexpr const char* kOperation = "Vantu::CRenderObject_Direct3D9::FreeRawBuffer";
-    m_frameSurface.Free(kOperation);
-    m_frameTextures.Free(kOperation);
-    m_dcc.Free(kOperation);
-    m_raw2.Free(kOperation);
+    m_shownPictures.clear();
+    for (const auto& [ulId, picture] : m_mapPicObjs) {
+        if (!picture.IsHidden())
+            m_shownPictures.push_back({static_cast<const D3d9OverlayTexture*>(picture.pRef.get()),
+                                       CalcAnchoredRect(Area(), picture.desc), picture.desc.alpha});
+    }
+
+    D3d9Scene described{.pRaw = scene.pRaw,
+                        .area = Area(),
+                        .bHasPictures = !m_mapPicObjs.empty(),
+                        .pictures = m_shownPictures,
+                        .background = m_backgroundColor,
+                        .mirroring = m_mirroring,
+                        .bltMode = m_bltMode};
+    if (!scene.pRaw)
+        return described;
+    described.destination = FrameDestination(*scene.pRaw);
+    if (const auto rect = CursorRectInBuffer(*scene.pRaw, scene.pCursorSpace))
+        described.cursor = D3d9Overlay{static_cast<const D3d9OverlayTexture*>(m_pCursorObj->pRef.get()), *rect};
+    return described;
+}
+
+void CRenderObject_Direct3D9::FreeAllObjects()
+{
+    FreeBackEndObjects();
+    m_frameBuffers.Free();
 }
 
 } // namespace vantu

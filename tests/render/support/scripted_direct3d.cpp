@@ -226,6 +226,41 @@ const ScriptedHardware& CScriptedDirect3D::Hardware()
     return pScript ? pScript->hardware : kAsItIs;
 }
 
+void CScriptedDirect3D::KeepWrittenTextures()
+{
+    const CAutoLock lock(m_cs);
+    m_bKeepWrites = true;
+}
+
+std::vector<WrittenTexture> CScriptedDirect3D::TakeWrittenTextures()
+{
+    const CAutoLock lock(m_cs);
+    return std::exchange(m_written, {});
+}
+
+void CScriptedDirect3D::NoteLocked(const void* pTexture, uint8_t* pBits, int32_t lPitch)
+{
+    if (CScriptedDirect3D* pScript = g_pScript) {
+        const CAutoLock lock(pScript->m_cs);
+        if (pScript->m_bKeepWrites && pBits)
+            pScript->m_locked[pTexture] = {pBits, lPitch};
+    }
+}
+
+void CScriptedDirect3D::NoteUnlocking(const void* pTexture, VantuSize size)
+{
+    CScriptedDirect3D* pScript = g_pScript;
+    if (!pScript)
+        return;
+    const CAutoLock lock(pScript->m_cs);
+    const auto found = pScript->m_locked.find(pTexture);
+    if (found == pScript->m_locked.end())
+        return;
+    const auto [pBits, lPitch] = found->second;
+    pScript->m_locked.erase(found);
+    pScript->m_written.push_back({size, lPitch, {pBits, pBits + size_t(lPitch) * size_t(size.height)}});
+}
+
 void CScriptedDirect3D::NoteDevices(int nChange)
 {
     if (CScriptedDirect3D* pScript = g_pScript) {

@@ -3,6 +3,7 @@
 #include "core/global_share.h"
 #include "core/libraries/windows/direct3d_wrappers.h"
 #include "core/os/lock.h"
+#include "vantu/base.h"
 
 #include <deque>
 #include <functional>
@@ -48,6 +49,16 @@ struct ScriptedHardware
     }
 };
 
+// What the engine left in level 0 of a texture when it unlocked it, after it had locked all of it.
+struct WrittenTexture
+{
+    VantuSize size;
+    int32_t lPitch = 0;
+    std::vector<uint8_t> bytes; // lPitch x height.
+
+    const uint8_t* Row(int32_t y) const { return &bytes[size_t(y) * size_t(lPitch)]; }
+};
+
 // Stands between the engine that is linked into the test and the real Direct3D, to bring about what Wine's never does.
 // Make one after GContent::Init and destroy it before Uninit. Calls go through unless the script says otherwise.
 //
@@ -87,6 +98,10 @@ public:
     size_t LiveDevices() const;
     // Whether a device was ever made, reset or destroyed on another thread than the one that made this object.
     bool DeviceChangedOnOtherThread() const;
+    // From now on, what the engine writes into textures (Direct3D 9 LockRect, Direct3D 11 Map) is kept, in the order
+    // of the unlocks, until it is taken.
+    void KeepWrittenTextures();
+    std::vector<WrittenTexture> TakeWrittenTextures();
 
     ScriptedHardware hardware;
 
@@ -102,6 +117,9 @@ public:
     static void ReleaseUnscripted(IUnknown* pObject);
     static const ScriptedHardware& Hardware();
     static void NoteDevices(int nChange);
+    // Around the engine's writes into a whole texture, for KeepWrittenTextures.
+    static void NoteLocked(const void* pTexture, uint8_t* pBits, int32_t lPitch);
+    static void NoteUnlocking(const void* pTexture, VantuSize size);
 
 private:
     struct Step
@@ -136,6 +154,9 @@ private:
     std::wstring m_strSettingsPath;
     int m_nLiveDevices = 0;
     bool m_bChangedOnOtherThread = false;
+    bool m_bKeepWrites = false;
+    std::map<const void*, std::pair<uint8_t*, int32_t>> m_locked; // Bits and pitch, by texture.
+    std::vector<WrittenTexture> m_written;
 };
 
 } // namespace vantu

@@ -38,6 +38,33 @@ HRESULT STDMETHODCALLTYPE Present(IDXGISwapChain* pSwapChain, UINT uSyncInterval
     return hr;
 }
 
+struct MapResource
+{
+    static HRESULT Run(ID3D11DeviceContext* pContext, ID3D11Resource* pResource, UINT uSubresource, D3D11_MAP map,
+                       UINT uFlags, D3D11_MAPPED_SUBRESOURCE* pMapped)
+    {
+        const HRESULT hr = ScriptedBody<&ID3D11DeviceContext::Map, "Lock">::Run(pContext, pResource, uSubresource, map,
+                                                                                uFlags, pMapped);
+        D3D11_RESOURCE_DIMENSION dimension{};
+        pResource->GetType(&dimension);
+        if (SUCCEEDED(hr) && uSubresource == 0 && dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D)
+            CScriptedDirect3D::NoteLocked(pResource, static_cast<uint8_t*>(pMapped->pData), int32_t(pMapped->RowPitch));
+        return hr;
+    }
+};
+
+void STDMETHODCALLTYPE UnmapResource(ID3D11DeviceContext* pContext, ID3D11Resource* pResource, UINT uSubresource)
+{
+    D3D11_RESOURCE_DIMENSION dimension{};
+    pResource->GetType(&dimension);
+    if (uSubresource == 0 && dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
+        D3D11_TEXTURE2D_DESC desc{};
+        static_cast<ID3D11Texture2D*>(pResource)->GetDesc(&desc);
+        CScriptedDirect3D::NoteUnlocking(pResource, {int32_t(desc.Width), int32_t(desc.Height)});
+    }
+    MethodHook<&ID3D11DeviceContext::Unmap>::original(pContext, pResource, uSubresource);
+}
+
 // Views are made by calls that the script does not know, and each kind shares one table: one made here stands for
 // them, made before the device's calls are scripted.
 void ScriptViewReleases(ID3D11Device* pDevice)
@@ -96,7 +123,8 @@ HRESULT WINAPI CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE driver, HMOD
     ScriptCreation<&ID3D11Device::CreateTexture2D, "CreateTexture", "ReleaseTexture", 2>(*ppDevice);
     ScriptCreation<&ID3D11Device::CreatePixelShader, "CreateShader", "ReleaseShader", 3>(*ppDevice);
     ScriptCreation<&ID3D11Device::CreateBuffer, "CreateBuffer", "ReleaseBuffer", 2>(*ppDevice);
-    Script<&ID3D11DeviceContext::Map, "Lock">(*ppContext);
+    MethodHook<&ID3D11DeviceContext::Map>::Install<MapResource>(*ppContext);
+    MethodHook<&ID3D11DeviceContext::Unmap>::Install(*ppContext, UnmapResource);
     Script<&ID3D11DeviceContext::Draw, "Draw">(*ppContext);
     return hr;
 }

@@ -132,6 +132,27 @@ HRESULT STDMETHODCALLTYPE CreateSurface(IDirect3DDevice9* pDevice, UINT uWidth, 
     return hr;
 }
 
+struct LockTexture
+{
+    static HRESULT Run(IDirect3DTexture9* pTexture, UINT uLevel, D3DLOCKED_RECT* pLocked, const RECT* pRect,
+                       DWORD dwFlags)
+    {
+        const HRESULT hr =
+            ScriptedBody<&IDirect3DTexture9::LockRect, "Lock">::Run(pTexture, uLevel, pLocked, pRect, dwFlags);
+        if (SUCCEEDED(hr) && uLevel == 0 && !pRect)
+            CScriptedDirect3D::NoteLocked(pTexture, static_cast<uint8_t*>(pLocked->pBits), pLocked->Pitch);
+        return hr;
+    }
+};
+
+HRESULT STDMETHODCALLTYPE UnlockTexture(IDirect3DTexture9* pTexture, UINT uLevel)
+{
+    D3DSURFACE_DESC desc{};
+    if (uLevel == 0 && SUCCEEDED(Original<&IDirect3DTexture9::GetLevelDesc>(pTexture, 0, &desc)))
+        CScriptedDirect3D::NoteUnlocking(pTexture, {int32_t(desc.Width), int32_t(desc.Height)});
+    return Original<&IDirect3DTexture9::UnlockRect>(pTexture, uLevel);
+}
+
 // Refuses the sizes that the edited capabilities rule out, as such hardware would.
 HRESULT STDMETHODCALLTYPE CreateTexture(IDirect3DDevice9* pDevice, UINT uWidth, UINT uHeight, UINT uLevels,
                                         DWORD dwUsage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** ppTexture,
@@ -154,7 +175,8 @@ HRESULT STDMETHODCALLTYPE CreateTexture(IDirect3DDevice9* pDevice, UINT uWidth, 
                                                                   pool, ppTexture, pShared);
     CScriptedDirect3D::LeaveDirect3D();
     if (SUCCEEDED(hr)) {
-        Script<&IDirect3DTexture9::LockRect, "Lock">(*ppTexture);
+        MethodHook<&IDirect3DTexture9::LockRect>::Install<LockTexture>(*ppTexture);
+        MethodHook<&IDirect3DTexture9::UnlockRect>::Install(*ppTexture, UnlockTexture);
         Script<&IDirect3DTexture9::GetLevelDesc, "GetLevelDesc">(*ppTexture);
         ScriptRelease<"ReleaseTexture">(*ppTexture);
     }

@@ -1,5 +1,7 @@
 #include "sharing/pipeline/pipeline_fixture.h"
 
+#include <algorithm>
+
 namespace vantu {
 namespace {
 
@@ -100,6 +102,26 @@ TEST_F(SharingConverter, LetsItsOwnerFollowTheCursor)
     EXPECT_EQ(ViewOf(pOut).region, (VideoRegion{26, 14, 16, 16}));
     EXPECT_EQ(CornersOf(pOut), "RGBW");
     EXPECT_TRUE(m_log.Has("CallbackProcess() big change.(0,0)(0,0) -> (22,12)(16,16)"));
+}
+
+// A 62-pixel row of 24 bits ends in two bytes of padding, where a larger screen before it left its own bytes.
+TEST_F(SharingConverter, SameScreenGivesTheSameBytesWhateverCameBefore)
+{
+    const auto pConverter = CreateConverter();
+    TestScreen screen(atBGR32, PaintFrame({vtBGRA, 62, 48}, Quadrants({0, 0, 62, 48})));
+    std::vector<std::vector<uint8_t>> results;
+    for (const Rgb& before : {kBlack, kWhite}) {
+        TestScreen larger(atBGR32, PaintFrame({vtBGRA, 64, 48}, Plain(before)));
+        larger.frame.ulId = screen.frame.ulId + 1;
+        Convert(pConverter, larger.frame);
+        screen.frame.ulId += 2;
+        const Received received = Convert(pConverter, screen.frame);
+        const FrameView view = ViewOf(received.pFrame);
+        results.emplace_back(view.pData, view.pData + view.ulLength);
+    }
+    ASSERT_EQ(results[0].size(), results[1].size());
+    const auto differing = std::mismatch(results[0].begin(), results[0].end(), results[1].begin()).first;
+    EXPECT_TRUE(differing == results[0].end()) << "differs at byte " << differing - results[0].begin();
 }
 
 TEST_F(SharingConverter, RefusesWhatWouldOverrun)

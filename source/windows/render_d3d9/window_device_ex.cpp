@@ -1,13 +1,13 @@
-#include "windows/render_d3d9/render_object_direct3d9ex.h"
+#include "windows/render_d3d9/window_device_ex.h"
 
 #include "render/common/window_geometry.h"
 
 namespace vantu {
 
-CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9Ex::PrepareDevice(HMONITOR hMonitor, bool bWantsFrame,
-                                                                          const COperationTrace& trace)
+CD3d9WindowDevice::Outcome CD3d9ExWindowDevice::PrepareDevice(HMONITOR hMonitor, VantuSize size, bool bWantsFrame,
+                                                              const COperationTrace& trace)
 {
-    const Need need = Diagnose(hMonitor, trace);
+    const Need need = Diagnose(hMonitor, size, trace);
     switch (need) {
     case Need::kNothing: return Outcome::kDone;
     case Need::kWait: return Outcome::kSkipped;
@@ -21,15 +21,15 @@ CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9Ex::PrepareDevice(HMONIT
         return Outcome::kSkipped;
     }
 
-    const bool bRepaired = need == Need::kNewDevice ? trace.Check(RecreateDevice(hMonitor, trace), "CreateDevice")
-                                                    : trace.Check(ResetDevice(trace), "Reset");
+    const bool bRepaired = need == Need::kNewDevice ? trace.Check(RecreateDevice(hMonitor, size, trace), "CreateDevice")
+                                                    : trace.Check(ResetDevice(size, trace), "Reset");
     if (!bRepaired)
         return Outcome::kFailed;
     m_bCheckDeviceState = false;
     return Outcome::kDone;
 }
 
-CRenderObject_Direct3D9Ex::Need CRenderObject_Direct3D9Ex::Diagnose(HMONITOR hMonitor, const COperationTrace& trace)
+CD3d9ExWindowDevice::Need CD3d9ExWindowDevice::Diagnose(HMONITOR hMonitor, VantuSize size, const COperationTrace& trace)
 {
     if (!m_device)
         return Need::kNewDevice;
@@ -39,10 +39,10 @@ CRenderObject_Direct3D9Ex::Need CRenderObject_Direct3D9Ex::Diagnose(HMONITOR hMo
     }
     if (const Need need = m_bCheckDeviceState ? CheckDeviceState(trace) : Need::kNothing; need != Need::kNothing)
         return need;
-    return HasSizeChanged(trace) ? Need::kReset : Need::kNothing;
+    return HasSizeChanged(size, trace) ? Need::kReset : Need::kNothing;
 }
 
-CRenderObject_Direct3D9Ex::Need CRenderObject_Direct3D9Ex::CheckDeviceState(const COperationTrace& trace)
+CD3d9ExWindowDevice::Need CD3d9ExWindowDevice::CheckDeviceState(const COperationTrace& trace)
 {
     switch (const HRESULT hr = m_device.QueryState()) {
     case S_OK: m_bCheckDeviceState = false; return Need::kNothing;
@@ -61,7 +61,7 @@ CRenderObject_Direct3D9Ex::Need CRenderObject_Direct3D9Ex::CheckDeviceState(cons
     }
 }
 
-CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9Ex::Present()
+CD3d9WindowDevice::Outcome CD3d9ExWindowDevice::Present()
 {
     const COperationTrace trace = m_deviceTrace("Present");
     const CallResult result = m_device.SafePresent();

@@ -1,18 +1,33 @@
 // The life of the device: creation, reset, loss and a change of monitor.
+#include "windows/render_d3d9/window_device.h"
+
 #include "render/common/window_geometry.h"
 #include "windows/render_d3d9/capabilities.h"
-#include "windows/render_d3d9/render_object_direct3d9.h"
 
 namespace vantu {
 
-CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::PrepareBackBuffer(ComPtr<IDirect3DSurface9>* ppBackBuffer)
+bool CD3d9WindowDevice::Init()
 {
-    const HMONITOR hMonitor = MonitorOfArea(m_hWnd, m_renderRegion, MONITOR_DEFAULTTONULL);
+    m_dwWindowThreadId = GetWindowThreadProcessId(m_hWnd, nullptr);
+    return m_device.InitD3D9Object(m_deviceTrace("InitD3D9Object"));
+}
+
+void CD3d9WindowDevice::Uninit()
+{
+    FreeDeviceObjects();
+    m_device.UninitD3D9Object(m_device.IsEx() ? "Vantu::CRenderObject_Direct3D9Ex::UninitD3D9Object"
+                                              : "Vantu::CRenderObject_Direct3D9::UninitD3D9Object");
+}
+
+CD3d9WindowDevice::Outcome CD3d9WindowDevice::PrepareBackBuffer(const VantuRect& region,
+                                                                ComPtr<IDirect3DSurface9>* ppBackBuffer)
+{
+    const HMONITOR hMonitor = MonitorOfArea(m_hWnd, region, MONITOR_DEFAULTTONULL);
     if (!hMonitor)
         return Outcome::kSkipped;
 
     const COperationTrace trace = m_deviceTrace("PrepareBackBuffer");
-    const Outcome outcome = PrepareDevice(hMonitor, ppBackBuffer != nullptr, trace);
+    const Outcome outcome = PrepareDevice(hMonitor, SizeOf(region), ppBackBuffer != nullptr, trace);
     if (outcome != Outcome::kDone || !ppBackBuffer)
         return outcome;
 
@@ -25,11 +40,11 @@ CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::PrepareBackBuffer(ComP
     return trace.Check(hr, "GetBackBuffer") ? Outcome::kDone : Outcome::kFailed;
 }
 
-CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::PrepareDevice(HMONITOR hMonitor, bool bWantsFrame,
-                                                                        const COperationTrace& trace)
+CD3d9WindowDevice::Outcome CD3d9WindowDevice::PrepareDevice(HMONITOR hMonitor, VantuSize size, bool bWantsFrame,
+                                                            const COperationTrace& trace)
 {
     if (m_device && !HasMonitorChanged(hMonitor))
-        return RecoverAndResize(bWantsFrame, trace);
+        return RecoverAndResize(size, bWantsFrame, trace);
 
     if (!IsWindowThread()) {
         if (m_device && bWantsFrame && InvalidateIfVisible(m_hWnd))
@@ -39,16 +54,16 @@ CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::PrepareDevice(HMONITOR
 
     if (m_device)
         TraceMonitorChange(hMonitor, trace);
-    const HRESULT hr = RecreateDevice(hMonitor, trace);
+    const HRESULT hr = RecreateDevice(hMonitor, size, trace);
     if (hr == D3DERR_DEVICELOST)
         return Outcome::kSkipped;
     return trace.Check(hr, "CreateDevice") ? Outcome::kDone : Outcome::kFailed;
 }
 
-CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::RecoverAndResize(bool bWantsFrame,
-                                                                           const COperationTrace& trace)
+CD3d9WindowDevice::Outcome CD3d9WindowDevice::RecoverAndResize(VantuSize size, bool bWantsFrame,
+                                                               const COperationTrace& trace)
 {
-    const bool bSizeChanged = HasSizeChanged(trace);
+    const bool bSizeChanged = HasSizeChanged(size, trace);
     if (!m_bDeviceLost && !bSizeChanged)
         return Outcome::kDone;
 
@@ -66,17 +81,17 @@ CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::RecoverAndResize(bool 
     }
     if (hr == D3DERR_DEVICENOTRESET) {
         trace.Info(", TestCooperativeLevel device not reset!");
-        return ResetPlainDevice(trace);
+        return ResetPlainDevice(size, trace);
     }
     if (!trace.Check(hr, "TestCooperativeLevel"))
         return Outcome::kFailed;
-    return bSizeChanged ? ResetPlainDevice(trace) : Outcome::kDone;
+    return bSizeChanged ? ResetPlainDevice(size, trace) : Outcome::kDone;
 }
 
-CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::ResetPlainDevice(const COperationTrace& trace)
+CD3d9WindowDevice::Outcome CD3d9WindowDevice::ResetPlainDevice(VantuSize size, const COperationTrace& trace)
 {
-    FreeRawBuffer();
-    const HRESULT hr = ResetDevice(trace);
+    m_objects.FreeFrameBuffers();
+    const HRESULT hr = ResetDevice(size, trace);
     m_bDeviceLost = hr == D3DERR_DEVICELOST;
     if (m_bDeviceLost) {
         trace.Warning(", Reset D3DERR_DEVICELOST...");
@@ -86,7 +101,7 @@ CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::ResetPlainDevice(const
 }
 
 // Windows XP has no desktop window manager.
-bool CRenderObject_Direct3D9::IsCompositionEnabled()
+bool CD3d9WindowDevice::IsCompositionEnabled()
 {
     if (!m_pfnDwmIsCompositionEnabled && m_dwmapi.LoadByName("dwmapi.dll"))
         m_dwmapi.Resolve("DwmIsCompositionEnabled", m_pfnDwmIsCompositionEnabled);
@@ -94,7 +109,7 @@ bool CRenderObject_Direct3D9::IsCompositionEnabled()
     return m_pfnDwmIsCompositionEnabled && SUCCEEDED(m_pfnDwmIsCompositionEnabled(&bEnabled)) && bEnabled;
 }
 
-CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::Present()
+CD3d9WindowDevice::Outcome CD3d9WindowDevice::Present()
 {
     const COperationTrace trace = m_trace("Present");
     const CallResult result = m_device.SafePresent();
@@ -110,43 +125,40 @@ CRenderObject_Direct3D9::Outcome CRenderObject_Direct3D9::Present()
     return trace.Check(result, "SafePresent", "Present") ? Outcome::kDone : Outcome::kFailed;
 }
 
-void CRenderObject_Direct3D9::TraceMonitorChange(HMONITOR hMonitor, const COperationTrace& trace) const
+void CD3d9WindowDevice::TraceMonitorChange(HMONITOR hMonitor, const COperationTrace& trace) const
 {
     trace.Info(", monitor change! 0x%x -> 0x%x.", TraceAddress(m_hMonitor), TraceAddress(hMonitor));
 }
 
-bool CRenderObject_Direct3D9::HasSizeChanged(const COperationTrace& trace) const
+bool CD3d9WindowDevice::HasSizeChanged(VantuSize size, const COperationTrace& trace) const
 {
     const VantuSize old = m_device.BackBufferSize();
-    if (old == SizeOf(m_renderRegion))
+    if (old == size)
         return false;
-    trace.Info(", window size change! (%d,%d)->(%d,%d).", old.width, old.height, m_renderRegion.width,
-               m_renderRegion.height);
+    trace.Info(", window size change! (%d,%d)->(%d,%d).", old.width, old.height, size.width, size.height);
     return true;
 }
 
-HRESULT CRenderObject_Direct3D9::RecreateDevice(HMONITOR hMonitor, const COperationTrace& trace)
+HRESULT CD3d9WindowDevice::RecreateDevice(HMONITOR hMonitor, VantuSize size, const COperationTrace& trace)
 {
     FreeDeviceObjects();
-    trace.Info(", CreateDevice begin. hmonWnd = 0x%x,(%d,%d)", TraceAddress(hMonitor), m_renderRegion.width,
-               m_renderRegion.height);
-    const HRESULT hr = CreateDevice(hMonitor);
+    trace.Info(", CreateDevice begin. hmonWnd = 0x%x,(%d,%d)", TraceAddress(hMonitor), size.width, size.height);
+    const HRESULT hr = CreateDevice(hMonitor, size);
     trace.Info(", CreateDevice end.");
     if (FAILED(hr))
         FreeDeviceObjects();
     return hr;
 }
 
-HRESULT CRenderObject_Direct3D9::ResetDevice(const COperationTrace& trace)
+HRESULT CD3d9WindowDevice::ResetDevice(VantuSize size, const COperationTrace& trace)
 {
-    trace.Info(", Reset end.begin. hmonWnd = 0x%x,(%d,%d)", TraceAddress(m_hMonitor), m_renderRegion.width,
-               m_renderRegion.height);
-    const HRESULT hr = Reset();
+    trace.Info(", Reset end.begin. hmonWnd = 0x%x,(%d,%d)", TraceAddress(m_hMonitor), size.width, size.height);
+    const HRESULT hr = Reset(size);
     trace.Info(", Reset end.");
     return hr;
 }
 
-HRESULT CRenderObject_Direct3D9::CreateDevice(HMONITOR hMonitor)
+HRESULT CD3d9WindowDevice::CreateDevice(HMONITOR hMonitor, VantuSize size)
 {
     const COperationTrace trace = m_deviceTrace("CreateDevice");
     const UINT uAdapter = m_device.FindAdapter(hMonitor);
@@ -158,7 +170,7 @@ HRESULT CRenderObject_Direct3D9::CreateDevice(HMONITOR hMonitor)
 
     const bool bEx = m_device.IsEx();
     const CallResult result =
-        m_device.SafeCreateDevice({m_hWnd, uAdapter, SizeOf(m_renderRegion), format, D3DPRESENT_INTERVAL_IMMEDIATE});
+        m_device.SafeCreateDevice({m_hWnd, uAdapter, size, format, D3DPRESENT_INTERVAL_IMMEDIATE});
     if (result.hr == D3DERR_DEVICELOST && !bEx) {
         trace.Warning(", CreateDevice D3DERR_DEVICELOST!");
         return result.hr;
@@ -171,7 +183,7 @@ HRESULT CRenderObject_Direct3D9::CreateDevice(HMONITOR hMonitor)
     return InspectNewDevice(trace);
 }
 
-HRESULT CRenderObject_Direct3D9::InspectNewDevice(const COperationTrace& trace)
+HRESULT CD3d9WindowDevice::InspectNewDevice(const COperationTrace& trace)
 {
     if (const HRESULT hr = m_device.ReadCaps(); !trace.Check(hr, "GetDeviceCaps"))
         return hr;
@@ -180,13 +192,13 @@ HRESULT CRenderObject_Direct3D9::InspectNewDevice(const COperationTrace& trace)
     if (const HRESULT hr = CheckFormat(m_device, m_options.bKeepRaw2, m_trace); !trace.Check(hr, "CheckFormat"))
         return hr;
 
-    m_bProgrammable = PrepareProgrammable(m_device, m_options, m_shaders, m_trace);
-    if (!m_bProgrammable)
+    m_pipeline.bProgrammable = PrepareProgrammable(m_device, m_options, m_pipeline.shaders, m_trace);
+    if (!m_pipeline.bProgrammable)
         PeekSupportedFourCC(m_device, m_trace);
     return S_OK;
 }
 
-HRESULT CRenderObject_Direct3D9::Reset()
+HRESULT CD3d9WindowDevice::Reset(VantuSize size)
 {
     const COperationTrace trace = m_deviceTrace("Reset");
     D3DFORMAT format{};
@@ -195,31 +207,30 @@ HRESULT CRenderObject_Direct3D9::Reset()
 
     const bool bEx = m_device.IsEx();
     const bool bFormatChanged = format != m_device.BackBufferFormat();
-    const CallResult result = m_device.SafeReset(SizeOf(m_renderRegion), format);
+    const CallResult result = m_device.SafeReset(size, format);
     if (!trace.Check(result, bEx ? "SafeResetEx" : "SafeReset", bEx ? "SafeResetEx" : "ResetEx") || !bFormatChanged)
         return result.hr;
 
     const HRESULT hr = CheckFormat(m_device, m_options.bKeepRaw2, m_trace);
-    if (trace.Check(hr, "CheckFormat") && !m_bProgrammable)
+    if (trace.Check(hr, "CheckFormat") && !m_pipeline.bProgrammable)
         PeekSupportedFourCC(m_device, m_trace);
     return hr;
 }
 
-HRESULT CRenderObject_Direct3D9::ReadDisplayFormat(UINT uAdapter, D3DFORMAT& format, const COperationTrace& trace) const
+HRESULT CD3d9WindowDevice::ReadDisplayFormat(UINT uAdapter, D3DFORMAT& format, const COperationTrace& trace) const
 {
     const HRESULT hr = m_device.GetDisplayFormat(uAdapter, format);
-    trace.Check(hr, m_device.IsEx() ? "GetAdapterDisplayModeEx" : "GetAdapterDisplayMode");
+    (void)trace.Check(hr, m_device.IsEx() ? "GetAdapterDisplayModeEx" : "GetAdapterDisplayMode"); // Traced; hr tells.
     return hr;
 }
 
-void CRenderObject_Direct3D9::FreeDeviceObjects()
+void CD3d9WindowDevice::FreeDeviceObjects()
 {
-    FreeBackEndObjects();
-    FreeRawBuffer();
-    m_shaders.Free("Vantu::CRenderObject_Direct3D9::FreeProgrammable");
+    m_objects.FreeAllObjects();
+    m_pipeline.shaders.Free("Vantu::CRenderObject_Direct3D9::FreeProgrammable");
     m_device.DestroyDevice(m_device.IsEx() ? "Vantu::CRenderObject_Direct3D9Ex::UnInitD3D9Device"
                                            : "Vantu::CRenderObject_Direct3D9::UnInitD3D9Device");
-    m_bProgrammable = false;
+    m_pipeline.bProgrammable = false;
     m_bDeviceLost = false;
     m_hMonitor = nullptr;
 }
