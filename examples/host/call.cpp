@@ -11,6 +11,8 @@ using namespace vantu;
 
 namespace {
 
+constexpr uint32_t kReferenceSSRC = 1000;
+
 class CCall
 {
 public:
@@ -29,6 +31,7 @@ private:
     CWindow m_window{m_options.nWindowTop, L"Your camera", L"Received: encoded, encrypted, protected, decoded"};
     CNetwork m_network{m_options.dLossPercent, m_options.ulBandwidth};
     std::vector<std::unique_ptr<CVirtualCamera>> m_cameras;
+    CParticipant m_reference; // Shown every stream without loss; it outlives every sender.
     std::list<CParticipant> m_others;
     CParticipant m_you;
     std::vector<CParticipant*> m_everybody{&m_you};
@@ -40,13 +43,16 @@ private:
     IVideoWallRenderer* m_hWall = nullptr;
 };
 
-CCall::CCall(GVeneer& veneer, const Options& options) : m_options(options), m_you(veneer, m_network, 1)
+CCall::CCall(GVeneer& veneer, const Options& options)
+    : m_options(options), m_reference(veneer, m_network, kReferenceSSRC), m_you(veneer, m_network, 1)
 {
     for (uint32_t i = 0; i < std::max(options.ulStreams, 1U); ++i) {
         m_everybody.push_back(&m_others.emplace_back(veneer, m_network, 2 + i));
         m_you.Watch(m_others.back());
     }
     m_others.front().Watch(m_you);
+    for (CParticipant* pParticipant : m_everybody)
+        m_reference.Check(*pParticipant);
     OpenCameras();
 
     m_you.Show(m_you, CreateRenderer(m_window.left));
@@ -131,6 +137,8 @@ Measurements CCall::Run()
         pParticipant->Stop();
 
     m_window.Run(kLastPicturesMs);
+    for (CParticipant* pParticipant : m_everybody)
+        pParticipant->Conclude();
     return Measure();
 }
 

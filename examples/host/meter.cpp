@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -13,8 +14,10 @@ namespace {
 constexpr size_t kFewestSourcesKept = 120;
 constexpr size_t kSourceBytesKept = 16 << 20;
 constexpr vantu::VideoSize kThumbnail{80, 45};
-constexpr double kCorruptBelowDb = 25;
 constexpr double kIdenticalDb = 99;
+// How long a picture shown may wait for the reference to be shown it: both wait for the same play time, but their
+// threads run as they are scheduled.
+constexpr uint32_t kPatienceMs = 1000;
 
 // Each pixel is the mean of those that it covers; when enlarging, of the nearest.
 void Resize(const Luma& from, vantu::VideoSize size, Luma& to)
@@ -50,12 +53,25 @@ double Psnr(const Luma& a, const Luma& b)
                : 10 * std::log10(255.0 * 255.0 * static_cast<double>(a.pixels.size()) / static_cast<double>(llError));
 }
 
+// FNV-1a, of 64 bits so that a corrupt picture is not taken for another by chance.
+uint64_t Fingerprint(const Luma& luma)
+{
+    constexpr uint64_t kOffsetBasis = 0xCBF29CE484222325;
+    constexpr uint64_t kPrime = 0x100000001B3;
+    uint64_t ullHash = kOffsetBasis;
+    const auto add = [&](uint8_t byte) { ullHash = (ullHash ^ byte) * kPrime; };
+    for (const uint32_t ulSide : {luma.size.ulWidth, luma.size.ulHeight})
+        for (uint32_t ulShift = 0; ulShift < 32; ulShift += 8)
+            add(static_cast<uint8_t>(ulSide >> ulShift));
+    std::ranges::for_each(luma.pixels, add);
+    return ullHash;
+}
+
 } // namespace
 
 void Measurements::AddShown(double dPsnr, uint32_t ulLatencyMs)
 {
     ++ulShown;
-    ulCorrupt += dPsnr < kCorruptBelowDb;
     dPsnrSum += dPsnr;
     ++latencyMs[ulLatencyMs];
 }
@@ -101,9 +117,13 @@ void Luma::Read(const PictureBytes& picture)
     }
 }
 
+CMeter::CMeter() : CMeter(timeGetTime) {}
+
+CMeter::CMeter(Clock now) : m_now(std::move(now)) {}
+
 void CMeter::OnSource(const PictureBytes& picture)
 {
-    const uint32_t ulNow = timeGetTime();
+    const uint32_t ulNow = m_now();
     const size_t nKept =
         std::max(kFewestSourcesKept,
                  kSourceBytesKept / std::max<size_t>(1, size_t{picture.region.ulWidth} * picture.region.ulHeight));
@@ -132,9 +152,10 @@ std::shared_ptr<CMeter::Source> CMeter::TakeOldest(size_t nKept)
 
 void CMeter::OnShown(const PictureBytes& picture)
 {
-    const uint32_t ulNow = timeGetTime();
+    const uint32_t ulNow = m_now();
     const std::lock_guard shownLock(m_shownMutex);
     m_shown.Read(picture);
+    Add(m_unjudged, m_shown, ulNow);
     Resize(m_shown, kThumbnail, m_shownThumbnail);
     const std::shared_ptr<const Source> pSource = FindSource(m_shownThumbnail);
     if (!pSource)
@@ -148,6 +169,46 @@ void CMeter::OnShown(const PictureBytes& picture)
 
     const std::lock_guard lock(m_mutex);
     m_measurements.AddShown(dPsnr, ulNow - pSource->ulTimeMs);
+}
+
+void CMeter::OnReference(const PictureBytes& picture)
+{
+    const uint32_t ulNow = m_now();
+    const std::lock_guard referenceLock(m_referenceMutex);
+    m_reference.Read(picture);
+    Add(m_referenceShown, m_reference, ulNow);
+}
+
+// Under the lock of the block that holds the picture.
+void CMeter::Add(std::deque<Seen>& seen, const Luma& picture, uint32_t ulNowMs)
+{
+    const Seen entry{Fingerprint(picture), ulNowMs};
+    const std::lock_guard lock(m_mutex);
+    seen.push_back(entry);
+    Judge(ulNowMs, kPatienceMs);
+}
+
+void CMeter::Conclude()
+{
+    const std::lock_guard lock(m_mutex);
+    Judge(m_now(), 0);
+}
+
+// The reference is shown every picture of the stream in its order, and the view some of them in the same order: a
+// picture shown is sound when the reference has been shown it since the last sound one. Under m_mutex.
+void CMeter::Judge(uint32_t ulNowMs, uint32_t ulPatienceMs)
+{
+    while (!m_unjudged.empty()) {
+        const Seen& oldest = m_unjudged.front();
+        const auto found = std::ranges::find(m_referenceShown, oldest.ullFingerprint, &Seen::ullFingerprint);
+        if (found != m_referenceShown.end())
+            m_referenceShown.erase(m_referenceShown.begin(), found + 1);
+        else if (ulNowMs - oldest.ulTimeMs >= ulPatienceMs)
+            ++m_measurements.ulCorrupt;
+        else
+            break;
+        m_unjudged.pop_front();
+    }
 }
 
 Measurements CMeter::Read() const

@@ -32,6 +32,11 @@ always:
   --screenshot FILE.png       where the screenshot goes
   --verbose                   print the engine's traces, not only its errors
   --help
+
+Each second, a call or share prints the pictures sent and shown, how many of those shown were corrupt (none of the
+pictures that the sender's stream decodes to, as a second viewer who loses nothing is shown them), their PSNR against
+the pictures captured (their quality, which a low rate lowers), and the median latency. The exit status is 1 when
+nothing was shown, a picture was corrupt or anything leaked.
 )";
 
 namespace {

@@ -21,13 +21,15 @@ CParticipant::CParticipant(GVeneer& veneer, CNetwork& network, uint32_t ulSSRC)
     : m_veneer(veneer), m_network(network), m_ulSSRC(ulSSRC), m_pEngine(CreateEngine(veneer, this))
 {}
 
-// Disconnect, destroy the handles, then the engine.
+// Disconnect, destroy the handles, then the engine. A reference has neither camera nor sender.
 CParticipant::~CParticipant()
 {
     Hide();
-    m_capture.DisconnectCaptureFromSendChannel(m_hCapture, m_hSender);
-    m_capture.DestroyCapture(m_hCapture);
-    m_send.DestroySendChannel(m_hSender);
+    if (m_hSender) {
+        m_capture.DisconnectCaptureFromSendChannel(m_hCapture, m_hSender);
+        m_capture.DestroyCapture(m_hCapture);
+        m_send.DestroySendChannel(m_hSender);
+    }
     for (const auto& [ulSSRC, watched] : m_watched)
         m_recv.DestroyRecvChannel(watched.hChannel);
     m_veneer.DestroyVideoEngine(m_pEngine);
@@ -78,12 +80,23 @@ void CParticipant::CreateSender(VideoSize size)
 
 void CParticipant::Watch(CParticipant& speaker)
 {
+    Receive(speaker);
+    speaker.m_pWatcher = this;
+}
+
+void CParticipant::Check(CParticipant& speaker)
+{
+    Receive(speaker);
+    speaker.m_pReference = this;
+}
+
+void CParticipant::Receive(CParticipant& speaker)
+{
     VideoRecvHandle hChannel = nullptr;
     CHECK(m_recv.CreateRecvChannel(speaker.m_ulSSRC, 0, &hChannel));
     CHECK(m_recv.SetFecConfig(hChannel, 1, kFecPayloadType));
     CHECK(m_recv.EnableVideoDataCB(hChannel, true));
     m_watched[speaker.m_ulSSRC] = {&speaker, hChannel};
-    speaker.m_pWatcher = this;
 }
 
 void CParticipant::Show(const CParticipant& speaker, IVideoInput* hRenderer)
@@ -132,20 +145,30 @@ Measurements CParticipant::Measure() const
 }
 
 // RTP goes to the peer's channel of that SSRC, RTCP to the peer's engine, and a recovery request back to the sender.
+// The reference gets the same without loss; nobody watches it, so its own reports go nowhere.
 
 KvResult CParticipant::SendRtpPacket(uint32_t ulSSRC, const uint8_t* pData, uint32_t ulLen)
 {
-    m_network.SendLossy(ulSSRC, {pData, ulLen}, [&peer = *m_pWatcher, ulSSRC](const uint8_t* pPacket, uint32_t ulSize) {
-        peer.m_recv.ReceiveRTPPacket(peer.m_watched.at(ulSSRC).hChannel, pPacket, ulSize, timeGetTime());
-    });
+    const auto deliverTo = [ulSSRC](CParticipant& peer) {
+        return [&peer, ulSSRC](const uint8_t* pPacket, uint32_t ulSize) {
+            peer.m_recv.ReceiveRTPPacket(peer.m_watched.at(ulSSRC).hChannel, pPacket, ulSize, timeGetTime());
+        };
+    };
+    if (m_pReference)
+        m_network.SendReliably({pData, ulLen}, deliverTo(*m_pReference));
+    m_network.SendLossy(ulSSRC, {pData, ulLen}, deliverTo(*m_pWatcher));
     return kOk;
 }
 
 KvResult CParticipant::SendRtcpPacket(uint32_t, const uint8_t* pData, uint32_t ulLen, uint32_t, uint32_t)
 {
-    m_network.SendReliably({pData, ulLen}, [&peer = *m_pWatcher](const uint8_t* pPacket, uint32_t ulSize) {
-        peer.m_pEngine->ReceiveRTCPPacket(pPacket, ulSize);
-    });
+    for (CParticipant* pPeer : {m_pWatcher, m_pReference}) {
+        if (!pPeer)
+            continue;
+        m_network.SendReliably({pData, ulLen}, [&peer = *pPeer](const uint8_t* pPacket, uint32_t ulSize) {
+            peer.m_pEngine->ReceiveRTCPPacket(pPacket, ulSize);
+        });
+    }
     return kOk;
 }
 
@@ -192,6 +215,11 @@ KvResult CParticipant::OnCaptureVideoData(VideoCaptureHandle, const uint8_t* pDa
 KvResult CParticipant::OnRecvVideoData(uint32_t ulSSRC, const uint8_t* pData, uint32_t, const VideoFormat* pFormat,
                                        const VideoRegion* pRegion, uint32_t)
 {
-    m_watched.at(ulSSRC).pSpeaker->m_meter.OnShown({pData, pFormat->ulWidth, *pRegion});
+    CParticipant& speaker = *m_watched.at(ulSSRC).pSpeaker;
+    const PictureBytes picture{pData, pFormat->ulWidth, *pRegion};
+    if (speaker.m_pReference == this)
+        speaker.m_meter.OnReference(picture);
+    else
+        speaker.m_meter.OnShown(picture);
     return kOk;
 }

@@ -19,6 +19,8 @@ public:
 
     // Before either has started. A participant has one watcher; a conference server would fan its packets out.
     void Watch(CParticipant& speaker);
+    // As a viewer who loses nothing, by whom the speaker's meter judges what its watcher is shown. Not for a host.
+    void Check(CParticipant& speaker);
     // A participant's picture, its own for the preview, in a renderer or in a tile of a wall.
     void Show(const CParticipant& speaker, vantu::IVideoInput* hRenderer);
     // Disconnects every picture from its renderer: before the renderers, or the wall of their tiles, are destroyed.
@@ -32,6 +34,8 @@ public:
     vantu::VideoEngine& Engine() const { return *m_pEngine; }
     // Of the stream that this participant sends.
     Measurements Measure() const;
+    // Once the last pictures have come.
+    void Conclude() { m_meter.Conclude(); }
 
 private:
     struct Watched
@@ -42,6 +46,7 @@ private:
     };
 
     vantu::VideoFormat ChooseFormat(vantu::IVideoCapDevice* hDevice, vantu::VideoSize wanted) const;
+    void Receive(CParticipant& speaker);
     void CreateSender(vantu::VideoSize size);
 
     using KvResult = vantu::KvResult;
@@ -74,5 +79,6 @@ private:
     vantu::IVideoInput* m_hPreview = nullptr;
     std::map<uint32_t, Watched> m_watched; // By SSRC.
     CParticipant* m_pWatcher = nullptr;
+    CParticipant* m_pReference = nullptr;
     CMeter m_meter;
 };

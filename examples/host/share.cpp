@@ -14,6 +14,113 @@ constexpr uint32_t kSSRC = 1;
 constexpr uint32_t kSharerId = 1;
 constexpr uint32_t kViewerId = 2;
 
+ASEngine* CreateEngine(GVeneer& veneer, ASEngineSink* pSink)
+{
+    ASEngine* pEngine = nullptr;
+    CHECK(veneer.CreateASEngine(pSink, &pEngine));
+    return pEngine;
+}
+
+// Its pictures are shown, and a real host would draw them itself.
+ASRecvHandle OpenDataReceiver(ASRecvChannel& recv)
+{
+    ASRecvHandle hChannel = nullptr;
+    CHECK(recv.CreateRecvChannel(kSSRC, 0, false, &hChannel));
+    CHECK(recv.EnableASDataCB(hChannel, true));
+    return hChannel;
+}
+
+ASVideoRecvHandle OpenVideoReceiver(ASVideoRecvChannel& recv)
+{
+    ASVideoRecvHandle hChannel = nullptr;
+    CHECK(recv.CreateRecvChannel(kSSRC, 0, &hChannel));
+    CHECK(recv.EnableASDataCB(hChannel, true));
+    // A real host gives the time of the audio that it is playing. Without any, the first pictures wait two seconds.
+    CHECK(recv.UpdateRefNTPTimestamp(hChannel, NtpNow()));
+    return hChannel;
+}
+
+// A viewer who loses nothing and has no view: what it is shown is what the sharer's stream decodes to, and the meter
+// judges the view's pictures by it. It decrypts and asks for repairs through the view's sink; its reports go nowhere.
+class CReference final : private ASEngineSink
+{
+public:
+    CReference(GVeneer& veneer, bool bAsVideo, CMeter& meter, ASEngineSink& viewer)
+        : m_veneer(veneer), m_meter(meter), m_viewer(viewer)
+    {
+        if (bAsVideo)
+            m_hVideoReceiver = OpenVideoReceiver(m_recvVideo);
+        else
+            m_hDataReceiver = OpenDataReceiver(m_recvData);
+    }
+
+    ~CReference()
+    {
+        m_recvData.DestroyRecvChannel(m_hDataReceiver);
+        m_recvVideo.DestroyRecvChannel(m_hVideoReceiver);
+        m_veneer.DestroyASEngine(m_pEngine);
+    }
+
+    // For the network's thread.
+    void ReceiveRtp(const uint8_t* pPacket, uint32_t ulSize)
+    {
+        if (m_hVideoReceiver)
+            m_recvVideo.ReceiveRTPPacket(m_hVideoReceiver, pPacket, ulSize, timeGetTime());
+        else
+            m_recvData.ReceiveRTPPacket(m_hDataReceiver, pPacket, ulSize, timeGetTime());
+    }
+    void ReceiveRtcp(const uint8_t* pPacket, uint32_t ulSize) { m_pEngine->ReceiveRTCPPacket(pPacket, ulSize); }
+    void ReceiveExtensionData(uint32_t ulType, const uint8_t* pData, uint32_t ulSize)
+    {
+        if (m_hVideoReceiver)
+            m_recvVideo.ReceiveExtensionData(m_hVideoReceiver, ulType, pData, ulSize, 0);
+        else
+            m_recvData.ReceiveExtensionData(m_hDataReceiver, ulType, pData, ulSize, 0);
+    }
+
+private:
+    KvResult OnASRecvDecryptEstimate(uint32_t ulSSRC, uint8_t uMethod, const uint8_t* pData, uint32_t ulLen,
+                                     uint32_t* pulEstimatedLen) override
+    {
+        return m_viewer.OnASRecvDecryptEstimate(ulSSRC, uMethod, pData, ulLen, pulEstimatedLen);
+    }
+    KvResult OnASRecvDecrypt(uint32_t ulSSRC, uint8_t uMethod, const uint8_t* pData, uint32_t ulLen, uint8_t* pOut,
+                             uint32_t* pulOutLen) override
+    {
+        return m_viewer.OnASRecvDecrypt(ulSSRC, uMethod, pData, ulLen, pOut, pulOutLen);
+    }
+    KvResult OnASRecvAskForRecoverSequence(uint32_t ulSSRC, const uint8_t* pInfo, uint32_t ulInfoLen) override
+    {
+        return m_viewer.OnASRecvAskForRecoverSequence(ulSSRC, pInfo, ulInfoLen);
+    }
+    KvResult OnASVideoRecvAskForRecoverSequence(uint32_t ulSSRC, uint8_t uSpatialId, uint16_t usFailed,
+                                                uint16_t usLastGood, bool bLastGoodValid) override
+    {
+        return m_viewer.OnASVideoRecvAskForRecoverSequence(ulSSRC, uSpatialId, usFailed, usLastGood, bLastGoodValid);
+    }
+    KvResult OnASRecvASData(uint32_t, uint32_t, const uint8_t* pData, uint32_t, const ASFormat* pFormat,
+                            const ASRgn* prgnValid, const ASRgn*, uint32_t, const ASSize*, uint32_t) override
+    {
+        m_meter.OnReference({pData, pFormat->ulWidth, *prgnValid});
+        return kOk;
+    }
+    KvResult OnASVideoRecvASData(uint32_t, uint32_t, const uint8_t* pData, uint32_t, const ASFormat* pFormat,
+                                 const ASRgn* prgnValid, const ASRgn*, uint32_t, const ASSize*, uint32_t) override
+    {
+        m_meter.OnReference({pData, pFormat->ulWidth, *prgnValid});
+        return kOk;
+    }
+
+    GVeneer& m_veneer;
+    CMeter& m_meter;
+    ASEngineSink& m_viewer;
+    ASEngine* const m_pEngine = CreateEngine(m_veneer, this);
+    ASRecvChannel& m_recvData = *m_pEngine->GetASRecvChannel();
+    ASVideoRecvChannel& m_recvVideo = *m_pEngine->GetASVideoRecvChannel();
+    ASRecvHandle m_hDataReceiver = nullptr;
+    ASVideoRecvHandle m_hVideoReceiver = nullptr;
+};
+
 // Both engines share this sink: SSRC and handles say who is speaking. Of each pair of handles, one is in use.
 class CShare final : private ASEngineSink
 {
@@ -24,7 +131,6 @@ public:
     Measurements Run();
 
 private:
-    ASEngine* CreateEngine();
     void CreateDataChannels();
     void CreateVideoChannels();
     void CreateView();
@@ -90,7 +196,7 @@ private:
     CNetwork m_network{m_options.dLossPercent, m_options.ulBandwidth};
     CMeter m_meter;
 
-    ASEngine* const m_pSharer = CreateEngine();
+    ASEngine* const m_pSharer = CreateEngine(m_veneer, this);
     ASCapture& m_capture = *m_pSharer->GetASCapture();
     ASSendChannel& m_sendData = *m_pSharer->GetASSendChannel();
     ASVideoSendChannel& m_sendVideo = *m_pSharer->GetASVideoSendChannel();
@@ -98,13 +204,15 @@ private:
     ASSendHandle m_hDataSender = nullptr;
     ASVideoSendHandle m_hVideoSender = nullptr;
 
-    ASEngine* const m_pViewer = CreateEngine();
+    ASEngine* const m_pViewer = CreateEngine(m_veneer, this);
     ASView& m_view = *m_pViewer->GetASView();
     ASRecvChannel& m_recvData = *m_pViewer->GetASRecvChannel();
     ASVideoRecvChannel& m_recvVideo = *m_pViewer->GetASVideoRecvChannel();
     ASViewHandle m_hView = nullptr;
     ASRecvHandle m_hDataReceiver = nullptr;
     ASVideoRecvHandle m_hVideoReceiver = nullptr;
+
+    CReference m_reference{m_veneer, m_options.bAsVideo, m_meter, *this};
 };
 
 CShare::CShare(GVeneer& veneer, const Options& options) : m_veneer(veneer), m_options(options)
@@ -138,13 +246,6 @@ CShare::~CShare()
     m_veneer.DestroyASEngine(m_pViewer);
 }
 
-ASEngine* CShare::CreateEngine()
-{
-    ASEngine* pEngine = nullptr;
-    CHECK(m_veneer.CreateASEngine(this, &pEngine));
-    return pEngine;
-}
-
 void CShare::CreateView()
 {
     CHECK(m_view.CreateView(m_window.right.hWnd, &m_hView));
@@ -163,9 +264,8 @@ void CShare::CreateDataChannels()
     Protect(m_sendData, m_hDataSender);
     CHECK(m_capture.ConnectASSendChannel(m_hCapture, m_hDataSender));
 
-    CHECK(m_recvData.CreateRecvChannel(kSSRC, 0, false, &m_hDataReceiver));
+    m_hDataReceiver = OpenDataReceiver(m_recvData);
     CHECK(m_recvData.ConnectASView(m_hDataReceiver, m_hView));
-    CHECK(m_recvData.EnableASDataCB(m_hDataReceiver, true));
 }
 
 void CShare::CreateVideoChannels()
@@ -175,11 +275,8 @@ void CShare::CreateVideoChannels()
     Protect(m_sendVideo, m_hVideoSender);
     CHECK(m_capture.ConnectASVideoSendChannel(m_hCapture, m_hVideoSender));
 
-    CHECK(m_recvVideo.CreateRecvChannel(kSSRC, 0, &m_hVideoReceiver));
+    m_hVideoReceiver = OpenVideoReceiver(m_recvVideo);
     CHECK(m_recvVideo.ConnectASView(m_hVideoReceiver, m_hView));
-    CHECK(m_recvVideo.EnableASDataCB(m_hVideoReceiver, true));
-    // A real host gives the time of the audio that it is playing. Without any, the first pictures wait two seconds.
-    CHECK(m_recvVideo.UpdateRefNTPTimestamp(m_hVideoReceiver, NtpNow()));
 }
 
 void CShare::ReportNetwork()
@@ -216,6 +313,7 @@ Measurements CShare::Run()
     RunWithProgress(m_window, m_options, eachSecond, &m_network);
     CHECK(m_capture.Stop(m_hCapture));
     m_window.Run(kLastPicturesMs);
+    m_meter.Conclude();
     return Measure();
 }
 
@@ -229,6 +327,8 @@ Measurements CShare::Measure() const
 
 KvResult CShare::SendRtpPacket(uint32_t ulSSRC, const uint8_t* pData, uint32_t ulLen)
 {
+    m_network.SendReliably(
+        {pData, ulLen}, [this](const uint8_t* pPacket, uint32_t ulSize) { m_reference.ReceiveRtp(pPacket, ulSize); });
     m_network.SendLossy(ulSSRC, {pData, ulLen}, [this](const uint8_t* pPacket, uint32_t ulSize) {
         if (m_options.bAsVideo)
             m_recvVideo.ReceiveRTPPacket(m_hVideoReceiver, pPacket, ulSize, timeGetTime());
@@ -242,6 +342,7 @@ KvResult CShare::SendRtcpPacket(uint32_t, const uint8_t* pData, uint32_t ulLen, 
 {
     m_network.SendReliably({pData, ulLen}, [this](const uint8_t* pPacket, uint32_t ulSize) {
         m_pViewer->ReceiveRTCPPacket(pPacket, ulSize);
+        m_reference.ReceiveRtcp(pPacket, ulSize);
     });
     return kOk;
 }
@@ -250,6 +351,7 @@ KvResult CShare::SendRtcpPacket(uint32_t, const uint8_t* pData, uint32_t ulLen, 
 KvResult CShare::OnASSendExtensionData(uint32_t, uint32_t ulType, const uint8_t* pData, uint32_t ulLen)
 {
     m_network.SendReliably({pData, ulLen}, [this, ulType](const uint8_t* pPacket, uint32_t ulSize) {
+        m_reference.ReceiveExtensionData(ulType, pPacket, ulSize);
         if (m_options.bAsVideo)
             m_recvVideo.ReceiveExtensionData(m_hVideoReceiver, ulType, pPacket, ulSize, 0);
         else

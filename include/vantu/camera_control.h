@@ -62,8 +62,8 @@ public:
     virtual KvResult GetCapabilities(bool* pbPan, bool* pbTilt, bool* pbZoom, bool* pbFocus) = 0;
 };
 
-// Stored camera positions, numbered from 0 to the count - 1. Offered by VISCA cameras, and by the controllers of cameras
-// that have them. Calls block until the camera has answered; kFailed for a number past the last.
+// Stored camera positions, numbered from 0 to the count - 1. Offered by VISCA cameras, and by the controllers of
+// cameras that have them. Calls block until the camera has answered; kFailed for a number past the last.
 class IPTZFFeaturePreset : public IKvUnknown
 {
 public:

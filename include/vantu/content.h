@@ -46,8 +46,8 @@ struct H264Capability;
 class GHelper
 {
 public:
-    // Builds the ladder of levels that a sender climbs, from the host's tiers, ordered from the least. pLevels needs room
-    // for kMaxEncodeLevels and pulThresholds for one value per tier: the level that the tier reaches, for
+    // Builds the ladder of levels that a sender climbs, from the host's tiers, ordered from the least. pLevels needs
+    // room for kMaxEncodeLevels and pulThresholds for one value per tier: the level that the tier reaches, for
     // UpdateLevelThresold. bAsVideo is for sharing as video. kFailed for a tier without layers, size or frame rate.
     virtual KvResult CalcEncodeParam(const EncodeTierConfig* pTiers, uint32_t ulTierCount, bool bAsVideo,
                                      uint32_t* pulThresholds, EncodeParam* pLevels, uint32_t* pulLevelCount) = 0;
@@ -113,8 +113,8 @@ public:
     virtual KvResult CreateVideoReshaper(IVideoFrameAllocator* pAllocator, IVideoReshaper** ppReshaper) = 0;
     virtual KvResult CreateVideoEffector(IVideoFrameAllocator* pAllocator, IVideoEffector** ppEffector) = 0;
     virtual KvResult CreateVideoMixer(IVideoFrameAllocator* pAllocator, IVideoMixer** ppMixer) = 0;
-    // The filters below answer the interfaces named in vantu/video_filters.h. This one shows every frame to the callback
-    // and passes it on unchanged.
+    // The filters below answer the interfaces named in vantu/video_filters.h. This one shows every frame to the
+    // callback and passes it on unchanged.
     virtual KvResult CreateVideoDataGrabber(IVideoDataCB_RealTime* pCallback, IKvUnknown** ppGrabber) = 0;
     virtual KvResult CreateVideoBackgroundExtractor(IVideoFrameAllocator* pAllocator,
                                                     IVideoBackgroundExtractor** ppExtractor) = 0;

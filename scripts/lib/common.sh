@@ -59,7 +59,16 @@ wait_for() {
     return $status
 }
 
-check_area() {
-    grep -qxF -- "$1" "$root/scripts/lib/areas.txt" ||
-        die "there is no area $1; the areas are" $(cat "$root/scripts/lib/areas.txt")
+# Sets areas to the area of that name, or to the areas that hold the tests of a folder of that name.
+find_areas() {
+    local folder line
+    if grep -qxF -- "$1" "$root/scripts/lib/areas.txt"; then
+        areas=("$1")
+        return
+    fi
+    while read -r folder line; do
+        [[ $folder == "$1" ]] && read -ra areas <<<"$line" && return
+    done < <(sed 's/#.*//' "$root/scripts/lib/folder-areas.txt")
+    die "there is no area or folder $1; the areas are" $(cat "$root/scripts/lib/areas.txt") \
+        "and the other folders" $(sed 's/#.*//; s/ .*//' "$root/scripts/lib/folder-areas.txt")
 }

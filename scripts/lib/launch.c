@@ -10,7 +10,11 @@
 
 #include <stdio.h>
 
-enum { kTries = 5, kPauseMs = 200 };
+enum
+{
+    kTries = 5,
+    kPauseMs = 200
+};
 
 // The command line less its first word, which names this program.
 static wchar_t* ProgramCommandLine(void)

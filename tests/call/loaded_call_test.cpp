@@ -462,12 +462,8 @@ protected:
             LetGo<IASOutput>(m_shareReceiver, lock);
             OpenShareReceiver();
             break;
-        case 2:
-            Rewire<IVideoOutput>(m_receiver, m_pScreen.Get(), "call");
-            break;
-        case 3:
-            Rewire<IASOutput>(m_shareReceiver, m_pShareScreen.Get(), "share");
-            break;
+        case 2: Rewire<IVideoOutput>(m_receiver, m_pScreen.Get(), "call"); break;
+        case 3: Rewire<IASOutput>(m_shareReceiver, m_pShareScreen.Get(), "share"); break;
         default:
             LetGo<IASOutput>(m_shareParser, lock);
             OpenShareParser();

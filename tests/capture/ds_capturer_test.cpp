@@ -191,13 +191,15 @@ TEST_F(DsCapturerTest, TheGrabberCopiesForARendererWithBuffersOfItsOwn)
     const auto pGrabber = ComQuery<IQuonVideoSampleGrabber>(pGrabberFilter.Get());
     std::vector<GrabbedSampleInfo::Path> paths;
     pGrabber->SetFrameAllocator(pFrames.Get());
-    pGrabber->SetCallback([](const GrabbedSampleInfo* pSample) {
-        static_cast<std::vector<GrabbedSampleInfo::Path>*>(pSample->pContext)->push_back(pSample->path);
-    }, &paths);
+    pGrabber->SetCallback(
+        [](const GrabbedSampleInfo* pSample) {
+            static_cast<std::vector<GrabbedSampleInfo::Path>*>(pSample->pContext)->push_back(pSample->path);
+        },
+        &paths);
     ASSERT_EQ(pGraph->ConnectDirect(PinOf(pCamera.Get(), L"Capture"), PinOf(pGrabberFilter.Get(), L"Input"), nullptr),
               S_OK);
-    ASSERT_EQ(
-        pGraph->ConnectDirect(PinOf(pGrabberFilter.Get(), L"Output"), PinOf(pRenderer.Get(), L"In"), nullptr), S_OK);
+    ASSERT_EQ(pGraph->ConnectDirect(PinOf(pGrabberFilter.Get(), L"Output"), PinOf(pRenderer.Get(), L"In"), nullptr),
+              S_OK);
     const auto pControl = ComQuery<IMediaControl>(pGraph.Get());
     ASSERT_EQ(pControl->Run(), S_OK);
 

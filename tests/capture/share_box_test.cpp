@@ -174,14 +174,13 @@ protected:
             States states;
         } sink;
         IVOPABOXASSource* pOther = nullptr;
-        ASSERT_EQ(reinterpret_cast<CreateVOPABOXASSourceFunction>(m_engine.GetMethod("CreateVOPABOXASSource"))(
-                      &sink, &pOther),
+        ASSERT_EQ(reinterpret_cast<CreateVOPABOXASSourceFunction>(m_engine.GetMethod("CreateVOPABOXASSource"))(&sink,
+                                                                                                               &pOther),
                   0);
         const std::string strPath = ToUtf8(UsbDevicePath(usVendor, usProduct).c_str());
         pOther->StartCapture(strPath.c_str(), static_cast<uint32_t>(strPath.size()));
         EXPECT_EQ(
-            reinterpret_cast<DestroyVOPABOXASSourceFunction>(m_engine.GetMethod("DestroyVOPABOXASSource"))(pOther),
-            0);
+            reinterpret_cast<DestroyVOPABOXASSourceFunction>(m_engine.GetMethod("DestroyVOPABOXASSource"))(pOther), 0);
         EXPECT_EQ(sink.states, States{kCardMissing});
     }
 

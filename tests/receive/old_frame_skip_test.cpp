@@ -18,12 +18,9 @@ TEST(OldFrameSkipTest, HidesOnlyPicturesOlderThanTheThreshold)
         uint32_t ulTimestamp;
         bool bSkipped;
     } cases[] = {
-        {kThreshold - 1, true},
-        {kThreshold, false},
-        {kThreshold + 1, false},
-        {kThreshold - 0x7FFFFFFE, true},
-        {kThreshold - 0x7FFFFFFF, false},
-        {kThreshold - 0x80000000, false},
+        {kThreshold - 1, true},           {kThreshold, false},
+        {kThreshold + 1, false},          {kThreshold - 0x7FFFFFFE, true},
+        {kThreshold - 0x7FFFFFFF, false}, {kThreshold - 0x80000000, false},
         {kThreshold - 0x80000001, false},
     };
     CManualClock clock(0U - 50);

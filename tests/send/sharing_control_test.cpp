@@ -146,7 +146,8 @@ TEST(CursorEncoder, SendsEachNewShapeOnceAndThenPositions)
     ASCursor cursor{7, {1, 2, 8, 3, 4, 1, 1, bits.data(), 2, bits.data(), 1}, {1920, 1080}, {-1, 0x0102}, 0};
     const Bytes position{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 1, 2, 0, 0, 0, 7};
     const Bytes size{0, 0, 0x07, 0x80, 0, 0, 0x04, 0x38};
-    const Bytes shape{0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 8, 0, 0, 0, 3, 0, 0, 0, 4, 1, 1, 0, 0, 0, 2, 0xAA, 0xAA, 0, 0, 0, 1, 0xAA};
+    const Bytes shape{0, 0, 0, 1, 0, 0, 0, 2, 0, 0,    0,    8, 0, 0, 0, 3,   0,
+                      0, 0, 4, 1, 1, 0, 0, 0, 2, 0xAA, 0xAA, 0, 0, 0, 1, 0xAA};
     const auto expectMessage = [&](CCursorEncoder& encoder, std::initializer_list<Bytes> parts) {
         Bytes expected;
         for (const Bytes& part : parts)

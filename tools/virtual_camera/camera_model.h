@@ -76,8 +76,8 @@ struct CameraModel
 {
     // Writes the bytes of picture ulNumber in the given type into picture, keeping its block when it is large enough.
     using Painter = std::function<void(const CMediaType& type, uint32_t ulNumber, std::vector<uint8_t>& picture)>;
-    using Sender = std::function<HRESULT(std::span<const uint8_t> picture, const uint8_t** ppWritten,
-                                         const CMediaType* pNewType)>;
+    using Sender =
+        std::function<HRESULT(std::span<const uint8_t> picture, const uint8_t** ppWritten, const CMediaType* pNewType)>;
 
     std::wstring strName = L"Camera";
     std::optional<std::wstring> strDevicePath = UsbDevicePath(0x1234, 0x5678); // none for a software device

@@ -20,7 +20,7 @@ public:
         MFCreateAttributes(m_pAttributes.Put(), 0);
         m_pAttributes->SetString(MF_DEVSOURCE_ATTRIBUTE_FRIENDLY_NAME, camera.strName.c_str());
         m_pAttributes->SetString(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_SYMBOLIC_LINK,
-                       WithInterfaceClass(camera.strDevicePath.value_or(L""), kVideoCameraClass).c_str());
+                                 WithInterfaceClass(camera.strDevicePath.value_or(L""), kVideoCameraClass).c_str());
     }
 
     STDMETHODIMP ActivateObject(REFIID iid, void** ppObject) override

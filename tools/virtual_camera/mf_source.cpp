@@ -85,7 +85,8 @@ void AddPlainBuffer(IMFSample* pSample, std::span<const uint8_t> bytes)
     pSample->AddBuffer(pBuffer.Get());
 }
 
-// A picture that can only be had as a 2D buffer, with padded rows. It is our own because Wine's cannot copy its rows out.
+// A picture that can only be had as a 2D buffer, with padded rows. It is our own because Wine's cannot copy its rows
+// out.
 class C2DBuffer final : public CComObject<CComRoot, IMFMediaBuffer, IMF2DBuffer>
 {
 public:

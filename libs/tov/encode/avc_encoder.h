@@ -93,7 +93,7 @@ private:
     tovResult Fail();
 
     EncoderPtr m_pEncoder;
-    Shape m_shape; // of m_pEncoder
+    Shape m_shape;                // of m_pEncoder
     std::vector<Parked> m_parked; // the longest parked first
     Settings m_settings;
     CParameterSets m_sets;

@@ -57,8 +57,9 @@ void CPTZFControllor::OnFinalRelease()
 
 KvResult CPTZFControllor::NonDelegatingQueryInterface(const KvIid& iid, void** ppOut)
 {
+    // Without presets, past the list that names their interface.
     if (iid == IPTZFFeaturePreset::kIid && !HasPresets())
-        return CKvUnknown::NonDelegatingQueryInterface(iid, ppOut);
+        return CKvUnknown::NonDelegatingQueryInterface(iid, ppOut); // NOLINT(bugprone-parent-virtual-call)
     return CImplements::NonDelegatingQueryInterface(iid, ppOut);
 }
 

@@ -55,13 +55,16 @@ bool CPTZFControllor_vid_2b93::InitializePTZFParameter()
             m_unit.Site("InitializePTZFParameter").Warning("GetSupportIntelligentZoom failed!");
         m_bIntelligentZoom = bSupported.value_or(false);
     }
-    return CPTZFControllorStandard::InitializePTZFParameter();
+    // Past the presets' own, which would refuse a camera without its unit.
+    return CPTZFControllorStandard::InitializePTZFParameter(); // NOLINT(bugprone-parent-virtual-call)
 }
 
 KvResult CPTZFControllor_vid_2b93::NonDelegatingQueryInterface(const KvIid& iid, void** ppOut)
 {
-    return m_bIntelligentZoom ? CImplements::NonDelegatingQueryInterface(iid, ppOut)
-                              : CPTZFControllor::NonDelegatingQueryInterface(iid, ppOut);
+    // Without the intelligent zoom, past the list that names its interface.
+    if (!m_bIntelligentZoom)
+        return CPTZFControllor::NonDelegatingQueryInterface(iid, ppOut); // NOLINT(bugprone-parent-virtual-call)
+    return CImplements::NonDelegatingQueryInterface(iid, ppOut);
 }
 
 KvResult CPTZFControllor_vid_2b93::SupportIntelligentZoom(bool* pbSupported)

@@ -110,7 +110,8 @@ KvResult CVISCAControl::VideoCameraPTZFSet(uint32_t ulProperty, int32_t lValue)
     case kPTZFFocusRelative:
         return ToResult(
             site.Check(MoveLens("Focus", kFocus, BySign(lValue, kTeleOrFar, kStopLens, kWideOrNear)), "Focus failed!"));
-    default: return CheckProperty(site.szOperation, ulProperty);
+    // The analyzer does not see the site's base initialised by its constructor.
+    default: return CheckProperty(site.szOperation, ulProperty); // NOLINT(clang-analyzer-core.CallAndMessage)
     }
 }
 

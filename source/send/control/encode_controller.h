@@ -59,7 +59,7 @@ public:
     virtual void UpdateNetworkBandwidth(uint32_t ulBandwidth, uint16_t usLoss, Link link);
     void UpdateMaxSpatialNetworkBandwidth(uint32_t ulBandwidth);
     // True when the owner should empty its send switch, which this class never asks for.
-    virtual bool UpdateSwitchFeedback(const SwitchFeedback& feedback, Link link);
+    virtual bool UpdateSwitchFeedback(const SwitchFeedback& report, Link link);
     void BaseFrameDropped(Link link);
     void UpdateFrameQpInfo(std::span<const EncodedLayer> layers);
 

@@ -12,7 +12,8 @@ constexpr uint16_t kMaxIdrDistance = 30000;
 bool CStreamEncoder::RecoveryPoint::Heals(uint16_t usFailId, std::optional<uint16_t> lastSuccessId) const
 {
     const auto isAhead = [](uint16_t a, uint16_t b) { return static_cast<int16_t>(a - b) > 0; };
-    return isAhead(pic_id, usFailId) && (pic_id == pic_ref_id || (lastSuccessId && !isAhead(pic_ref_id, *lastSuccessId)));
+    return isAhead(pic_id, usFailId) &&
+           (pic_id == pic_ref_id || (lastSuccessId && !isAhead(pic_ref_id, *lastSuccessId)));
 }
 
 void CStreamEncoder::ForceIDRFrame()

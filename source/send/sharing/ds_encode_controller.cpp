@@ -239,7 +239,8 @@ void CDShareEncodeController::UpdateLevelTuneStatus(uint32_t uiPassRate)
 
 void CDShareEncodeController::UpdateLayerQosLevel(uint64_t ullSentBitrate)
 {
-    const bool bOvershoots = ullSentBitrate * 100 > m_uiBandwidth * kOvershootPercent && m_uiBandwidth < kNarrowBandwidth;
+    const bool bOvershoots =
+        ullSentBitrate * 100 > m_uiBandwidth * kOvershootPercent && m_uiBandwidth < kNarrowBandwidth;
     const bool bRecovered = ullSentBitrate * 100 < m_uiBandwidth * kRecoveredPercent || m_uiBandwidth > kWideBandwidth;
     if (!(m_uiLayerQosLevel == kQosHigh ? bOvershoots : bRecovered))
         return;
