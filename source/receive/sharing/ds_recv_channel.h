@@ -24,7 +24,7 @@ private:
     std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow)
         VANTU_REQUIRES(m_csPlay) override;
 
-    bool m_bDisableAvSync = true; // under the play lock
+    bool m_bDisableAvSync VANTU_GUARDED_BY(m_csPlay) = true;
 };
 
 } // namespace vantu
