@@ -7,7 +7,8 @@
 namespace vantu {
 
 // The facade's root. It knows the components only through the factory that it is given. Like the facades, it knows
-// the engines that it handed out and has not destroyed, and refuses any other.
+// the engines that it handed out and have not been destroyed, and refuses any other. Each engine is recorded under
+// itself, so that its destructor takes it back however the host reaches it.
 class CVeneer final : public GVeneer
 {
 public:
@@ -39,7 +40,7 @@ private:
     KvResult HandOut(KvResult result, Engine** ppEngine) const
     {
         if (Succeeded(result))
-            CHandleSet::Instance().Issue(*ppEngine, &kHandleKind<Engine>, this);
+            CHandleSet::Instance().Issue(*ppEngine, &kHandleKind<Engine>, *ppEngine);
         return result;
     }
 
@@ -48,7 +49,7 @@ private:
     {
         if (!pEngine)
             return kInvalidArgument;
-        if (!CHandleSet::Instance().Withdraw(pEngine, &kHandleKind<Engine>, this)) {
+        if (!CHandleSet::Instance().Withdraw(pEngine, &kHandleKind<Engine>, pEngine)) {
             TraceSite{this, "CVeneer", szOperation}.Error("invalid handle! handle = 0x%x.", TraceAddress(pEngine));
             return kInvalidArgument;
         }

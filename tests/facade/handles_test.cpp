@@ -372,6 +372,13 @@ TEST_F(HandleTest, TheRootRefusesAnEngineThatItDidNotHandOutOrHasDestroyed)
     }
     // The engines of the fixture are still live, and go in its teardown.
     EXPECT_NE(m_pVideo->GetVideoCapture(), nullptr);
+
+    // A host may also destroy an engine through the destructor of any of its interfaces.
+    ASEngine* pDeleted = Create(&GVeneer::CreateASEngine);
+    delete pDeleted->GetASView();
+    m_log.Clear();
+    EXPECT_EQ(m_veneer.DestroyASEngine(pDeleted), kInvalidArgument);
+    EXPECT_TRUE(m_log.Has(Refusal("CVeneer::DestroyASEngine", pDeleted)));
 }
 
 TEST_F(HandleTest, ADestroyWaitsForTheCallsThatAreInsideAndLetsNoNewOneIn)
