@@ -5,10 +5,13 @@
 // - An operation without a comment is the component's operation of the same name, with the handle in front.
 // - Any thread may call, except that renderers, views and device detection are created and destroyed on a thread that
 //   pumps window messages, as their components say. An operation gives its component operation's result.
-// - A null handle gives kInvalidArgument. A feature that the component behind the handle lacks gives kNotImplemented,
-//   as does every reserved operation.
+// - A null handle gives kInvalidArgument; so does, with an error trace, a handle that the facade did not hand out or
+//   has destroyed. A feature that the component behind the handle lacks gives kNotImplemented, as does every reserved
+//   operation.
 // - A data callback, the beautifier and StopOutput are switched on by the value 1 (true), and off by any other.
-// - Nothing here takes a lock. Do not destroy, connect or switch a handle while another thread does any of these to it.
+// - The only lock here guards the facades' record of their handles. A Destroy refuses later calls on its handle at once
+//   and waits for those that other threads are making, so never destroy a handle from a sink that a call on it raised.
+//   Do not destroy, connect or switch a handle while another thread does any of these to it.
 // - Disconnect a handle before destroying it, and destroy all handles before their engine.
 #pragma once
 
@@ -83,7 +86,8 @@ public:
 class GVeneer
 {
 public:
-    // A sink must outlive its engine. With a null sink, packets and events are dropped.
+    // A sink must outlive its engine. With a null sink, packets and events are dropped. A Destroy refuses, as a facade
+    // does, an engine that was not created here or is destroyed already.
     virtual KvResult CreateVideoEngine(VideoEngineSink* pSink, VideoEngine** ppEngine) = 0;
     virtual KvResult DestroyVideoEngine(VideoEngine* pEngine) = 0;
     virtual KvResult CreateVideoEngine2(VideoEngine2Sink* pSink, VideoEngine2** ppEngine) = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/ref_ptr.h"
+#include "veneer/handle_set.h"
 #include "veneer/steps.h"
 
 #include <new>
@@ -9,34 +10,147 @@
 
 namespace vantu {
 
+// The kind of a handle, by which the handle set tells a send channel's handle from a receive channel's.
+template <class Handle>
+inline constexpr char kHandleKind = 0;
+
+// A handle that its set counts in for as long as one call runs on it (see CHandleSet). Empty for a null handle and for
+// one that was refused.
+template <class Handle>
+class [[nodiscard]] CHeldHandle
+{
+public:
+    CHeldHandle() = default;
+    CHeldHandle(Handle* pHandle, CHandleSet::Entry& entry) : m_pHandle(pHandle), m_pEntry(&entry) {}
+    ~CHeldHandle()
+    {
+        if (m_pEntry)
+            CHandleSet::Instance().Leave(*m_pEntry);
+    }
+    CHeldHandle(const CHeldHandle&) = delete;
+    CHeldHandle& operator=(const CHeldHandle&) = delete;
+
+    Handle* Get() const { return m_pHandle; }
+    Handle* operator->() const { return m_pHandle; }
+    explicit operator bool() const { return m_pHandle != nullptr; }
+
+private:
+    Handle* const m_pHandle = nullptr;
+    CHandleSet::Entry* const m_pEntry = nullptr;
+};
+
 // The base of a facade. Its engine derives from several, which is why no engine overrides a facade's operation: many
 // have the same name in more than one.
+//
+// A facade knows the handles that it handed out and has not destroyed, and refuses any other with kInvalidArgument
+// and a trace on behalf of the operation; a null one it refuses without a trace. Each operation holds its handles
+// from before it first reads anything behind them until it returns. An IVideoInput that an operation connects is no
+// handle: any input that the host holds a reference on will do, a renderer or its own.
 template <class Interface, class SharedData>
 class CFacade : public Interface
 {
 protected:
     CFacade(SharedData& shared, const char* szClass) : m_shared(shared), m_szClass(szClass) {}
+    ~CFacade() override { CHandleSet::Instance().Forget(this); }
 
     TraceSite Site(const char* szOperation) const { return {this, m_szClass, szOperation}; }
 
+    // One of this facade's handles.
+    template <class Handle>
+    CHeldHandle<Handle> Hold(const char* szOperation, Handle* hHandle) const
+    {
+        return HoldIssued(szOperation, hHandle, this);
+    }
+    // The second handle of an operation on two, which a facade of its kind in any engine handed out.
+    template <class Handle>
+    CHeldHandle<Handle> HoldPeer(const char* szOperation, Handle* hHandle) const
+    {
+        return HoldIssued(szOperation, hHandle, nullptr);
+    }
+
     template <class Unit, class... Args>
     KvResult CreateUnit(const char* szOperation, Unit** phUnit, Args... args);
+    template <class Unit>
+    KvResult DestroyUnit(const char* szOperation, Unit* hUnit);
+
+    // For a handle that is a component's own interface: clears it, has `create` fill it, and hands out what it gives.
+    template <class I, class Create>
+    KvResult CreateHandle(const char* szOperation, const char* szCall, I** phOut, Create create)
+    {
+        if (!phOut)
+            return kInvalidArgument;
+        *phOut = nullptr;
+        return HandOut(Traced(Site(szOperation), szCall, create()), phOut);
+    }
+    // A component that a call has given the host with a reference becomes one of this facade's handles.
+    template <class I>
+    KvResult HandOut(KvResult result, I** phOut) const
+    {
+        if (Succeeded(result) && phOut && *phOut)
+            Issue(*phOut);
+        return result;
+    }
+    // Gives up the host's reference.
+    template <class I>
+    KvResult ReleaseHandle(const char* szOperation, I* hComponent)
+    {
+        if (!hComponent || !Withdraw(szOperation, hComponent))
+            return kInvalidArgument;
+        hComponent->Release();
+        return kOk;
+    }
 
     SharedData& m_shared;
 
 private:
+    template <class Handle>
+    static const void* KindOf()
+    {
+        return &kHandleKind<std::remove_cv_t<Handle>>;
+    }
+
+    template <class Handle>
+    CHeldHandle<Handle> HoldIssued(const char* szOperation, Handle* hHandle, const void* pIssuer) const
+    {
+        if (!hHandle)
+            return {};
+        if (CHandleSet::Entry* pEntry = CHandleSet::Instance().Enter(hHandle, KindOf<Handle>(), pIssuer))
+            return {hHandle, *pEntry};
+        Refuse(szOperation, hHandle);
+        return {};
+    }
+
+    template <class Handle>
+    void Issue(Handle* hHandle) const
+    {
+        CHandleSet::Instance().Issue(hHandle, KindOf<Handle>(), this);
+    }
+
+    // False, traced, for a handle that is not live.
+    template <class Handle>
+    bool Withdraw(const char* szOperation, Handle* hHandle) const
+    {
+        if (CHandleSet::Instance().Withdraw(hHandle, KindOf<Handle>(), this))
+            return true;
+        Refuse(szOperation, hHandle);
+        return false;
+    }
+
+    void Refuse(const char* szOperation, const void* hHandle) const
+    {
+        Site(szOperation).Error("invalid handle! handle = 0x%x.", TraceAddress(hHandle));
+    }
+
+    // Uninit lets go of the components while the unit is still whole.
+    template <class Unit>
+    static void Discard(Unit* pUnit)
+    {
+        pUnit->Uninit();
+        delete pUnit;
+    }
+
     const char* const m_szClass;
 };
-
-template <class Unit>
-KvResult DestroyUnit(Unit* pUnit)
-{
-    if (!pUnit)
-        return kInvalidArgument;
-    pUnit->Uninit();
-    delete pUnit;
-    return kOk;
-}
 
 template <class Interface, class SharedData>
 template <class Unit, class... Args>
@@ -53,52 +167,54 @@ KvResult CFacade<Interface, SharedData>::CreateUnit(const char* szOperation, Uni
     }
     if (const KvResult vr = pUnit->Init(args...); Failed(vr)) {
         Site(szOperation).Error("pUnit->Init failed! vr = 0x%x.", vr);
-        DestroyUnit(pUnit);
+        Discard(pUnit);
         return vr;
     }
+    Issue(pUnit);
     *phUnit = pUnit;
     return kOk;
 }
 
-// For a handle that is a component's own interface: clears it, and has `create` fill it.
-template <class I, class Create>
-KvResult CreateHandle(const TraceSite& site, const char* szCall, I** phOut, Create create)
+template <class Interface, class SharedData>
+template <class Unit>
+KvResult CFacade<Interface, SharedData>::DestroyUnit(const char* szOperation, Unit* hUnit)
 {
-    if (!phOut)
+    if (!hUnit || !Withdraw(szOperation, hUnit))
         return kInvalidArgument;
-    *phOut = nullptr;
-    return Traced(site, szCall, create());
-}
-
-inline KvResult ReleaseHandle(IKvUnknown* hComponent)
-{
-    if (!hComponent)
-        return kInvalidArgument;
-    hComponent->Release();
+    Discard(hUnit);
     return kOk;
 }
 
-// Calls an operation of whatever has it: the handle itself (a unit or a component), else the unit's component, else a
-// second interface of the component, whose absence gives kNotImplemented.
-template <class Handle, class Owner, class... Params>
-KvResult Forward(Handle* handle, KvResult (Owner::*operation)(Params...), std::type_identity_t<Params>... args)
+// Calls an operation of whatever has it: the object itself (a unit or a component), else the unit's component, else
+// a second interface of the component, whose absence gives kNotImplemented. For what a unit holds, never for a host's
+// handle, which goes through Forward.
+template <class Object, class Owner, class... Params>
+KvResult CallOn(Object* pObject, KvResult (Owner::*operation)(Params...), std::type_identity_t<Params>... args)
 {
-    if (!handle)
+    if (!pObject)
         return kInvalidArgument;
 
-    if constexpr (std::is_base_of_v<Owner, Handle>) {
-        return (handle->*operation)(args...);
-    } else if constexpr (std::is_base_of_v<IKvUnknown, Handle>) {
-        const RefPtr<Owner> pSecond = Query<Owner>(handle);
+    if constexpr (std::is_base_of_v<Owner, Object>) {
+        return (pObject->*operation)(args...);
+    } else if constexpr (std::is_base_of_v<IKvUnknown, Object>) {
+        const RefPtr<Owner> pSecond = Query<Owner>(pObject);
         return pSecond ? (pSecond.Get()->*operation)(args...) : kNotImplemented;
     } else {
-        return Forward(handle->GetComponent(), operation, args...);
+        return CallOn(pObject->GetComponent(), operation, args...);
     }
+}
+
+// CallOn for the handle of a facade operation: kInvalidArgument for a null or refused one.
+template <class Handle, class Owner, class... Params>
+KvResult Forward(const CHeldHandle<Handle>& handle, KvResult (Owner::*operation)(Params...),
+                 std::type_identity_t<Params>... args)
+{
+    return CallOn(handle.Get(), operation, args...);
 }
 
 // Forward for an operation that takes a second handle, which must not be null either.
 template <class Handle, class Owner, class Peer>
-KvResult Link(Handle* handle, KvResult (Owner::*operation)(Peer*), std::type_identity_t<Peer*> hPeer)
+KvResult Link(const CHeldHandle<Handle>& handle, KvResult (Owner::*operation)(Peer*), std::type_identity_t<Peer*> hPeer)
 {
     return hPeer ? Forward(handle, operation, hPeer) : kInvalidArgument;
 }
@@ -109,18 +225,18 @@ constexpr bool IsOn(uint8_t bSwitch)
     return bSwitch == 1;
 }
 
-// The port that producers connect to; null for a null handle.
+// The port that producers connect to; null for a null or refused handle.
 template <class Unit>
-auto* InputOf(Unit* pUnit)
+auto* InputOf(const CHeldHandle<Unit>& unit)
 {
-    return pUnit ? pUnit->GetInput() : nullptr;
+    return unit ? unit->GetInput() : nullptr;
 }
 
 // An operation that only holds its place in the interface.
-template <class... Pointers>
-KvResult Reserved(const Pointers*... required)
+template <class Handle, class... Pointers>
+KvResult Reserved(const CHeldHandle<Handle>& handle, const Pointers*... required)
 {
-    return (... && required) ? kNotImplemented : kInvalidArgument;
+    return handle && (... && required) ? kNotImplemented : kInvalidArgument;
 }
 
 } // namespace vantu

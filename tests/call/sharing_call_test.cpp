@@ -104,6 +104,30 @@ TEST_F(SharingDataCallTest, TheChromaFlagGivesFullColourPlanes)
     EXPECT_EQ(Last(upsampled).ulQuantisers, 20U * 12);
 }
 
+// The full colour planes are as large as the decoded picture, which is larger than a screen of odd size. A larger
+// screen before it has left its own pixels in that margin.
+TEST_F(SharingDataCallTest, AnUpsampledScreenIsTheSameBytesWhateverCameBefore)
+{
+    const Viewer& upsampled = m_share.Join(kDataRecv, {.bChromaUpsample = true});
+    constexpr VideoSize kLarger{352, 200};
+    std::vector<Picture> screens;
+    for (const uint8_t uBefore : {16, 235}) {
+        m_share.source = {.size = kLarger,
+                          .ulScrollRows = 0,
+                          .astype = atBGR32,
+                          .page = ByteVector(2 * kLarger.ulWidth * kLarger.ulHeight, uBefore)};
+        m_share.Start();
+        m_share.Frames(3);
+        m_share.source = {.size = {319, 181}, .ulScrollRows = 0, .astype = atBGR32};
+        m_share.Start();
+        m_share.Frames(3);
+        screens.push_back(Last(upsampled));
+    }
+    ASSERT_EQ(screens[0].astype, atI444);
+    ASSERT_EQ(screens[0].hash, screens[1].hash);
+    EXPECT_EQ(screens[0].bufferHash, screens[1].bufferHash);
+}
+
 TEST_F(SharingDataCallTest, AStalledViewerShedsLayersAndStillEndsOnTheFinalScreen)
 {
     m_share.source = {.size = {480, 270}, .ulScrollRows = 131};

@@ -50,8 +50,8 @@ protected:
         return model;
     }
 
-    // It lives on through its connections.
-    static RefPtr<IVideoRenderer> CreateRenderer(CVideoHost& host, CTestWindow& window)
+    // The handle lasts as long as the host, and the renderer as long as its connections.
+    static IVideoRenderer* CreateRenderer(CVideoHost& host, CTestWindow& window)
     {
         VideoRenderer& render = *host.engine.GetVideoRenderer();
         IVideoRenderer* hRenderer = nullptr;
@@ -59,15 +59,16 @@ protected:
         if (std::getenv("VANTU_EMULATED")) // Where Direct3D is too slow to keep up.
             render.SetRenderMethod(hRenderer, kRenderMethodGdi);
         window.onPaint = [&render, hRenderer] { render.Update(hRenderer); };
-        host.AtEnd([&window] { window.onPaint = nullptr; });
-        RefPtr pRenderer(hRenderer);
-        EXPECT_OK(render.DestroyRenderer(hRenderer));
-        return pRenderer;
+        host.AtEnd([&window, &render, hRenderer] {
+            window.onPaint = nullptr;
+            EXPECT_OK(render.DestroyRenderer(hRenderer));
+        });
+        return hRenderer;
     }
 
     static void ShowReceived(CVideoHost& host, CTestWindow& window)
     {
-        EXPECT_OK(host.recv.ConnectToRenderer(host.hReceiver, CreateRenderer(host, window).Get()));
+        EXPECT_OK(host.recv.ConnectToRenderer(host.hReceiver, CreateRenderer(host, window)));
     }
 
     CallTest() { m_right.MoveTo({400, 30}); }
@@ -115,7 +116,7 @@ TEST_F(CallTest, EffectsComeAndGoAndTheCameraIsReopenedWhileFramesFlow)
     VideoCapture& capture = m_ann.capture;
     OpenCamera(m_ann);
     const VideoCaptureHandle hCapture = m_ann.hCapture;
-    EXPECT_OK(capture.ConnectCaptureToRenderer(hCapture, CreateRenderer(m_ann, m_left).Get()));
+    EXPECT_OK(capture.ConnectCaptureToRenderer(hCapture, CreateRenderer(m_ann, m_left)));
     ASSERT_OK(capture.StartCapture(hCapture));
 
     const auto set = [&](char cElement, bool bOn) {

@@ -201,8 +201,10 @@ TEST_F(CaptureChainTest, ASerialControllerOutlivesAReopenedCameraWhileTheCameras
     // A camera that hangs upside down, steered through its own controls.
     const auto pDevice = MakeComponent<CFakeDevice>();
     pDevice->ulInverted = 1;
+    IVideoCapDevice* const hDevice = HandOut(m_capture, pDevice);
     VideoCaptureHandle hCapture = nullptr;
-    ASSERT_OK(m_capture.CreateCapture(pDevice.Get(), nullptr, 30, &hCapture));
+    ASSERT_OK(m_capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+    EXPECT_OK(m_capture.DestroyDevice(hDevice));
     ASSERT_OK(m_capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughCamera, nullptr));
     EXPECT_TRUE(m_content.pControllor->bTiltInverted);
     ASSERT_OK(m_capture.RecreateCapture(hCapture, nullptr, 30));
@@ -224,16 +226,18 @@ TEST_F(CaptureChainTest, TheUsbIdStaysInsideItsBuffer)
                  {true, 0, 0, "################"},
                  {false, 14, 0, "################"}};
     const auto pDevice = MakeComponent<CFakeDevice>();
+    IVideoCapDevice* const hDevice = HandOut(m_capture, pDevice);
     for (const auto& [bUsb, ulRoom, ulLen, text] : cases) {
         std::string strBuffer(text.size(), '#');
         uint32_t ulInOut = ulRoom;
         pDevice->bUsb = bUsb;
-        EXPECT_OK(m_capture.GetDeviceUsbIdString(pDevice.Get(), nullptr, &ulInOut));
+        EXPECT_OK(m_capture.GetDeviceUsbIdString(hDevice, nullptr, &ulInOut));
         ulInOut = ulRoom;
-        EXPECT_OK(m_capture.GetDeviceUsbIdString(pDevice.Get(), &strBuffer[1], &ulInOut));
+        EXPECT_OK(m_capture.GetDeviceUsbIdString(hDevice, &strBuffer[1], &ulInOut));
         EXPECT_EQ(strBuffer, text);
         EXPECT_EQ(ulInOut, ulLen);
     }
+    EXPECT_OK(m_capture.DestroyDevice(hDevice));
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(CreationTest, VideoHandlesAndElementsReportEachFailure)
 {
     CVideoHost host(m_veneer, 1);
     VideoCapture& capture = host.capture;
-    const auto pDevice = MakeComponent<CFakeDevice>();
+    IVideoCapDevice* const hCamera = HandOut(capture, MakeComponent<CFakeDevice>());
     ExpectNoHandle<VideoRecvHandle>(
         "CVeneer_VideoRecvChannel", "CreateRecvChannel",
         {"CreateVideoTee", "CreateVideoDirectionalCubicConverter", "CreateVideoCoordinator", "CreateVideoTee"},
@@ -121,11 +121,12 @@ TEST_F(CreationTest, VideoHandlesAndElementsReportEachFailure)
     const std::string strUnit = "CVeneer_VideoCapture_Unit::";
     for (size_t i = 0; const auto& [szTrace, expected] : captureSteps) {
         m_content.nCreationsLeft = i++;
-        EXPECT_EQ(capture.CreateCapture(pDevice.Get(), nullptr, 30, &host.hCapture), expected);
+        EXPECT_EQ(capture.CreateCapture(hCamera, nullptr, 30, &host.hCapture), expected);
         EXPECT_TRUE(m_log.Has(strUnit + szTrace)) << szTrace;
     }
 
-    host.OpenCamera(pDevice.Get());
+    host.OpenCamera(hCamera);
+    EXPECT_OK(capture.DestroyDevice(hCamera));
     host.Watch(host);
     EXPECT_OK(host.recv.EnableVideoDataCB(host.hReceiver, false));
     ExpectRefusals(strUnit + "BackgroundExtract_Add", {"CreateVideoBackgroundExtractor"},

@@ -35,16 +35,48 @@ public:
     uint32_t ulInverted = 0;
 };
 
+// Lists the cameras that the test puts in it.
+class CFakeDeviceMaker final : public CComponent<IVideoCapDeviceMaker>
+{
+public:
+    explicit CFakeDeviceMaker(std::vector<RefPtr<IVideoCapDevice>> cameras) : m_cameras(std::move(cameras)) {}
+
+    KvResult GetDevice(uint32_t ulIndex, IVideoCapDevice** ppDevice) override
+    {
+        if (ulIndex >= m_cameras.size())
+            return kFailed;
+        *ppDevice = RefPtr(m_cameras[ulIndex]).Detach();
+        return kOk;
+    }
+    KvResult GetDeviceNumber(uint32_t* pulCount) override
+    {
+        *pulCount = static_cast<uint32_t>(m_cameras.size());
+        return kOk;
+    }
+
+private:
+    const std::vector<RefPtr<IVideoCapDevice>> m_cameras;
+};
+
 // Delivers what the test gives it.
 class CFakeCapturer final : public CComponent<COutputPort<IVideoCapturer, CVideoOutput>>
 {
 public:
-    KvResult Start() override { return kOk; }
+    KvResult Start() override
+    {
+        if (onStart)
+            onStart();
+        ++ulStarts;
+        return kOk;
+    }
     KvResult Stop() override { return kOk; }
     KvResult GetOutputVideoFormat(VideoFormat*, float*) override { return kFailed; }
     KvResult GetCurrentCapDevice(IVideoCapDevice**) override { return kFailed; }
 
     void Deliver(const RefPtr<IVideoFrame>& pFrame) { m_output.DoDeliverVideo(pFrame.Get(), NowMs(), nullptr); }
+
+    std::function<void()> onStart; // Runs inside Start.
+    uint32_t ulStarts = 0;         // Counted after onStart, so that a capturer freed meanwhile is noticed.
 };
 
 // Refuses every motion, and says whether it was told to invert the tilt.
@@ -71,6 +103,8 @@ public:
 
     // The creation after that many more is refused.
     std::optional<size_t> nCreationsLeft;
+    // What each device maker lists.
+    std::vector<RefPtr<IVideoCapDevice>> cameras;
 
     // The last of each that was made, or given to a factory. None is a reference.
     CFakeCapturer* pCapturer = nullptr;
@@ -101,7 +135,7 @@ public:
     REAL(CreateVideoBackgroundExtractor, (IVideoFrameAllocator* p, IVideoBackgroundExtractor** pp), (p, pp))
     REAL(CreateVideoMixer, (IVideoFrameAllocator* p, IVideoMixer** pp), (p, pp))
     REAL(CreateHBLoginSource, (IVideoFrameAllocator* p, IHBLoginSource** pp), (p, pp))
-    REAL(CreateVideoCapDeviceMaker, (IVideoCapDeviceMaker** pp), (pp))
+    SCRIPTED(CreateVideoCapDeviceMaker, (IVideoCapDeviceMaker** pp), (*pp = MakeComponent<CFakeDeviceMaker>(cameras).Detach(), kOk))
     REAL(CreateVideoCapDevicesNotifier, (IVideoCapDeviceNotificationObserver* p, IKvUnknown** pp), (p, pp))
     REAL(CreateASTee, (IKvUnknown** pp), (pp))
     REAL(CreateASCoordinator, (IKvUnknown** pp), (pp))
@@ -150,6 +184,16 @@ class ScriptedFacadeTest : public testing::Test
 protected:
     ~ScriptedFacadeTest() override { EXPECT_EQ(m_log.Leaks(), ""); }
 
+    // A camera that the test made, as the facade hands it to a host, who destroys it.
+    IVideoCapDevice* HandOut(VideoCapture& capture, const RefPtr<IVideoCapDevice>& pCamera)
+    {
+        m_content.cameras = {pCamera};
+        IVideoCapDevice* hDevice = nullptr;
+        EXPECT_OK(capture.CreateDevice(nullptr, 0, &hDevice));
+        m_content.cameras.clear();
+        return hDevice;
+    }
+
     CTraceLog m_log;
     CScriptedContent m_content;
     CVeneer m_veneer{m_content};
@@ -159,7 +203,12 @@ protected:
 class ScriptedCameraTest : public ScriptedFacadeTest
 {
 protected:
-    ScriptedCameraTest() { m_host.OpenCamera(MakeComponent<CFakeDevice>().Get()); }
+    ScriptedCameraTest()
+    {
+        IVideoCapDevice* const hDevice = HandOut(m_host.capture, MakeComponent<CFakeDevice>());
+        m_host.OpenCamera(hDevice);
+        EXPECT_OK(m_host.capture.DestroyDevice(hDevice));
+    }
 
     CVideoHost m_host{m_veneer, 1};
     VideoCapture& m_capture = m_host.capture;

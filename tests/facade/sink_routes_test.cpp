@@ -123,7 +123,9 @@ TEST_F(SinkRoutesTest, ARoboticStandsStatusWouldArriveInverted)
     VideoCaptureHandle hCapture = nullptr;
     ASSERT_OK(m_veneer.CreateVideoEngine(sink.AsSink(), &pEngine));
     VideoCapture& capture = *pEngine->GetVideoCapture();
-    ASSERT_OK(capture.CreateCapture(MakeComponent<CFakeDevice>().Get(), nullptr, 30, &hCapture));
+    IVideoCapDevice* const hDevice = HandOut(capture, MakeComponent<CFakeDevice>());
+    ASSERT_OK(capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+    EXPECT_OK(capture.DestroyDevice(hDevice));
     EXPECT_EQ(capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughRoboticStand, nullptr), kFailed);
     EXPECT_TRUE(m_log.Has("InitVideoCameraPTZF() m_pContent->CreateKUBIControl failed! sr = 0x80000004."));
 

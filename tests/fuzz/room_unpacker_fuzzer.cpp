@@ -1,5 +1,6 @@
 // A run of packets, through both room-system depacketisers with both payload formats. Each packet is a byte of marker
-// and time stamp, a signed step of the sequence number, a length and the payload.
+// and time stamp, a signed step of the sequence number, a length and the payload. An empty one also stands for a packet
+// of another payload type.
 #include "fuzz/discarding_trace.h"
 #include "receive/room/video_unpacker2.h"
 #include "vantu/session.h"
@@ -30,6 +31,8 @@ void Unpack(std::span<const uint8_t> input, uint32_t ulType)
         CRtpPacketHelper::Build(header, {}, payload, packet);
         CSimpleBufferPool pool; // a new one, so that no buffer is larger than asked for and hides an overrun
         unpacker.FeedRtpPacket(pool.AllocCopy(packet));
+        if (payload.empty())
+            unpacker.NoteForeignPacket(header.seq);
         nFed += payload.size();
         for (const UnpackedFrame& frame : unpacker.Produce(pool)) {
             if ((nProduced += frame.Size()) > nFed || (!frame.bIntegrated && !frame.units.empty()))

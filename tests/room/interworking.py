@@ -118,14 +118,21 @@ class Call(contextlib.ExitStack):
         check(size_of("player.log") == 0, pathlib.Path("player.log").read_text())
         return pictures_of("played.yuv")[:30]
 
-    def receive_from(self, sender, codec, clip):
-        """The host's pictures must be the clip's own, every one and bit for bit."""
+    def receive_from(self, sender, codec, clip, waiting=0, picture_size=None):
+        """The host's pictures must be the clip's own, every one and bit for bit, but for so many last ones that wait
+        for a picture after them."""
         run(f"{FFMPEG} -i {clip} -fps_mode passthrough expected.yuv")
         self.start_host(f"--listen {self.port} --codec {codec} --dump shown.yuv")
         self.wait_until(lambda: "listening" in pathlib.Path("host.log").read_text(), "the host listened")
         self.start(sender, stdout=subprocess.DEVNULL)
-        self.wait_until(lambda: size_of("shown.yuv") >= size_of("expected.yuv"), "the host had every picture")
-        check(pathlib.Path("shown.yuv").read_bytes() == pathlib.Path("expected.yuv").read_bytes(), "the pictures differ")
+        expected = pathlib.Path("expected.yuv").read_bytes()
+        shown_at_least = len(expected) - waiting * (picture_size or 0)
+        self.wait_until(lambda: size_of("shown.yuv") >= shown_at_least, "the host had every picture")
+        shown = pathlib.Path("shown.yuv").read_bytes()
+        if waiting:
+            shown = shown[:min(len(expected), len(shown) - len(shown) % picture_size)]
+            expected = expected[:len(shown)]
+        check(shown == expected, "the pictures differ")
 
 
 def ffmpeg_player(port):
@@ -208,6 +215,13 @@ def h263_from_ffmpeg(call):
 
 def h263_from_gstreamer(call):
     call.receive_from(gstreamer_h263_sender(call.port), "h263", h263_clip())
+
+
+def h263_from_gstreamer_with_error_correction(call):
+    """Its FEC packets of RFC 5109 take numbers of the sequence and have their own payload type: they are no loss. A
+    picture after one waits for the next two, so the last two never show."""
+    sender = gstreamer_h263_sender(call.port).replace(" ! udpsink", " ! rtpulpfecenc pt=100 percentage=100 ! udpsink")
+    call.receive_from(sender, "h263", h263_clip(), waiting=2, picture_size=H263_SIZES["cif"])
 
 
 def h263_from_ffmpeg_through_loss(call):

@@ -145,14 +145,22 @@ TEST_P(UnpackerTest, JoinsH263BitsWithoutGaps)
     EXPECT_TRUE(m_log.Has("invalid MODE B packet."));
 }
 
-// H.264 numbers its pictures, and H.263 does not.
+// H.264 numbers its pictures, and H.263 does not. Numbers that packets of another payload took are no gap.
 TEST_P(UnpackerTest, AGapBeforeAnH263FrameIsALostFrame)
 {
-    Restart(kVideoChannelTypeH263);
-    Begin("00000000 01");
-    Frame({"00000000 02"});
-    EXPECT_EQ(Feed(Frame({"00000000 03"})), "");
-    EXPECT_EQ(Feed(Frame({"00000000 04"})), "lost;03;04;");
+    const std::pair<std::vector<uint16_t>, const char*> kCases[] = {
+        {{}, "lost;03;04;"}, {{0}, "lost;03;04;"}, {{1, 1}, "lost;03;04;"}, {{0, 1}, "03;04;"}, {{1, 0}, "03;04;"},
+    };
+    for (const auto& [foreign, szExpected] : kCases) {
+        Restart(kVideoChannelTypeH263);
+        Begin("00000000 01");
+        const uint16_t usGap = m_source.header.seq;
+        Frame({"00000000 02", "00000000 02"});
+        for (const uint16_t usOffset : foreign)
+            m_pUnpacker->NoteForeignPacket(static_cast<uint16_t>(usGap + usOffset));
+        EXPECT_EQ(Feed(Frame({"00000000 03"})), "");
+        EXPECT_EQ(Feed(Frame({"00000000 04"})), szExpected) << foreign.size();
+    }
 }
 
 TEST_P(UnpackerTest, WaitsForLatePacketsUntilALaterFrameIsWhole)

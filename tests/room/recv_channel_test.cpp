@@ -175,10 +175,12 @@ TEST_F(RoomRecvTest, H263CutOffByteBoundariesEqualsADirectDecode)
     EXPECT_TRUE(Eventually([&] { return m_nRequests == 1; }));
 }
 
+// A packet of another payload type, such as error correction, takes a number of the sequence and is no loss.
 TEST_F(RoomRecvTest, AnH263LossAsksForRecoveryAndShowsNothingUntilTheNextIntraPicture)
 {
     constexpr size_t kDamaged = 2;
     constexpr size_t kIntra = 4;
+    constexpr uint8_t kForeignPayloadType = 100;
     CTestEncoder encoder{H263{}};
     encoder.Configure({Layer(176, 144, 30, 300'000)});
     std::vector<CodedLayer> pictures = EncodeScene(encoder, 176, 144, kIntra);
@@ -190,26 +192,51 @@ TEST_F(RoomRecvTest, AnH263LossAsksForRecoveryAndShowsNothingUntilTheNextIntraPi
         ASSERT_EQ(reference.Decode(picture.stream), Code_Ok);
         legitimate.push_back(reference.Picture().Bytes());
     }
+    const std::vector afterTheLoss{legitimate[0], legitimate[1], legitimate[4], legitimate[5]};
 
-    for (const int nCase : {0, 1, 2, 3}) {
-        const bool bWholePicture = nCase & 2;
-        ASSERT_EQ(Create(kVideoChannelTypeH263, nCase & 1), kOk);
-        for (size_t i = 0; i < pictures.size(); ++i) {
-            Packets packets = m_source.H263(pictures[i].stream, 1003);
-            ASSERT_GE(packets.size(), 3u);
-            if (i == kDamaged)
-                packets.erase(packets.begin() + (bWholePicture ? 0 : 1),
-                              bWholePicture ? packets.end() : packets.begin() + 2);
-            Receive(packets);
+    enum class Damage
+    {
+        kPartOfPicture,
+        kWholePicture,
+        kForeignPacketBefore,
+    };
+    const struct
+    {
+        Damage damage;
+        const std::vector<ByteVector>& shown;
+        int nRequests;
+    } kCases[] = {
+        {Damage::kPartOfPicture, afterTheLoss, 1},
+        {Damage::kWholePicture, afterTheLoss, 1},
+        {Damage::kForeignPacketBefore, legitimate, 0},
+    };
+    for (const bool bNoTimestamp : {false, true}) {
+        for (const auto& [damage, expected, nRequests] : kCases) {
+            SCOPED_TRACE(testing::Message() << "damage " << int(damage) << ", no time stamp " << bNoTimestamp);
+            ASSERT_EQ(Create(kVideoChannelTypeH263, bNoTimestamp), kOk);
+            for (size_t i = 0; i < pictures.size(); ++i) {
+                if (i == kDamaged && damage == Damage::kForeignPacketBefore) {
+                    m_source.header.pt = kForeignPayloadType;
+                    EXPECT_EQ(Receive(m_source.Packet(ByteVector{0x41}, false)), kNothingDone);
+                    m_source.header.pt = kRoomPayloadType;
+                }
+                Packets packets = m_source.H263(pictures[i].stream, 1003);
+                ASSERT_GE(packets.size(), 3u);
+                if (i == kDamaged && damage == Damage::kPartOfPicture)
+                    packets.erase(packets.begin() + 1, packets.begin() + 2);
+                if (i == kDamaged && damage == Damage::kWholePicture)
+                    packets.clear();
+                Receive(packets);
+            }
+            ASSERT_TRUE(m_pShown->WaitFor(expected.size()));
+            std::vector<ByteVector> shown;
+            for (const CFrameCollector::Received& received : m_pShown->Frames()) {
+                const FrameView view = ViewOf(received.pFrame);
+                shown.emplace_back(view.pData, view.pData + view.ulLength);
+            }
+            EXPECT_TRUE(shown == expected);
+            EXPECT_EQ(m_nRequests, nRequests);
         }
-        ASSERT_TRUE(m_pShown->WaitFor(4)) << nCase;
-        std::vector<ByteVector> shown;
-        for (const CFrameCollector::Received& received : m_pShown->Frames()) {
-            const FrameView view = ViewOf(received.pFrame);
-            shown.emplace_back(view.pData, view.pData + view.ulLength);
-        }
-        EXPECT_TRUE(shown == (std::vector{legitimate[0], legitimate[1], legitimate[4], legitimate[5]})) << nCase;
-        EXPECT_EQ(m_nRequests, 1) << nCase;
     }
 }
 

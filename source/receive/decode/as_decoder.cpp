@@ -1,6 +1,28 @@
 #include "receive/decode/as_decoder.h"
 
+#include <algorithm>
+
 namespace vantu {
+
+namespace {
+
+// The upsampler writes the valid region alone, but the whole planes are handed on.
+void ZeroOutside(const PictureView& picture, const VideoRegion& region)
+{
+    for (size_t plane = 0; plane < picture.planes.size(); ++plane) {
+        for (uint32_t y = 0; y < picture.ulHeight; ++y) {
+            uint8_t* const pRow = picture.Row(plane, y);
+            if (y < region.ulY || y - region.ulY >= region.ulHeight) {
+                std::fill_n(pRow, picture.ulWidth, uint8_t{0});
+                continue;
+            }
+            std::fill_n(pRow, region.ulX, uint8_t{0});
+            std::fill(pRow + region.ulX + region.ulWidth, pRow + picture.ulWidth, uint8_t{0});
+        }
+    }
+}
+
+} // namespace
 
 bool CASDecoder::Init(uint32_t ulVariant, bool bChromaUpsample, DecoderErrorSink sink)
 {
@@ -69,6 +91,7 @@ void CASDecoder::UpsampleChroma(DecodedPicture& picture)
         return;
     }
 
+    ZeroOutside(PictureView::Contiguous(ColorSpace::kI444, m_memI444.Data(), ulWidth, ulHeight), picture.rgnValid);
     m_trace.Info("DecodeFrame() I420 -> I444 successed");
     picture.format.astype = atI444;
     picture.pixels = {m_memI444.Data(), ulSize};

@@ -108,6 +108,10 @@ KvResult CVideoRecvChannel2::ReceiveRTPPacket(const uint8_t* pData, uint32_t ulL
     if (packet->pt != m_settings.uPayloadType) {
         site.Warning("unknown pt.this channel's pt = %d,received packet's pt = %d.", m_settings.uPayloadType,
                      packet->pt);
+        // Such as the error correction of RFC 5109, which takes numbers of the same sequence.
+        const CAutoLock lock(m_csRtp);
+        if (m_foreignSeqs.size() < IVideoUnpacker2::kMaxForeignPackets)
+            m_foreignSeqs.push_back(packet->seq);
         return kNothingDone;
     }
 
@@ -171,8 +175,9 @@ void CVideoRecvChannel2::RequestRecovering()
 
 void CVideoRecvChannel2::Thread_Parsing()
 {
-    for (std::vector<QueuedPacket> packets; !(packets = TakePackets()).empty();) {
-        std::vector<UnpackedFrame> frames = ProcessRtpPacket(std::move(packets));
+    std::vector<uint16_t> foreignSeqs;
+    for (std::vector<QueuedPacket> packets; !(packets = TakePackets(foreignSeqs)).empty();) {
+        std::vector<UnpackedFrame> frames = ProcessRtpPacket(std::move(packets), foreignSeqs);
         if (frames.empty())
             continue;
         const PlayBacklog backlog = m_threadDecoding.Push(std::move(frames));
@@ -181,16 +186,20 @@ void CVideoRecvChannel2::Thread_Parsing()
     }
 }
 
-// Waits for packets; none once stopped.
-std::vector<QueuedPacket> CVideoRecvChannel2::TakePackets()
+// Waits for packets; none once stopped. The foreign packets come with them, as they wake no one.
+std::vector<QueuedPacket> CVideoRecvChannel2::TakePackets(std::vector<uint16_t>& foreignSeqs)
 {
     const CAutoLock lock(m_csRtp);
     m_cvRtp.WaitUntil(m_csRtp, [this]() VANTU_REQUIRES(m_csRtp) { return m_bStopParsing || !m_packets.empty(); });
+    foreignSeqs = std::exchange(m_foreignSeqs, {});
     return std::exchange(m_packets, {});
 }
 
-std::vector<UnpackedFrame> CVideoRecvChannel2::ProcessRtpPacket(std::vector<QueuedPacket> packets)
+std::vector<UnpackedFrame> CVideoRecvChannel2::ProcessRtpPacket(std::vector<QueuedPacket> packets,
+                                                                std::span<const uint16_t> foreignSeqs)
 {
+    for (const uint16_t usSeq : foreignSeqs)
+        m_pUnpacker->NoteForeignPacket(usSeq);
     for (QueuedPacket& packet : packets) {
         m_rateLog.UpdateRecvStat(m_settings.ulSSRC, CRecvRateLog::Packet::kMedia, packet.pBuffer->DataLength(),
                                  packet.ulArrivalMs);

@@ -14,6 +14,7 @@
 #include "vantu/room_channels.h"
 
 #include <memory>
+#include <span>
 
 namespace vantu {
 
@@ -61,8 +62,9 @@ private:
 
     // The parsing thread.
     void Thread_Parsing();
-    std::vector<QueuedPacket> TakePackets();
-    std::vector<UnpackedFrame> ProcessRtpPacket(std::vector<QueuedPacket> packets);
+    std::vector<QueuedPacket> TakePackets(std::vector<uint16_t>& foreignSeqs);
+    std::vector<UnpackedFrame> ProcessRtpPacket(std::vector<QueuedPacket> packets,
+                                                std::span<const uint16_t> foreignSeqs);
 
     // The decoding thread.
     void PlayFrame(const UnpackedFrame& frame, PlayBacklog backlog);
@@ -83,9 +85,11 @@ private:
     CCriticalSection m_csRecovery;
     CRateLimit m_recoveryRequests VANTU_GUARDED_BY(m_csRecovery);
 
-    CCriticalSection m_csRtp; // Guards the two after the condition.
+    CCriticalSection m_csRtp; // Guards the three after the condition.
     CConditionVariable m_cvRtp;
     std::vector<QueuedPacket> m_packets VANTU_GUARDED_BY(m_csRtp);
+    // of the packets of another payload type, which are not queued
+    std::vector<uint16_t> m_foreignSeqs VANTU_GUARDED_BY(m_csRtp);
     bool m_bStopParsing VANTU_GUARDED_BY(m_csRtp) = false;
 
     CSimpleThread m_threadParsing;

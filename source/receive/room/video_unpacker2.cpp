@@ -53,6 +53,16 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
         Place({packet, std::move(pRtpBuffer)});
 }
 
+// Numbered pictures show a loss by themselves, so only the others need them.
+void IVideoUnpacker2::NoteForeignPacket(uint16_t usSeq)
+{
+    if (m_pPlugin->NumbersPictures() || m_foreignSeqs.size() >= kMaxForeignPackets ||
+        std::ranges::find(m_foreignSeqs, usSeq) != m_foreignSeqs.end())
+        return;
+    if (!m_nextStart || usSeq == *m_nextStart || IsNewerSequenceNumber(usSeq, *m_nextStart))
+        m_foreignSeqs.push_back(usSeq);
+}
+
 // Searches run from the newest entry, where nearly every packet belongs.
 std::optional<size_t> IVideoUnpacker2::InsertPacket(CRtpFrame& frame, HeldPacket packet)
 {
@@ -101,7 +111,16 @@ IVideoUnpacker2::FrameState IVideoUnpacker2::StateOf(size_t nFrame) const
 // The stream's first frame follows no gap.
 bool IVideoUnpacker2::FollowsUnseenLoss() const
 {
-    return !m_pPlugin->NumbersPictures() && m_nextStart && StateOf(0) == FrameState::kStartUnconfirmed;
+    return !m_pPlugin->NumbersPictures() && m_nextStart && StateOf(0) == FrameState::kStartUnconfirmed &&
+           !ForeignPacketsFill(*m_nextStart, m_frames.front().front().seq);
+}
+
+// Whether every number from usFrom up to usTo, without it, was a foreign packet's.
+bool IVideoUnpacker2::ForeignPacketsFill(uint16_t usFrom, uint16_t usTo) const
+{
+    const auto usGap = static_cast<uint16_t>(usTo - usFrom);
+    const auto inGap = [=](uint16_t usSeq) { return static_cast<uint16_t>(usSeq - usFrom) < usGap; };
+    return static_cast<size_t>(std::ranges::count_if(m_foreignSeqs, inGap)) == usGap;
 }
 
 // Its time stamp is that of the frame after it: the packets that carried its own are gone.
@@ -157,6 +176,7 @@ void IVideoUnpacker2::Finish(std::optional<UnpackedFrame> frame, std::vector<Unp
     }
     m_nextStart = StartAfter(oldest.back());
     m_frames.pop_front();
+    std::erase_if(m_foreignSeqs, [next = *m_nextStart](uint16_t usSeq) { return IsNewerSequenceNumber(next, usSeq); });
 }
 
 bool CVideoUnpacker2::IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const

@@ -20,35 +20,45 @@ public:
     {
         return CreateUnit("CreateSendChannel", phChannel, ulSSRC, uPayloadType, ulType, ulProfile);
     }
-    KvResult DestroySendChannel(Unit* pUnit) override { return DestroyUnit(pUnit); }
-    KvResult DumpToLog(Unit* pUnit, const char* szTag) override { return Forward(pUnit, &IDumpInfo::DumpToLog, szTag); }
+    KvResult DestroySendChannel(Unit* pUnit) override { return DestroyUnit(__func__, pUnit); }
+    KvResult DumpToLog(Unit* pUnit, const char* szTag) override
+    {
+        return Forward(Hold(__func__, pUnit), &IDumpInfo::DumpToLog, szTag);
+    }
     KvResult UpdateNTPTimestamp(Unit* pUnit, uint64_t ullNtpTime) override
     {
-        return Forward(pUnit, &IVideoSendChannel2::UpdateNTPTimestamp, ullNtpTime);
+        return Forward(Hold(__func__, pUnit), &IVideoSendChannel2::UpdateNTPTimestamp, ullNtpTime);
     }
-    KvResult SendIDRFrame(Unit* pUnit) override { return Forward(pUnit, &IVideoSendChannel2::SendIDRFrame); }
+    KvResult SendIDRFrame(Unit* pUnit) override
+    {
+        return Forward(Hold(__func__, pUnit), &IVideoSendChannel2::SendIDRFrame);
+    }
     KvResult SetMaxBitrate(Unit* pUnit, uint32_t ulMaxBitrate) override
     {
-        return Forward(pUnit, &IVideoSendChannel2::SetMaxBitrate, ulMaxBitrate);
+        return Forward(Hold(__func__, pUnit), &IVideoSendChannel2::SetMaxBitrate, ulMaxBitrate);
     }
     KvResult UpdatePerfCtrlInfo(Unit* pUnit, const PerfCtrlInfo* pInfo) override
     {
-        return Forward(pUnit, &IVideoSendChannel2::UpdatePerfCtrlInfo, pInfo);
+        return Forward(Hold(__func__, pUnit), &IVideoSendChannel2::UpdatePerfCtrlInfo, pInfo);
     }
     KvResult SetCapabilityParameter(Unit* pUnit, const H264Capability* pCapability, bool b239) override
     {
-        return Forward(pUnit, &Unit::SetCapabilityParameter, pCapability, b239);
+        return Forward(Hold(__func__, pUnit), &Unit::SetCapabilityParameter, pCapability, b239);
     }
     KvResult AddPicture(Unit* pUnit, uint32_t ulId, const uint8_t* pPicData, uint32_t ulWidth, uint32_t ulHeight,
                         float fLeft, float fTop, float fRight, float fBottom) override
     {
-        return Forward(pUnit, &Unit::AddPicture, ulId, {pPicData, ulWidth, ulHeight, fLeft, fTop, fRight, fBottom});
+        return Forward(Hold(__func__, pUnit), &Unit::AddPicture, ulId,
+                       {pPicData, ulWidth, ulHeight, fLeft, fTop, fRight, fBottom});
     }
-    KvResult DelPicture(Unit* pUnit, uint32_t ulId) override { return Forward(pUnit, &Unit::DelPicture, ulId); }
+    KvResult DelPicture(Unit* pUnit, uint32_t ulId) override
+    {
+        return Forward(Hold(__func__, pUnit), &Unit::DelPicture, ulId);
+    }
     KvResult InsertOneFrame(Unit* pUnit, const uint8_t* pPicture, uint32_t ulWidth, uint32_t ulHeight,
                             bool bSharingContent) override
     {
-        return Forward(pUnit, &Unit::InsertOneFrame, pPicture, {ulWidth, ulHeight}, bSharingContent);
+        return Forward(Hold(__func__, pUnit), &Unit::InsertOneFrame, pPicture, {ulWidth, ulHeight}, bSharingContent);
     }
 };
 
@@ -65,27 +75,30 @@ public:
     {
         return CreateUnit("CreateRecvChannel", phChannel, ulSSRC, uPayloadType, bNoTimestamp, ulType, ulMode);
     }
-    KvResult DestroyRecvChannel(Unit* pUnit) override { return DestroyUnit(pUnit); }
-    KvResult DumpToLog(Unit* pUnit, const char* szTag) override { return Forward(pUnit, &IDumpInfo::DumpToLog, szTag); }
+    KvResult DestroyRecvChannel(Unit* pUnit) override { return DestroyUnit(__func__, pUnit); }
+    KvResult DumpToLog(Unit* pUnit, const char* szTag) override
+    {
+        return Forward(Hold(__func__, pUnit), &IDumpInfo::DumpToLog, szTag);
+    }
     KvResult ReceiveRTPPacket(Unit* pUnit, const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs) override
     {
-        return Forward(pUnit, &IVideoRecvChannel2::ReceiveRTPPacket, pData, ulLen, ulArrivalMs);
+        return Forward(Hold(__func__, pUnit), &IVideoRecvChannel2::ReceiveRTPPacket, pData, ulLen, ulArrivalMs);
     }
     KvResult UpdateRefNTPTimestamp(Unit* pUnit, uint64_t ullNTPTimestamp) override
     {
-        return Forward(pUnit, &IVideoRecvChannel2::UpdateRefNTPTimestamp, ullNTPTimestamp);
+        return Forward(Hold(__func__, pUnit), &IVideoRecvChannel2::UpdateRefNTPTimestamp, ullNTPTimestamp);
     }
     KvResult EnableVideoDataCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableVideoDataCB, IsOn(bEnable));
+        return Forward(Hold(__func__, pUnit), &Unit::EnableVideoDataCB, IsOn(bEnable));
     }
     KvResult ConnectToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Link(pUnit, &Unit::ConnectInput, InputOf(hSender));
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(HoldPeer(__func__, hSender)));
     }
     KvResult DisconnectFromSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Link(pUnit, &Unit::DisconnectInput, InputOf(hSender));
+        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(HoldPeer(__func__, hSender)));
     }
 };
 
@@ -111,7 +124,7 @@ public:
 
 KvResult CVeneer::CreateVideoEngine2(VideoEngine2Sink* pSink, VideoEngine2** ppEngine)
 {
-    return CreateEngine<CVeneer_VideoEngine2>(pSink, m_content, ppEngine);
+    return HandOut(CreateEngine<CVeneer_VideoEngine2>(pSink, m_content, ppEngine), ppEngine);
 }
 
 } // namespace vantu

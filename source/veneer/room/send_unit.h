@@ -51,11 +51,12 @@ private:
 // Connects a source of camera-like video. The limits change only once it is connected: a refused source must not
 // shrink a share that is running.
 template <class Source, class Connect>
-KvResult ConnectCameraSource(Source* hSource, Connect connect, VideoSend2Handle hSender)
+KvResult ConnectCameraSource(const CHeldHandle<Source>& source, Connect connect,
+                             const CHeldHandle<CVeneer_VideoSendChannel2_Unit>& sender)
 {
-    const KvResult result = Link(hSource, connect, InputOf(hSender));
+    const KvResult result = Link(source, connect, InputOf(sender));
     if (Succeeded(result))
-        hSender->ApplyCameraSizeLimit();
+        sender->ApplyCameraSizeLimit();
     return result;
 }
 

@@ -16,23 +16,24 @@ public:
 
     KvResult NewAttendeeKeyPictureRequest(ASSendHandle hChannel, uint8_t uSpatialId, uint16_t usUsedIPicId) override
     {
-        return Forward(hChannel, &IASSendChannel::NewAttendeeKeyPictureRequest, uSpatialId, usUsedIPicId);
+        return Forward(Hold(__func__, hChannel), &IASSendChannel::NewAttendeeKeyPictureRequest, uSpatialId,
+                       usUsedIPicId);
     }
     KvResult UpdateNetworkBandwidth(ASSendHandle hChannel, uint32_t ulBandwidth, uint16_t usLoss) override
     {
-        return Forward(hChannel, &IASSendChannel::UpdateNetworkBandwidth, ulBandwidth, usLoss);
+        return Forward(Hold(__func__, hChannel), &IASSendChannel::UpdateNetworkBandwidth, ulBandwidth, usLoss);
     }
     KvResult UpdateSubscriptionInfo(ASSendHandle hChannel, const uint32_t* pulSubNum) override
     {
-        return Forward(hChannel, &IASSendChannel::UpdateSubscriptionInfo, pulSubNum);
+        return Forward(Hold(__func__, hChannel), &IASSendChannel::UpdateSubscriptionInfo, pulSubNum);
     }
     KvResult EnableOneAttendeeRecordFlag(ASSendHandle hChannel, bool bEnable) override
     {
-        return Forward(hChannel, &IASSendChannel::EnableOneAttendeeRecordFlag, bEnable);
+        return Forward(Hold(__func__, hChannel), &IASSendChannel::EnableOneAttendeeRecordFlag, bEnable);
     }
     KvResult EnableCMRFlag(ASSendHandle hChannel, bool bEnable) override
     {
-        return Forward(hChannel, &IASSendChannel::EnableCMRFlag, bEnable);
+        return Forward(Hold(__func__, hChannel), &IASSendChannel::EnableCMRFlag, bEnable);
     }
 };
 
@@ -46,20 +47,20 @@ public:
     KvResult RecoverSequenceEx(ASVideoSendHandle hChannel, uint8_t uSpatialId, uint16_t usFailLayerId,
                                uint16_t usLastSuccessLayerId, bool bLastSuccessValid) override
     {
-        return Forward(hChannel, &IASVideoSendChannel::RecoverSequenceEx, uSpatialId, usFailLayerId,
+        return Forward(Hold(__func__, hChannel), &IASVideoSendChannel::RecoverSequenceEx, uSpatialId, usFailLayerId,
                        usLastSuccessLayerId, bLastSuccessValid);
     }
     KvResult UpdateSubscriptionInfo(ASVideoSendHandle hChannel, const uint32_t* pulSubNum) override
     {
-        return Forward(hChannel, &IASVideoSendChannel::UpdateSubscriptionInfo, pulSubNum);
+        return Forward(Hold(__func__, hChannel), &IASVideoSendChannel::UpdateSubscriptionInfo, pulSubNum);
     }
     KvResult EnableOneAttendeeRecordFlag(ASVideoSendHandle hChannel, bool bEnable) override
     {
-        return Forward(hChannel, &IASVideoSendChannel::EnableOneAttendeeRecordFlag, bEnable);
+        return Forward(Hold(__func__, hChannel), &IASVideoSendChannel::EnableOneAttendeeRecordFlag, bEnable);
     }
     KvResult UpdateMaxSpatialNetworkBandwidth(ASVideoSendHandle hChannel, uint32_t ulBandwidth) override
     {
-        return Forward(hChannel, &IASVideoSendChannel::UpdateMaxSpatialNetworkBandwidth, ulBandwidth);
+        return Forward(Hold(__func__, hChannel), &IASVideoSendChannel::UpdateMaxSpatialNetworkBandwidth, ulBandwidth);
     }
 };
 
@@ -74,59 +75,63 @@ public:
     KvResult ReceiveExtensionData(Unit* pUnit, uint32_t ulType, const uint8_t* pData, uint32_t ulLen,
                                   uint32_t ulReserved) override
     {
-        return Forward(pUnit, &Channel::ReceiveExtensionData, ulType, pData, ulLen, ulReserved);
+        return Forward(this->Hold(__func__, pUnit), &Channel::ReceiveExtensionData, ulType, pData, ulLen, ulReserved);
     }
     KvResult EnableASDataCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableASDataCB, IsOn(bEnable));
+        return Forward(this->Hold(__func__, pUnit), &Unit::EnableASDataCB, IsOn(bEnable));
     }
     KvResult EnableASData2PaneClientLiteCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableASData2PaneClientLiteCB, IsOn(bEnable));
+        return Forward(this->Hold(__func__, pUnit), &Unit::EnableASData2PaneClientLiteCB, IsOn(bEnable));
     }
     KvResult PauseASData2PaneClientLiteCB(Unit* pUnit) override
     {
-        return Forward(pUnit, &Unit::PauseASData2PaneClientLiteCB);
+        return Forward(this->Hold(__func__, pUnit), &Unit::PauseASData2PaneClientLiteCB);
     }
     KvResult ResumeASData2PaneClientLiteCB(Unit* pUnit) override
     {
-        return Forward(pUnit, &Unit::ResumeASData2PaneClientLiteCB);
+        return Forward(this->Hold(__func__, pUnit), &Unit::ResumeASData2PaneClientLiteCB);
     }
 
     KvResult ConnectASView(Unit* pUnit, ASViewHandle hView) override
     {
-        return Link(pUnit, &Unit::ConnectInput, InputOf(hView));
+        return Link(this->Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(this->HoldPeer(__func__, hView)));
     }
     KvResult ConnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {
-        return Link(pUnit, &Unit::ConnectInput, InputOf(hSender));
+        return Link(this->Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(this->HoldPeer(__func__, hSender)));
     }
     KvResult DisconnectASView(Unit* pUnit, ASViewHandle hView) override
     {
-        return Link(pUnit, &Unit::DisconnectInput, InputOf(hView));
+        return Link(this->Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(this->HoldPeer(__func__, hView)));
     }
     KvResult DisconnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {
-        return Link(pUnit, &Unit::DisconnectInput, InputOf(hSender));
+        return Link(this->Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(this->HoldPeer(__func__, hSender)));
     }
 
     KvResult ConnectVideoSendChannel2(Unit* pUnit, VideoSend2Handle pSchl) override
     {
-        if (!pUnit || !pSchl)
+        const auto unit = this->Hold(__func__, pUnit);
+        const auto sender = this->HoldPeer(__func__, pSchl);
+        if (!unit || !sender)
             return kInvalidArgument;
-        if (CSteps step(this->Site("Connect")); !step("pSchl->InstallASInput", pSchl->InstallASInput()))
+        if (CSteps step(this->Site("Connect")); !step("pSchl->InstallASInput", sender->InstallASInput()))
             return step.Result();
-        pSchl->ApplySharingSizeLimit();
-        return pUnit->ConnectInput(pSchl->GetASInput());
+        sender->ApplySharingSizeLimit();
+        return unit->ConnectInput(sender->GetASInput());
     }
 
     KvResult DisconnectVideoSendChannel2(Unit* pUnit, VideoSend2Handle pSchl) override
     {
-        if (!pUnit || !pSchl)
+        const auto unit = this->Hold(__func__, pUnit);
+        const auto sender = this->HoldPeer(__func__, pSchl);
+        if (!unit || !sender)
             return kInvalidArgument;
-        if (pUnit->Feeds(pSchl->GetASInput())) {
-            pUnit->DisconnectInput(pSchl->GetASInput());
-            pSchl->UninstallASInput();
+        if (unit->Feeds(sender->GetASInput())) {
+            unit->DisconnectInput(sender->GetASInput());
+            sender->UninstallASInput();
         }
         return kOk;
     }
@@ -157,13 +162,16 @@ public:
     }
     KvResult EnablePeriodIdrRequest(ASVideoRecvHandle hChannel, bool bEnable) override
     {
-        return Forward(hChannel, &IASVideoRecvChannel::EnablePeriodIdrRequest, bEnable);
+        return Forward(Hold(__func__, hChannel), &IASVideoRecvChannel::EnablePeriodIdrRequest, bEnable);
     }
     KvResult SetOldFrameSkip(ASVideoRecvHandle hChannel, uint32_t ulThreshold, uint32_t ulWindowMs) override
     {
-        return Forward(hChannel, &IASVideoRecvChannel::SetOldFrameSkip, ulThreshold, ulWindowMs);
+        return Forward(Hold(__func__, hChannel), &IASVideoRecvChannel::SetOldFrameSkip, ulThreshold, ulWindowMs);
     }
-    KvResult RecvChannelReserved2(ASVideoRecvHandle hChannel, uintptr_t) override { return Reserved(hChannel); }
+    KvResult RecvChannelReserved2(ASVideoRecvHandle hChannel, uintptr_t) override
+    {
+        return Reserved(Hold(__func__, hChannel));
+    }
 };
 
 template <class Interface, class Unit>
@@ -176,11 +184,11 @@ public:
 
     KvResult ReceiveExtensionData(Unit* pUnit, uint32_t ulType, const uint8_t* pData, uint32_t ulLen) override
     {
-        return Forward(pUnit, &Channel::ReceiveExtensionData, ulType, pData, ulLen);
+        return Forward(this->Hold(__func__, pUnit), &Channel::ReceiveExtensionData, ulType, pData, ulLen);
     }
     KvResult EnableASCursorDataCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableASCursorDataCB, IsOn(bEnable));
+        return Forward(this->Hold(__func__, pUnit), &Unit::EnableASCursorDataCB, IsOn(bEnable));
     }
 };
 
@@ -199,7 +207,7 @@ public:
 
     KvResult EnablePeriodIdrRequest(ASVideoParseHandle hChannel, bool bEnable) override
     {
-        return Forward(hChannel, &IASVideoParseChannel::EnablePeriodIdrRequest, bEnable);
+        return Forward(Hold(__func__, hChannel), &IASVideoParseChannel::EnablePeriodIdrRequest, bEnable);
     }
 };
 

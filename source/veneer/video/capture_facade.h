@@ -18,210 +18,240 @@ public:
     KvResult CreateCapture(IVideoCapDevice* hDevice, const VideoFormat* pFormat, float fFrameRate,
                            Unit** phCapture) override
     {
-        return hDevice ? CreateUnit("CreateCapture", phCapture, hDevice, pFormat, fFrameRate) : kInvalidArgument;
+        const auto device = Hold(__func__, hDevice);
+        return device ? CreateUnit(__func__, phCapture, device.Get(), pFormat, fFrameRate) : kInvalidArgument;
     }
-    KvResult DestroyCapture(Unit* pUnit) override { return DestroyUnit(pUnit); }
+    KvResult DestroyCapture(Unit* pUnit) override { return DestroyUnit(__func__, pUnit); }
     KvResult RecreateCapture(Unit* pUnit, const VideoFormat* pFormat, float fFrameRate) override
     {
-        return Forward(pUnit, &Unit::RecreateCapture, pFormat, fFrameRate);
+        return Forward(Hold(__func__, pUnit), &Unit::RecreateCapture, pFormat, fFrameRate);
     }
     KvResult EnableFaceBeautification(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableFaceBeautification, IsOn(bEnable));
+        return Forward(Hold(__func__, pUnit), &Unit::EnableFaceBeautification, IsOn(bEnable));
     }
     KvResult EnableVideoDataCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableVideoDataCB, IsOn(bEnable));
+        return Forward(Hold(__func__, pUnit), &Unit::EnableVideoDataCB, IsOn(bEnable));
     }
     KvResult GetCaptureFrameCount(Unit* pUnit, uint32_t* pulCount) override
     {
-        return Forward(pUnit, &Unit::GetFrameCount, pulCount);
+        return Forward(Hold(__func__, pUnit), &Unit::GetFrameCount, pulCount);
     }
 
-    KvResult StartCapture(Unit* pUnit) override { return Forward(CapturerOf(pUnit, __func__), &IVideoCapturer::Start); }
-    KvResult StopCapture(Unit* pUnit) override { return Forward(CapturerOf(pUnit, __func__), &IVideoCapturer::Stop); }
+    KvResult StartCapture(Unit* pUnit) override { return OnCapturer(__func__, pUnit, &IVideoCapturer::Start); }
+    KvResult StopCapture(Unit* pUnit) override { return OnCapturer(__func__, pUnit, &IVideoCapturer::Stop); }
     KvResult GetCaptureOutputVideoFormat(Unit* pUnit, VideoFormat* pFormat, float* pfFramesPerSecond) override
     {
-        return Forward(CapturerOf(pUnit, __func__), &IVideoCapturer::GetOutputVideoFormat, pFormat, pfFramesPerSecond);
+        return OnCapturer(__func__, pUnit, &IVideoCapturer::GetOutputVideoFormat, pFormat, pfFramesPerSecond);
     }
     KvResult GetCaptureCrossBarInput(Unit* pUnit, uint32_t ulIndex, char* szName, uint32_t* pulLen) override
     {
-        return Forward(CapturerOf(pUnit, __func__), &IVideoCrossBar::GetCrossBarInput, ulIndex, szName, pulLen);
+        return OnCapturer(__func__, pUnit, &IVideoCrossBar::GetCrossBarInput, ulIndex, szName, pulLen);
     }
     KvResult GetCaptureCrossBarOutput(Unit* pUnit, uint32_t ulIndex, char* szName, uint32_t* pulLen) override
     {
-        return Forward(CapturerOf(pUnit, __func__), &IVideoCrossBar::GetCrossBarOutput, ulIndex, szName, pulLen);
+        return OnCapturer(__func__, pUnit, &IVideoCrossBar::GetCrossBarOutput, ulIndex, szName, pulLen);
     }
     KvResult ConnectCaptureCrossBar(Unit* pUnit, uint32_t ulInput, uint32_t ulOutput) override
     {
-        return Forward(CapturerOf(pUnit, __func__), &IVideoCrossBar::ConnectCrossBar, ulInput, ulOutput);
+        return OnCapturer(__func__, pUnit, &IVideoCrossBar::ConnectCrossBar, ulInput, ulOutput);
     }
     KvResult GetCaptureCrossBarConnectedTo(Unit* pUnit, uint32_t* pulInput, uint32_t* pulOutput) override
     {
-        return Forward(CapturerOf(pUnit, __func__), &IVideoCrossBar::GetCrossBarConnectedTo, pulInput, pulOutput);
+        return OnCapturer(__func__, pUnit, &IVideoCrossBar::GetCrossBarConnectedTo, pulInput, pulOutput);
     }
     KvResult SetCaptureCroppingMode(Unit* pUnit, int32_t nMode) override
     {
-        return Forward(CapturerOf(pUnit, __func__), &IVideoCapCropping::SetCroppingMode, nMode);
+        return OnCapturer(__func__, pUnit, &IVideoCapCropping::SetCroppingMode, nMode);
     }
     KvResult SetCaptureRotationMode(Unit* pUnit, int32_t nMode) override
     {
-        return Forward(CapturerOf(pUnit, __func__), &IVideoCapRotation::SetRotationMode, nMode);
+        return OnCapturer(__func__, pUnit, &IVideoCapRotation::SetRotationMode, nMode);
     }
     KvResult GetCaptureCroppingMode(Unit* pUnit, int32_t* pnMode) override
     {
-        return pnMode ? Forward(CapturerOf(pUnit, __func__), &IVideoCapCropping::GetCroppingMode, pnMode)
-                      : kInvalidArgument;
+        return pnMode ? OnCapturer(__func__, pUnit, &IVideoCapCropping::GetCroppingMode, pnMode) : kInvalidArgument;
     }
     KvResult GetCaptureRotationMode(Unit* pUnit, int32_t* pnMode) override
     {
-        return pnMode ? Forward(CapturerOf(pUnit, __func__), &IVideoCapRotation::GetRotationMode, pnMode)
-                      : kInvalidArgument;
+        return pnMode ? OnCapturer(__func__, pUnit, &IVideoCapRotation::GetRotationMode, pnMode) : kInvalidArgument;
     }
+    // The device becomes one of this facade's handles.
     KvResult GetCaptureCurrentDevice(Unit* pUnit, IVideoCapDevice** ppDevice) override
     {
-        Clear(ppDevice);
-        IVideoCapturer* pCapturer = CapturerOf(pUnit, __func__);
-        return pCapturer ? Traced(Site(__func__), "GetCurrentCapDevice", pCapturer->GetCurrentCapDevice(ppDevice))
-                         : kInvalidArgument;
+        const auto unit = Hold(__func__, pUnit);
+        if (unit)
+            Clear(ppDevice);
+        IVideoCapturer* pCapturer = CapturerOf(unit, __func__);
+        return pCapturer
+                   ? HandOut(Traced(Site(__func__), "GetCurrentCapDevice", pCapturer->GetCurrentCapDevice(ppDevice)),
+                             ppDevice)
+                   : kInvalidArgument;
     }
 
     KvResult VideoCameraPTZFCreate(Unit* pUnit, PTZFKind kind, const uint32_t* pulParameter) override
     {
-        return Forward(pUnit, &Unit::VideoCameraPTZFCreate, kind, pulParameter);
+        return Forward(Hold(__func__, pUnit), &Unit::VideoCameraPTZFCreate, kind, pulParameter);
     }
-    KvResult VideoCameraPTZFDestroy(Unit* pUnit) override { return Forward(pUnit, &Unit::VideoCameraPTZFDestroy); }
+    KvResult VideoCameraPTZFDestroy(Unit* pUnit) override
+    {
+        return Forward(Hold(__func__, pUnit), &Unit::VideoCameraPTZFDestroy);
+    }
     KvResult VideoCameraPTZFStart(Unit* pUnit, int8_t nPan, int8_t nTilt, int8_t nZoom, int8_t nFocus,
                                   uint32_t ulDurationMs) override
     {
-        return Steer(pUnit, __func__, &IPTZFControllor::Start, nPan, nTilt, nZoom, nFocus, ulDurationMs);
+        return Steer(__func__, Hold(__func__, pUnit), &IPTZFControllor::Start, nPan, nTilt, nZoom, nFocus,
+                     ulDurationMs);
     }
     KvResult VideoCameraPTZFContinue(Unit* pUnit, int8_t nPan, int8_t nTilt, int8_t nZoom, int8_t nFocus) override
     {
-        return Steer(pUnit, __func__, &IPTZFControllor::Continue, nPan, nTilt, nZoom, nFocus);
+        return Steer(__func__, Hold(__func__, pUnit), &IPTZFControllor::Continue, nPan, nTilt, nZoom, nFocus);
     }
     KvResult VideoCameraPTZFStop(Unit* pUnit, int8_t nPan, int8_t nTilt, int8_t nZoom, int8_t nFocus) override
     {
-        return Steer(pUnit, __func__, &IPTZFControllor::Stop, nPan, nTilt, nZoom, nFocus);
+        return Steer(__func__, Hold(__func__, pUnit), &IPTZFControllor::Stop, nPan, nTilt, nZoom, nFocus);
     }
     KvResult VideoCameraPTZFSupport(Unit* pUnit, bool* pbPan, bool* pbTilt, bool* pbZoom, bool* pbFocus) override
     {
-        Clear(pbPan, pbTilt, pbZoom, pbFocus);
-        return Steer(pUnit, __func__, &IPTZFControllor::GetCapabilities, pbPan, pbTilt, pbZoom, pbFocus);
+        const auto unit = Hold(__func__, pUnit);
+        if (unit)
+            Clear(pbPan, pbTilt, pbZoom, pbFocus);
+        return Steer(__func__, unit, &IPTZFControllor::GetCapabilities, pbPan, pbTilt, pbZoom, pbFocus);
     }
     KvResult VideoCameraPTZFSupportPreset(Unit* pUnit, uint32_t* pulCount) override
     {
-        Clear(pulCount);
-        return OnController(pUnit, __func__, &IPTZFFeaturePreset::GetPresetCount, pulCount);
+        const auto unit = Hold(__func__, pUnit);
+        if (unit)
+            Clear(pulCount);
+        return OnController(__func__, unit, &IPTZFFeaturePreset::GetPresetCount, pulCount);
     }
     KvResult VideoCameraPTZFSetPreset(Unit* pUnit, uint32_t ulIndex) override
     {
-        return OnController(pUnit, __func__, &IPTZFFeaturePreset::SetPreset, ulIndex);
+        return OnController(__func__, Hold(__func__, pUnit), &IPTZFFeaturePreset::SetPreset, ulIndex);
     }
     KvResult VideoCameraPTZFGotoPreset(Unit* pUnit, uint32_t ulIndex) override
     {
-        return OnController(pUnit, __func__, &IPTZFFeaturePreset::GotoPreset, ulIndex);
+        return OnController(__func__, Hold(__func__, pUnit), &IPTZFFeaturePreset::GotoPreset, ulIndex);
     }
     KvResult VideoCameraPTZFSupportIntelligentZoom(Unit* pUnit, bool* pbSupported) override
     {
-        Clear(pbSupported);
-        return OnController(pUnit, __func__, &IPTZFFeatureIntelligentZoom::SupportIntelligentZoom, pbSupported);
+        const auto unit = Hold(__func__, pUnit);
+        if (unit)
+            Clear(pbSupported);
+        return OnController(__func__, unit, &IPTZFFeatureIntelligentZoom::SupportIntelligentZoom, pbSupported);
     }
     KvResult VideoCameraPTZFGetIntelligentZoom(Unit* pUnit, bool* pbEnabled) override
     {
-        return OnController(pUnit, __func__, &IPTZFFeatureIntelligentZoom::GetIntelligentZoom, pbEnabled);
+        return OnController(__func__, Hold(__func__, pUnit), &IPTZFFeatureIntelligentZoom::GetIntelligentZoom,
+                            pbEnabled);
     }
     KvResult VideoCameraPTZFSetIntelligentZoom(Unit* pUnit, bool bEnable) override
     {
-        return OnController(pUnit, __func__, &IPTZFFeatureIntelligentZoom::SetIntelligentZoom, bEnable);
+        return OnController(__func__, Hold(__func__, pUnit), &IPTZFFeatureIntelligentZoom::SetIntelligentZoom, bEnable);
     }
 
-    KvResult BackgroundExtract_Add(Unit* pUnit) override { return Forward(pUnit, &Unit::BackgroundExtract_Add); }
-    KvResult BackgroundExtract_Remove(Unit* pUnit) override { return Forward(pUnit, &Unit::BackgroundExtract_Remove); }
+    KvResult BackgroundExtract_Add(Unit* pUnit) override
+    {
+        return Forward(Hold(__func__, pUnit), &Unit::BackgroundExtract_Add);
+    }
+    KvResult BackgroundExtract_Remove(Unit* pUnit) override
+    {
+        return Forward(Hold(__func__, pUnit), &Unit::BackgroundExtract_Remove);
+    }
     KvResult BackgroundExtract_AutoCalcBackgroundStatInfo(Unit* pUnit, BackgroundStatInfo* pInfo) override
     {
         constexpr float kAnywhere = -1.0F;
-        return OnExtractor(pUnit, __func__, &IVideoBackgroundExtractor::CalcBackgroundStatInfo, kAnywhere, kAnywhere,
-                           pInfo);
+        return OnExtractor(__func__, Hold(__func__, pUnit), &IVideoBackgroundExtractor::CalcBackgroundStatInfo,
+                           kAnywhere, kAnywhere, pInfo);
     }
     KvResult BackgroundExtract_CalcBackgroundStatInfo(Unit* pUnit, float x, float y, BackgroundStatInfo* pInfo) override
     {
+        const auto unit = Hold(__func__, pUnit);
         const bool bInPicture = x >= 0.0F && x <= 1.0F && y >= 0.0F && y <= 1.0F;
-        return bInPicture
-                   ? OnExtractor(pUnit, __func__, &IVideoBackgroundExtractor::CalcBackgroundStatInfo, x, y, pInfo)
-                   : kInvalidArgument;
+        return bInPicture ? OnExtractor(__func__, unit, &IVideoBackgroundExtractor::CalcBackgroundStatInfo, x, y, pInfo)
+                          : kInvalidArgument;
     }
     KvResult BackgroundExtract_InputBackgroundStatInfo(Unit* pUnit, const BackgroundStatInfo* pInfo) override
     {
-        return OnExtractor(pUnit, __func__, &IVideoBackgroundExtractor::InputBackgroundStatInfo, pInfo);
+        return OnExtractor(__func__, Hold(__func__, pUnit), &IVideoBackgroundExtractor::InputBackgroundStatInfo, pInfo);
     }
     KvResult BackgroundExtract_SelectVirtulBackgroundImage(Unit* pUnit, BitmapHandle hBitmap) override
     {
-        return OnExtractor(pUnit, __func__, &IVideoBackgroundExtractor::SelectVirtulBackgroundImage, hBitmap);
+        return OnExtractor(__func__, Hold(__func__, pUnit), &IVideoBackgroundExtractor::SelectVirtulBackgroundImage,
+                           hBitmap);
     }
     KvResult BackgroundExtract_EnableHardwareAcceleration(Unit* pUnit, bool bEnable) override
     {
-        return OnExtractor(pUnit, __func__, &IVideoBackgroundExtractor::EnableHardwareAcceleration, bEnable);
+        return OnExtractor(__func__, Hold(__func__, pUnit), &IVideoBackgroundExtractor::EnableHardwareAcceleration,
+                           bEnable);
     }
 
     KvResult ConnectCaptureToRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(pUnit, &Unit::ConnectInput, hRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, hRenderer);
     }
     KvResult ConnectCaptureToSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(pUnit, &Unit::ConnectInput, hSubRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, hSubRenderer);
     }
     KvResult ConnectCaptureToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Link(pUnit, &Unit::ConnectInput, InputOf(hSender));
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(HoldPeer(__func__, hSender)));
     }
     KvResult DisconnectCaptureFromRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(pUnit, &Unit::DisconnectInput, hRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, hRenderer);
     }
     KvResult DisconnectCaptureFromSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(pUnit, &Unit::DisconnectInput, hSubRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, hSubRenderer);
     }
     KvResult DisconnectCaptureFromSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Link(pUnit, &Unit::DisconnectInput, InputOf(hSender));
+        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(HoldPeer(__func__, hSender)));
     }
 
 private:
     // A unit is without a capturer after a RecreateCapture that failed.
-    IVideoCapturer* CapturerOf(Unit* pUnit, const char* szOperation) const
+    IVideoCapturer* CapturerOf(const CHeldHandle<Unit>& unit, const char* szOperation) const
     {
-        if (pUnit && !pUnit->GetComponent())
-            Site(szOperation).Error("NULL == GetRux()! handleCap = 0x%p.", static_cast<void*>(pUnit));
-        return pUnit ? pUnit->GetComponent() : nullptr;
+        if (unit && !unit->GetComponent())
+            Site(szOperation).Error("NULL == GetRux()! handleCap = 0x%p.", static_cast<void*>(unit.Get()));
+        return unit ? unit->GetComponent() : nullptr;
     }
 
     template <class... Call>
-    static KvResult OnController(Unit* pUnit, const char* szOperation, Call... call)
+    KvResult OnCapturer(const char* szOperation, Unit* pUnit, Call... call) const
     {
-        return pUnit ? OnOptional(pUnit->GetController(szOperation), call...) : kInvalidArgument;
+        const auto unit = Hold(szOperation, pUnit);
+        return CallOn(CapturerOf(unit, szOperation), call...);
+    }
+
+    template <class... Call>
+    static KvResult OnController(const char* szOperation, const CHeldHandle<Unit>& unit, Call... call)
+    {
+        return unit ? OnOptional(unit->GetController(szOperation), call...) : kInvalidArgument;
     }
 
     // OnController, whatever the controller answers.
     template <class... Call>
-    static KvResult Steer(Unit* pUnit, const char* szOperation, Call... call)
+    static KvResult Steer(const char* szOperation, const CHeldHandle<Unit>& unit, Call... call)
     {
-        const KvResult result = OnController(pUnit, szOperation, call...);
-        return pUnit && pUnit->HasController() ? kOk : result;
+        const KvResult result = OnController(szOperation, unit, call...);
+        return unit && unit->HasController() ? kOk : result;
     }
 
     template <class... Call>
-    static KvResult OnExtractor(Unit* pUnit, const char* szOperation, Call... call)
+    static KvResult OnExtractor(const char* szOperation, const CHeldHandle<Unit>& unit, Call... call)
     {
-        return pUnit ? OnOptional(pUnit->GetExtractor(szOperation), call...) : kInvalidArgument;
+        return unit ? OnOptional(unit->GetExtractor(szOperation), call...) : kInvalidArgument;
     }
 
     template <class Element, class... Call>
     static KvResult OnOptional(Element* pElement, Call... call)
     {
-        return pElement ? Forward(pElement, call...) : kFailed;
+        return pElement ? CallOn(pElement, call...) : kFailed;
     }
 
     template <class... Values>

@@ -16,11 +16,11 @@ public:
 
     KvResult SetHardWareHighProfile(VideoSendHandle hChannel, bool bFlag) override
     {
-        return Forward(hChannel, &IVideoSendChannel::SetHardWareHighProfile, bFlag);
+        return Forward(Hold(__func__, hChannel), &IVideoSendChannel::SetHardWareHighProfile, bFlag);
     }
     KvResult EnableHardwareAcceleration(VideoSendHandle hChannel, bool bEnable) override
     {
-        return Forward(hChannel, &IVideoSendChannel::EnableHardwareAcceleration, bEnable);
+        return Forward(Hold(__func__, hChannel), &IVideoSendChannel::EnableHardwareAcceleration, bEnable);
     }
 };
 
@@ -38,72 +38,77 @@ public:
     }
     KvResult EnablePostprocess(Unit* pUnit, bool bEnable) override
     {
-        return Forward(pUnit, &IVideoRecvChannel::EnablePostprocess, bEnable);
+        return Forward(Hold(__func__, pUnit), &IVideoRecvChannel::EnablePostprocess, bEnable);
     }
     KvResult EnablePeriodIdrRequest(Unit* pUnit, bool bEnable) override
     {
-        return Forward(pUnit, &IVideoRecvChannel::EnablePeriodIdrRequest, bEnable);
+        return Forward(Hold(__func__, pUnit), &IVideoRecvChannel::EnablePeriodIdrRequest, bEnable);
     }
     KvResult SetOldFrameSkip(Unit* pUnit, uint32_t ulThreshold, uint32_t ulWindowMs) override
     {
-        return Forward(pUnit, &IVideoRecvChannel::SetOldFrameSkip, ulThreshold, ulWindowMs);
+        return Forward(Hold(__func__, pUnit), &IVideoRecvChannel::SetOldFrameSkip, ulThreshold, ulWindowMs);
     }
-    KvResult StopOutput(Unit* pUnit, uint8_t bStop) override { return Forward(pUnit, &Unit::StopOutput, IsOn(bStop)); }
+    KvResult StopOutput(Unit* pUnit, uint8_t bStop) override
+    {
+        return Forward(Hold(__func__, pUnit), &Unit::StopOutput, IsOn(bStop));
+    }
     KvResult EnableVideoDataCB(Unit* pUnit, uint8_t bEnable) override
     {
-        return Forward(pUnit, &Unit::EnableVideoDataCB, IsOn(bEnable));
+        return Forward(Hold(__func__, pUnit), &Unit::EnableVideoDataCB, IsOn(bEnable));
     }
 
     KvResult Connect(Unit* pUnit, VideoMixerHandle hMixer, uint32_t ulInputPortId) override
     {
-        return LinkMixerPort("Connect", pUnit, &Unit::ConnectInput, hMixer, ulInputPortId);
+        return LinkMixerPort(__func__, pUnit, &Unit::ConnectInput, hMixer, ulInputPortId);
     }
     KvResult ConnectToSendChannel2(Unit* pUnit, VideoSend2Handle hSender) override
     {
-        return ConnectCameraSource(pUnit, &Unit::ConnectInput, hSender);
+        return ConnectCameraSource(Hold(__func__, pUnit), &Unit::ConnectInput, HoldPeer(__func__, hSender));
     }
     KvResult ConnectToRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(pUnit, &Unit::ConnectInput, hRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, hRenderer);
     }
     KvResult ConnectToSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(pUnit, &Unit::ConnectInput, hSubRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, hSubRenderer);
     }
     KvResult ConnectToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Link(pUnit, &Unit::ConnectInput, InputOf(hSender));
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(HoldPeer(__func__, hSender)));
     }
 
     KvResult Disconnect(Unit* pUnit, VideoMixerHandle hMixer, uint32_t ulInputPortId) override
     {
-        return LinkMixerPort("Disconnect", pUnit, &Unit::DisconnectInput, hMixer, ulInputPortId);
+        return LinkMixerPort(__func__, pUnit, &Unit::DisconnectInput, hMixer, ulInputPortId);
     }
     KvResult DisconnectFromSendChannel2(Unit* pUnit, VideoSend2Handle hSender) override
     {
-        return Link(pUnit, &Unit::DisconnectInput, InputOf(hSender));
+        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(HoldPeer(__func__, hSender)));
     }
     KvResult DisconnectFromRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(pUnit, &Unit::DisconnectInput, hRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, hRenderer);
     }
     KvResult DisconnectFromSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(pUnit, &Unit::DisconnectInput, hSubRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, hSubRenderer);
     }
     KvResult DisconnectFromSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Link(pUnit, &Unit::DisconnectInput, InputOf(hSender));
+        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(HoldPeer(__func__, hSender)));
     }
 
 private:
     KvResult LinkMixerPort(const char* szOperation, Unit* pUnit, KvResult (Unit::*link)(IVideoInput*),
                            VideoMixerHandle hMixer, uint32_t ulInputPortId)
     {
-        if (!pUnit || !hMixer)
+        const auto unit = Hold(szOperation, pUnit);
+        const auto mixer = HoldPeer(szOperation, hMixer);
+        if (!unit || !mixer)
             return kInvalidArgument;
-        if (IVideoInput* pPort = hMixer->GetInputById(ulInputPortId))
-            return (pUnit->*link)(pPort);
+        if (IVideoInput* pPort = mixer->GetInputById(ulInputPortId))
+            return (unit.Get()->*link)(pPort);
         Site(szOperation).Error("GetInputById failed!");
         return kFailed;
     }
@@ -118,7 +123,7 @@ public:
 
     KvResult EnablePeriodIdrRequest(VideoParseHandle hChannel, bool bEnable) override
     {
-        return Forward(hChannel, &IVideoParseChannel::EnablePeriodIdrRequest, bEnable);
+        return Forward(Hold(__func__, hChannel), &IVideoParseChannel::EnablePeriodIdrRequest, bEnable);
     }
 };
 

@@ -9,47 +9,55 @@ KvResult CDeviceFacade::CreateDeviceMaker(IVideoCapDeviceMaker** phMaker)
     if (!phMaker)
         return kInvalidArgument;
     RefPtr<IVideoCapDeviceMaker> pMaker;
-    const KvResult result = EnsureMaker("CreateDeviceMaker", pMaker);
+    const KvResult result = EnsureMaker("CreateDeviceMaker", {}, pMaker);
     if (Succeeded(result))
         *phMaker = pMaker.Detach();
-    return result;
+    return HandOut(result, phMaker);
 }
 
 KvResult CDeviceFacade::NumberOfCaptureDevices(IVideoCapDeviceMaker* hMaker, uint32_t* pulCount)
 {
-    RefPtr pMaker(hMaker);
-    if (const KvResult result = EnsureMaker("NumberOfCaptureDevices", pMaker); Failed(result))
+    const auto maker = Hold(__func__, hMaker);
+    if (hMaker && !maker)
+        return kInvalidArgument;
+    RefPtr<IVideoCapDeviceMaker> pMaker;
+    if (const KvResult result = EnsureMaker(__func__, maker, pMaker); Failed(result))
         return result;
-    return Traced(Site("NumberOfCaptureDevices"), "pMaker->GetDeviceNumber", pMaker->GetDeviceNumber(pulCount));
+    return Traced(Site(__func__), "pMaker->GetDeviceNumber", pMaker->GetDeviceNumber(pulCount));
 }
 
 KvResult CDeviceFacade::CreateDevice(IVideoCapDeviceMaker* hMaker, uint32_t ulIndex, IVideoCapDevice** phDevice)
 {
-    if (!phDevice)
+    const auto maker = Hold(__func__, hMaker);
+    if (!phDevice || (hMaker && !maker))
         return kInvalidArgument;
     *phDevice = nullptr;
-    RefPtr pMaker(hMaker);
-    if (const KvResult result = EnsureMaker("CreateDevice", pMaker); Failed(result))
+    RefPtr<IVideoCapDeviceMaker> pMaker;
+    if (const KvResult result = EnsureMaker(__func__, maker, pMaker); Failed(result))
         return result;
-    return Traced(Site("CreateDevice"), "pMaker->GetDevice", pMaker->GetDevice(ulIndex, phDevice));
+    return HandOut(Traced(Site(__func__), "pMaker->GetDevice", pMaker->GetDevice(ulIndex, phDevice)), phDevice);
 }
 
-KvResult CDeviceFacade::EnsureMaker(const char* szOperation, RefPtr<IVideoCapDeviceMaker>& pMaker)
+KvResult CDeviceFacade::EnsureMaker(const char* szOperation, const CHeldHandle<IVideoCapDeviceMaker>& maker,
+                                    RefPtr<IVideoCapDeviceMaker>& pMaker)
 {
-    if (pMaker)
+    if (maker) {
+        pMaker = RefPtr(maker.Get());
         return kOk;
+    }
     return Traced(Site(szOperation), "m_pContent->CreateVideoCapDeviceMaker",
                   m_shared.m_pContent->CreateVideoCapDeviceMaker(pMaker.Put()));
 }
 
 KvResult CDeviceFacade::GetDeviceUsbIdString(IVideoCapDevice* hDevice, char* szId, uint32_t* pulLen)
 {
-    if (!hDevice || !pulLen)
+    const auto device = Hold(__func__, hDevice);
+    if (!device || !pulLen)
         return kInvalidArgument;
 
     uint32_t ulVid = 0;
     uint32_t ulPid = 0;
-    if (hDevice->GetUsbVidPid(&ulVid, &ulPid) != kOk) {
+    if (device->GetUsbVidPid(&ulVid, &ulPid) != kOk) {
         *pulLen = 0;
     } else if (szId) {
         const auto ulNeeded = static_cast<uint32_t>(std::snprintf(szId, *pulLen, "usb:%04X:%04X", ulVid, ulPid));
@@ -62,13 +70,14 @@ KvResult CDeviceFacade::GetDeviceUsbIdString(IVideoCapDevice* hDevice, char* szI
 KvResult CDeviceFacade::Win_ConvertDeviceToDevice(IVideoCapDevice* hDevice, const uint32_t* pulFramework,
                                                   IVideoCapDevice** ppDevice)
 {
-    if (!hDevice)
+    const auto device = Hold(__func__, hDevice);
+    if (!device)
         return kInvalidArgument;
-    const auto pWin = Query<IVideoCapDeviceWin>(hDevice);
+    const auto pWin = Query<IVideoCapDeviceWin>(device.Get());
     if (!pWin)
         return kNotImplemented;
-    return Traced(Site("Win_ConvertDeviceToDevice"), "pWin->ConvertToDevice",
-                  pWin->ConvertToDevice(pulFramework, ppDevice));
+    return HandOut(Traced(Site(__func__), "pWin->ConvertToDevice", pWin->ConvertToDevice(pulFramework, ppDevice)),
+                   ppDevice);
 }
 
 KvResult CDeviceFacade::StartDeviceDetection()

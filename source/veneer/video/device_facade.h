@@ -10,43 +10,43 @@ class CDeviceFacade : public CFacade<VideoCapture, CVeneer_VideoSharedData>, pri
 {
 public:
     KvResult CreateDeviceMaker(IVideoCapDeviceMaker** phMaker) override;
-    KvResult DestroyDeviceMaker(IVideoCapDeviceMaker* hMaker) override { return ReleaseHandle(hMaker); }
+    KvResult DestroyDeviceMaker(IVideoCapDeviceMaker* hMaker) override { return ReleaseHandle(__func__, hMaker); }
     KvResult NumberOfCaptureDevices(IVideoCapDeviceMaker* hMaker, uint32_t* pulCount) override;
     KvResult CreateDevice(IVideoCapDeviceMaker* hMaker, uint32_t ulIndex, IVideoCapDevice** phDevice) override;
-    KvResult DestroyDevice(IVideoCapDevice* hDevice) override { return ReleaseHandle(hDevice); }
+    KvResult DestroyDevice(IVideoCapDevice* hDevice) override { return ReleaseHandle(__func__, hDevice); }
 
     KvResult GetDeviceReadableName(IVideoCapDevice* hDevice, char* szName, uint32_t* pulLen) override
     {
-        return Forward(hDevice, &IVideoCapDevice::GetReadableName, szName, pulLen);
+        return Forward(Hold(__func__, hDevice), &IVideoCapDevice::GetReadableName, szName, pulLen);
     }
     KvResult GetDeviceUniqueString(IVideoCapDevice* hDevice, char* szName, uint32_t* pulLen) override
     {
-        return Forward(hDevice, &IVideoCapDevice::GetUniqueString, szName, pulLen);
+        return Forward(Hold(__func__, hDevice), &IVideoCapDevice::GetUniqueString, szName, pulLen);
     }
     KvResult CanShowDeviceProperties(IVideoCapDevice* hDevice) override
     {
-        return Forward(hDevice, &IVideoCapDevice::CanShowProperties);
+        return Forward(Hold(__func__, hDevice), &IVideoCapDevice::CanShowProperties);
     }
     KvResult GetDeviceCameraLevel(IVideoCapDevice* hDevice, uint32_t* pulLevel) override
     {
-        return Forward(hDevice, &IVideoCapDevice::GetCameraLevel, pulLevel);
+        return Forward(Hold(__func__, hDevice), &IVideoCapDevice::GetCameraLevel, pulLevel);
     }
     KvResult GetDeviceCapabilities(IVideoCapDevice* hDevice, uint32_t ulIndex, VideoCapCapability* pCapability) override
     {
-        return Forward(hDevice, &IVideoCapDevice::GetCapabilities, ulIndex, pCapability);
+        return Forward(Hold(__func__, hDevice), &IVideoCapDevice::GetCapabilities, ulIndex, pCapability);
     }
     KvResult IsDeviceItMe(IVideoCapDevice* hDevice, const wchar_t* szDevicePath) override
     {
-        return Forward(hDevice, &IVideoCapDevice::IsItMe, szDevicePath);
+        return Forward(Hold(__func__, hDevice), &IVideoCapDevice::IsItMe, szDevicePath);
     }
     KvResult GetDeviceFramework(IVideoCapDevice* hDevice, uint32_t* pulFramework) override
     {
-        return Forward(hDevice, &IVideoCapDeviceWin::GetDeviceFramework, pulFramework);
+        return Forward(Hold(__func__, hDevice), &IVideoCapDeviceWin::GetDeviceFramework, pulFramework);
     }
     KvResult ShowDeviceProperties(IVideoCapDevice* hDevice, WindowHandle hParent, const char* szCaption,
                                   uint32_t ulReserved) override
     {
-        return Forward(hDevice, &IVideoCapDevice::ShowProperties, szCaption, ulReserved, hParent);
+        return Forward(Hold(__func__, hDevice), &IVideoCapDevice::ShowProperties, szCaption, ulReserved, hParent);
     }
     KvResult GetDeviceUsbIdString(IVideoCapDevice* hDevice, char* szId, uint32_t* pulLen) override;
     KvResult Win_ConvertDeviceToDevice(IVideoCapDevice* hDevice, const uint32_t* pulFramework,
@@ -60,8 +60,9 @@ protected:
 
 private:
     KvResult OnVideoCapDeviceChange(const wchar_t* szDevicePath, VideoCapDeviceChange change) override;
-    // Leaves a maker that the host gave as it is.
-    KvResult EnsureMaker(const char* szOperation, RefPtr<IVideoCapDeviceMaker>& pMaker);
+    // The host's maker, or a new one for a host that gave none.
+    KvResult EnsureMaker(const char* szOperation, const CHeldHandle<IVideoCapDeviceMaker>& maker,
+                         RefPtr<IVideoCapDeviceMaker>& pMaker);
 
     RefPtr<IKvUnknown> m_pNotifier;
 };

@@ -15,142 +15,160 @@ public:
     KvResult CreateStillImageSource(const uint8_t* pImageData, const VideoFormat* pFormat, const VideoRegion* pRegion,
                                     float fFramesPerSecond, IStillImageSource** phSource) override
     {
-        return CreateHandle(Site("CreateStillImageSource"), "m_pContent->CreateStillImageSource", phSource, [&] {
+        return CreateHandle(__func__, "m_pContent->CreateStillImageSource", phSource, [&] {
             return m_shared.m_pContent->CreateStillImageSource(pImageData, pFormat, pRegion, fFramesPerSecond, false,
                                                                nullptr, phSource);
         });
     }
-    KvResult DestroyStillImageSource(IStillImageSource* hSource) override { return ReleaseHandle(hSource); }
+    KvResult DestroyStillImageSource(IStillImageSource* hSource) override { return ReleaseHandle(__func__, hSource); }
     KvResult StartStillImageSource(IStillImageSource* hSource) override
     {
-        return Forward(hSource, &IStillImageSource::Start);
+        return Forward(Hold(__func__, hSource), &IStillImageSource::Start);
     }
     KvResult StopStillImageSource(IStillImageSource* hSource) override
     {
-        return Forward(hSource, &IStillImageSource::Stop);
+        return Forward(Hold(__func__, hSource), &IStillImageSource::Stop);
     }
 
     KvResult HBLoginSource_Create(IHBLoginSource** phSource) override
     {
-        return CreateHandle(Site("HBLoginSource_Create"), "m_pContent->CreateHBLoginSource", phSource,
+        return CreateHandle(__func__, "m_pContent->CreateHBLoginSource", phSource,
                             [&] { return m_shared.m_pContent->CreateHBLoginSource(nullptr, phSource); });
     }
-    KvResult HBLoginSource_Destroy(IHBLoginSource* hSource) override { return ReleaseHandle(hSource); }
-    KvResult HBLoginSource_Start(IHBLoginSource* hSource) override { return Forward(hSource, &IHBLoginSource::Start); }
-    KvResult HBLoginSource_Stop(IHBLoginSource* hSource) override { return Forward(hSource, &IHBLoginSource::Stop); }
+    KvResult HBLoginSource_Destroy(IHBLoginSource* hSource) override { return ReleaseHandle(__func__, hSource); }
+    KvResult HBLoginSource_Start(IHBLoginSource* hSource) override
+    {
+        return Forward(Hold(__func__, hSource), &IHBLoginSource::Start);
+    }
+    KvResult HBLoginSource_Stop(IHBLoginSource* hSource) override
+    {
+        return Forward(Hold(__func__, hSource), &IHBLoginSource::Stop);
+    }
     KvResult HBLoginSource_UIEnterMeetingID(IHBLoginSource* hSource, const char* szMeetingID, const char* szPairingCode,
                                             uint32_t msgtype) override
     {
-        return Forward(hSource, &IHBLoginSource::UIEnterMeetingID, szMeetingID, szPairingCode, msgtype);
+        return Forward(Hold(__func__, hSource), &IHBLoginSource::UIEnterMeetingID, szMeetingID, szPairingCode, msgtype);
     }
     KvResult HBLoginSource_UIEnterMeetingIDError(IHBLoginSource* hSource, const char* szMeetingID,
                                                  const char* szPairingCode) override
     {
-        return Forward(hSource, &IHBLoginSource::UIEnterMeetingIDError, szMeetingID, szPairingCode);
+        return Forward(Hold(__func__, hSource), &IHBLoginSource::UIEnterMeetingIDError, szMeetingID, szPairingCode);
     }
     KvResult HBLoginSource_UIEnterPassword(IHBLoginSource* hSource, const char* szMeetingID, const char* szPassword,
                                            bool bShowPassword, const char* szPairingCode, uint32_t msgtype) override
     {
-        return Forward(hSource, &IHBLoginSource::UIEnterPassword, szMeetingID, szPassword, bShowPassword, szPairingCode,
-                       msgtype);
+        return Forward(Hold(__func__, hSource), &IHBLoginSource::UIEnterPassword, szMeetingID, szPassword,
+                       bShowPassword, szPairingCode, msgtype);
     }
     KvResult HBLoginSource_UIEnterPasswordError(IHBLoginSource* hSource, const char* szMeetingID,
                                                 const char* szPassword, bool bShowPassword,
                                                 const char* szPairingCode) override
     {
-        return Forward(hSource, &IHBLoginSource::UIEnterPasswordError, szMeetingID, szPassword, bShowPassword,
-                       szPairingCode);
+        return Forward(Hold(__func__, hSource), &IHBLoginSource::UIEnterPasswordError, szMeetingID, szPassword,
+                       bShowPassword, szPairingCode);
     }
     KvResult HBLoginSource_UIEnterHostKey(IHBLoginSource* hSource, const char* szMeetingID, const char* szHostKey,
                                           const char* szPairingCode) override
     {
-        return Forward(hSource, &IHBLoginSource::UIEnterHostKey, szMeetingID, szHostKey, szPairingCode);
+        return Forward(Hold(__func__, hSource), &IHBLoginSource::UIEnterHostKey, szMeetingID, szHostKey, szPairingCode);
     }
     KvResult HBLoginSource_UIEnterHostKeyError(IHBLoginSource* hSource, const char* szMeetingID, const char* szHostKey,
                                                const char* szPairingCode) override
     {
-        return Forward(hSource, &IHBLoginSource::UIEnterHostKeyError, szMeetingID, szHostKey, szPairingCode);
+        return Forward(Hold(__func__, hSource), &IHBLoginSource::UIEnterHostKeyError, szMeetingID, szHostKey,
+                       szPairingCode);
     }
 
     KvResult VideoMixer_Create(Mixer** phMixer) override { return CreateUnit("VideoMixer_Create", phMixer); }
-    KvResult VideoMixer_Destroy(Mixer* hMixer) override { return DestroyUnit(hMixer); }
-    KvResult VideoMixer_Start(Mixer* hMixer) override { return Forward(hMixer, &IVideoMixer::Start); }
-    KvResult VideoMixer_Stop(Mixer* hMixer) override { return Forward(hMixer, &IVideoMixer::Stop); }
+    KvResult VideoMixer_Destroy(Mixer* hMixer) override { return DestroyUnit(__func__, hMixer); }
+    KvResult VideoMixer_Start(Mixer* hMixer) override { return Forward(Hold(__func__, hMixer), &IVideoMixer::Start); }
+    KvResult VideoMixer_Stop(Mixer* hMixer) override { return Forward(Hold(__func__, hMixer), &IVideoMixer::Stop); }
     KvResult VideoMixer_DelPicture(Mixer* hMixer, uint32_t ulId) override
     {
-        return Forward(hMixer, &IVideoMixer::DelPicture, ulId);
+        return Forward(Hold(__func__, hMixer), &IVideoMixer::DelPicture, ulId);
     }
     KvResult VideoMixer_SetFrameRate(Mixer* hMixer, uint32_t ulFramePerSec) override
     {
-        return Forward(hMixer, &IVideoMixer::SetFrameRate, ulFramePerSec);
+        return Forward(Hold(__func__, hMixer), &IVideoMixer::SetFrameRate, ulFramePerSec);
     }
     KvResult VideoMixer_SetBackground(Mixer* hMixer, const uint8_t* pbgData, uint32_t ulbgWidth,
                                       uint32_t ulbgHeight) override
     {
-        return Forward(hMixer, &Mixer::SetBackground, pbgData, ulbgWidth, ulbgHeight);
+        return Forward(Hold(__func__, hMixer), &Mixer::SetBackground, pbgData, ulbgWidth, ulbgHeight);
     }
     KvResult VideoMixer_AddPicture(Mixer* hMixer, uint32_t ulId, const uint8_t* pPicData, uint32_t ulWidth,
                                    uint32_t ulHeight, float fLeft, float fTop, float fRight, float fBottom) override
     {
-        return Forward(hMixer, &Mixer::AddPicture, ulId, pPicData, {ulWidth, ulHeight}, {fLeft, fTop, fRight, fBottom});
+        return Forward(Hold(__func__, hMixer), &Mixer::AddPicture, ulId, pPicData, {ulWidth, ulHeight},
+                       {fLeft, fTop, fRight, fBottom});
     }
     KvResult VideoMixer_GetPicture(Mixer* hMixer, uint32_t ulId, const uint8_t** ppPicData, uint32_t* pulWidth,
                                    uint32_t* pulHeight, float* pfLeft, float* pfTop, float* pfRight,
                                    float* pfBottom) override
     {
-        return Forward(hMixer, &Mixer::GetPicture, ulId, ppPicData, pulWidth, pulHeight,
+        return Forward(Hold(__func__, hMixer), &Mixer::GetPicture, ulId, ppPicData, pulWidth, pulHeight,
                        {pfLeft, pfTop, pfRight, pfBottom});
     }
     KvResult VideoMixer_AddInputPort(Mixer* hMixer, uint32_t ulInputPortId) override
     {
-        return Forward(hMixer, &Mixer::AddInputPort, ulInputPortId);
+        return Forward(Hold(__func__, hMixer), &Mixer::AddInputPort, ulInputPortId);
     }
     KvResult VideoMixer_DelInputPort(Mixer* hMixer, uint32_t ulInputPortId) override
     {
-        return Forward(hMixer, &Mixer::DelInputPort, ulInputPortId);
+        return Forward(Hold(__func__, hMixer), &Mixer::DelInputPort, ulInputPortId);
     }
     KvResult VideoMixer_InputPort_Set(Mixer* hMixer, uint32_t ulInputPortId, bool bShow, float fLeft, float fTop,
                                       float fRight, float fBottom) override
     {
-        return Forward(hMixer, &Mixer::InputPort_Set, ulInputPortId, bShow, {fLeft, fTop, fRight, fBottom});
+        return Forward(Hold(__func__, hMixer), &Mixer::InputPort_Set, ulInputPortId, bShow,
+                       {fLeft, fTop, fRight, fBottom});
     }
     KvResult VideoMixer_InputPort_Get(Mixer* hMixer, uint32_t ulInputPortId, bool* pbShow, float* pfLeft, float* pfTop,
                                       float* pfRight, float* pfBottom) override
     {
-        return Forward(hMixer, &Mixer::InputPort_Get, ulInputPortId, pbShow, {pfLeft, pfTop, pfRight, pfBottom});
+        return Forward(Hold(__func__, hMixer), &Mixer::InputPort_Get, ulInputPortId, pbShow,
+                       {pfLeft, pfTop, pfRight, pfBottom});
     }
     KvResult VideoMixer_InputPort_ClearFrame(Mixer* hMixer, uint32_t ulInputPortId) override
     {
-        return Forward(hMixer, &Mixer::InputPort_ClearFrame, ulInputPortId);
+        return Forward(Hold(__func__, hMixer), &Mixer::InputPort_ClearFrame, ulInputPortId);
     }
 
     KvResult ConnectMixerToSendChannel2(Mixer* hSource, VideoSend2Handle hSender) override
     {
-        return ConnectCameraSource(hSource, &IVideoOutput::ConnectInput, hSender);
+        return ConnectCameraSource(Hold(__func__, hSource), &IVideoOutput::ConnectInput, HoldPeer(__func__, hSender));
     }
     KvResult DisconnectMixerFromSendChannel2(Mixer* hSource, VideoSend2Handle hSender) override
     {
-        return hSender ? Forward(hSource, &IVideoOutput::DisconnectInput) : kInvalidArgument;
+        return DisconnectCameraSource(__func__, hSource, hSender);
     }
     KvResult ConnectStillImageToSendChannel2(IStillImageSource* hSource, VideoSend2Handle hSender) override
     {
-        return ConnectCameraSource(hSource, &IVideoOutput::ConnectInput, hSender);
+        return ConnectCameraSource(Hold(__func__, hSource), &IVideoOutput::ConnectInput, HoldPeer(__func__, hSender));
     }
     KvResult DisconnectStillImageFromSendChannel2(IStillImageSource* hSource, VideoSend2Handle hSender) override
     {
-        return hSender ? Forward(hSource, &IVideoOutput::DisconnectInput) : kInvalidArgument;
+        return DisconnectCameraSource(__func__, hSource, hSender);
     }
     KvResult ConnectHBLoginToSendChannel2(IHBLoginSource* hSource, VideoSend2Handle hSender) override
     {
-        return ConnectCameraSource(hSource, &IVideoOutput::ConnectInput, hSender);
+        return ConnectCameraSource(Hold(__func__, hSource), &IVideoOutput::ConnectInput, HoldPeer(__func__, hSender));
     }
     KvResult DisconnectHBLoginFromSendChannel2(IHBLoginSource* hSource, VideoSend2Handle hSender) override
     {
-        return hSender ? Forward(hSource, &IVideoOutput::DisconnectInput) : kInvalidArgument;
+        return DisconnectCameraSource(__func__, hSource, hSender);
     }
 
 protected:
     using CDeviceFacade::CDeviceFacade;
+
+private:
+    template <class Source>
+    KvResult DisconnectCameraSource(const char* szOperation, Source* hSource, VideoSend2Handle hSender) const
+    {
+        const auto source = Hold(szOperation, hSource);
+        return HoldPeer(szOperation, hSender) ? Forward(source, &IVideoOutput::DisconnectInput) : kInvalidArgument;
+    }
 };
 
 } // namespace vantu

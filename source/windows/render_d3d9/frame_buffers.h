@@ -9,7 +9,8 @@
 namespace vantu {
 
 // Everything that holds the frame on the device: its textures or its surface, Raw2, and the targets of the
-// directional cubic upscaling. All of it is in the default pool. Traces are the render object's.
+// directional cubic upscaling. All of it but the textures' twins in system memory is in the default pool, and all of
+// it goes before a reset. Traces are the render object's.
 class CD3d9FrameBuffers
 {
 public:

@@ -23,6 +23,11 @@ constexpr std::string_view kQueuedTraces[] = {"ProcessRtpPacket(), layer_id_dec,
 constexpr std::string_view kFinishedTraces[] = {" use time = ", "m_decoder.DecodeFrame failed", "m_pDecryption",
                                                 "rendering too slow", "active old frame"};
 
+size_t HashOf(std::span<const uint8_t> bytes)
+{
+    return std::hash<std::string_view>()({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
 bool HasAny(std::string_view text, std::span<const std::string_view> parts)
 {
     return std::ranges::any_of(parts, [&](std::string_view part) { return text.find(part) != text.npos; });
@@ -106,7 +111,7 @@ public:
         return kOk;
     }
 
-    KvResult ReceiveASData(uint32_t ulId, const uint8_t* pData, uint32_t, const ASFormat* pFormat,
+    KvResult ReceiveASData(uint32_t ulId, const uint8_t* pData, uint32_t ulLen, const ASFormat* pFormat,
                            const ASRgn* prgnValid, const ASRgn*, uint32_t, const ASSize* pLogicalSize,
                            uint32_t ulTimestamp) override
     {
@@ -115,7 +120,8 @@ public:
                              .ulId = ulId,
                              .astype = pFormat->astype,
                              .logicalSize = *pLogicalSize,
-                             .ulQuantisers = std::exchange(m_ulQuantisers, 0)},
+                             .ulQuantisers = std::exchange(m_ulQuantisers, 0),
+                             .bufferHash = HashOf({pData, ulLen})},
                             pData + prgnValid->ulY * pFormat->ulWidth + prgnValid->ulX, pFormat->ulWidth);
         return kOk;
     }
@@ -297,7 +303,7 @@ void CReceiver::KeepPicture(Picture picture, const uint8_t* pLuma, uint32_t ulPi
     for (uint32_t y = 0; y < picture.size.ulHeight; ++y, pLuma += ulPitch)
         luma.insert(luma.end(), pLuma, pLuma + picture.size.ulWidth);
     picture.uFirstLuma = luma.front();
-    picture.hash = std::hash<std::string_view>()({reinterpret_cast<const char*>(luma.data()), luma.size()});
+    picture.hash = HashOf(luma);
     {
         const std::lock_guard lock(m_mutex);
         m_got.pictures.push_back(picture);

@@ -99,6 +99,7 @@ struct Picture
     ASType astype;
     ASSize logicalSize;
     uint32_t ulQuantisers;
+    size_t bufferHash; // of every byte handed on, also outside the valid region
 };
 
 struct Cursor

@@ -1,0 +1,414 @@
+// Handles that a facade did not hand out, or has taken back, as a host with a bookkeeping fault passes them.
+#include "core/os/event.h"
+#include "facade/scripted_fixture.h"
+#include "facade/support/raw_calls.h"
+#include "support/wait.h"
+
+#include <cstdio>
+#include <thread>
+
+namespace vantu::test {
+namespace {
+
+constexpr uint8_t kRoomPayloadType = 96;
+
+// Handed out by nobody. A facade that so much as read it would find no table of operations.
+alignas(16) uint8_t g_stranger[256] = {};
+
+std::string Refusal(const std::string& strSite, const void* handle)
+{
+    char szHandle[16];
+    std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(handle));
+    return strSite + "() invalid handle! handle = 0x" + szHandle + ".";
+}
+
+class HandleTest : public ScriptedFacadeTest
+{
+protected:
+    ~HandleTest() override
+    {
+        EXPECT_OK(m_veneer.DestroyVideoEngine(m_pVideo));
+        EXPECT_OK(m_veneer.DestroyVideoEngine2(m_pRoom));
+        EXPECT_OK(m_veneer.DestroyASEngine(m_pSharing));
+    }
+
+    // Calls each handle-taking operation of the facade with nothing but `handle` in its words, and names those that
+    // do not refuse it with 0x80000003 and a trace of their own. A null handle they refuse without one.
+    template <class Interface>
+    std::string Misfits(Interface& facade, const std::string& strClass, const void* handle)
+    {
+        Words words;
+        words.fill(reinterpret_cast<uintptr_t>(handle));
+        std::string strMisfits;
+        const auto& entries = Slots<Interface>::entries;
+        for (size_t nSlot = 0; nSlot < std::size(entries); ++nSlot) {
+            if (!entries[nSlot].bTakesHandle)
+                continue;
+            m_log.Clear();
+            const KvResult result = CallSlotWith(&facade, nSlot, words).result;
+            const std::string strSite = strClass + "::" + entries[nSlot].szName;
+            const bool bTraced = handle ? m_log.Has(Refusal(strSite, handle)) : !m_log.Has("invalid handle");
+            if (result != kInvalidArgument || !bTraced)
+                strMisfits += strSite + ' ';
+        }
+        return strMisfits;
+    }
+
+    template <class Interface>
+    std::function<std::string(const void*)> SweepOf(Interface& facade, std::string strClass)
+    {
+        return [this, &facade, strClass](const void* handle) { return Misfits(facade, strClass, handle); };
+    }
+
+    uint32_t NextSSRC() { return ++m_ulLastSSRC; }
+
+    template <class Engine, class Sink>
+    Engine* Create(KvResult (GVeneer::*create)(Sink*, Engine**))
+    {
+        Engine* pEngine = nullptr;
+        EXPECT_OK((m_veneer.*create)(nullptr, &pEngine));
+        return pEngine;
+    }
+
+    VideoEngine* m_pVideo = Create(&GVeneer::CreateVideoEngine);
+    VideoEngine2* m_pRoom = Create(&GVeneer::CreateVideoEngine2);
+    ASEngine* m_pSharing = Create(&GVeneer::CreateASEngine);
+    VideoCapture& m_capture = *m_pVideo->GetVideoCapture();
+    VideoSendChannel& m_send = *m_pVideo->GetVideoSendChannel();
+    VideoRecvChannel& m_recv = *m_pVideo->GetVideoRecvChannel();
+    VideoParseChannel& m_parse = *m_pVideo->GetVideoParseChannel();
+    VideoSendChannel2& m_send2 = *m_pRoom->GetVideoSendChannel2();
+    VideoRecvChannel2& m_recv2 = *m_pRoom->GetVideoRecvChannel2();
+    ASSendChannel& m_asSend = *m_pSharing->GetASSendChannel();
+    ASRecvChannel& m_asRecv = *m_pSharing->GetASRecvChannel();
+    ASParseChannel& m_asParse = *m_pSharing->GetASParseChannel();
+    ASVideoRecvChannel& m_asVideoRecv = *m_pSharing->GetASVideoRecvChannel();
+    ASVideoSendChannel& m_asVideoSend = *m_pSharing->GetASVideoSendChannel();
+    ASVideoParseChannel& m_asVideoParse = *m_pSharing->GetASVideoParseChannel();
+    ASView& m_view = *m_pSharing->GetASView();
+    ASCapture& m_asCapture = *m_pSharing->GetASCapture();
+
+private:
+    uint32_t m_ulLastSSRC = 0;
+};
+
+TEST_F(HandleTest, EveryOperationRefusesAHandleThatItsFacadeDidNotHandOutOrHasTakenBack)
+{
+    // Live handles of other engines, which every facade here must refuse, also the one of the same kind.
+    VideoEngine* pOtherVideo = Create(&GVeneer::CreateVideoEngine);
+    VideoEngine2* pOtherRoom = Create(&GVeneer::CreateVideoEngine2);
+    ASEngine* pOtherSharing = Create(&GVeneer::CreateASEngine);
+    VideoSendHandle hSend = nullptr;
+    VideoRecvHandle hRecv = nullptr;
+    VideoSend2Handle hSend2 = nullptr;
+    VideoRecv2Handle hRecv2 = nullptr;
+    ASSendHandle hASSend = nullptr;
+    ASRecvHandle hASRecv = nullptr;
+    ASSERT_OK(pOtherVideo->GetVideoSendChannel()->CreateSendChannel(NextSSRC(), 0, &hSend));
+    ASSERT_OK(pOtherVideo->GetVideoRecvChannel()->CreateRecvChannel(NextSSRC(), 0, &hRecv));
+    ASSERT_OK(pOtherRoom->GetVideoSendChannel2()->CreateSendChannel(NextSSRC(), kRoomPayloadType, kVideoChannelTypeH264,
+                                                                    0, &hSend2));
+    ASSERT_OK(pOtherRoom->GetVideoRecvChannel2()->CreateRecvChannel(NextSSRC(), kRoomPayloadType, false,
+                                                                    kVideoChannelTypeH264, 0, &hRecv2));
+    ASSERT_OK(pOtherSharing->GetASSendChannel()->CreateSendChannel(NextSSRC(), 0, &hASSend));
+    ASSERT_OK(pOtherSharing->GetASRecvChannel()->CreateRecvChannel(NextSSRC(), 0, false, &hASRecv));
+    IVideoCapDevice* hDevice = HandOut(m_capture, MakeComponent<CFakeDevice>());
+
+    // One handle of each facade that can make one here, made last and destroyed, so that no live one takes its place.
+    VideoSendHandle hDeadSend = nullptr;
+    VideoRecvHandle hDeadRecv = nullptr;
+    VideoParseHandle hDeadParse = nullptr;
+    VideoCaptureHandle hDeadCapture = nullptr;
+    VideoSend2Handle hDeadSend2 = nullptr;
+    VideoRecv2Handle hDeadRecv2 = nullptr;
+    ASSendHandle hDeadASSend = nullptr;
+    ASRecvHandle hDeadASRecv = nullptr;
+    ASParseHandle hDeadASParse = nullptr;
+    ASVideoRecvHandle hDeadASVideoRecv = nullptr;
+    ASVideoSendHandle hDeadASVideoSend = nullptr;
+    ASVideoParseHandle hDeadASVideoParse = nullptr;
+    ASViewHandle hDeadView = nullptr;
+    ASCaptureHandle hDeadASCapture = nullptr;
+    ASSERT_OK(m_send.CreateSendChannel(NextSSRC(), 0, &hDeadSend));
+    ASSERT_OK(m_recv.CreateRecvChannel(NextSSRC(), 0, &hDeadRecv));
+    ASSERT_OK(m_parse.CreateParseChannel(NextSSRC(), &hDeadParse));
+    ASSERT_OK(m_capture.CreateCapture(hDevice, nullptr, 30, &hDeadCapture));
+    ASSERT_OK(m_send2.CreateSendChannel(NextSSRC(), kRoomPayloadType, kVideoChannelTypeH264, 0, &hDeadSend2));
+    ASSERT_OK(m_recv2.CreateRecvChannel(NextSSRC(), kRoomPayloadType, false, kVideoChannelTypeH264, 0, &hDeadRecv2));
+    ASSERT_OK(m_asSend.CreateSendChannel(NextSSRC(), 0, &hDeadASSend));
+    EXPECT_OK(m_asSend.DestroySendChannel(hDeadASSend)); // An engine sends one share.
+    ASSERT_OK(m_asRecv.CreateRecvChannel(NextSSRC(), 0, false, &hDeadASRecv));
+    ASSERT_OK(m_asParse.CreateParseChannel(NextSSRC(), &hDeadASParse));
+    ASSERT_OK(m_asVideoRecv.CreateRecvChannel(NextSSRC(), 0, &hDeadASVideoRecv));
+    ASSERT_OK(m_asVideoSend.CreateSendChannel(NextSSRC(), 0, &hDeadASVideoSend));
+    ASSERT_OK(m_asVideoParse.CreateParseChannel(NextSSRC(), &hDeadASVideoParse));
+    ASSERT_OK(m_view.CreateView(nullptr, &hDeadView));
+    ASSERT_OK(m_asCapture.CreateCapture(false, &hDeadASCapture));
+    EXPECT_OK(m_send.DestroySendChannel(hDeadSend));
+    EXPECT_OK(m_recv.DestroyRecvChannel(hDeadRecv));
+    EXPECT_OK(m_parse.DestroyParseChannel(hDeadParse));
+    EXPECT_OK(m_capture.DestroyCapture(hDeadCapture));
+    EXPECT_OK(m_send2.DestroySendChannel(hDeadSend2));
+    EXPECT_OK(m_recv2.DestroyRecvChannel(hDeadRecv2));
+    EXPECT_OK(m_asRecv.DestroyRecvChannel(hDeadASRecv));
+    EXPECT_OK(m_asParse.DestroyParseChannel(hDeadASParse));
+    EXPECT_OK(m_asVideoRecv.DestroyRecvChannel(hDeadASVideoRecv));
+    EXPECT_OK(m_asVideoSend.DestroySendChannel(hDeadASVideoSend));
+    EXPECT_OK(m_asVideoParse.DestroyParseChannel(hDeadASVideoParse));
+    EXPECT_OK(m_view.DestroyView(hDeadView));
+    EXPECT_OK(m_asCapture.DestroyCapture(hDeadASCapture));
+
+    const struct
+    {
+        std::function<std::string(const void*)> misfits;
+        std::vector<const void*> handles; // Besides null and a stranger.
+    } facades[] = {
+        {SweepOf(m_send, "CVeneer_VideoSendChannel"), {hDeadSend, hRecv}},
+        {SweepOf(m_recv, "CVeneer_VideoRecvChannel"), {hDeadRecv, hSend, hRecv}},
+        {SweepOf(m_parse, "CVeneer_VideoParseChannel"), {hDeadParse, hRecv}},
+        {SweepOf(*m_pVideo->GetVideoRenderer(), "CVeneer_VideoRenderer"), {hRecv}},
+        {SweepOf(*m_pVideo->GetVideoWallRenderer(), "CVeneer_VideoWallRenderer"), {hRecv}},
+        {SweepOf(m_capture, "CVeneer_VideoCapture"), {hDeadCapture, hRecv}},
+        {SweepOf(m_send2, "CVeneer_VideoSendChannel2"), {hDeadSend2, hRecv2}},
+        {SweepOf(m_recv2, "CVeneer_VideoRecvChannel2"), {hDeadRecv2, hSend2}},
+        {SweepOf(m_asSend, "CVeneer_ASSendChannel"), {hDeadASSend, hASRecv}},
+        {SweepOf(m_asRecv, "CVeneer_ASRecvChannel"), {hDeadASRecv, hASSend}},
+        {SweepOf(m_asParse, "CVeneer_ASParseChannel"), {hDeadASParse, hASRecv}},
+        {SweepOf(m_asVideoRecv, "CVeneer_ASVideoRecvChannel"), {hDeadASVideoRecv, hASRecv}},
+        {SweepOf(m_asVideoSend, "CVeneer_ASVideoSendChannel"), {hDeadASVideoSend, hASSend}},
+        {SweepOf(m_asVideoParse, "CVeneer_ASVideoParseChannel"), {hDeadASVideoParse, hASRecv}},
+        {SweepOf(m_view, "CVeneer_ASView"), {hDeadView, hASRecv}},
+        {SweepOf(m_asCapture, "CVeneer_ASCapture"), {hDeadASCapture, hASRecv}},
+    };
+    for (const auto& [misfits, handles] : facades) {
+        for (const void* handle : {static_cast<const void*>(nullptr), static_cast<const void*>(g_stranger)})
+            EXPECT_EQ(misfits(handle), "") << handle;
+        for (const void* handle : handles)
+            EXPECT_EQ(misfits(handle), "") << handle;
+    }
+
+    EXPECT_OK(m_capture.DestroyDevice(hDevice));
+    EXPECT_OK(pOtherVideo->GetVideoSendChannel()->DestroySendChannel(hSend));
+    EXPECT_OK(pOtherVideo->GetVideoRecvChannel()->DestroyRecvChannel(hRecv));
+    EXPECT_OK(pOtherRoom->GetVideoSendChannel2()->DestroySendChannel(hSend2));
+    EXPECT_OK(pOtherRoom->GetVideoRecvChannel2()->DestroyRecvChannel(hRecv2));
+    EXPECT_OK(pOtherSharing->GetASSendChannel()->DestroySendChannel(hASSend));
+    EXPECT_OK(pOtherSharing->GetASRecvChannel()->DestroyRecvChannel(hASRecv));
+    EXPECT_OK(m_veneer.DestroyVideoEngine(pOtherVideo));
+    EXPECT_OK(m_veneer.DestroyVideoEngine2(pOtherRoom));
+    EXPECT_OK(m_veneer.DestroyASEngine(pOtherSharing));
+}
+
+TEST_F(HandleTest, AnOperationOnTwoHandlesRefusesASecondThatIsNoLiveHandleOfItsKind)
+{
+    IVideoCapDevice* hDevice = HandOut(m_capture, MakeComponent<CFakeDevice>());
+    const uint8_t image[6] = {};
+    const VideoFormat format{vtI420, 2, 2};
+    VideoCaptureHandle hCapture = nullptr;
+    VideoMixerHandle hMixer = nullptr;
+    IStillImageSource* hStill = nullptr;
+    IHBLoginSource* hLogin = nullptr;
+    VideoRecvHandle hRecv = nullptr;
+    VideoRecv2Handle hRecv2 = nullptr;
+    ASRecvHandle hASRecv = nullptr;
+    ASVideoRecvHandle hASVideoRecv = nullptr;
+    ASCaptureHandle hASCapture = nullptr;
+    ASSERT_OK(m_capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+    ASSERT_OK(m_capture.VideoMixer_Create(&hMixer));
+    ASSERT_OK(m_capture.CreateStillImageSource(image, &format, nullptr, 30, &hStill));
+    ASSERT_OK(m_capture.HBLoginSource_Create(&hLogin));
+    ASSERT_OK(m_recv.CreateRecvChannel(NextSSRC(), 0, &hRecv));
+    ASSERT_OK(m_recv2.CreateRecvChannel(NextSSRC(), kRoomPayloadType, false, kVideoChannelTypeH264, 0, &hRecv2));
+    ASSERT_OK(m_asRecv.CreateRecvChannel(NextSSRC(), 0, false, &hASRecv));
+    ASSERT_OK(m_asVideoRecv.CreateRecvChannel(NextSSRC(), 0, &hASVideoRecv));
+    ASSERT_OK(m_asCapture.CreateCapture(false, &hASCapture));
+
+    using Peer = void*;
+    const struct
+    {
+        std::string strSite;
+        std::function<KvResult(Peer)> link;
+    } links[] = {
+        {"CVeneer_VideoRecvChannel::Connect", [&](Peer h) { return m_recv.Connect(hRecv, VideoMixerHandle(h), 1); }},
+        {"CVeneer_VideoRecvChannel::Disconnect",
+         [&](Peer h) { return m_recv.Disconnect(hRecv, VideoMixerHandle(h), 1); }},
+        {"CVeneer_VideoRecvChannel::ConnectToSendChannel2",
+         [&](Peer h) { return m_recv.ConnectToSendChannel2(hRecv, VideoSend2Handle(h)); }},
+        {"CVeneer_VideoRecvChannel::DisconnectFromSendChannel2",
+         [&](Peer h) { return m_recv.DisconnectFromSendChannel2(hRecv, VideoSend2Handle(h)); }},
+        {"CVeneer_VideoRecvChannel::ConnectToSendChannel",
+         [&](Peer h) { return m_recv.ConnectToSendChannel(hRecv, VideoSendHandle(h)); }},
+        {"CVeneer_VideoRecvChannel::DisconnectFromSendChannel",
+         [&](Peer h) { return m_recv.DisconnectFromSendChannel(hRecv, VideoSendHandle(h)); }},
+        {"CVeneer_VideoCapture::ConnectCaptureToSendChannel",
+         [&](Peer h) { return m_capture.ConnectCaptureToSendChannel(hCapture, VideoSendHandle(h)); }},
+        {"CVeneer_VideoCapture::DisconnectCaptureFromSendChannel",
+         [&](Peer h) { return m_capture.DisconnectCaptureFromSendChannel(hCapture, VideoSendHandle(h)); }},
+        {"CVeneer_VideoCapture::ConnectMixerToSendChannel2",
+         [&](Peer h) { return m_capture.ConnectMixerToSendChannel2(hMixer, VideoSend2Handle(h)); }},
+        {"CVeneer_VideoCapture::DisconnectMixerFromSendChannel2",
+         [&](Peer h) { return m_capture.DisconnectMixerFromSendChannel2(hMixer, VideoSend2Handle(h)); }},
+        {"CVeneer_VideoCapture::ConnectStillImageToSendChannel2",
+         [&](Peer h) { return m_capture.ConnectStillImageToSendChannel2(hStill, VideoSend2Handle(h)); }},
+        {"CVeneer_VideoCapture::DisconnectStillImageFromSendChannel2",
+         [&](Peer h) { return m_capture.DisconnectStillImageFromSendChannel2(hStill, VideoSend2Handle(h)); }},
+        {"CVeneer_VideoCapture::ConnectHBLoginToSendChannel2",
+         [&](Peer h) { return m_capture.ConnectHBLoginToSendChannel2(hLogin, VideoSend2Handle(h)); }},
+        {"CVeneer_VideoCapture::DisconnectHBLoginFromSendChannel2",
+         [&](Peer h) { return m_capture.DisconnectHBLoginFromSendChannel2(hLogin, VideoSend2Handle(h)); }},
+        {"CVeneer_VideoRecvChannel2::ConnectToSendChannel",
+         [&](Peer h) { return m_recv2.ConnectToSendChannel(hRecv2, VideoSendHandle(h)); }},
+        {"CVeneer_VideoRecvChannel2::DisconnectFromSendChannel",
+         [&](Peer h) { return m_recv2.DisconnectFromSendChannel(hRecv2, VideoSendHandle(h)); }},
+        {"CVeneer_ASRecvChannel::ConnectVideoSendChannel2",
+         [&](Peer h) { return m_asRecv.ConnectVideoSendChannel2(hASRecv, VideoSend2Handle(h)); }},
+        {"CVeneer_ASRecvChannel::DisconnectVideoSendChannel2",
+         [&](Peer h) { return m_asRecv.DisconnectVideoSendChannel2(hASRecv, VideoSend2Handle(h)); }},
+        {"CVeneer_ASRecvChannel::ConnectASView",
+         [&](Peer h) { return m_asRecv.ConnectASView(hASRecv, ASViewHandle(h)); }},
+        {"CVeneer_ASRecvChannel::DisconnectASView",
+         [&](Peer h) { return m_asRecv.DisconnectASView(hASRecv, ASViewHandle(h)); }},
+        {"CVeneer_ASRecvChannel::ConnectASSendChannel",
+         [&](Peer h) { return m_asRecv.ConnectASSendChannel(hASRecv, ASSendHandle(h)); }},
+        {"CVeneer_ASRecvChannel::DisconnectASSendChannel",
+         [&](Peer h) { return m_asRecv.DisconnectASSendChannel(hASRecv, ASSendHandle(h)); }},
+        {"CVeneer_ASVideoRecvChannel::ConnectVideoSendChannel2",
+         [&](Peer h) { return m_asVideoRecv.ConnectVideoSendChannel2(hASVideoRecv, VideoSend2Handle(h)); }},
+        {"CVeneer_ASVideoRecvChannel::ConnectASView",
+         [&](Peer h) { return m_asVideoRecv.ConnectASView(hASVideoRecv, ASViewHandle(h)); }},
+        {"CVeneer_ASCapture::ConnectASSendChannel",
+         [&](Peer h) { return m_asCapture.ConnectASSendChannel(hASCapture, ASSendHandle(h)); }},
+        {"CVeneer_ASCapture::DisconnectASSendChannel",
+         [&](Peer h) { return m_asCapture.DisconnectASSendChannel(hASCapture, ASSendHandle(h)); }},
+        {"CVeneer_ASCapture::ConnectASView",
+         [&](Peer h) { return m_asCapture.ConnectASView(hASCapture, ASViewHandle(h)); }},
+        {"CVeneer_ASCapture::DisconnectASView",
+         [&](Peer h) { return m_asCapture.DisconnectASView(hASCapture, ASViewHandle(h)); }},
+        {"CVeneer_ASCapture::ConnectASVideoSendChannel",
+         [&](Peer h) { return m_asCapture.ConnectASVideoSendChannel(hASCapture, ASVideoSendHandle(h)); }},
+        {"CVeneer_ASCapture::DisconnectASVideoSendChannel",
+         [&](Peer h) { return m_asCapture.DisconnectASVideoSendChannel(hASCapture, ASVideoSendHandle(h)); }},
+    };
+    // A live handle of a kind that none of them takes as the second, and one that nobody handed out.
+    for (const Peer peer : {Peer(hRecv2), Peer(g_stranger)}) {
+        for (const auto& [strSite, link] : links) {
+            m_log.Clear();
+            EXPECT_EQ(link(peer), kInvalidArgument) << strSite;
+            EXPECT_TRUE(m_log.Has(Refusal(strSite, peer))) << strSite << '\n' << m_log.Errors();
+        }
+    }
+
+    EXPECT_OK(m_asCapture.DestroyCapture(hASCapture));
+    EXPECT_OK(m_asVideoRecv.DestroyRecvChannel(hASVideoRecv));
+    EXPECT_OK(m_asRecv.DestroyRecvChannel(hASRecv));
+    EXPECT_OK(m_recv2.DestroyRecvChannel(hRecv2));
+    EXPECT_OK(m_recv.DestroyRecvChannel(hRecv));
+    EXPECT_OK(m_capture.HBLoginSource_Destroy(hLogin));
+    EXPECT_OK(m_capture.DestroyStillImageSource(hStill));
+    EXPECT_OK(m_capture.VideoMixer_Destroy(hMixer));
+    EXPECT_OK(m_capture.DestroyCapture(hCapture));
+    EXPECT_OK(m_capture.DestroyDevice(hDevice));
+}
+
+TEST_F(HandleTest, AComponentHandedOutTwiceTakesTwoDestroys)
+{
+    m_content.cameras = {MakeComponent<CFakeDevice>()};
+    IVideoCapDeviceMaker* hMaker = nullptr;
+    IVideoCapDevice* hFirst = nullptr;
+    IVideoCapDevice* hSecond = nullptr;
+    uint32_t ulLen = 0;
+    ASSERT_OK(m_capture.CreateDeviceMaker(&hMaker));
+    ASSERT_OK(m_capture.CreateDevice(hMaker, 0, &hFirst));
+    ASSERT_OK(m_capture.CreateDevice(hMaker, 0, &hSecond));
+    EXPECT_EQ(hFirst, hSecond) << "the maker keeps its cameras";
+    EXPECT_OK(m_capture.DestroyDeviceMaker(hMaker));
+    EXPECT_EQ(m_capture.NumberOfCaptureDevices(hMaker, &ulLen), kInvalidArgument);
+
+    EXPECT_OK(m_capture.DestroyDevice(hFirst));
+    EXPECT_OK(m_capture.GetDeviceUsbIdString(hSecond, nullptr, &ulLen));
+    EXPECT_OK(m_capture.DestroyDevice(hSecond));
+    m_log.Clear();
+    EXPECT_EQ(m_capture.DestroyDevice(hSecond), kInvalidArgument);
+    EXPECT_TRUE(m_log.Has(Refusal("CVeneer_VideoCapture::DestroyDevice", hSecond)));
+    EXPECT_EQ(m_capture.GetDeviceUsbIdString(hSecond, nullptr, &ulLen), kInvalidArgument);
+    EXPECT_TRUE(m_log.Has(Refusal("CVeneer_VideoCapture::GetDeviceUsbIdString", hSecond)));
+    m_content.cameras.clear();
+}
+
+TEST_F(HandleTest, TheRootRefusesAnEngineThatItDidNotHandOutOrHasDestroyed)
+{
+    VideoEngine* pVideo = Create(&GVeneer::CreateVideoEngine);
+    VideoEngine2* pRoom = Create(&GVeneer::CreateVideoEngine2);
+    ASEngine* pSharing = Create(&GVeneer::CreateASEngine);
+    EXPECT_OK(m_veneer.DestroyVideoEngine(pVideo));
+    EXPECT_OK(m_veneer.DestroyVideoEngine2(pRoom));
+    EXPECT_OK(m_veneer.DestroyASEngine(pSharing));
+
+    const struct
+    {
+        std::string strSite;
+        std::function<KvResult(void*)> destroy;
+        std::vector<void*> engines; // Besides a stranger.
+    } roots[] = {
+        {"CVeneer::DestroyVideoEngine",
+         [&](void* p) { return m_veneer.DestroyVideoEngine(static_cast<VideoEngine*>(p)); },
+         {pVideo, m_pRoom, m_pSharing}},
+        {"CVeneer::DestroyVideoEngine2",
+         [&](void* p) { return m_veneer.DestroyVideoEngine2(static_cast<VideoEngine2*>(p)); },
+         {pRoom, m_pVideo, m_pSharing}},
+        {"CVeneer::DestroyASEngine",
+         [&](void* p) { return m_veneer.DestroyASEngine(static_cast<ASEngine*>(p)); },
+         {pSharing, m_pVideo, m_pRoom}},
+    };
+    for (const auto& [strSite, destroy, engines] : roots) {
+        for (void* pEngine : engines) {
+            m_log.Clear();
+            EXPECT_EQ(destroy(pEngine), kInvalidArgument) << strSite;
+            EXPECT_TRUE(m_log.Has(Refusal(strSite, pEngine))) << strSite << '\n' << m_log.Errors();
+        }
+        m_log.Clear();
+        EXPECT_EQ(destroy(g_stranger), kInvalidArgument) << strSite;
+        EXPECT_TRUE(m_log.Has(Refusal(strSite, g_stranger))) << strSite;
+    }
+    // The engines of the fixture are still live, and go in its teardown.
+    EXPECT_NE(m_pVideo->GetVideoCapture(), nullptr);
+
+    // A host may also destroy an engine through the destructor of any of its interfaces.
+    ASEngine* pDeleted = Create(&GVeneer::CreateASEngine);
+    delete pDeleted->GetASView();
+    m_log.Clear();
+    EXPECT_EQ(m_veneer.DestroyASEngine(pDeleted), kInvalidArgument);
+    EXPECT_TRUE(m_log.Has(Refusal("CVeneer::DestroyASEngine", pDeleted)));
+}
+
+TEST_F(HandleTest, ADestroyWaitsForTheCallsThatAreInsideAndLetsNoNewOneIn)
+{
+    IVideoCapDevice* hDevice = HandOut(m_capture, MakeComponent<CFakeDevice>());
+    VideoCaptureHandle hCapture = nullptr;
+    ASSERT_OK(m_capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+    EXPECT_OK(m_capture.DestroyDevice(hDevice));
+    CEvent inside;
+    CEvent go;
+    m_content.pCapturer->onStart = [&] {
+        inside.Set();
+        go.Wait();
+    };
+
+    std::thread caller([&] { EXPECT_OK(m_capture.StartCapture(hCapture)); });
+    ASSERT_TRUE(inside.Wait(kPatienceMs));
+    std::atomic<bool> bDestroyed = false;
+    std::thread destroyer([&] {
+        EXPECT_OK(m_capture.DestroyCapture(hCapture));
+        bDestroyed = true;
+    });
+    EXPECT_TRUE(Eventually([&] { return m_capture.StopCapture(hCapture) == kInvalidArgument; }));
+    EXPECT_FALSE(bDestroyed) << "while Start runs";
+    go.Set();
+    caller.join();
+    destroyer.join();
+    EXPECT_TRUE(bDestroyed);
+    EXPECT_EQ(m_capture.DestroyCapture(hCapture), kInvalidArgument);
+}
+
+} // namespace
+} // namespace vantu::test
