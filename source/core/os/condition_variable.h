@@ -24,14 +24,16 @@ public:
     CConditionVariable& operator=(const CConditionVariable&) = delete;
 
     // False on time-out.
-    bool SleepCS(const CCriticalSection& cs, uint32_t ulMs);
-    void Sleep(const CCriticalSection& cs) { SleepCS(cs, kWaitForever); }
+    bool SleepCS(const CCriticalSection& cs, uint32_t ulMs) VANTU_REQUIRES(cs);
+    void Sleep(const CCriticalSection& cs) VANTU_REQUIRES(cs) { SleepCS(cs, kWaitForever); }
 
     // Wakes one waiter.
     void Wake();
 
+    // The condition runs under cs, but the analysis cannot tie cs to the caller's name for it: a condition that reads
+    // guarded members says VANTU_REQUIRES itself, and is checked there.
     template <class Condition>
-    void WaitUntil(const CCriticalSection& cs, Condition condition)
+    void WaitUntil(const CCriticalSection& cs, Condition condition) VANTU_REQUIRES(cs) VANTU_NO_THREAD_SAFETY_ANALYSIS
     {
         while (!condition())
             Sleep(cs);
@@ -40,6 +42,7 @@ public:
     // False when ulMs of real time passed first.
     template <class Condition>
     bool WaitUntil(const CCriticalSection& cs, uint32_t ulMs, Condition condition)
+        VANTU_REQUIRES(cs) VANTU_NO_THREAD_SAFETY_ANALYSIS
     {
         const uint32_t ulStart = SystemNowMs();
         while (!condition()) {

@@ -83,7 +83,7 @@ protected:
     KvResult CreateRecvChannel(const ChannelRequest& request, bool bLendAllocator, const CreateWithServices& create);
 
     // Runs under the map lock before a receive or parse channel is made.
-    virtual KvResult PrepareForReceiver(const TraceSite&) { return kOk; }
+    virtual KvResult PrepareForReceiver(const TraceSite&) VANTU_REQUIRES(m_csMap) { return kOk; }
 
     // Traces a refusal when there already is a send channel.
     bool HasRoomToSend(const char* szOperation) const;
@@ -113,13 +113,13 @@ protected:
     TraceSite Site(const char* szOperation) const { return {this, m_texts.szClass, szOperation}; }
 
     CCriticalSection m_csSend;
-    ISendObj* m_pSendObj = nullptr;
+    ISendObj* m_pSendObj VANTU_GUARDED_BY(m_csSend) = nullptr;
 
     CCriticalSection m_csMap;
-    std::map<uint32_t, Receiver> m_mapReceivers; // by SSRC
+    std::map<uint32_t, Receiver> m_mapReceivers VANTU_GUARDED_BY(m_csMap); // by SSRC
 
 private:
-    KvResult MakeRoomToReceive(const ChannelRequest& request);
+    KvResult MakeRoomToReceive(const ChannelRequest& request) VANTU_REQUIRES(m_csMap);
     KvResult TraceCreation(const ChannelRequest& request, const char* szKind, KvResult result) const;
     void TraceCall(const char* szOperation) const;
     const SessionTexts::Role& TextsOf(RecvRole role) const;

@@ -36,7 +36,7 @@ private:
 
     std::optional<std::wstring> FillFriendlyName() override;
     std::optional<std::wstring> FillUnique() override;
-    bool ReadCapabilities() override;
+    bool ReadCapabilities() VANTU_REQUIRES(m_cs) override;
 
     DeviceType GetDeviceType_i(IBaseFilter* pFilter);
     bool FindCapsMethod1(IPin* pPin);
