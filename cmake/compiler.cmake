@@ -11,6 +11,9 @@ add_compile_options(-fno-exceptions -fno-rtti -Wall -Wextra -Werror -Wno-missing
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GetProcAddress needs the first; GCC 12 gives the others for correct uses of std::string and std::vector.
   add_compile_options(-Wno-cast-function-type -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Checks the locks against what the code says they guard (core/os/thread_annotations.h). GCC has no such check.
+  add_compile_options(-Wthread-safety)
 endif()
 
 if(WIN32)

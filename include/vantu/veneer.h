@@ -86,7 +86,8 @@ public:
 class GVeneer
 {
 public:
-    // A sink must outlive its engine. With a null sink, packets and events are dropped.
+    // A sink must outlive its engine. With a null sink, packets and events are dropped. A Destroy refuses, as a facade
+    // does, an engine that was not created here or is destroyed already.
     virtual KvResult CreateVideoEngine(VideoEngineSink* pSink, VideoEngine** ppEngine) = 0;
     virtual KvResult DestroyVideoEngine(VideoEngine* pEngine) = 0;
     virtual KvResult CreateVideoEngine2(VideoEngine2Sink* pSink, VideoEngine2** ppEngine) = 0;

@@ -94,18 +94,18 @@ private:
     const std::wstring m_strId;
 
     CCriticalSection m_cs;
-    bool m_bPlugged = true;
-    bool m_bOpen = false;
-    bool m_bStarted = false;
-    XisCallback m_pfnCallback = nullptr;
-    void* m_pContext = nullptr;
+    bool m_bPlugged VANTU_GUARDED_BY(m_cs) = true;
+    bool m_bOpen VANTU_GUARDED_BY(m_cs) = false;
+    bool m_bStarted VANTU_GUARDED_BY(m_cs) = false;
+    XisCallback m_pfnCallback VANTU_GUARDED_BY(m_cs) = nullptr;
+    void* m_pContext VANTU_GUARDED_BY(m_cs) = nullptr;
 };
 
 using Devices = std::vector<std::shared_ptr<CDevice>>;
 
 CCriticalSection g_cs; // guards the two below; never held while a device is called
-uint32_t g_ulUsers = 0;
-Devices g_devices;
+uint32_t g_ulUsers VANTU_GUARDED_BY(g_cs) = 0;
+Devices g_devices VANTU_GUARDED_BY(g_cs);
 
 Devices VisibleDevices(XisMedium medium)
 {

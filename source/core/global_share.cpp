@@ -49,6 +49,7 @@ public:
 
     void Uninit()
     {
+        const CAutoLock lock(m_cs);
         if (const uint32_t ulLeaked = std::exchange(m_ulReferences, 0); ulLeaked != 0)
             Trace(kTraceError, "CGlobalShare::Uninit() leak %u %s! DO FORCE Uninit...MAY LEAD CRASH!!!", ulLeaked,
                   kName);
@@ -58,7 +59,7 @@ public:
 private:
     static constexpr const char* kName = Wrapper::kName;
 
-    void Empty()
+    void Empty() VANTU_REQUIRES(m_cs)
     {
         if (std::exchange(m_bReady, false))
             m_service.Uninit();
@@ -66,8 +67,8 @@ private:
 
     CCriticalSection m_cs; // Held while the service is made or dropped.
     Wrapper m_service;
-    uint32_t m_ulReferences = 0;
-    bool m_bReady = false;
+    uint32_t m_ulReferences VANTU_GUARDED_BY(m_cs) = 0;
+    bool m_bReady VANTU_GUARDED_BY(m_cs) = false;
 };
 
 template <class... Wrappers>

@@ -78,7 +78,7 @@ void CTaskWorker::Thread_Task()
     const CAutoLock lock(m_csQueue);
     m_workerThreadId = CurrentThreadId();
     for (;;) {
-        m_cvWork.WaitUntil(m_csQueue, [this] { return m_bStop || !m_queue.empty(); });
+        m_cvWork.WaitUntil(m_csQueue, [this]() VANTU_REQUIRES(m_csQueue) { return m_bStop || !m_queue.empty(); });
         if (m_bStop)
             break;
 

@@ -39,22 +39,22 @@ public:
     [[nodiscard]] KvResult Recall(ITaskSink* pTask) override;
 
 private:
-    [[nodiscard]] bool PrepareThread();
+    [[nodiscard]] bool PrepareThread() VANTU_REQUIRES(m_csQueue);
     void Thread_Task();
-    void CancelQueued(ITaskSink* pTask);
+    void CancelQueued(ITaskSink* pTask) VANTU_REQUIRES(m_csQueue);
 
     CCriticalSection m_csQueue; // Guards everything. It is not held while a task runs, nor while Recall waits for one.
     CConditionVariable m_cvWork;
-    std::deque<ITaskSink*> m_queue;
-    ITaskSink* m_pCurrent = nullptr;
-    bool m_bStop = false;
-    uintptr_t m_workerThreadId = 0;
+    std::deque<ITaskSink*> m_queue VANTU_GUARDED_BY(m_csQueue);
+    ITaskSink* m_pCurrent VANTU_GUARDED_BY(m_csQueue) = nullptr;
+    bool m_bStop VANTU_GUARDED_BY(m_csQueue) = false;
+    uintptr_t m_workerThreadId VANTU_GUARDED_BY(m_csQueue) = 0;
 
     // The threads that wait in Recall for the current task.
     struct Recaller;
-    Recaller* m_pRecallers = nullptr;
+    Recaller* m_pRecallers VANTU_GUARDED_BY(m_csQueue) = nullptr;
 
-    CSimpleThread m_threadTask;
+    CSimpleThread m_threadTask; // created under the lock, and joined outside it by the destructor
 };
 
 } // namespace vantu

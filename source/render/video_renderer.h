@@ -12,8 +12,8 @@ namespace vantu {
 class CLockableVideoRenderer : public IVideoRenderer
 {
 public:
-    KvResult Lock() final;
-    KvResult Unlock() final;
+    KvResult Lock() VANTU_ACQUIRE(m_csState) final;
+    KvResult Unlock() VANTU_RELEASE(m_csState) final;
 
 protected:
     const TraceOwner m_trace{this, "CVideoRenderer"};
@@ -34,7 +34,8 @@ public:
     {
         return CreateComponent<CVideoRenderer>(ppOut, hWnd);
     }
-    [[nodiscard]] bool Init(HWND hWnd);
+    // Before the renderer is shared, and so without the locks.
+    [[nodiscard]] bool Init(HWND hWnd) VANTU_NO_THREAD_SAFETY_ANALYSIS;
     ~CVideoRenderer() override;
 
     [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
@@ -76,26 +77,27 @@ private:
     void OnTaskCancel() override {}
 
     void TraceArrival(const FrameView& view) const;
-    [[nodiscard]] bool PrepareTaskWorker();
-    void RequestDrawing();
+    [[nodiscard]] bool PrepareTaskWorker() VANTU_REQUIRES(m_csState);
+    void RequestDrawing() VANTU_REQUIRES(m_csPending);
     HeldFrame TakePendingFrame();
-    [[nodiscard]] KvResult DoRender(HeldFrame frame);
+    [[nodiscard]] KvResult DoRender(HeldFrame frame) VANTU_REQUIRES(m_csState);
 
     HWND m_hWnd = nullptr;
     std::atomic<uint32_t> m_ulFrameCount = 0;
 
-    CRenderObjectHolder m_holder{m_trace, CRenderObjectHolder::Use::kVideo};
-    HeldFrame m_lastFrame;
-    RenderAspectRatioMode m_aspectratiomode = kAspectStretch;
-    uint8_t m_bMirrorXAxis = 0;
-    uint8_t m_bMirrorYAxis = 0;
+    CRenderObjectHolder m_holder VANTU_GUARDED_BY(m_csState){m_trace, CRenderObjectHolder::Use::kVideo};
+    HeldFrame m_lastFrame VANTU_GUARDED_BY(m_csState);
+    RenderAspectRatioMode m_aspectratiomode VANTU_GUARDED_BY(m_csState) = kAspectStretch;
+    uint8_t m_bMirrorXAxis VANTU_GUARDED_BY(m_csState) = 0;
+    uint8_t m_bMirrorYAxis VANTU_GUARDED_BY(m_csState) = 0;
 
-    // The method and the worker change under both locks, so either one is enough to read them.
+    // The method and the worker change under both locks, so either one is enough to read them: the analysis, which
+    // cannot say "either", checks neither.
     CCriticalSection m_csPending;
-    HeldFrame m_pendingFrame;
+    HeldFrame m_pendingFrame VANTU_GUARDED_BY(m_csPending);
     RenderThreadMethod m_threadMethod = kRenderOnWindowPaint;
     RefPtr<ITaskWorker> m_pTaskWorker; // From its first use until the end.
-    bool m_bTaskQueued = false;
+    bool m_bTaskQueued VANTU_GUARDED_BY(m_csPending) = false;
 };
 
 } // namespace vantu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "veneer/handle_set.h"
 #include "veneer/shared_data.h"
 #include "veneer/steps.h"
 
@@ -46,6 +47,7 @@ protected:
 
     ~CEngine() override
     {
+        CHandleSet::Instance().Forget(static_cast<Interface*>(this)); // Its entry as a handle of the root.
         m_data.m_pSession.Reset();
         if (m_bInited)
             (void)m_data.m_pContent->Uninit(); // teardown goes on whatever it answers

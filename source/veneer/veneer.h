@@ -2,10 +2,13 @@
 
 #include "vantu/content.h"
 #include "vantu/veneer.h"
+#include "veneer/facade.h"
 
 namespace vantu {
 
-// The facade's root. It knows the components only through the factory that it is given.
+// The facade's root. It knows the components only through the factory that it is given. Like the facades, it knows
+// the engines that it handed out and have not been destroyed, and refuses any other. Each engine is recorded under
+// itself, so that its destructor takes it back however the host reaches it.
 class CVeneer final : public GVeneer
 {
 public:
@@ -13,11 +16,11 @@ public:
 
     // Each Create is defined beside its engine.
     KvResult CreateVideoEngine(VideoEngineSink* pSink, VideoEngine** ppEngine) override;
-    KvResult DestroyVideoEngine(VideoEngine* pEngine) override { return Destroy(pEngine); }
+    KvResult DestroyVideoEngine(VideoEngine* pEngine) override { return Destroy(__func__, pEngine); }
     KvResult CreateVideoEngine2(VideoEngine2Sink* pSink, VideoEngine2** ppEngine) override;
-    KvResult DestroyVideoEngine2(VideoEngine2* pEngine) override { return Destroy(pEngine); }
+    KvResult DestroyVideoEngine2(VideoEngine2* pEngine) override { return Destroy(__func__, pEngine); }
     KvResult CreateASEngine(ASEngineSink* pSink, ASEngine** ppEngine) override;
-    KvResult DestroyASEngine(ASEngine* pEngine) override { return Destroy(pEngine); }
+    KvResult DestroyASEngine(ASEngine* pEngine) override { return Destroy(__func__, pEngine); }
 
     KvResult CalcEncodeParam(const EncodeTierConfig* pTiers, uint32_t ulTierCount, bool bAsVideo,
                              uint32_t* pulThresholds, EncodeParam* pLevels, uint32_t* pulLevelCount) override
@@ -32,11 +35,24 @@ public:
     }
 
 private:
+    // Each Create hands its engine out through this.
     template <class Engine>
-    [[nodiscard]] static KvResult Destroy(Engine* pEngine)
+    [[nodiscard]] KvResult HandOut(KvResult result, Engine** ppEngine) const
+    {
+        if (Succeeded(result))
+            CHandleSet::Instance().Issue(*ppEngine, &kHandleKind<Engine>, *ppEngine);
+        return result;
+    }
+
+    template <class Engine>
+    [[nodiscard]] KvResult Destroy(const char* szOperation, Engine* pEngine) const
     {
         if (!pEngine)
             return kInvalidArgument;
+        if (!CHandleSet::Instance().Withdraw(pEngine, &kHandleKind<Engine>, pEngine)) {
+            TraceSite{this, "CVeneer", szOperation}.Error("invalid handle! handle = 0x%x.", TraceAddress(pEngine));
+            return kInvalidArgument;
+        }
         delete pEngine;
         return kOk;
     }

@@ -89,7 +89,7 @@ public:
     }
 
     // For an owner that must keep deliveries out over several steps.
-    const CCriticalSection& DeliveryLock() const { return m_cs; }
+    const CCriticalSection& DeliveryLock() const VANTU_RETURN_CAPABILITY(m_cs) { return m_cs; }
 
 protected:
     template <class Call>
@@ -108,7 +108,7 @@ protected:
 
 private:
     CCriticalSection m_cs;
-    std::vector<RefPtr<IInput>> m_outputs;
+    std::vector<RefPtr<IInput>> m_outputs VANTU_GUARDED_BY(m_cs);
 };
 
 } // namespace vantu

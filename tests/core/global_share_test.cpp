@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace vantu {
 namespace {
 
@@ -66,6 +68,20 @@ TEST(GlobalShare, AKeptServiceLastsUntilUninitWhichReportsWhatIsStillHeld)
     EXPECT_TRUE(log.Has("CGlobalShare::Rel_CTaskWorkerWrapper() p != &__Obj_CTaskWorkerWrapper"));
     share.Uninit();
     EXPECT_TRUE(log.Has("CGlobalShare::Uninit() leak 2 CTaskWorkerWrapper! DO FORCE Uninit...MAY LEAD CRASH!!!"));
+    EXPECT_EQ(CKvBaseObject::LiveObjects(), ulObjects);
+}
+
+// A component that outlives Uninit may still give its reference back on a thread of its own.
+TEST(GlobalShare, UninitAndALateReleaseTakeTurnsOnTheCount)
+{
+    CGlobalShare& share = CGlobalShare::GetGlobalShare();
+    const uint32_t ulObjects = CKvBaseObject::LiveObjects();
+
+    auto* pService = share.Rob<CTaskWorkerWrapper>();
+    std::thread leftOver([&] { share.Rel(pService); });
+    share.Uninit();
+    leftOver.join();
+
     EXPECT_EQ(CKvBaseObject::LiveObjects(), ulObjects);
 }
 

@@ -335,6 +335,52 @@ TEST_F(HandleTest, AComponentHandedOutTwiceTakesTwoDestroys)
     m_content.cameras.clear();
 }
 
+TEST_F(HandleTest, TheRootRefusesAnEngineThatItDidNotHandOutOrHasDestroyed)
+{
+    VideoEngine* pVideo = Create(&GVeneer::CreateVideoEngine);
+    VideoEngine2* pRoom = Create(&GVeneer::CreateVideoEngine2);
+    ASEngine* pSharing = Create(&GVeneer::CreateASEngine);
+    EXPECT_OK(m_veneer.DestroyVideoEngine(pVideo));
+    EXPECT_OK(m_veneer.DestroyVideoEngine2(pRoom));
+    EXPECT_OK(m_veneer.DestroyASEngine(pSharing));
+
+    const struct
+    {
+        std::string strSite;
+        std::function<KvResult(void*)> destroy;
+        std::vector<void*> engines; // Besides a stranger.
+    } roots[] = {
+        {"CVeneer::DestroyVideoEngine",
+         [&](void* p) { return m_veneer.DestroyVideoEngine(static_cast<VideoEngine*>(p)); },
+         {pVideo, m_pRoom, m_pSharing}},
+        {"CVeneer::DestroyVideoEngine2",
+         [&](void* p) { return m_veneer.DestroyVideoEngine2(static_cast<VideoEngine2*>(p)); },
+         {pRoom, m_pVideo, m_pSharing}},
+        {"CVeneer::DestroyASEngine",
+         [&](void* p) { return m_veneer.DestroyASEngine(static_cast<ASEngine*>(p)); },
+         {pSharing, m_pVideo, m_pRoom}},
+    };
+    for (const auto& [strSite, destroy, engines] : roots) {
+        for (void* pEngine : engines) {
+            m_log.Clear();
+            EXPECT_EQ(destroy(pEngine), kInvalidArgument) << strSite;
+            EXPECT_TRUE(m_log.Has(Refusal(strSite, pEngine))) << strSite << '\n' << m_log.Errors();
+        }
+        m_log.Clear();
+        EXPECT_EQ(destroy(g_stranger), kInvalidArgument) << strSite;
+        EXPECT_TRUE(m_log.Has(Refusal(strSite, g_stranger))) << strSite;
+    }
+    // The engines of the fixture are still live, and go in its teardown.
+    EXPECT_NE(m_pVideo->GetVideoCapture(), nullptr);
+
+    // A host may also destroy an engine through the destructor of any of its interfaces.
+    ASEngine* pDeleted = Create(&GVeneer::CreateASEngine);
+    delete pDeleted->GetASView();
+    m_log.Clear();
+    EXPECT_EQ(m_veneer.DestroyASEngine(pDeleted), kInvalidArgument);
+    EXPECT_TRUE(m_log.Has(Refusal("CVeneer::DestroyASEngine", pDeleted)));
+}
+
 TEST_F(HandleTest, ADestroyWaitsForTheCallsThatAreInsideAndLetsNoNewOneIn)
 {
     IVideoCapDevice* hDevice = HandOut(m_capture, MakeComponent<CFakeDevice>());

@@ -102,7 +102,7 @@ ruxret CAnnotation::Open(const rux_annotation_param* pParam, uint32_t ulConfig, 
 
     const CAutoLock lock(m_csOpening);
     Close();
-    Change([&] {
+    Change([&]() VANTU_REQUIRES(m_cs) {
         m_param = *pParam;
         m_param.user_name = nullptr;
         m_bWhiteboard = bWhiteboard;
@@ -110,7 +110,8 @@ ruxret CAnnotation::Open(const rux_annotation_param* pParam, uint32_t ulConfig, 
         m_reportedHistory = {};
         // Ids begin at the time, so that a user who comes back does not replace their own earlier strokes.
         m_editor.emplace(m_param.user_id, NowMs(), m_toolbox,
-                         [this](const DrawingChange& change, bool bLocal) { OnDrawingChanged(change, bLocal); });
+                         [this](const DrawingChange& change, bool bLocal)
+                             VANTU_REQUIRES(m_cs) { OnDrawingChanged(change, bLocal); });
     });
 
     HWND hSurface = nullptr;
@@ -166,7 +167,9 @@ ruxret CAnnotation::set_anno_window(rux_window hWindow, rux_rect frame, float fS
     // A view with no room for its picture has none for the overlay either.
     const bool bUsable = IsUsableSize(frame.width, frame.height) && fScale >= kMinScale && fScale <= kMaxScale;
     const Viewport viewport = bUsable ? Viewport{{frame.width, frame.height}, fScale, offset} : Viewport{};
-    Change([&] { m_settings.placement = CSurface::Placement{hWindow, {frame.x, frame.y}, viewport}; });
+    Change([&]() VANTU_REQUIRES(m_cs) {
+        m_settings.placement = CSurface::Placement{hWindow, {frame.x, frame.y}, viewport};
+    });
     return ResultOf(bUsable);
 }
 
@@ -174,7 +177,7 @@ ruxret CAnnotation::set_tool(uint32_t ulTool)
 {
     if (ulTool > kAnnoToolLast)
         return rux_error;
-    Change([&] {
+    Change([&]() VANTU_REQUIRES(m_cs) {
         if (ulTool == m_toolbox.ulTool)
             return;
         if (m_editor)
@@ -266,14 +269,14 @@ ruxret CAnnotation::get_color(uint32_t ulSlot, uint32_t* pr, uint32_t* pg, uint3
 
 ruxret CAnnotation::set_disable_anno_touch(uint32_t bDisable)
 {
-    return Change([&] { m_settings.bTouchDisabled = bDisable != 0; });
+    return Change([&]() VANTU_REQUIRES(m_cs) { m_settings.bTouchDisabled = bDisable != 0; });
 }
 
 ruxret CAnnotation::set_wb_window_frame(int32_t x, int32_t y, int32_t lWidth, int32_t lHeight)
 {
     if (!IsUsableSize(lWidth, lHeight))
         return rux_error;
-    return Change([&] { m_settings.rcWhiteboard = {x, y, lWidth, lHeight}; });
+    return Change([&]() VANTU_REQUIRES(m_cs) { m_settings.rcWhiteboard = {x, y, lWidth, lHeight}; });
 }
 
 ruxret CAnnotation::set_user_name(const char* szName)
@@ -281,14 +284,14 @@ ruxret CAnnotation::set_user_name(const char* szName)
     if (!szName)
         return rux_error;
     const std::wstring strName = ToUtf16(szName);
-    return Change([&] { m_toolbox.strUserName.assign(strName.begin(), strName.end()); });
+    return Change([&]() VANTU_REQUIRES(m_cs) { m_toolbox.strUserName.assign(strName.begin(), strName.end()); });
 }
 
 ruxret CAnnotation::draw(const void* pData, uint32_t ulLen)
 {
     const std::optional<DrawingChange> change =
         pData ? ReadDrawingChange({static_cast<const uint8_t*>(pData), ulLen}) : std::nullopt;
-    return change ? Edit([&](CEditor& editor) { editor.ApplyRemote(*change); }) : rux_error;
+    return change ? Edit([&](CEditor& editor) VANTU_REQUIRES(m_cs) { editor.ApplyRemote(*change); }) : rux_error;
 }
 
 ruxret CAnnotation::undo()
@@ -303,22 +306,24 @@ ruxret CAnnotation::redo()
 
 ruxret CAnnotation::clear_all()
 {
-    return Edit([this](CEditor& editor) { editor.Clear(DrawingChange::Kind::ClearAll, m_param.user_id); });
+    return Edit([this](CEditor& editor)
+                    VANTU_REQUIRES(m_cs) { editor.Clear(DrawingChange::Kind::ClearAll, m_param.user_id); });
 }
 
 ruxret CAnnotation::clear_by_id(uint32_t ulUserId)
 {
-    return Edit([=](CEditor& editor) { editor.Clear(DrawingChange::Kind::ClearUser, ulUserId); });
+    return Edit([=](CEditor& editor) VANTU_REQUIRES(m_cs) { editor.Clear(DrawingChange::Kind::ClearUser, ulUserId); });
 }
 
 ruxret CAnnotation::clear_except_id(uint32_t ulUserId)
 {
-    return Edit([=](CEditor& editor) { editor.Clear(DrawingChange::Kind::ClearOthers, ulUserId); });
+    return Edit([=](CEditor& editor)
+                    VANTU_REQUIRES(m_cs) { editor.Clear(DrawingChange::Kind::ClearOthers, ulUserId); });
 }
 
 ruxret CAnnotation::set_canvas_color(uint32_t r, uint32_t g, uint32_t b, float fAlpha)
 {
-    return Change([&] { m_canvas = MakeColour(r, g, b, fAlpha); });
+    return Change([&]() VANTU_REQUIRES(m_cs) { m_canvas = MakeColour(r, g, b, fAlpha); });
 }
 
 ruxret CAnnotation::get_canvas_color(uint32_t* pr, uint32_t* pg, uint32_t* pb, float* pfAlpha)
@@ -355,7 +360,7 @@ Scene CAnnotation::GetScene() const
 
 void CAnnotation::OnPointer(CSurface::PointerAction action, const VantuPoint& point)
 {
-    Edit([&](CEditor& editor) {
+    Edit([&](CEditor& editor) VANTU_REQUIRES(m_cs) {
         if (action == CSurface::PointerAction::Press)
             return editor.Press(point);
         editor.Drag(point);
@@ -366,7 +371,7 @@ void CAnnotation::OnPointer(CSurface::PointerAction action, const VantuPoint& po
 
 void CAnnotation::OnCharacter(char16_t character)
 {
-    Edit([=](CEditor& editor) { editor.Type(character); });
+    Edit([=](CEditor& editor) VANTU_REQUIRES(m_cs) { editor.Type(character); });
 }
 
 ruxret CAnnotation::Change(const std::function<void()>& change)
@@ -381,7 +386,7 @@ ruxret CAnnotation::Change(const std::function<void()>& change)
 ruxret CAnnotation::Edit(const std::function<void(CEditor&)>& edit)
 {
     const CAutoLock lock(m_cs);
-    return m_editor ? Change([&] { edit(*m_editor); }) : rux_error;
+    return m_editor ? Change([&]() VANTU_REQUIRES(m_cs) { edit(*m_editor); }) : rux_error;
 }
 
 void CAnnotation::UpdateSurface()

@@ -57,25 +57,27 @@ private:
     ruxret Change(const std::function<void()>& change);
     ruxret Edit(const std::function<void(CEditor&)>& edit);
     void UpdateSurface();
-    rux_color* ColourOfTool(uint32_t ulSlot);
-    void OnDrawingChanged(const DrawingChange& change, bool bLocal);
+    rux_color* ColourOfTool(uint32_t ulSlot) VANTU_REQUIRES(m_cs);
+    void OnDrawingChanged(const DrawingChange& change, bool bLocal) VANTU_REQUIRES(m_cs);
     void Notify(ASAnnoMessage msg, uint32_t ulValue1, uint32_t ulValue2 = 0) const;
 
     const ContextPtr m_pContext;
 
     CCriticalSection m_csOpening; // Held while a drawing is opened or closed, and taken before m_cs.
 
+    bool m_bCreated = false; // The caller's, who serialises the calls of the interface.
+
     CCriticalSection m_cs;
-    bool m_bCreated = false;
+    // These two change under both locks, so either one is enough to read them; the analysis checks neither.
     rux_annotation_param m_param; // Of the last drawing opened; its name is not kept.
     bool m_bWhiteboard = false;
-    Toolbox m_toolbox;
-    std::optional<CEditor> m_editor; // While a drawing is open.
-    CSurface::Settings m_settings;
-    rux_color m_canvas{1.0f, UINT8_MAX, UINT8_MAX, UINT8_MAX};
-    uint32_t m_ulRemoteVersion = kAnnotationVersion;
-    std::pair<bool, bool> m_reportedHistory{};
-    bool m_bUpdatePosted = false;
+    Toolbox m_toolbox VANTU_GUARDED_BY(m_cs);
+    std::optional<CEditor> m_editor VANTU_GUARDED_BY(m_cs); // While a drawing is open.
+    CSurface::Settings m_settings VANTU_GUARDED_BY(m_cs);
+    rux_color m_canvas VANTU_GUARDED_BY(m_cs){1.0f, UINT8_MAX, UINT8_MAX, UINT8_MAX};
+    uint32_t m_ulRemoteVersion VANTU_GUARDED_BY(m_cs) = kAnnotationVersion;
+    std::pair<bool, bool> m_reportedHistory VANTU_GUARDED_BY(m_cs){};
+    bool m_bUpdatePosted VANTU_GUARDED_BY(m_cs) = false;
 
     std::unique_ptr<CSurface> m_pSurface; // The window thread's.
 };

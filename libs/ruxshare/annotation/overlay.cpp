@@ -9,7 +9,7 @@ constexpr UINT kFollowMs = 30;
 
 // A hook is told nothing but the event, so the overlays that have one are listed here.
 const CCriticalSection g_csHooked;
-std::vector<COverlay*> g_hooked;
+std::vector<COverlay*> g_hooked VANTU_GUARDED_BY(g_csHooked);
 
 bool IsTopmost(HWND hWnd)
 {

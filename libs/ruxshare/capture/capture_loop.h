@@ -69,10 +69,10 @@ private:
 
     CCriticalSection m_cs; // Guards this group.
     CConditionVariable m_cv;
-    Settings m_settings;
-    uint32_t m_ulRevision = 0;
-    std::vector<VantuRect> m_refresh;
-    bool m_bQuit = false;
+    Settings m_settings VANTU_GUARDED_BY(m_cs);
+    uint32_t m_ulRevision VANTU_GUARDED_BY(m_cs) = 0;
+    std::vector<VantuRect> m_refresh VANTU_GUARDED_BY(m_cs);
+    bool m_bQuit VANTU_GUARDED_BY(m_cs) = false;
 
     // The capture thread's.
     std::shared_ptr<CSource> m_pSeenSource;

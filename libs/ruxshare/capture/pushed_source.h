@@ -18,8 +18,8 @@ public:
 
 private:
     CCriticalSection m_cs;
-    PicturePtr m_pNewest;
-    bool m_bClosed = false;
+    PicturePtr m_pNewest VANTU_GUARDED_BY(m_cs);
+    bool m_bClosed VANTU_GUARDED_BY(m_cs) = false;
 
     PicturePtr m_pLookedAt; // The capture thread's.
 };

@@ -35,7 +35,7 @@ public:
 
 private:
     CCriticalSection m_cs;
-    ScreenShare m_share;
+    ScreenShare m_share VANTU_GUARDED_BY(m_cs);
 };
 
 using ContextPtr = std::shared_ptr<CContext>;

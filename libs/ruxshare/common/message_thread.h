@@ -22,19 +22,19 @@ public:
     // False after Stop.
     [[nodiscard]] bool Post(Task task);
     // Waits for the task, answering sent messages meanwhile. On the thread itself the task runs at once.
-    void Invoke(const Task& task);
+    void Invoke(const Task& task) VANTU_EXCLUDES(m_cs);
     // Waits for the tasks given so far, unless called from one of them.
-    void Flush();
+    void Flush() VANTU_EXCLUDES(m_cs);
     // Runs the tasks given so far, and ends the thread for good.
-    void Stop();
+    void Stop() VANTU_EXCLUDES(m_cs);
 
 private:
     void Run();
     Task TakeTask();
 
     CCriticalSection m_cs; // Guards the tasks, the flag and the start of the thread.
-    std::deque<Task> m_tasks;
-    bool m_bStopped = false;
+    std::deque<Task> m_tasks VANTU_GUARDED_BY(m_cs);
+    bool m_bStopped VANTU_GUARDED_BY(m_cs) = false;
     const KernelHandle m_hWake = NewEvent();
     const KernelHandle m_hEnded = NewEvent();
     std::atomic<DWORD> m_dwThreadId = 0;

@@ -67,7 +67,7 @@ ruxret CMirrorServer::Update(Change change)
 
 ruxret CMirrorServer::UpdateVideoWindow(uint32_t ulIndex, const std::function<void(MirrorLayout::VideoWindow&)>& change)
 {
-    return Update([&] {
+    return Update([&]() VANTU_REQUIRES(m_cs) {
         const auto found = m_layout.videoWindows.find(ulIndex);
         if (found != m_layout.videoWindows.end())
             change(found->second);
@@ -87,7 +87,7 @@ ruxret CMirrorServer::create_ms(rux_ms_sink* pSink)
 
 ruxret CMirrorServer::set_server_settings(uint32_t ulSetting, uint32_t ulValue, const void* pData, uint32_t ulLen)
 {
-    return Update([&] {
+    return Update([&]() VANTU_REQUIRES(m_cs) {
         switch (ulSetting) {
         case ms_setting_pairing: return ulValue == ms_pairing_random_code;
         case ms_setting_suppress_password_window: m_bPasswordSuppressed = ulValue != 0; return true;
@@ -102,7 +102,7 @@ ruxret CMirrorServer::set_window_style(uint32_t ulWindow, uint32_t ulStyle)
 {
     if (ulWindow != ms_window_screen && ulWindow != ms_window_password)
         return rux_error;
-    return Update([&] {
+    return Update([&]() VANTU_REQUIRES(m_cs) {
         (ulWindow == ms_window_screen ? m_layout.ulScreenStyle : m_layout.ulPasswordStyle) = ulStyle;
         return true;
     });
@@ -112,7 +112,7 @@ ruxret CMirrorServer::set_screen_rect(rux_rect rect)
 {
     if (!HasArea(rect))
         return rux_error;
-    return Update([&] {
+    return Update([&]() VANTU_REQUIRES(m_cs) {
         m_layout.rcScreen = rect;
         return true;
     });
@@ -120,7 +120,7 @@ ruxret CMirrorServer::set_screen_rect(rux_rect rect)
 
 ruxret CMirrorServer::create_video_window(uint32_t* pulIndex, rux_rect rect)
 {
-    return Update([&] {
+    return Update([&]() VANTU_REQUIRES(m_cs) {
         if (!pulIndex || !HasArea(rect) || m_layout.videoWindows.size() >= kMaxVideoWindows)
             return false;
         *pulIndex = m_ulNextIndex++;
@@ -141,7 +141,7 @@ ruxret CMirrorServer::detach_video_window(uint32_t ulIndex)
 
 ruxret CMirrorServer::destroy_video_window(uint32_t ulIndex)
 {
-    return Update([&] { return m_layout.videoWindows.erase(ulIndex) != 0; });
+    return Update([&]() VANTU_REQUIRES(m_cs) { return m_layout.videoWindows.erase(ulIndex) != 0; });
 }
 
 ruxret CMirrorServer::move_video_window(uint32_t ulIndex, rux_rect rect)
@@ -168,7 +168,7 @@ ruxret CMirrorServer::start_ms(uint32_t bNotPublish)
 
 ruxret CMirrorServer::publish_ms(uint32_t bPublish)
 {
-    return Update([&] {
+    return Update([&]() VANTU_REQUIRES(m_cs) {
         if (bPublish && !m_pListener)
             return false;
         m_bPublished = bPublish;
@@ -184,7 +184,7 @@ ruxret CMirrorServer::publish_ms(uint32_t bPublish)
 
 ruxret CMirrorServer::show_ms(uint32_t bShow)
 {
-    return Update([&] {
+    return Update([&]() VANTU_REQUIRES(m_cs) {
         if (std::exchange(m_layout.bShown, bShow != 0) != (bShow != 0))
             Notify(bShow ? ms_msg_window_shown : ms_msg_window_hidden);
         return true;
@@ -221,7 +221,7 @@ std::optional<std::string> CMirrorServer::PairingCode() const
 
 void CMirrorServer::OnWrongCode()
 {
-    Update([this] { return ++m_ulWrongCodes >= kMaxWrongCodes && RenewCode(); });
+    Update([this]() VANTU_REQUIRES(m_cs) { return ++m_ulWrongCodes >= kMaxWrongCodes && RenewCode(); });
 }
 
 void CMirrorServer::OnPaired(uint32_t ulDeviceType)

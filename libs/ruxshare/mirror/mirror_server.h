@@ -44,30 +44,32 @@ private:
     template <class Change>
     ruxret Update(Change change);
     ruxret UpdateVideoWindow(uint32_t ulIndex, const std::function<void(MirrorLayout::VideoWindow&)>& change);
-    void PostLayout();
+    void PostLayout() VANTU_REQUIRES(m_cs);
     void PostPicture(PicturePtr pPicture);
-    [[nodiscard]] bool RenewCode();
-    void Notify(rux_ms_msg msg, const void* pData = nullptr, size_t len = 0) const;
-    void Close();
+    [[nodiscard]] bool RenewCode() VANTU_REQUIRES(m_cs);
+    void Notify(rux_ms_msg msg, const void* pData = nullptr, size_t len = 0) const VANTU_REQUIRES(m_cs);
+    // Once stop_ms has ended the listener's thread, nobody but the caller, who serialises the calls of the interface,
+    // is left to read the flag: so it is cleared without the lock, which the window thread's tasks take.
+    void Close() VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     const ContextPtr m_pContext;
     const std::shared_ptr<CPushedSource> m_pSource = std::make_shared<CPushedSource>();
     std::unique_ptr<CDeviceListener> m_pListener; // While started. The owner's thread's.
 
     CCriticalSection m_cs; // Guards this group against the listener's thread.
-    bool m_bCreated = false;
-    rux_ms_sink* m_pSink = nullptr;
-    MirrorLayout m_layout;
-    uint32_t m_ulNextIndex = 0;
-    std::string m_strServiceName = "Vantu";
-    std::string m_strPresentId;
-    std::string m_strAddress;
-    std::string m_strCode;
-    uint32_t m_ulWrongCodes = 0;
-    bool m_bPublished = false;
-    bool m_bConnected = false;
-    bool m_bPasswordSuppressed = false;
-    std::optional<PicturePtr> m_pictureForWindows; // While the window thread has yet to take it.
+    bool m_bCreated VANTU_GUARDED_BY(m_cs) = false;
+    rux_ms_sink* m_pSink VANTU_GUARDED_BY(m_cs) = nullptr;
+    MirrorLayout m_layout VANTU_GUARDED_BY(m_cs);
+    uint32_t m_ulNextIndex VANTU_GUARDED_BY(m_cs) = 0;
+    std::string m_strServiceName VANTU_GUARDED_BY(m_cs) = "Vantu";
+    std::string m_strPresentId VANTU_GUARDED_BY(m_cs);
+    std::string m_strAddress VANTU_GUARDED_BY(m_cs);
+    std::string m_strCode VANTU_GUARDED_BY(m_cs);
+    uint32_t m_ulWrongCodes VANTU_GUARDED_BY(m_cs) = 0;
+    bool m_bPublished VANTU_GUARDED_BY(m_cs) = false;
+    bool m_bConnected VANTU_GUARDED_BY(m_cs) = false;
+    bool m_bPasswordSuppressed VANTU_GUARDED_BY(m_cs) = false;
+    std::optional<PicturePtr> m_pictureForWindows VANTU_GUARDED_BY(m_cs); // While the window thread has yet to take it.
 
     std::unique_ptr<CMirrorWindows> m_pWindows; // The window thread's.
 };

@@ -62,20 +62,20 @@ protected:
     CaptureCardSink* const m_pSink;
 
 private:
-    void CountPicture(bool bReal);
-    void ChangeState(bool bActive);
-    void Deliver(const PictureView& picture);
+    void CountPicture(bool bReal) VANTU_REQUIRES(m_csPictures);
+    void ChangeState(bool bActive) VANTU_REQUIRES(m_csPictures);
+    void Deliver(const PictureView& picture) VANTU_REQUIRES(m_csPictures);
 
     const char* const m_szClass;
 
     CCriticalSection m_csPictures; // guards what follows, and is held while the sink has a picture
-    bool m_bCapturing = false;
+    bool m_bCapturing VANTU_GUARDED_BY(m_csPictures) = false;
     std::atomic<bool> m_bActive = false; // the audio thread reads it without the lock
-    uint32_t m_ulPicturesToSkip = 0;
-    uint32_t m_ulInWindow = 0;
-    uint32_t m_ulRealInWindow = 0;
-    CVideoProcess m_process;
-    CHeapMem m_converted;
+    uint32_t m_ulPicturesToSkip VANTU_GUARDED_BY(m_csPictures) = 0;
+    uint32_t m_ulInWindow VANTU_GUARDED_BY(m_csPictures) = 0;
+    uint32_t m_ulRealInWindow VANTU_GUARDED_BY(m_csPictures) = 0;
+    CVideoProcess m_process VANTU_GUARDED_BY(m_csPictures);
+    CHeapMem m_converted VANTU_GUARDED_BY(m_csPictures);
 };
 
 } // namespace vantu

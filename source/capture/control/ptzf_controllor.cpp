@@ -141,7 +141,8 @@ void CPTZFControllor::Thread_Working()
         std::optional<PTZFCmd> command;
         {
             const CAutoLock lock(m_csQueue);
-            m_cvQueue.WaitUntil(m_csQueue, [this] { return m_bExit || m_bStepDue || !m_commands.empty(); });
+            m_cvQueue.WaitUntil(
+                m_csQueue, [this]() VANTU_REQUIRES(m_csQueue) { return m_bExit || m_bStepDue || !m_commands.empty(); });
             if (m_bExit)
                 break;
             if (m_commands.empty()) {

@@ -93,7 +93,7 @@ private:
     CallSite Site(const char* szOperation) const { return {this, "CPTZFControllor", szOperation}; }
     void OnFinalRelease() final;
 
-    [[nodiscard]] bool PrepareThread();
+    [[nodiscard]] bool PrepareThread() VANTU_REQUIRES(m_csQueue);
     [[nodiscard]] KvResult FollowUp(const char* szOperation, CommandType type, const PTZFDirections& directions);
     void Post(const PTZFCmd& command);
     void CmdTimeoutCallBack();
@@ -117,10 +117,10 @@ private:
 
     CCriticalSection m_csQueue; // guards this group; never held while a timer is set or given up
     CConditionVariable m_cvQueue;
-    std::deque<PTZFCmd> m_commands;
-    bool m_bStepDue = false;
-    bool m_bExit = false;
-    CSimpleThread m_threadWorking;
+    std::deque<PTZFCmd> m_commands VANTU_GUARDED_BY(m_csQueue);
+    bool m_bStepDue VANTU_GUARDED_BY(m_csQueue) = false;
+    bool m_bExit VANTU_GUARDED_BY(m_csQueue) = false;
+    CSimpleThread m_threadWorking; // created under the lock, and joined outside it once no caller is left
 
     // The worker's own.
     CTimerHolder m_timeoutTimer;

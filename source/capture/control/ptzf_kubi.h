@@ -51,7 +51,7 @@ private:
     }
 
     CCriticalSection m_cs;
-    bool m_bTiltInverted = false;
+    bool m_bTiltInverted VANTU_GUARDED_BY(m_cs) = false;
 };
 
 } // namespace vantu

@@ -22,7 +22,8 @@ public:
         return CreateComponent<CVISCAControl>(ppOut, std::move(pLine), ulPort);
     }
 
-    [[nodiscard]] bool Init(std::unique_ptr<ISerialLine> pLine, uint32_t ulPort);
+    // Set-up, while no other thread knows the object: it talks to the camera without the lock.
+    [[nodiscard]] bool Init(std::unique_ptr<ISerialLine> pLine, uint32_t ulPort) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     KvResult VideoCameraPTZFGet(uint32_t ulProperty, int32_t* plValue) override;
     KvResult VideoCameraPTZFSet(uint32_t ulProperty, int32_t lValue) override;
@@ -72,15 +73,17 @@ private:
     [[nodiscard]] bool MoveLens(const char* szOperation, uint8_t ucCommand, LensCode code);
     [[nodiscard]] bool UseMemory(const char* szOperation, uint8_t ucAction, uint32_t ulIndex);
 
-    std::optional<Package> Ask(const char* szOperation, Bytes request, const char* szShortWrite);
+    std::optional<Package> Ask(const char* szOperation, Bytes request,
+                               const char* szShortWrite) VANTU_NO_THREAD_SAFETY_ANALYSIS;
     [[nodiscard]] bool CommandSend(Bytes command);
-    [[nodiscard]] bool Transmit(const CallSite& site, Bytes request, const char* szShortWrite);
-    [[nodiscard]] bool ReceiveShortReply(const char* szMissing, const char* szWrongSize);
-    [[nodiscard]] bool ReceivePackage(Package& package);
+    [[nodiscard]] bool Transmit(const CallSite& site, Bytes request, const char* szShortWrite)
+        VANTU_REQUIRES(m_csExchange);
+    [[nodiscard]] bool ReceiveShortReply(const char* szMissing, const char* szWrongSize) VANTU_REQUIRES(m_csExchange);
+    [[nodiscard]] bool ReceivePackage(Package& package) VANTU_REQUIRES(m_csExchange);
     void DumpPackage(const Package& package) const;
 
     CCriticalSection m_csExchange;
-    std::unique_ptr<ISerialLine> m_sp;
+    std::unique_ptr<ISerialLine> m_sp VANTU_PT_GUARDED_BY(m_csExchange);
 };
 
 } // namespace vantu

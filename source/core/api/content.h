@@ -94,7 +94,7 @@ private:
     [[nodiscard]] bool EnterCom(const char* szOperation, const char* szTracedCall) const;
 
     CCriticalSection m_csApi; // Serialises Init and Uninit.
-    uint32_t m_ulInitCount = 0;
+    uint32_t m_ulInitCount VANTU_GUARDED_BY(m_csApi) = 0;
 };
 
 } // namespace vantu

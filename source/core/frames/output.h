@@ -28,7 +28,7 @@ public:
     void DoDeliverInputExtra(const char* szKey, uintptr_t first, uint32_t ulSecond) const;
 
     // For a producer that must keep the connection as it is over several steps.
-    const CCriticalSection& DeliveryLock() const { return m_cs; }
+    const CCriticalSection& DeliveryLock() const VANTU_RETURN_CAPABILITY(m_cs) { return m_cs; }
 
 protected:
     template <class Delivery>
@@ -42,7 +42,7 @@ protected:
 
 private:
     CCriticalSection m_cs;
-    RefPtr<IInput> m_pInput;
+    RefPtr<IInput> m_pInput VANTU_GUARDED_BY(m_cs);
 };
 
 extern template class COutput<IVideoInput, IVideoInputGuard, IVideoInputQuery>;

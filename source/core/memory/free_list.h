@@ -27,16 +27,16 @@ public:
 private:
     static constexpr uint32_t kSpinCount = 4000;
 
-    void Purge(uint32_t ulNow);
+    void Purge(uint32_t ulNow) VANTU_REQUIRES(m_cs);
     static CSimpleBuffer* Unlink(CSimpleBuffer** ppLink);
 
     const uint32_t m_ulMaxIdleMs;
     std::atomic<uint32_t> m_ulOutstanding = 0;
 
-    CCriticalSection m_cs{kSpinCount}; // Guards what follows.
-    CSimpleBuffer* m_pHead = nullptr;  // The one returned last.
-    uint32_t m_ulLastPurge;
-    bool m_bClosed = false;
+    CCriticalSection m_cs{kSpinCount};                       // Guards what follows.
+    CSimpleBuffer* m_pHead VANTU_GUARDED_BY(m_cs) = nullptr; // The one returned last.
+    uint32_t m_ulLastPurge VANTU_GUARDED_BY(m_cs);
+    bool m_bClosed VANTU_GUARDED_BY(m_cs) = false;
 };
 
 } // namespace vantu

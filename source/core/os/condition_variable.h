@@ -24,15 +24,17 @@ public:
     CConditionVariable& operator=(const CConditionVariable&) = delete;
 
     // False on time-out.
-    [[nodiscard]] bool SleepCS(const CCriticalSection& cs, uint32_t ulMs);
+    [[nodiscard]] bool SleepCS(const CCriticalSection& cs, uint32_t ulMs) VANTU_REQUIRES(cs);
     // It waits for ever, so it cannot time out.
-    void Sleep(const CCriticalSection& cs) { (void)SleepCS(cs, kWaitForever); }
+    void Sleep(const CCriticalSection& cs) VANTU_REQUIRES(cs) { (void)SleepCS(cs, kWaitForever); }
 
     // Wakes one waiter.
     void Wake();
 
+    // The condition runs under cs, but the analysis cannot tie cs to the caller's name for it: a condition that reads
+    // guarded members says VANTU_REQUIRES itself, and is checked there.
     template <class Condition>
-    void WaitUntil(const CCriticalSection& cs, Condition condition)
+    void WaitUntil(const CCriticalSection& cs, Condition condition) VANTU_REQUIRES(cs) VANTU_NO_THREAD_SAFETY_ANALYSIS
     {
         while (!condition())
             Sleep(cs);
@@ -41,6 +43,7 @@ public:
     // False when ulMs of real time passed first.
     template <class Condition>
     [[nodiscard]] bool WaitUntil(const CCriticalSection& cs, uint32_t ulMs, Condition condition)
+        VANTU_REQUIRES(cs) VANTU_NO_THREAD_SAFETY_ANALYSIS
     {
         const uint32_t ulStart = SystemNowMs();
         while (!condition()) {

@@ -33,7 +33,7 @@ public:
     [[nodiscard]] bool Wait(uint32_t ulMs = kWaitForever)
     {
         const CAutoLock lock(m_cs);
-        if (!m_cv.WaitUntil(m_cs, ulMs, [this] { return m_bSet; }))
+        if (!m_cv.WaitUntil(m_cs, ulMs, [this]() VANTU_REQUIRES(m_cs) { return m_bSet; }))
             return false;
         if (m_kind == Kind::AutoReset)
             m_bSet = false;
@@ -46,7 +46,7 @@ private:
     const Kind m_kind;
     CCriticalSection m_cs;
     CConditionVariable m_cv;
-    bool m_bSet = false;
+    bool m_bSet VANTU_GUARDED_BY(m_cs) = false;
 };
 
 } // namespace vantu

@@ -47,8 +47,8 @@ private:
 
     CTimerQueue m_queue;
     CCriticalSection m_cs; // Guards what follows; never held while waiting for a callback.
-    std::map<uint32_t, CTimerQueue::Timer*> m_mapTimers;
-    uint32_t m_ulLastCookie = 0;
+    std::map<uint32_t, CTimerQueue::Timer*> m_mapTimers VANTU_GUARDED_BY(m_cs);
+    uint32_t m_ulLastCookie VANTU_GUARDED_BY(m_cs) = 0;
 };
 
 // A sink that calls a plain function.

@@ -15,10 +15,12 @@ public:
                                                  ISessionObj* pSession, IVideoParseChannel** ppOut);
 
     CVideoParseChannel();
-    [[nodiscard]] bool Init(uint32_t ulSSRC, IVideoParseChannelObserver_RealTime* pObserver, ISessionObj* pSession);
+    // Before the channel is registered with its session, and so without the locks.
+    [[nodiscard]] bool Init(uint32_t ulSSRC, IVideoParseChannelObserver_RealTime* pObserver,
+                            ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
 private:
-    CVideoPlayControl m_playcontroller;
+    CVideoPlayControl m_playcontroller VANTU_GUARDED_BY(m_csPlay);
 };
 
 } // namespace vantu

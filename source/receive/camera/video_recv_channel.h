@@ -19,18 +19,21 @@ public:
                                                  ISessionObj* pSession, IVideoRecvChannel** ppOut);
 
     CVideoRecvChannel();
+    // Before the channel is registered with its session, and so without the locks.
     [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulMode, IVideoRecvChannelObserver_RealTime* pObserver,
-                            ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator, ISessionObj* pSession);
+                            ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
+                            ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     KvResult EnablePostprocess(bool bEnable) override;
 
 private:
-    CLayeredCodec& Codec() override { return m_decoder.Codec(); }
-    std::optional<DecodedPicture> Decode(const BsRecord& record, std::span<const uint8_t> bits) override;
+    CLayeredCodec& Codec() VANTU_REQUIRES(m_csState) override { return m_decoder.Codec(); }
+    std::optional<DecodedPicture> Decode(const BsRecord& record, std::span<const uint8_t> bits)
+        VANTU_REQUIRES(m_csState) override;
     void Deliver(const BsRecord& record, const DecodedPicture& picture, uint32_t ulNow) override;
 
     CVideoDecoder m_decoder;
-    CVideoPlayControl m_playcontroller;
+    CVideoPlayControl m_playcontroller VANTU_GUARDED_BY(m_csPlay);
     std::atomic<bool> m_bPostprocess = false;
 };
 

@@ -105,6 +105,7 @@ void CChannelBody::Dump(const char* szTag)
     DumpCodec(szTag);
     m_intake.DumpToLog(szTag);
     DumpCursor(szTag);
+    const CAutoLock play(m_csPlay);
     m_playControl.DumpToLog(szTag);
 }
 

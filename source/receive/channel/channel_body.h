@@ -56,17 +56,18 @@ protected:
     BsRecordList Depacketise(const BufferPtr& pPacket) { return m_intake.ProcessRtpPacket(pPacket, *m_pPacketPool); }
 
     // Under the state lock.
-    virtual CTovDecoder& Decoder() = 0;
-    virtual void DumpCodec(const char* szTag) = 0;
-    virtual void DumpCursor(const char*) {}
+    virtual CTovDecoder& Decoder() VANTU_REQUIRES(m_csState) = 0;
+    virtual void DumpCodec(const char* szTag) VANTU_REQUIRES(m_csState) = 0;
+    virtual void DumpCursor(const char*) VANTU_REQUIRES(m_csState) {}
     void ReportBitstream(const BsRecord& record, std::span<const uint8_t> bits, VideoSize size,
-                         const PlayTime& playTime) const;
-    void TraceBeginning(const BsRecord& record) const;
-    void TraceFinished(const BsRecord& record, std::span<const uint8_t> bits) const;
+                         const PlayTime& playTime) const VANTU_REQUIRES(m_csState);
+    void TraceBeginning(const BsRecord& record) const VANTU_REQUIRES(m_csState);
+    void TraceFinished(const BsRecord& record, std::span<const uint8_t> bits) const VANTU_REQUIRES(m_csState);
 
     // Under the play lock.
-    virtual PlayTime GetPlayTime(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog) = 0;
-    virtual void StoreAudioReference(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulNow);
+    virtual PlayTime GetPlayTime(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog)
+        VANTU_REQUIRES(m_csPlay) = 0;
+    virtual void StoreAudioReference(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulNow) VANTU_REQUIRES(m_csPlay);
 
     TraceSite Site(const char* szOperation) const { return {this, m_kind.szClass, szOperation}; }
 
@@ -78,17 +79,17 @@ protected:
     CChannelStatistics m_statistics;
 
     CCriticalSection m_csState;
-    CBitstreamDecryptor m_decryptor;
+    CBitstreamDecryptor m_decryptor VANTU_GUARDED_BY(m_csState);
 
     CCriticalSection m_csPlay;
-    CPlayControl& m_playControl;
+    CPlayControl& m_playControl VANTU_GUARDED_BY(m_csPlay);
 
 private:
     void SyncNTPTimestamp(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulRtpTimestamp) final;
 
     ISessionObj* m_pSession = nullptr;
     CSimpleBufferPool* m_pPacketPool = nullptr;
-    IBitstreamObserver_RealTime* m_pBitstreamObserver = nullptr; // under the state lock
+    IBitstreamObserver_RealTime* m_pBitstreamObserver VANTU_GUARDED_BY(m_csState) = nullptr;
 };
 
 } // namespace vantu

@@ -22,13 +22,13 @@ public:
 
 private:
     CCriticalSection m_cs;
-    uint64_t m_ullBytes = 0;
-    uint32_t m_ulFrames = 0;
-    VideoSize m_size{};
-    uint32_t m_ulBuffered = 0;
-    std::optional<uint32_t> m_lastFrameMs;
-    uint32_t m_ulMaxGapMs = 0;
-    std::optional<uint32_t> m_gapStartMs;
+    uint64_t m_ullBytes VANTU_GUARDED_BY(m_cs) = 0;
+    uint32_t m_ulFrames VANTU_GUARDED_BY(m_cs) = 0;
+    VideoSize m_size VANTU_GUARDED_BY(m_cs){};
+    uint32_t m_ulBuffered VANTU_GUARDED_BY(m_cs) = 0;
+    std::optional<uint32_t> m_lastFrameMs VANTU_GUARDED_BY(m_cs);
+    uint32_t m_ulMaxGapMs VANTU_GUARDED_BY(m_cs) = 0;
+    std::optional<uint32_t> m_gapStartMs VANTU_GUARDED_BY(m_cs);
 };
 
 } // namespace vantu

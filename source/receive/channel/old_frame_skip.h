@@ -26,7 +26,7 @@ private:
 
     const TraceSite m_channel;
     CCriticalSection m_cs;
-    std::optional<Window> m_window;
+    std::optional<Window> m_window VANTU_GUARDED_BY(m_cs);
 };
 
 } // namespace vantu

@@ -32,9 +32,9 @@ public:
 
     void Start(ITaskWorker* pWorker) { m_pWorker = RefPtr(pWorker); }
     // On return the handler is not running, and the packets that still waited are gone.
-    void Stop();
+    void Stop() VANTU_EXCLUDES(m_cs);
 
-    void Push(QueuedPacket packet);
+    void Push(QueuedPacket packet) VANTU_EXCLUDES(m_cs);
     size_t Size() const;
 
 private:
@@ -45,8 +45,8 @@ private:
     RefPtr<ITaskWorker> m_pWorker;
 
     CCriticalSection m_cs; // Guards what follows. The worker takes it inside its own lock, so never call it under this.
-    std::deque<QueuedPacket> m_packets;
-    bool m_bPosted = false; // the task is queued, or is running and will see what is added
+    std::deque<QueuedPacket> m_packets VANTU_GUARDED_BY(m_cs);
+    bool m_bPosted VANTU_GUARDED_BY(m_cs) = false; // the task is queued, or is running and will see what is added
 };
 
 } // namespace vantu

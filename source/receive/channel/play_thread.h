@@ -31,7 +31,7 @@ public:
     }
 
     // Ends a wait in progress. On return the handler is not running and the queue is empty.
-    void Stop()
+    void Stop() VANTU_EXCLUDES(m_cs)
     {
         {
             const CAutoLock lock(m_cs);
@@ -68,7 +68,7 @@ public:
         const CAutoLock lock(m_cs);
         std::erase_if(m_items, discards);
         m_ulBytes = 0;
-        ForEach([this](const Item& item) { m_ulBytes += item.Size(); });
+        ForEach([this](const Item& item) VANTU_REQUIRES(m_cs) { m_ulBytes += item.Size(); });
         return Backlog();
     }
 
@@ -83,12 +83,12 @@ public:
     [[nodiscard]] bool WaitForPlayTime(uint32_t ulDelayMs) { return m_timer.Wait(ulDelayMs); }
 
 private:
-    PlayBacklog Backlog() const { return {static_cast<uint32_t>(m_items.size()), m_ulBytes}; }
+    PlayBacklog Backlog() const VANTU_REQUIRES(m_cs) { return {static_cast<uint32_t>(m_items.size()), m_ulBytes}; }
 
     std::optional<std::pair<Item, PlayBacklog>> Take()
     {
         const CAutoLock lock(m_cs);
-        m_cvWork.WaitUntil(m_cs, [this] { return m_bStop || (!m_bHeld && !m_items.empty()); });
+        m_cvWork.WaitUntil(m_cs, [this]() VANTU_REQUIRES(m_cs) { return m_bStop || (!m_bHeld && !m_items.empty()); });
         if (m_bStop)
             return std::nullopt;
         Item item = std::move(m_items.front());
@@ -111,10 +111,10 @@ private:
 
     CCriticalSection m_cs; // Guards the queue and the flags.
     CConditionVariable m_cvWork;
-    std::deque<Item> m_items;
-    uint32_t m_ulBytes = 0;
-    bool m_bHeld = false;
-    bool m_bStop = false;
+    std::deque<Item> m_items VANTU_GUARDED_BY(m_cs);
+    uint32_t m_ulBytes VANTU_GUARDED_BY(m_cs) = 0;
+    bool m_bHeld VANTU_GUARDED_BY(m_cs) = false;
+    bool m_bStop VANTU_GUARDED_BY(m_cs) = false;
 
     CSimpleThread m_thread;
 };

@@ -46,7 +46,7 @@ void CPlayTimer::Stop()
 bool CPlayTimer::WaitForTimer()
 {
     const CAutoLock lock(m_cs);
-    m_cvChanged.WaitUntil(m_cs, [this] { return m_bTimeReached || m_bStop; });
+    m_cvChanged.WaitUntil(m_cs, [this]() VANTU_REQUIRES(m_cs) { return m_bTimeReached || m_bStop; });
     m_bTimeReached = false;
     return !m_bStop;
 }

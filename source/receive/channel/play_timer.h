@@ -20,7 +20,7 @@ public:
     void Init(ITimeSchedule* pTimeSchedule) { m_pTimeSchedule = RefPtr(pTimeSchedule); }
 
     // False when it was stopped. A timer that cannot be had means no wait.
-    [[nodiscard]] bool Wait(uint32_t ulDelayMs);
+    [[nodiscard]] bool Wait(uint32_t ulDelayMs) VANTU_EXCLUDES(m_cs);
     void Stop();
 
 private:
@@ -32,8 +32,8 @@ private:
 
     CCriticalSection m_cs; // Guards the flags. The timer's callback takes it, so no timer is given up under it.
     CConditionVariable m_cvChanged;
-    bool m_bTimeReached = false;
-    bool m_bStop = false;
+    bool m_bTimeReached VANTU_GUARDED_BY(m_cs) = false;
+    bool m_bStop VANTU_GUARDED_BY(m_cs) = false;
 };
 
 } // namespace vantu

@@ -94,9 +94,9 @@ private:
     CRateLimit m_errorRequests;
 
     CCriticalSection m_csPeriod; // Guards what follows.
-    bool m_bEnablePeriodIdrRequest = false;
-    uint32_t m_uiLastIdrRequestTime = 0; // when the last IDR picture was seen
-    uint32_t m_uiCurIdrRequestInterval = kIdrIntervalMs;
+    bool m_bEnablePeriodIdrRequest VANTU_GUARDED_BY(m_csPeriod) = false;
+    uint32_t m_uiLastIdrRequestTime VANTU_GUARDED_BY(m_csPeriod) = 0; // when the last IDR picture was seen
+    uint32_t m_uiCurIdrRequestInterval VANTU_GUARDED_BY(m_csPeriod) = kIdrIntervalMs;
 };
 
 // The requests of sharing data.

@@ -55,9 +55,10 @@ protected:
     // On the decoding thread, in this order. False from the first drops the record; it may shorten the backlog.
     [[nodiscard]] virtual bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) = 0;
     // Under the state lock.
-    virtual std::optional<DecodedPicture> DecodeFrame(const BsRecord& record, std::span<const uint8_t> bits) = 0;
+    virtual std::optional<DecodedPicture> DecodeFrame(const BsRecord& record, std::span<const uint8_t> bits)
+        VANTU_REQUIRES(m_csState) = 0;
     // Under the play lock.
-    [[nodiscard]] virtual bool SkipRendering(uint32_t ulNow, PlayBacklog backlog) = 0;
+    [[nodiscard]] virtual bool SkipRendering(uint32_t ulNow, PlayBacklog backlog) VANTU_REQUIRES(m_csPlay) = 0;
     virtual void Deliver(const BsRecord& record, const DecodedPicture& picture, uint32_t ulNow) = 0;
 
     COldFrameSkip m_oldFrames;

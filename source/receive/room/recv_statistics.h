@@ -31,11 +31,11 @@ private:
         uint32_t jitter = 0; // times 16
     };
 
-    void FollowSequence(Source& source, uint16_t seq) const;
+    void FollowSequence(Source& source, uint16_t seq) const VANTU_REQUIRES(m_cs);
 
     const TraceSite m_trace;
     CCriticalSection m_cs;
-    std::optional<Source> m_source;
+    std::optional<Source> m_source VANTU_GUARDED_BY(m_cs);
 };
 
 } // namespace vantu

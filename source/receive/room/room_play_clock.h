@@ -20,13 +20,14 @@ public:
     PlayTime GetPlayTime_Smooth(uint32_t ulRtpTimestamp, uint32_t ulQueued);
 
 private:
-    uint32_t SynchronisedDelay(uint64_t ullFrameMs, uint64_t ullNowMs, uint32_t ulIntervalMs, float fCoefficient);
+    uint32_t SynchronisedDelay(uint64_t ullFrameMs, uint64_t ullNowMs, uint32_t ulIntervalMs, float fCoefficient)
+        VANTU_REQUIRES(m_cs);
 
     CCriticalSection m_cs;
-    CRtpNtpSync m_sync;
-    uint32_t m_ulLastFrameMs = 0; // its time stamp
-    uint32_t m_ulLastPlayMs = 0;
-    uint64_t m_ullLastPlayNtpMs = 0;
+    CRtpNtpSync m_sync VANTU_GUARDED_BY(m_cs);
+    uint32_t m_ulLastFrameMs VANTU_GUARDED_BY(m_cs) = 0; // its time stamp
+    uint32_t m_ulLastPlayMs VANTU_GUARDED_BY(m_cs) = 0;
+    uint64_t m_ullLastPlayNtpMs VANTU_GUARDED_BY(m_cs) = 0;
 };
 
 } // namespace vantu

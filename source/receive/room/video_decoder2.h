@@ -44,16 +44,16 @@ public:
 
 private:
     RefPtr<IVideoFrame> PostProcessFrame(RefPtr<IVideoFrame> pFrame, const tovPic& picture,
-                                         const tovDecodedPicExt& aspect);
+                                         const tovDecodedPicExt& aspect) VANTU_REQUIRES(m_cs);
 
     const TraceSite m_trace{this, "CVideoDecoder2"};
 
     CCriticalSection m_cs; // Guards all that follows.
-    CFrameBufferMap m_buffers{m_trace};
-    CTovDecoder m_decoder{m_trace};
-    std::vector<tovBs> m_nals;
-    CFrameMaker m_frames{CFrameMaker::Wording::kSize};
-    CVideoProcess m_process;
+    CFrameBufferMap m_buffers VANTU_GUARDED_BY(m_cs){m_trace};
+    CTovDecoder m_decoder VANTU_GUARDED_BY(m_cs){m_trace};
+    std::vector<tovBs> m_nals VANTU_GUARDED_BY(m_cs);
+    CFrameMaker m_frames VANTU_GUARDED_BY(m_cs){CFrameMaker::Wording::kSize};
+    CVideoProcess m_process VANTU_GUARDED_BY(m_cs);
 };
 
 class CVideoDecoder2_H263 final : public IVideoDecoder2
@@ -70,8 +70,8 @@ private:
     const TraceSite m_trace{this, "CVideoDecoder2_H263"};
 
     CCriticalSection m_cs; // Guards all that follows.
-    CTovDecoder m_decoder{m_trace};
-    CFrameMaker m_frames{CFrameMaker::Wording::kResultOnly};
+    CTovDecoder m_decoder VANTU_GUARDED_BY(m_cs){m_trace};
+    CFrameMaker m_frames VANTU_GUARDED_BY(m_cs){CFrameMaker::Wording::kResultOnly};
 };
 
 } // namespace vantu

@@ -190,7 +190,7 @@ void CVideoRecvChannel2::Thread_Parsing()
 std::vector<QueuedPacket> CVideoRecvChannel2::TakePackets(std::vector<uint16_t>& foreignSeqs)
 {
     const CAutoLock lock(m_csRtp);
-    m_cvRtp.WaitUntil(m_csRtp, [this] { return m_bStopParsing || !m_packets.empty(); });
+    m_cvRtp.WaitUntil(m_csRtp, [this]() VANTU_REQUIRES(m_csRtp) { return m_bStopParsing || !m_packets.empty(); });
     foreignSeqs = std::exchange(m_foreignSeqs, {});
     return std::exchange(m_packets, {});
 }

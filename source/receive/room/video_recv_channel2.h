@@ -84,13 +84,14 @@ private:
     CRoomPlayClock m_playClock;
 
     CCriticalSection m_csRecovery;
-    CRateLimit m_recoveryRequests;
+    CRateLimit m_recoveryRequests VANTU_GUARDED_BY(m_csRecovery);
 
     CCriticalSection m_csRtp; // Guards the three after the condition.
     CConditionVariable m_cvRtp;
-    std::vector<QueuedPacket> m_packets;
-    std::vector<uint16_t> m_foreignSeqs; // of the packets of another payload type, which are not queued
-    bool m_bStopParsing = false;
+    std::vector<QueuedPacket> m_packets VANTU_GUARDED_BY(m_csRtp);
+    // of the packets of another payload type, which are not queued
+    std::vector<uint16_t> m_foreignSeqs VANTU_GUARDED_BY(m_csRtp);
+    bool m_bStopParsing VANTU_GUARDED_BY(m_csRtp) = false;
 
     CSimpleThread m_threadParsing;
     CPlayThread<UnpackedFrame> m_threadDecoding;

@@ -19,34 +19,41 @@ public:
                                                  IASRecvChannel** ppOut);
 
     CASRecvChannel();
+    // Before the channel is registered with its session, and so without the locks.
     [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample,
                             IASRecvChannelObserver_RealTime* pObserver, ITimeSchedule* pTimeSchedule,
-                            ISessionObj* pSession);
+                            ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
 private:
     static constexpr uint8_t kNoTemporalLimit = 255;
 
     void AdmitRecords(BsRecordList records) override;
     [[nodiscard]] bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) override;
-    void LowerTemporalLimit(const BsRecord& record);
-    bool IsAboveTemporalLimit(const BsRecord& record) const { return record.temporal_id > m_uTemporalLimit; }
+    void LowerTemporalLimit(const BsRecord& record) VANTU_REQUIRES(m_csTemporalLimit);
+    bool IsAboveTemporalLimit(const BsRecord& record) const VANTU_REQUIRES(m_csTemporalLimit)
+    {
+        return record.temporal_id > m_uTemporalLimit;
+    }
     void TraceDrop(const char* szReason, const BsRecord& record) const;
 
-    std::optional<DecodedPicture> DecodeFrame(const BsRecord& record, std::span<const uint8_t> bits) override;
-    PlayTime GetPlayTime(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog) override;
-    [[nodiscard]] bool SkipRendering(uint32_t ulNow, PlayBacklog backlog) override;
-    std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow) override;
+    std::optional<DecodedPicture> DecodeFrame(const BsRecord& record, std::span<const uint8_t> bits)
+        VANTU_REQUIRES(m_csState) override;
+    PlayTime GetPlayTime(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog)
+        VANTU_REQUIRES(m_csPlay) override;
+    [[nodiscard]] bool SkipRendering(uint32_t ulNow, PlayBacklog backlog) VANTU_REQUIRES(m_csPlay) override;
+    std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow)
+        VANTU_REQUIRES(m_csPlay) override;
 
     void RequestIdrForHost() override { m_recovery.AskForSendIDRFrame(LastRecordOfCodec()); }
-    CTovDecoder& Decoder() override { return m_decoder.Codec().Decoder(); }
-    void DumpCodec(const char* szTag) override { m_decoder.Codec().DumpToLog(szTag); }
+    CTovDecoder& Decoder() VANTU_REQUIRES(m_csState) override { return m_decoder.Codec().Decoder(); }
+    void DumpCodec(const char* szTag) VANTU_REQUIRES(m_csState) override { m_decoder.Codec().DumpToLog(szTag); }
 
     CSharingRecovery m_recovery{m_trace};
     CASDecoder m_decoder;
-    CASPlayControl m_playcontroller;
+    CASPlayControl m_playcontroller VANTU_GUARDED_BY(m_csPlay);
 
     CCriticalSection m_csTemporalLimit; // Held while the limit is applied to the queue, so that nothing slips past it.
-    uint8_t m_uTemporalLimit = kNoTemporalLimit;
+    uint8_t m_uTemporalLimit VANTU_GUARDED_BY(m_csTemporalLimit) = kNoTemporalLimit;
 };
 
 } // namespace vantu

@@ -15,14 +15,16 @@ public:
                                                  ISessionObj* pSession, IASVideoParseChannel** ppOut);
 
     CASVideoParseChannel();
-    [[nodiscard]] bool Init(uint32_t ulSSRC, IASVideoParseChannelObserver_RealTime* pObserver, ISessionObj* pSession);
+    // Before the channel is registered with its session, and so without the locks.
+    [[nodiscard]] bool Init(uint32_t ulSSRC, IASVideoParseChannelObserver_RealTime* pObserver,
+                            ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
 private:
-    std::optional<ASCursor> ProcessCursorBsData(const CursorRecord& record) override;
-    void StoreAudioReference(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulNow) override;
-    void Inquire() override;
+    std::optional<ASCursor> ProcessCursorBsData(const CursorRecord& record) VANTU_REQUIRES(m_csState) override;
+    void StoreAudioReference(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulNow) VANTU_REQUIRES(m_csPlay) override;
+    void Inquire() VANTU_REQUIRES(m_csState) override;
 
-    CASVideoPlayControl m_playcontroller;
+    CASVideoPlayControl m_playcontroller VANTU_GUARDED_BY(m_csPlay);
 };
 
 } // namespace vantu

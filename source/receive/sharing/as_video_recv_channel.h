@@ -21,13 +21,14 @@ public:
 
 private:
     void ProcessPacket(const QueuedPacket& packet) override;
-    bool PassesCongestionGate(const FrameToDecode& frame) const override
+    bool PassesCongestionGate(const FrameToDecode& frame) const VANTU_REQUIRES(m_csPlay) override
     {
         return m_playcontroller.DecodeControl(frame);
     }
     void OnAdmitted(const BsRecordList& records) override;
-    void StoreAudioReference(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulNow) override;
-    std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow) override;
+    void StoreAudioReference(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulNow) VANTU_REQUIRES(m_csPlay) override;
+    std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow)
+        VANTU_REQUIRES(m_csPlay) override;
 
     IASVideoRecvChannelObserver_RealTime* m_pObserver = nullptr;
 

@@ -23,7 +23,8 @@ public:
     CursorRecordList Feed(const char* szOperation, const BufferPtr& pPacket);
     std::optional<ASCursor> Decode(const char* szOperation, const CursorRecord& record);
 
-    void DumpToLog(const char* szTag) const;
+    // Both parts trace only the tag, so this needs no lock.
+    void DumpToLog(const char* szTag) const VANTU_NO_THREAD_SAFETY_ANALYSIS;
     void Inquire() const;
 
 private:
@@ -33,7 +34,7 @@ private:
     CCursorDecoder m_cursordecoder;
 
     CCriticalSection m_csUnpacker;
-    CASCursorUnpacker m_unpacker;
+    CASCursorUnpacker m_unpacker VANTU_GUARDED_BY(m_csUnpacker);
 };
 
 } // namespace vantu

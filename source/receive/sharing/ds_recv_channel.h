@@ -21,10 +21,12 @@ public:
     KvResult SetDisableAvSync(bool bDisable) override;
 
 private:
-    PlayTime GetPlayTime(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog) override;
-    std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow) override;
+    PlayTime GetPlayTime(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog)
+        VANTU_REQUIRES(m_csPlay) override;
+    std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow)
+        VANTU_REQUIRES(m_csPlay) override;
 
-    bool m_bDisableAvSync = true; // under the play lock
+    bool m_bDisableAvSync VANTU_GUARDED_BY(m_csPlay) = true;
 };
 
 } // namespace vantu

@@ -29,9 +29,9 @@ protected:
     using CChannelFront<Interface, Body>::CChannelFront;
 
     // Under the state lock: the update, stamped in milliseconds of the sender, or nothing to drop it.
-    virtual std::optional<ASCursor> ProcessCursorBsData(const CursorRecord& record) = 0;
+    virtual std::optional<ASCursor> ProcessCursorBsData(const CursorRecord& record) VANTU_REQUIRES(this->m_csState) = 0;
 
-    void Inquire() override
+    void Inquire() VANTU_REQUIRES(this->m_csState) override
     {
         Body::Inquire();
         m_cursor.Inquire();
@@ -40,7 +40,7 @@ protected:
     CCursorIntake m_cursor{this->m_trace, this->m_kind};
 
 private:
-    void ProcessExtensionData(const BufferPtr& pPacket) final
+    void ProcessExtensionData(const BufferPtr& pPacket) VANTU_REQUIRES(this->m_csState) final
     {
         for (const CursorRecord& record : m_cursor.Feed("ProcessExtensionData", pPacket)) {
             if (const std::optional<ASCursor> cursor = ProcessCursorBsData(record))
@@ -48,7 +48,7 @@ private:
         }
     }
 
-    void DumpCursor(const char* szTag) final { m_cursor.DumpToLog(szTag); }
+    void DumpCursor(const char* szTag) VANTU_REQUIRES(this->m_csState) final { m_cursor.DumpToLog(szTag); }
 
     CASOutput m_output;
 };

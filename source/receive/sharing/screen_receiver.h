@@ -50,7 +50,8 @@ protected:
     }
 
     // On the cursor thread, under the play lock: the delay, or nothing to drop the update.
-    virtual std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow) = 0;
+    virtual std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow)
+        VANTU_REQUIRES(this->m_csPlay) = 0;
 
 private:
     static constexpr const char* kCursorThread = "Thread_CursorDecoding";
@@ -66,7 +67,7 @@ private:
         DeliverScreen(this->m_output, record, picture, ulNow);
     }
 
-    void DumpCursor(const char* szTag) final { m_cursor.DumpToLog(szTag); }
+    void DumpCursor(const char* szTag) VANTU_REQUIRES(this->m_csState) final { m_cursor.DumpToLog(szTag); }
 
     void PlayCursor(const CursorRecord& record, PlayBacklog backlog)
     {

@@ -16,9 +16,10 @@ protected:
         : CScreenReceiver<Interface, CLayeredRecvBody>(kind, m_playcontroller), m_decoder(szDecoderClass)
     {}
 
+    // Before the channel is registered with its session, and so without the locks.
     [[nodiscard]] bool InitWithCodec(uint32_t ulSSRC, tovCodecKind codec,
                                      IASVideoRecvChannelObserver_RealTime* pObserver, ITimeSchedule* pTimeSchedule,
-                                     ISessionObj* pSession)
+                                     ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS
     {
         this->m_recovery.Init(ulSSRC, SendAsFields(pObserver));
         return this->CheckTimeSchedule(pTimeSchedule) && this->CheckSession(pSession) &&
@@ -27,12 +28,13 @@ protected:
                this->Start(ulSSRC, SendFrameTimesTo(pObserver), *pTimeSchedule, *pSession);
     }
 
-    PlayControl m_playcontroller;
+    PlayControl m_playcontroller VANTU_GUARDED_BY(this->m_csPlay);
 
 private:
-    CLayeredCodec& Codec() final { return m_decoder.Codec(); }
+    CLayeredCodec& Codec() VANTU_REQUIRES(this->m_csState) final { return m_decoder.Codec(); }
 
-    std::optional<DecodedPicture> Decode(const BsRecord& record, std::span<const uint8_t> bits) final
+    std::optional<DecodedPicture> Decode(const BsRecord& record, std::span<const uint8_t> bits)
+        VANTU_REQUIRES(this->m_csState) final
     {
         std::optional<DecodedPicture> picture = m_decoder.DecodeFrame(record, bits);
         if (picture)

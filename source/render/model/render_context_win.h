@@ -72,7 +72,7 @@ private:
     void D3dReset(IDrawContextD3d& d3d);
     void D3dTrytoRevive();
 
-    ObjList* ObjsOf(RenderObjType type, const char* szOperation);
+    ObjList* ObjsOf(RenderObjType type, const char* szOperation) VANTU_REQUIRES(m_csObjs);
     void DiscardObjs(RenderObjType type);
     void RestoreObjs(RenderObjType type);
     void DiscardAllObjs();
@@ -85,7 +85,7 @@ private:
     RenderMethod m_method = kRenderMethodDirect3D; // Stays so after falling back to GDI.
 
     CCriticalSection m_csObjs;
-    std::array<ObjList, size_t(RenderObjType::kCount)> m_objs;
+    std::array<ObjList, size_t(RenderObjType::kCount)> m_objs VANTU_GUARDED_BY(m_csObjs);
 };
 
 } // namespace vantu

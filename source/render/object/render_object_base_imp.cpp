@@ -36,7 +36,7 @@ void CRenderObjectBaseImp::SetCursor(const RenderCursorDesc& shape, const VantuR
     if (m_pCursorObj && m_pCursorObj->shape.ulId == shape.ulId)
         m_pCursorObj->rect = rect;
     else
-        m_pCursorObj = std::make_unique<CursorObject>(shape, rect, nullptr);
+        m_pCursorObj = std::make_unique<CursorObject>(CursorObject{shape, rect, nullptr});
 }
 
 bool CRenderObjectBaseImp::UpdateRenderRegion(const VantuRect& region)

@@ -94,7 +94,7 @@ void CCmdQueue::Stop()
 std::optional<CCmdList> CCmdQueue::WaitForBatch(bool bCanRender)
 {
     const CAutoLock lock(m_cs);
-    m_cv.WaitUntil(m_cs, [&] {
+    m_cv.WaitUntil(m_cs, [&]() VANTU_REQUIRES(m_cs) {
         return m_bStop || !m_cmds.IsEmpty() || (bCanRender && (m_strategy == kRenderContinuously || m_bUpdate));
     });
     if (m_bStop)

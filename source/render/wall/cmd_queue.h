@@ -77,10 +77,10 @@ public:
 private:
     CCriticalSection m_cs;
     CConditionVariable m_cv;
-    CCmdList m_cmds;
-    RenderStrategy m_strategy = kRenderContinuously;
-    bool m_bUpdate = false;
-    bool m_bStop = false;
+    CCmdList m_cmds VANTU_GUARDED_BY(m_cs);
+    RenderStrategy m_strategy VANTU_GUARDED_BY(m_cs) = kRenderContinuously;
+    bool m_bUpdate VANTU_GUARDED_BY(m_cs) = false;
+    bool m_bStop VANTU_GUARDED_BY(m_cs) = false;
 };
 
 } // namespace vantu

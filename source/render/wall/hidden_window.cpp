@@ -12,7 +12,7 @@ namespace {
 struct SharedState
 {
     CCriticalSection cs; // Also keeps a window's user data from being cleared while it is followed.
-    std::vector<ATOM> retiredClasses;
+    std::vector<ATOM> retiredClasses VANTU_GUARDED_BY(cs);
 };
 
 SharedState& Shared()

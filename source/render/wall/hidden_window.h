@@ -25,7 +25,10 @@ public:
     CHiddenWindow(const CHiddenWindow&) = delete;
     CHiddenWindow& operator=(const CHiddenWindow&) = delete;
 
-    [[nodiscard]] bool Create(const wchar_t* szClassPrefix, IHandler& handler, const COperationTrace& trace);
+    // The link is out of the window procedure's reach until the window's user data names it, last, so this sets the
+    // handler without the link's lock.
+    [[nodiscard]] bool Create(const wchar_t* szClassPrefix, IHandler& handler,
+                              const COperationTrace& trace) VANTU_NO_THREAD_SAFETY_ANALYSIS;
     // Waits for a running handler, which is never called again. The handle stays valid.
     void Detach();
     // On another thread, the window goes when its own thread next pumps messages.
@@ -37,7 +40,7 @@ private:
     struct Link
     {
         CCriticalSection cs; // Held while the handler runs.
-        IHandler* pHandler = nullptr;
+        IHandler* pHandler VANTU_GUARDED_BY(cs) = nullptr;
     };
 
     static std::shared_ptr<Link> LinkOf(HWND hWnd);

@@ -16,11 +16,14 @@ bool HasNoSize(const VantuRect& rect)
 
 } // namespace
 
-class CVideoWallRenderer::CContextChange
+class VANTU_SCOPED_CAPABILITY CVideoWallRenderer::CContextChange
 {
 public:
-    explicit CContextChange(CVideoWallRenderer& wall) : m_wall(wall) { m_wall.m_csContext.Enter(); }
-    ~CContextChange()
+    explicit CContextChange(CVideoWallRenderer& wall) VANTU_ACQUIRE(wall.m_csContext) : m_wall(wall)
+    {
+        m_wall.m_csContext.Enter();
+    }
+    ~CContextChange() VANTU_RELEASE()
     {
         m_wall.m_csContext.Leave();
         m_wall.PostDeferred();
@@ -42,7 +45,6 @@ void CVideoWallRenderer::PauseFor(WallPause pause, Change change)
     m_bChangingContext = bWasChanging;
 }
 
-// Under m_csContext.
 template <class Change>
 void CVideoWallRenderer::WhilePaused(WallPause pause, Change change)
 {
@@ -118,7 +120,7 @@ KvResult CVideoWallRenderer::MoveRenderer(const VantuRect* pRect)
         return kOk;
     }
 
-    WhilePaused(WallPause::kWndMoving, [&] {
+    WhilePaused(WallPause::kWndMoving, [&]() VANTU_REQUIRES(m_csContext) {
         m_worker.Post_MoveWnd(this, area);
         (void)m_pContext->Move(area); // the device state, checked next, shows what went wrong
         if (m_pContextWin->CheckDeviceState() != kOk) {
@@ -162,7 +164,7 @@ KvResult CVideoWallRenderer::SetRenderMethod(RenderMethod mode)
     trace.Info(". mode = %d", mode);
 
     const CContextChange change(*this);
-    WhilePaused(WallPause::kWinDisplayChange, [&] {
+    WhilePaused(WallPause::kWinDisplayChange, [&]() VANTU_REQUIRES(m_csContext) {
         (void)m_pContextWin->SetRenderMethod(mode); // it always succeeds, tracing a fall back to GDI
         m_method = mode;
     });
@@ -211,14 +213,15 @@ void CVideoWallRenderer::OnDisplayChange()
 {
     m_trace(__func__).Info(".");
     // It always succeeds, tracing a fall back to GDI.
-    WhilePaused(WallPause::kWinDisplayChange, [&] { (void)m_pContextWin->OnDisplayChange(); });
+    WhilePaused(WallPause::kWinDisplayChange,
+                [&]() VANTU_REQUIRES(m_csContext) { (void)m_pContextWin->OnDisplayChange(); });
 }
 
 // The request may be stale, and the worker drawing again, so every repair pauses it first.
 void CVideoWallRenderer::OnRepairRequest()
 {
     bool bRepaired = false;
-    PauseFor(WallPause::kCtxRepairing, [&] { bRepaired = TrytoMainthreadRepair(); });
+    PauseFor(WallPause::kCtxRepairing, [&]() VANTU_REQUIRES(m_csContext) { bRepaired = TrytoMainthreadRepair(); });
     if (bRepaired) {
         KillTimer(m_hiddenWindow.Handle(), kRepairTimer);
         m_worker.Post_End(WallPause::kCtxRepairing);

@@ -22,7 +22,8 @@ public:
     {
         return pArea ? CreateComponent<CVideoWallRenderer>(ppOut, hWnd, *pArea) : kInvalidArgument;
     }
-    [[nodiscard]] bool Init(WindowHandle hWnd, VantuRect area);
+    // Before the wall is shared, and so without the locks.
+    [[nodiscard]] bool Init(WindowHandle hWnd, VantuRect area) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     KvResult MoveRenderer(const VantuRect* pRect) override;
     KvResult SetRenderStrategy(RenderStrategy strategy) override;
@@ -39,17 +40,18 @@ private:
     // A host thread's hold on m_csContext.
     class CContextChange;
 
+    // A change that reads what the context lock guards says VANTU_REQUIRES(m_csContext) itself.
     template <class Change>
-    void PauseFor(WallPause pause, Change change);
+    void PauseFor(WallPause pause, Change change) VANTU_REQUIRES(m_csContext);
     template <class Change>
-    void WhilePaused(WallPause pause, Change change);
+    void WhilePaused(WallPause pause, Change change) VANTU_REQUIRES(m_csContext);
     void PostDeferred();
 
     void StartMainthreadRepairing() override;
     [[nodiscard]] bool OnMessage(UINT uMessage) override;
-    void OnDisplayChange();
-    void OnRepairRequest();
-    [[nodiscard]] bool TrytoMainthreadRepair();
+    void OnDisplayChange() VANTU_REQUIRES(m_csContext);
+    void OnRepairRequest() VANTU_REQUIRES(m_csContext);
+    [[nodiscard]] bool TrytoMainthreadRepair() VANTU_REQUIRES(m_csContext);
 
     const TraceOwner m_trace{this, "CVideoWallRenderer"};
     CWallWorker m_worker{*this, m_trace};
@@ -60,12 +62,12 @@ private:
 
     CCriticalSection m_csContext;
     CCriticalSection m_csDeferred; // Taken first, so that a request cannot come between a holder's end and its check.
-    bool m_bDeferredDisplayChange = false;
-    bool m_bDeferredRepair = false;
-    RefPtr<IRenderContext> m_pContext;
-    RefPtr<IRenderContextWin> m_pContextWin;
-    VantuRect m_area{};
-    bool m_bChangingContext = false;
+    bool m_bDeferredDisplayChange VANTU_GUARDED_BY(m_csDeferred) = false;
+    bool m_bDeferredRepair VANTU_GUARDED_BY(m_csDeferred) = false;
+    RefPtr<IRenderContext> m_pContext VANTU_PT_GUARDED_BY(m_csContext);
+    RefPtr<IRenderContextWin> m_pContextWin VANTU_PT_GUARDED_BY(m_csContext);
+    VantuRect m_area VANTU_GUARDED_BY(m_csContext){};
+    bool m_bChangingContext VANTU_GUARDED_BY(m_csContext) = false;
 };
 
 } // namespace vantu

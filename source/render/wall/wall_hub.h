@@ -10,8 +10,8 @@ class CWallHub;
 // A window's way to its wall. A sub renderer and its wall share it, since either may go first.
 struct WallLink
 {
-    CCriticalSection cs;      // Held for the whole of every use of pHub.
-    CWallHub* pHub = nullptr; // Null once detached.
+    CCriticalSection cs;                           // Held for the whole of every use of pHub.
+    CWallHub* pHub VANTU_GUARDED_BY(cs) = nullptr; // Null once detached.
     WndId id = nullptr;
 };
 
@@ -38,7 +38,7 @@ private:
     const TraceOwner m_trace;
     CSimpleBufferPool m_pool;
     CCriticalSection m_csSubRenderers;
-    std::vector<std::shared_ptr<WallLink>> m_subRenderers;
+    std::vector<std::shared_ptr<WallLink>> m_subRenderers VANTU_GUARDED_BY(m_csSubRenderers);
 };
 
 } // namespace vantu

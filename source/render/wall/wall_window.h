@@ -12,7 +12,8 @@ public:
     // The id is the object that the window belongs to.
     CWallWindow(WndId id, const char* szClass);
 
-    void Attach(CWallHub& hub) { m_pLink->pHub = &hub; }
+    // Before the link is shared, and so without its lock.
+    void Attach(CWallHub& hub) VANTU_NO_THREAD_SAFETY_ANALYSIS { m_pLink->pHub = &hub; }
     const std::shared_ptr<WallLink>& Link() const { return m_pLink; }
 
     // Calls the worker's Post_ operation with the window's id and the arguments.
@@ -35,7 +36,7 @@ public:
     // For a pointer that must not be null.
     [[nodiscard]] KvResult RefuseEmpty(const char* szOperation, const char* szArgument) const;
     // Under the link's lock. Null, traced, once detached.
-    CWallHub* HubFor(const char* szOperation) const;
+    CWallHub* HubFor(const char* szOperation) const VANTU_REQUIRES(m_pLink->cs);
 
 private:
     const TraceOwner m_trace;

@@ -54,7 +54,7 @@ KvResult CVideoSendChannel::ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTi
     if (!view)
         return kInvalidArgument;
 
-    ++m_statistics.ulFramesReceived;
+    CountFrameReceived();
     m_mailbox.Post(site, {RefPtr(pFrame), *view, ulTimestamp, ExtraOrDefault(pExtra)});
     return kOk;
 }
@@ -63,14 +63,15 @@ KvResult CVideoSendChannel::RecoverSequence(const uint8_t* pInfo, uint8_t uInfoL
 {
     if (const KvResult result = CheckRecoveryBlock(pInfo, uInfoLen, kVideoRecoveryBlockSize); Failed(result))
         return result;
-    return Post([this, request = *ReadVideoRecoveryBlock({pInfo, uInfoLen})] { m_encoder.RecoverSequence(request); });
+    return Post([this, request = *ReadVideoRecoveryBlock({pInfo, uInfoLen})]()
+                    VANTU_REQUIRES(m_csChannel) { m_encoder.RecoverSequence(request); });
 }
 
 KvResult CVideoSendChannel::UpdatePerfCtrlInfo(const PerfCtrlInfo* pInfo)
 {
     if (!IsValid(pInfo))
         return kInvalidArgument;
-    return Post([this, info = *pInfo] {
+    return Post([this, info = *pInfo]() VANTU_REQUIRES(m_csChannel) {
         m_encodecontroller.UpdatePerfCtrlInfo(info);
         m_recordparamgen.SetPerfProfile(info.ulProfile);
     });
@@ -78,7 +79,8 @@ KvResult CVideoSendChannel::UpdatePerfCtrlInfo(const PerfCtrlInfo* pInfo)
 
 KvResult CVideoSendChannel::UpdateUplinkBandwidth(uint32_t ulBandwidth, uint16_t usLoss)
 {
-    return Post([=, this, ulNow = NowMs()] { ApplyUplinkBandwidth(ulNow, ulBandwidth, usLoss); });
+    return Post([=, this, ulNow = NowMs()]()
+                    VANTU_REQUIRES(m_csChannel) { ApplyUplinkBandwidth(ulNow, ulBandwidth, usLoss); });
 }
 
 KvResult CVideoSendChannel::SetEncodeParamList(const EncodeParam* pParams, uint32_t ulNum,
@@ -86,8 +88,8 @@ KvResult CVideoSendChannel::SetEncodeParamList(const EncodeParam* pParams, uint3
 {
     if (!pParams || !pInfo)
         return kInvalidArgument;
-    return Post(
-        [this, levels = std::vector(pParams, pParams + ulNum), info = *pInfo] { ApplyEncodeParamList(levels, info); });
+    return Post([this, levels = std::vector(pParams, pParams + ulNum), info = *pInfo]()
+                    VANTU_REQUIRES(m_csChannel) { ApplyEncodeParamList(levels, info); });
 }
 
 KvResult CVideoSendChannel::SetHardWareHighProfile(bool bFlag)

@@ -19,8 +19,9 @@ public:
                                                  ISessionObj* pVideoSession, IVideoSendChannel** ppOut);
 
     ~CVideoSendChannel() override;
+    // Before the channel is handed out, and so without the lock.
     [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulProfile, IVideoSendChannelObserver_RealTime* pObserver,
-                            ISessionObj* pVideoSession);
+                            ISessionObj* pVideoSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
@@ -38,18 +39,18 @@ private:
     [[nodiscard]] KvResult ProcessOneFrame(const PendingFrame& frame);
 
     void OnEncoderError(const char* szText, uint32_t ulLen) override;
-    bool IsForced(const EncodedLayer&) const override { return false; }
-    uint32_t PassedBytes(const SendCounts& counts) const override { return counts.ulSent; }
-    void TraceSendStat(const SendCounts& counts) const override;
+    bool IsForced(const EncodedLayer&) const VANTU_REQUIRES(m_csChannel) override { return false; }
+    uint32_t PassedBytes(const SendCounts& counts) const VANTU_REQUIRES(m_csChannel) override { return counts.ulSent; }
+    void TraceSendStat(const SendCounts& counts) const VANTU_REQUIRES(m_csChannel) override;
 
-    CStreamEncoder& Encoder() override { return m_encoder; }
-    CEncodeController& Controller() override { return m_encodecontroller; }
-    CRecordParamGen& RecordParamGen() override { return m_recordparamgen; }
+    CStreamEncoder& Encoder() VANTU_REQUIRES(m_csChannel) override { return m_encoder; }
+    CEncodeController& Controller() VANTU_REQUIRES(m_csChannel) override { return m_encodecontroller; }
+    CRecordParamGen& RecordParamGen() VANTU_REQUIRES(m_csChannel) override { return m_recordparamgen; }
 
     IVideoSendChannelObserver_RealTime* m_pObserver = nullptr;
-    CVideoEncoder m_encoder;
-    CEncodeController m_encodecontroller;
-    CRecordParamGen m_recordparamgen;
+    CVideoEncoder m_encoder VANTU_GUARDED_BY(m_csChannel);
+    CEncodeController m_encodecontroller VANTU_GUARDED_BY(m_csChannel);
+    CRecordParamGen m_recordparamgen VANTU_GUARDED_BY(m_csChannel);
     CFrameMailbox m_mailbox;
     CSimpleThread m_threadWorking;
 };

@@ -35,7 +35,7 @@ private:
     }
 
     CCriticalSection m_csCommands;
-    std::vector<Command> m_commands;
+    std::vector<Command> m_commands VANTU_GUARDED_BY(m_csCommands);
 };
 
 } // namespace vantu

@@ -18,7 +18,7 @@ void CFrameMailbox::Post(const TraceSite& site, PendingFrame frame)
 std::optional<PendingFrame> CFrameMailbox::Take()
 {
     const CAutoLock lock(m_csMailbox);
-    m_cvMailbox.WaitUntil(m_csMailbox, [this] { return m_bStop || m_pending; });
+    m_cvMailbox.WaitUntil(m_csMailbox, [this]() VANTU_REQUIRES(m_csMailbox) { return m_bStop || m_pending; });
     return m_bStop ? std::nullopt : std::exchange(m_pending, std::nullopt);
 }
 

@@ -31,8 +31,8 @@ public:
 private:
     CCriticalSection m_csMailbox;
     CConditionVariable m_cvMailbox;
-    std::optional<PendingFrame> m_pending;
-    bool m_bStop = false;
+    std::optional<PendingFrame> m_pending VANTU_GUARDED_BY(m_csMailbox);
+    bool m_bStop VANTU_GUARDED_BY(m_csMailbox) = false;
 };
 
 } // namespace vantu

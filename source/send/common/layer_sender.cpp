@@ -48,7 +48,6 @@ bool CLayerSender::InitSender(const SenderKind& kind, uint32_t ulSSRC, uint32_t 
     return true;
 }
 
-// Reads only what Init has fixed, so it needs no lock.
 void CLayerSender::DumpSender(const char* szTag)
 {
     Site("DumpToLog").Info("[%s],ssrc = %u", szTag, m_ulSSRC);

@@ -13,40 +13,42 @@ namespace vantu {
 class CLevelSender : public CLayerSender
 {
 protected:
-    virtual CEncodeController& Controller() = 0;
-    virtual CRecordParamGen& RecordParamGen() = 0;
+    virtual CEncodeController& Controller() VANTU_REQUIRES(m_csChannel) = 0;
+    virtual CRecordParamGen& RecordParamGen() VANTU_REQUIRES(m_csChannel) = 0;
 
-    CRsFECPacker& FecPacker() final { return m_rsfecpacker; }
+    CRsFECPacker& FecPacker() VANTU_REQUIRES(m_csChannel) final { return m_rsfecpacker; }
 
     // For the commands.
-    void ApplyEncodeParamList(std::span<const EncodeParam> levels, const EncodeControllerInfo& info);
-    void ApplyUplinkBandwidth(uint32_t ulTime, uint32_t ulBandwidth, uint16_t usLoss);
-    void RequestIdrOnEveryLayer() { m_bIdrOnEveryLayer = true; }
-    void RequestIdrBySize(Resolution size);
+    void ApplyEncodeParamList(std::span<const EncodeParam> levels, const EncodeControllerInfo& info)
+        VANTU_REQUIRES(m_csChannel);
+    void ApplyUplinkBandwidth(uint32_t ulTime, uint32_t ulBandwidth, uint16_t usLoss) VANTU_REQUIRES(m_csChannel);
+    void RequestIdrOnEveryLayer() VANTU_REQUIRES(m_csChannel) { m_bIdrOnEveryLayer = true; }
+    void RequestIdrBySize(Resolution size) VANTU_REQUIRES(m_csChannel);
 
     // Before encoding a frame; gives the controller's configuration, or null when there is none yet.
-    const EncodeConfig* PrepareEncoder(Resolution size, float fFps);
+    const EncodeConfig* PrepareEncoder(Resolution size, float fFps) VANTU_REQUIRES(m_csChannel);
 
     // Whether the layer enters the switch's bucket, and goes out, even over its threshold. Base layers always go out.
-    virtual bool IsForced(const EncodedLayer& layer) const = 0;
+    virtual bool IsForced(const EncodedLayer& layer) const VANTU_REQUIRES(m_csChannel) = 0;
     // What the controller is told has passed the switch.
-    virtual uint32_t PassedBytes(const SendCounts& counts) const = 0;
+    virtual uint32_t PassedBytes(const SendCounts& counts) const VANTU_REQUIRES(m_csChannel) = 0;
 
-    CVideoRsFECPacker m_rsfecpacker;
-    CVideoSwitchAssist m_switchassist;
+    CVideoRsFECPacker m_rsfecpacker VANTU_GUARDED_BY(m_csChannel);
+    CVideoSwitchAssist m_switchassist VANTU_GUARDED_BY(m_csChannel);
 
 private:
-    void ApplyConfig(const EncodeConfig& config, bool bNew, bool bRateChanged);
-    void ApplyIdrRequests();
+    void ApplyConfig(const EncodeConfig& config, bool bNew, bool bRateChanged) VANTU_REQUIRES(m_csChannel);
+    void ApplyIdrRequests() VANTU_REQUIRES(m_csChannel);
     [[nodiscard]] KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer,
-                                     const EncodeConfig& config) final;
-    void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer> layers) final;
-    int8_t ChooseFecLevel(const EncodedLayer& layer, const EncodeConfig& config, uint32_t ulNow);
+                                     const EncodeConfig& config) VANTU_REQUIRES(m_csChannel) final;
+    void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer> layers) VANTU_REQUIRES(m_csChannel) final;
+    int8_t ChooseFecLevel(const EncodedLayer& layer, const EncodeConfig& config, uint32_t ulNow)
+        VANTU_REQUIRES(m_csChannel);
 
-    bool m_bIdrOnEveryLayer = false;
-    std::vector<Resolution> m_idrSizes;
-    bool m_bBaseOverflowed = false;
-    CRateLimit m_baseDropReports;
+    bool m_bIdrOnEveryLayer VANTU_GUARDED_BY(m_csChannel) = false;
+    std::vector<Resolution> m_idrSizes VANTU_GUARDED_BY(m_csChannel);
+    bool m_bBaseOverflowed VANTU_GUARDED_BY(m_csChannel) = false;
+    CRateLimit m_baseDropReports VANTU_GUARDED_BY(m_csChannel);
 };
 
 } // namespace vantu

@@ -56,7 +56,8 @@ public:
         TraceObj(kTraceInfo, this, "%s::UpdateNTPTimestamp, ntp_ts = %llu, ntp_high = %u, ntp_low = %u, ulNow = %u.",
                  this->m_kind.szClass, static_cast<unsigned long long>(ullNtpTime), HighWord(ullNtpTime),
                  LowWord(ullNtpTime), ulNow);
-        return this->Post([=, this] { this->m_clock.SetNtpTime(ullNtpTime, ulNow); });
+        return this->Post([=, this]()
+                              VANTU_REQUIRES(this->m_csChannel) { this->m_clock.SetNtpTime(ullNtpTime, ulNow); });
     }
 
 protected:
@@ -71,14 +72,14 @@ template <class Interface, class Sender>
 class CObservableSendOperations : public CSendOperations<Interface, Sender>
 {
 public:
-    KvResult Lock() final
+    KvResult Lock() VANTU_ACQUIRE(this->m_csChannel) final
     {
         TraceObj(kTraceInfo, this, "%s::Lock().", this->m_kind.szClass);
         this->m_csChannel.Enter();
         return kOk;
     }
 
-    KvResult Unlock() final
+    KvResult Unlock() VANTU_RELEASE(this->m_csChannel) final
     {
         TraceObj(kTraceInfo, this, "%s::Unlock().", this->m_kind.szClass);
         this->m_csChannel.Leave();
@@ -138,7 +139,7 @@ public:
 
 protected:
     // Null while the controller has no configuration.
-    virtual const EncodeConfig* GetCurrentEncodeConfigAndLevel(uint32_t& ulLevel) = 0;
+    virtual const EncodeConfig* GetCurrentEncodeConfigAndLevel(uint32_t& ulLevel) VANTU_REQUIRES(this->m_csChannel) = 0;
 };
 
 // What camera video and sharing as video have.
@@ -148,12 +149,14 @@ class CLevelSendOperations : public CObservableSendOperations<Interface, CLevelS
 public:
     KvResult ForceIDRFrame() final
     {
-        return this->Post([this] { this->RequestIdrOnEveryLayer(); });
+        return this->Post([this]() VANTU_REQUIRES(this->m_csChannel) { this->RequestIdrOnEveryLayer(); });
     }
 
     KvResult ForceIDRFrameBySize(uint32_t ulWidth, uint32_t ulHeight) final
     {
-        return this->Post([=, this] { this->RequestIdrBySize({ulWidth, ulHeight}); });
+        return this->Post([=, this]() VANTU_REQUIRES(this->m_csChannel) {
+            this->RequestIdrBySize({ulWidth, ulHeight});
+        });
     }
 
     KvResult UpdateDownlinkBandwidth(uint32_t ulBandwidth, uint16_t usLoss) final
@@ -186,9 +189,8 @@ public:
     {
         if (!pPoints)
             return kInvalidArgument;
-        return this->Post([this, points = std::vector(pPoints, pPoints + ulNum)] {
-            this->m_switchassist.SetOperationPoints(points);
-        });
+        return this->Post([this, points = std::vector(pPoints, pPoints + ulNum)]()
+                              VANTU_REQUIRES(this->m_csChannel) { this->m_switchassist.SetOperationPoints(points); });
     }
 
     KvResult SetSenderMobile3GNetwork(bool bFlag) final
@@ -220,7 +222,7 @@ public:
     KvResult SetRecordSelfFlag(bool bFlag) final
     {
         this->TraceSetting("SetRecordSelfFlag", "bFlag", bFlag);
-        return this->Post([=, this] {
+        return this->Post([=, this]() VANTU_REQUIRES(this->m_csChannel) {
             this->Controller().SetRecordSelfFlag(bFlag);
             this->RecordParamGen().SetRecordSelfFlag(bFlag);
         });
@@ -231,11 +233,12 @@ protected:
     template <class Operation, class... Args>
     [[nodiscard]] KvResult Tell(Operation pfnOperation, Args... args)
     {
-        return this->Post([=, this] { (this->Controller().*pfnOperation)(args...); });
+        return this->Post([=, this]()
+                              VANTU_REQUIRES(this->m_csChannel) { (this->Controller().*pfnOperation)(args...); });
     }
 
 private:
-    const EncodeConfig* GetCurrentEncodeConfigAndLevel(uint32_t& ulLevel) final
+    const EncodeConfig* GetCurrentEncodeConfigAndLevel(uint32_t& ulLevel) VANTU_REQUIRES(this->m_csChannel) final
     {
         return this->Controller().GetCurrentEncodeLevel(&ulLevel);
     }

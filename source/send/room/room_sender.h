@@ -19,7 +19,9 @@ class CRoomSender : public CComponent<IVideoSendChannel2, CVideoInputGuard, IDum
 {
 public:
     ~CRoomSender() override;
-    [[nodiscard]] bool Init(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulProfile, IVideoSession2Obj* pSessionObj2);
+    // Before the channel is handed out or registered, and so without the locks.
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulProfile,
+                            IVideoSession2Obj* pSessionObj2) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
@@ -68,8 +70,8 @@ private:
     CSimpleThread m_threadWorking;
 
     CCriticalSection m_csSenderInfo; // Guards the two below.
-    CSenderClock m_clock;
-    CRateLimit m_idrFilter;
+    CSenderClock m_clock VANTU_GUARDED_BY(m_csSenderInfo);
+    CRateLimit m_idrFilter VANTU_GUARDED_BY(m_csSenderInfo);
 };
 
 } // namespace vantu

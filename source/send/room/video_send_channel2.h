@@ -41,34 +41,38 @@ private:
         CVideoSendSwitch sendswitch{};
     };
 
-    [[nodiscard]] bool InitCoding(uint32_t ulProfile) override;
+    // Part of Init, and so without the lock.
+    [[nodiscard]] bool InitCoding(uint32_t ulProfile) VANTU_NO_THREAD_SAFETY_ANALYSIS override;
     void ProcessFrame(const PendingFrame& frame) override;
     void OnIdrWanted() override { m_bIdrWanted = true; }
 
-    void ProcessOneFrame(const PendingFrame& frame, uint32_t ulNow);
-    void ProcessOneFrame_AS(const PendingFrame& frame, uint32_t ulNow);
+    void ProcessOneFrame(const PendingFrame& frame, uint32_t ulNow) VANTU_REQUIRES(m_csChannel);
+    void ProcessOneFrame_AS(const PendingFrame& frame, uint32_t ulNow) VANTU_REQUIRES(m_csChannel);
 
     // The steps of a frame, on the current path.
-    void SwitchTo(Path& path, uint32_t ulNow);
-    [[nodiscard]] bool PrepareEncoder(const CInputMeter::Reading& input);
+    void SwitchTo(Path& path, uint32_t ulNow) VANTU_REQUIRES(m_csChannel);
+    [[nodiscard]] bool PrepareEncoder(const CInputMeter::Reading& input) VANTU_REQUIRES(m_csChannel);
     // Nothing when no picture went out.
-    std::optional<CVideoSendSwitch::Verdict> Send(NalLayers layers, uint32_t ulCaptureMs, uint32_t ulNow);
-    std::optional<SwitchFeedback> CloseWindow(uint32_t ulNow);
-    TraceSite FrameSite() const { return Site(m_pPath->szOperation); }
+    std::optional<CVideoSendSwitch::Verdict> Send(NalLayers layers, uint32_t ulCaptureMs, uint32_t ulNow)
+        VANTU_REQUIRES(m_csChannel);
+    std::optional<SwitchFeedback> CloseWindow(uint32_t ulNow) VANTU_REQUIRES(m_csChannel);
+    TraceSite FrameSite() const VANTU_REQUIRES(m_csChannel) { return Site(m_pPath->szOperation); }
 
     std::atomic<bool> m_bIdrWanted = false;
 
     CCriticalSection m_csChannel; // Held for a whole frame. Guards the encoders and all that follows.
-    CASEncoder2 m_encoder_as;
-    CVideoControllerGenericCap m_encodecontroller;
-    CAsControllerGenericCap m_encodecontroller_as;
-    Path m_camera{m_encodecontroller, m_encoder, "ProcessOneFrame", "m_encoder", "m_videosendswitch"};
-    Path m_content{m_encodecontroller_as, m_encoder_as, "ProcessOneFrame_AS", "m_encoder_as", "m_assendswitch"};
-    Path* m_pPath = nullptr; // until the first frame
+    CASEncoder2 m_encoder_as VANTU_GUARDED_BY(m_csChannel);
+    CVideoControllerGenericCap m_encodecontroller VANTU_GUARDED_BY(m_csChannel);
+    CAsControllerGenericCap m_encodecontroller_as VANTU_GUARDED_BY(m_csChannel);
+    Path m_camera VANTU_GUARDED_BY(m_csChannel){m_encodecontroller, m_encoder, "ProcessOneFrame", "m_encoder",
+                                                "m_videosendswitch"};
+    Path m_content VANTU_GUARDED_BY(m_csChannel){m_encodecontroller_as, m_encoder_as, "ProcessOneFrame_AS",
+                                                 "m_encoder_as", "m_assendswitch"};
+    Path* m_pPath VANTU_GUARDED_BY(m_csChannel) = nullptr; // until the first frame
 
-    CSendWindow m_window;
-    CRateLimit m_congestionReports;
-    uint32_t m_ulContentFrameId = 0;
+    CSendWindow m_window VANTU_GUARDED_BY(m_csChannel);
+    CRateLimit m_congestionReports VANTU_GUARDED_BY(m_csChannel);
+    uint32_t m_ulContentFrameId VANTU_GUARDED_BY(m_csChannel) = 0;
 };
 
 } // namespace vantu

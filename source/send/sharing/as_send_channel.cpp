@@ -34,29 +34,34 @@ bool CASSendChannel::Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserv
 
 KvResult CASSendChannel::NewAttendeeKeyPictureRequest(uint8_t uSpatialId, uint16_t usUsedIPicId)
 {
-    return Post([=, this] { m_encoder.NewAttendeeKeyPictureRequest(uSpatialId, usUsedIPicId); });
+    return Post([=, this]()
+                    VANTU_REQUIRES(m_csChannel) { m_encoder.NewAttendeeKeyPictureRequest(uSpatialId, usUsedIPicId); });
 }
 
 KvResult CASSendChannel::ForceIDRFrame()
 {
-    return Post([this] { m_encoder.ForceIDRFrame(); });
+    return Post([this]() VANTU_REQUIRES(m_csChannel) { m_encoder.ForceIDRFrame(); });
 }
 
 KvResult CASSendChannel::RecoverSequence(const uint8_t* pInfo, uint8_t uInfoLen)
 {
     if (const KvResult result = CheckRecoveryBlock(pInfo, uInfoLen, kSharingRecoveryBlockSize); Failed(result))
         return result;
-    return Post([this, request = *ReadSharingRecoveryBlock({pInfo, uInfoLen})] { m_encoder.RecoverSequence(request); });
+    return Post([this, request = *ReadSharingRecoveryBlock({pInfo, uInfoLen})]()
+                    VANTU_REQUIRES(m_csChannel) { m_encoder.RecoverSequence(request); });
 }
 
 KvResult CASSendChannel::UpdateNetworkBandwidth(uint32_t ulBandwidth, uint16_t usLoss)
 {
-    return Post([=, this, ulNow = NowMs()] { ApplyUplinkReport(ulNow, ulBandwidth, usLoss); });
+    return Post([=, this, ulNow = NowMs()]()
+                    VANTU_REQUIRES(m_csChannel) { ApplyUplinkReport(ulNow, ulBandwidth, usLoss); });
 }
 
 KvResult CASSendChannel::UpdateWorstReceiverPerfInfo(uint32_t ulProfile, uint32_t ulPerfType)
 {
-    return Post([=, this] { m_encodecontroller.UpdateWorstReceiverPerfInfo(ulProfile, ulPerfType); });
+    return Post([=, this]() VANTU_REQUIRES(m_csChannel) {
+        m_encodecontroller.UpdateWorstReceiverPerfInfo(ulProfile, ulPerfType);
+    });
 }
 
 KvResult CASSendChannel::UpdateSubscriptionInfo(const uint32_t* pulSubNum)
@@ -66,7 +71,7 @@ KvResult CASSendChannel::UpdateSubscriptionInfo(const uint32_t* pulSubNum)
     Subscriptions uiSubNum;
     for (size_t i = 0; i < uiSubNum.size(); ++i)
         uiSubNum[i] = static_cast<uint8_t>(*pulSubNum >> (8 * i));
-    return Post([=, this] {
+    return Post([=, this]() VANTU_REQUIRES(m_csChannel) {
         m_encodecontroller.UpdateSubscriptionInfo(uiSubNum);
         m_switchassist.UpdateSubscriptionInfo(uiSubNum);
     });
@@ -75,19 +80,19 @@ KvResult CASSendChannel::UpdateSubscriptionInfo(const uint32_t* pulSubNum)
 KvResult CASSendChannel::EnablePeriodKeyFrameRequest(bool bEnable)
 {
     TraceSetting("EnablePeriodKeyFrameRequest", "bEnable", bEnable);
-    return Post([=, this] { m_encodecontroller.EnablePeriodKeyFrames(bEnable); });
+    return Post([=, this]() VANTU_REQUIRES(m_csChannel) { m_encodecontroller.EnablePeriodKeyFrames(bEnable); });
 }
 
 KvResult CASSendChannel::EnableOneAttendeeRecordFlag(bool bEnable)
 {
     TraceSetting("EnableOneAttendeeRecordFlag", "bEnable", bEnable);
-    return Post([=, this] { m_encodecontroller.EnableOneAttendeeRecord(bEnable); });
+    return Post([=, this]() VANTU_REQUIRES(m_csChannel) { m_encodecontroller.EnableOneAttendeeRecord(bEnable); });
 }
 
 KvResult CASSendChannel::EnableCMRFlag(bool bEnable)
 {
     TraceSetting("EnableCMRFlag", "bEnable", bEnable);
-    return Post([=, this] { m_encodecontroller.EnableCMR(bEnable); });
+    return Post([=, this]() VANTU_REQUIRES(m_csChannel) { m_encodecontroller.EnableCMR(bEnable); });
 }
 
 KvResult CASSendChannel::ProcessOneFrame(const ASFrame& frame, SendFrameContext context)

@@ -29,20 +29,22 @@ public:
     KvResult EnableCMRFlag(bool bEnable) override;
 
 private:
-    [[nodiscard]] KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) override;
-    const EncodeConfig* PrepareEncoder(const ASFrame& frame, uint32_t ulNow);
+    [[nodiscard]] KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context)
+        VANTU_REQUIRES(m_csChannel) override;
+    const EncodeConfig* PrepareEncoder(const ASFrame& frame, uint32_t ulNow) VANTU_REQUIRES(m_csChannel);
     [[nodiscard]] KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer,
-                                     const EncodeConfig& config) override;
+                                     const EncodeConfig& config) VANTU_REQUIRES(m_csChannel) override;
 
-    const EncodeConfig* GetCurrentEncodeConfigAndLevel(uint32_t& ulLevel) override;
-    void TraceLayer(const SendFrameContext& frame, const EncodedLayer& layer) const override;
-    CStreamEncoder& Encoder() override { return m_encoder; }
-    CRsFECPacker& FecPacker() override { return m_rsfecpacker; }
+    const EncodeConfig* GetCurrentEncodeConfigAndLevel(uint32_t& ulLevel) VANTU_REQUIRES(m_csChannel) override;
+    void TraceLayer(const SendFrameContext& frame, const EncodedLayer& layer) const
+        VANTU_REQUIRES(m_csChannel) override;
+    CStreamEncoder& Encoder() VANTU_REQUIRES(m_csChannel) override { return m_encoder; }
+    CRsFECPacker& FecPacker() VANTU_REQUIRES(m_csChannel) override { return m_rsfecpacker; }
 
-    CASEncoder m_encoder;
-    CASRsFECPacker m_rsfecpacker;
-    CASEncodeController m_encodecontroller;
-    CASSwitchAssist m_switchassist;
+    CASEncoder m_encoder VANTU_GUARDED_BY(m_csChannel);
+    CASRsFECPacker m_rsfecpacker VANTU_GUARDED_BY(m_csChannel);
+    CASEncodeController m_encodecontroller VANTU_GUARDED_BY(m_csChannel);
+    CASSwitchAssist m_switchassist VANTU_GUARDED_BY(m_csChannel);
 };
 
 } // namespace vantu

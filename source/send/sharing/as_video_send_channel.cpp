@@ -33,7 +33,7 @@ KvResult CASVideoSendChannel::RecoverSequenceEx(uint8_t uSpatialId, uint16_t usF
                                                 uint16_t usLastSuccessLayerId, bool bLastSuccessValid)
 {
     const VideoRecoveryRequest request{uSpatialId, usFailLayerId, usLastSuccessLayerId, bLastSuccessValid};
-    return Post([=, this] { m_encoder.RecoverSequence(request); });
+    return Post([=, this]() VANTU_REQUIRES(m_csChannel) { m_encoder.RecoverSequence(request); });
 }
 
 KvResult CASVideoSendChannel::RecoverSequence(const uint8_t* pInfo, uint8_t uInfoLen)
@@ -45,7 +45,8 @@ KvResult CASVideoSendChannel::RecoverSequence(const uint8_t* pInfo, uint8_t uInf
 KvResult CASVideoSendChannel::UpdateUplinkBandwidth(uint32_t ulBandwidth, uint16_t usLoss)
 {
     const uint16_t usCountedLoss = usLoss > kHeavyLoss ? kHeavyLossCountsAs : 0;
-    return Post([=, this, ulNow = NowMs()] { ApplyUplinkBandwidth(ulNow, ulBandwidth, usCountedLoss); });
+    return Post([=, this, ulNow = NowMs()]()
+                    VANTU_REQUIRES(m_csChannel) { ApplyUplinkBandwidth(ulNow, ulBandwidth, usCountedLoss); });
 }
 
 KvResult CASVideoSendChannel::UpdatePerfCtrlInfo(const PerfCtrlInfo* pInfo)
@@ -58,7 +59,7 @@ KvResult CASVideoSendChannel::SetEncodeParamList(const EncodeParam* pParams, uin
 {
     if (!pParams || !pInfo || !CLevelLadder::IsValid({pParams, ulNum}))
         return kInvalidArgument;
-    return Post([this, levels = std::vector(pParams, pParams + ulNum), info = *pInfo] {
+    return Post([this, levels = std::vector(pParams, pParams + ulNum), info = *pInfo]() VANTU_REQUIRES(m_csChannel) {
         ApplyEncodeParamList(levels, info);
         m_switchassist.SetSourceSize(TopSize(levels.back()));
     });

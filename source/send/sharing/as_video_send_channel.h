@@ -15,8 +15,9 @@ public:
                                                  IASVideoSendChannel** ppOut);
 
     CASVideoSendChannel() : CSharingSendChannel(kSharingVideoCursor) {}
+    // Before the channel is handed out, and so without the lock.
     [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
-                            IASSessionObj* pSessionObj);
+                            IASSessionObj* pSessionObj) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     KvResult RecoverSequenceEx(uint8_t uSpatialId, uint16_t usFailLayerId, uint16_t usLastSuccessLayerId,
                                bool bLastSuccessValid) override;
@@ -29,17 +30,24 @@ public:
     KvResult UpdateMaxSpatialNetworkBandwidth(uint32_t ulBandwidth) override;
 
 private:
-    [[nodiscard]] KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) override;
+    [[nodiscard]] KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context)
+        VANTU_REQUIRES(m_csChannel) override;
 
-    bool IsForced(const EncodedLayer& layer) const override { return layer.bBase || m_encodecontroller.FilterNoDrop(); }
-    uint32_t PassedBytes(const SendCounts& counts) const override { return counts.Fitted(); }
-    CStreamEncoder& Encoder() override { return m_encoder; }
-    CEncodeController& Controller() override { return m_encodecontroller; }
-    CRecordParamGen& RecordParamGen() override { return m_recordparamgen; }
+    bool IsForced(const EncodedLayer& layer) const VANTU_REQUIRES(m_csChannel) override
+    {
+        return layer.bBase || m_encodecontroller.FilterNoDrop();
+    }
+    uint32_t PassedBytes(const SendCounts& counts) const VANTU_REQUIRES(m_csChannel) override
+    {
+        return counts.Fitted();
+    }
+    CStreamEncoder& Encoder() VANTU_REQUIRES(m_csChannel) override { return m_encoder; }
+    CEncodeController& Controller() VANTU_REQUIRES(m_csChannel) override { return m_encodecontroller; }
+    CRecordParamGen& RecordParamGen() VANTU_REQUIRES(m_csChannel) override { return m_recordparamgen; }
 
-    CASVideoEncoder m_encoder;
-    CShareVideoController m_encodecontroller;
-    CShareVideoRecordParamGen m_recordparamgen;
+    CASVideoEncoder m_encoder VANTU_GUARDED_BY(m_csChannel);
+    CShareVideoController m_encodecontroller VANTU_GUARDED_BY(m_csChannel);
+    CShareVideoRecordParamGen m_recordparamgen VANTU_GUARDED_BY(m_csChannel);
 };
 
 } // namespace vantu

@@ -28,20 +28,20 @@ bool CDSSendChannel::Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserv
 
 KvResult CDSSendChannel::ForceIDRFrame()
 {
-    return Post([this] { m_encoder.ForceIDRFrame(); });
+    return Post([this]() VANTU_REQUIRES(m_csChannel) { m_encoder.ForceIDRFrame(); });
 }
 
 KvResult CDSSendChannel::RecoverSequenceEx(uint8_t uSpatialId, uint16_t usFailLayerId, uint16_t usLastSuccessLayerId,
                                            bool bLastSuccessValid)
 {
     const VideoRecoveryRequest request{uSpatialId, usFailLayerId, usLastSuccessLayerId, bLastSuccessValid};
-    return Post([=, this] { m_encoder.RecoverSequence(request); });
+    return Post([=, this]() VANTU_REQUIRES(m_csChannel) { m_encoder.RecoverSequence(request); });
 }
 
 KvResult CDSSendChannel::UpdateNetworkBandwidth(uint32_t ulBandwidth, uint16_t usLoss)
 {
     const auto usCountedLoss = static_cast<uint16_t>(std::min(usLoss / kLossDivisor, kMaxCountedLoss));
-    return Post([=, this, ulNow = NowMs()] {
+    return Post([=, this, ulNow = NowMs()]() VANTU_REQUIRES(m_csChannel) {
         m_encodecontroller.UpdateNetworkBandwidth(ulBandwidth, usCountedLoss);
         ApplyUplinkReport(ulNow, ulBandwidth, usCountedLoss);
     });

@@ -25,19 +25,20 @@ public:
     KvResult UpdatePerfCtrlInfo(const PerfCtrlInfo* pInfo) override { return IsValid(pInfo) ? kOk : kInvalidArgument; }
 
 private:
-    [[nodiscard]] KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) override;
-    const EncodeConfig* PrepareEncoder(Resolution size, float fFps);
+    [[nodiscard]] KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context)
+        VANTU_REQUIRES(m_csChannel) override;
+    const EncodeConfig* PrepareEncoder(Resolution size, float fFps) VANTU_REQUIRES(m_csChannel);
     [[nodiscard]] KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer,
-                                     const EncodeConfig& config) override;
-    void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer> layers) override;
+                                     const EncodeConfig& config) VANTU_REQUIRES(m_csChannel) override;
+    void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer> layers) VANTU_REQUIRES(m_csChannel) override;
 
-    void TraceSendStat(const SendCounts& counts) const override;
-    CStreamEncoder& Encoder() override { return m_encoder; }
-    CRsFECPacker& FecPacker() override { return m_rsfecpacker; }
+    void TraceSendStat(const SendCounts& counts) const VANTU_REQUIRES(m_csChannel) override;
+    CStreamEncoder& Encoder() VANTU_REQUIRES(m_csChannel) override { return m_encoder; }
+    CRsFECPacker& FecPacker() VANTU_REQUIRES(m_csChannel) override { return m_rsfecpacker; }
 
-    CDSEncoder m_encoder;
-    CVideoRsFECPacker m_rsfecpacker;
-    CDShareEncodeController m_encodecontroller;
+    CDSEncoder m_encoder VANTU_GUARDED_BY(m_csChannel);
+    CVideoRsFECPacker m_rsfecpacker VANTU_GUARDED_BY(m_csChannel);
+    CDShareEncodeController m_encodecontroller VANTU_GUARDED_BY(m_csChannel);
 };
 
 } // namespace vantu

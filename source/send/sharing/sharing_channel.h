@@ -53,7 +53,8 @@ public:
         return kOk;
     }
 
-    KvResult DumpToLog(const char* szTag) final
+    // The sender and the cursor's encoder and packer trace only what Init fixed, so this needs no lock.
+    KvResult DumpToLog(const char* szTag) VANTU_NO_THREAD_SAFETY_ANALYSIS final
     {
         this->DumpSender(szTag);
         m_cursorencoder.DumpToLog(szTag);
@@ -74,10 +75,11 @@ protected:
     }
 
     // With the lock held, the commands applied and a bandwidth above 0.
-    [[nodiscard]] virtual KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) = 0;
+    [[nodiscard]] virtual KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context)
+        VANTU_REQUIRES(this->m_csChannel) = 0;
 
 private:
-    void SendCursor(const ASCursor& cursor)
+    void SendCursor(const ASCursor& cursor) VANTU_REQUIRES(this->m_csChannel)
     {
         const std::span<const uint8_t> message = m_cursorencoder.Encode(cursor);
         if (message.empty()) {
@@ -98,9 +100,9 @@ private:
 
     IASSendChannelObserver_RealTime* m_pObserver = nullptr;
     const bool m_bRtpCursorTimestamps;
-    CIncreasingTimestamp m_cursorTime;
-    CCursorEncoder m_cursorencoder;
-    CASCursorPacker m_cursorpacker;
+    CIncreasingTimestamp m_cursorTime VANTU_GUARDED_BY(this->m_csChannel);
+    CCursorEncoder m_cursorencoder VANTU_GUARDED_BY(this->m_csChannel);
+    CASCursorPacker m_cursorpacker VANTU_GUARDED_BY(this->m_csChannel);
 };
 
 // The input rate that sharing as video and desktop sharing assume until they have measured one.

@@ -45,12 +45,12 @@ protected:
     // False on the viewing side, which has no whiteboard and traces under other names.
     virtual bool IsSharer() const = 0;
     // Takes a new annotation object from the owner's capturer or viewer; null, traced, when there is none.
-    virtual RuxPtr<rux_annotation> FetchAnnoObject(const TraceSite& site) = 0;
+    virtual RuxPtr<rux_annotation> FetchAnnoObject(const TraceSite& site) VANTU_REQUIRES(m_cs) = 0;
     // Called under the lock when an annotation has been opened.
-    virtual void UpdateAnnoWindow() {}
+    virtual void UpdateAnnoWindow() VANTU_REQUIRES(m_cs) {}
 
     // Under the lock; null before the first Anno_Start.
-    rux_annotation* AnnoObject() const { return m_pruxanno.get(); }
+    rux_annotation* AnnoObject() const VANTU_REQUIRES(m_cs) { return m_pruxanno.get(); }
     // Not under the lock.
     void UninitAnnotation();
 
@@ -65,14 +65,14 @@ private:
     template <class Operation, class... Args>
     [[nodiscard]] KvResult Call(const TraceSite& site, const char* szCall, Operation operation, Args... args);
 
-    [[nodiscard]] bool CreateAnnoObject();
+    [[nodiscard]] bool CreateAnnoObject() VANTU_REQUIRES(m_cs);
     [[nodiscard]] KvResult Open(const TraceSite& site, bool bWhiteboard, rux_annotation_param param,
                                 const char* szUserName, uint32_t config, IASAnnoSink* pSink);
     uint32_t ToolTypeVantuToAs(uint32_t ulType) const;
     uint32_t ToolTypeAsToVantu(uint32_t ulType) const;
     uint32_t ToolStateAsToVantu(uint32_t ulState) const;
 
-    RuxPtr<rux_annotation> m_pruxanno;
+    RuxPtr<rux_annotation> m_pruxanno VANTU_GUARDED_BY(m_cs);
     std::atomic<IASAnnoSink*> m_pAnnoSink = nullptr;
 };
 

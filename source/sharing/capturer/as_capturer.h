@@ -21,7 +21,8 @@ class CASCapturer final : public CComponent<COutputPort<IASCapturer, CASOutput>,
 public:
     [[nodiscard]] static KvResult CreateInstance(bool bFlag, IASCapturerObserver_RealTime* pObserver,
                                                  IASCapturer** ppOut);
-    [[nodiscard]] bool Init(bool bFlag, IASCapturerObserver_RealTime* pObserver);
+    // Before the capturer is shared, and so without the lock.
+    [[nodiscard]] bool Init(bool bFlag, IASCapturerObserver_RealTime* pObserver) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
@@ -46,23 +47,24 @@ private:
     void OnFinalRelease() override { Uninit(); }
     TraceSite Site(const char* szOperation) const override { return {this, "CASCapturer", szOperation}; }
     bool IsSharer() const override { return true; }
-    RuxPtr<rux_annotation> FetchAnnoObject(const TraceSite& site) override;
+    RuxPtr<rux_annotation> FetchAnnoObject(const TraceSite& site) VANTU_REQUIRES(m_cs) override;
     ruxret on_sharing_msg(uint32_t ulMsg, uint32_t wParam, uintptr_t lParam, uint32_t ulAppData) override;
 
-    [[nodiscard]] bool CreateLibraryCapturer(const TraceSite& site, bool bFlag);
-    void Uninit();
-    [[nodiscard]] KvResult ShareDevice(const TraceSite& site, const char* szDevice);
-    [[nodiscard]] bool ShareWindow(const TraceSite& site, WindowHandle hWindow);
-    [[nodiscard]] bool ShareFrame(const TraceSite& site, const ASRgn& rgn);
-    [[nodiscard]] bool ShareProcess(const TraceSite& site, const ASShareInfo::Process& proc);
-    [[nodiscard]] bool ShareWifiDevice(const TraceSite& site, bool bThroughServer);
-    [[nodiscard]] bool ShareWiredDevice(const TraceSite& site);
+    [[nodiscard]] bool CreateLibraryCapturer(const TraceSite& site, bool bFlag) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    // After the last reference has gone, and so without the lock.
+    void Uninit() VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] KvResult ShareDevice(const TraceSite& site, const char* szDevice) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool ShareWindow(const TraceSite& site, WindowHandle hWindow) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool ShareFrame(const TraceSite& site, const ASRgn& rgn) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool ShareProcess(const TraceSite& site, const ASShareInfo::Process& proc) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool ShareWifiDevice(const TraceSite& site, bool bThroughServer) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool ShareWiredDevice(const TraceSite& site) VANTU_REQUIRES(m_cs);
     [[nodiscard]] KvResult SetCaps(const TraceSite& site, rux_cap cap, uintptr_t value);
     [[nodiscard]] KvResult SetSwitch(const char* szOperation, const char* szArgument, rux_cap cap, uint32_t ulValue);
 
     CSharedService<CRuxShareWrapper> m_pRuxShareWrapper;
     RuxPtr<rux_refresh> m_pRefresh; // Fixed by Init; the library need not have one.
-    bool m_bStarted = false;
+    bool m_bStarted VANTU_GUARDED_BY(m_cs) = false;
     CCapturedDataSink::ObserverRef m_pObserver = nullptr;
     CCapturedDataSink m_dataSink{this, m_output, m_pObserver};
 };

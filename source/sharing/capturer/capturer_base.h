@@ -10,7 +10,7 @@ class CCapturerBase : protected virtual CRuxClient
 protected:
     ~CCapturerBase() = default;
 
-    RuxPtr<rux_capturer> m_pruxcapturer; // From Init until Uninit.
+    RuxPtr<rux_capturer> m_pruxcapturer VANTU_PT_GUARDED_BY(m_cs); // From Init until Uninit.
 };
 
 } // namespace vantu

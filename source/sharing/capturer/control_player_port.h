@@ -28,11 +28,11 @@ private:
     ruxret on_control_data(const void* pData, uint32_t ulLen, uint32_t) override;
     ruxret on_control_state(uint32_t) override { return rux_ok; }
 
-    [[nodiscard]] bool CreatePlayerObject();
+    [[nodiscard]] bool CreatePlayerObject() VANTU_REQUIRES(m_cs);
     template <class Operation, class... Args>
     [[nodiscard]] KvResult CallPlayer(const TraceSite& site, const char* szCall, Operation operation, Args... args);
 
-    RuxPtr<rux_control_player> m_pruxplayer;
+    RuxPtr<rux_control_player> m_pruxplayer VANTU_GUARDED_BY(m_cs);
     std::atomic<IASControlPlayerSink*> m_pPlayerSink = nullptr;
 };
 

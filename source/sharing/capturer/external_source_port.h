@@ -28,8 +28,8 @@ public:
 
 protected:
     // Both under the lock.
-    [[nodiscard]] bool ShareData(const TraceSite& site);
-    void ReleaseSharingData();
+    [[nodiscard]] bool ShareData(const TraceSite& site) VANTU_REQUIRES(m_cs);
+    void ReleaseSharingData() VANTU_REQUIRES(m_cs);
 
     void UninitExternalSource();
 
@@ -47,9 +47,9 @@ private:
     [[nodiscard]] KvResult Feed(const TraceSite& site, const FedFormat& format, rux_fill_proc pfnFill, void* pContext);
     [[nodiscard]] bool FeedASData_2_I420(const FedFormat& format, rux_fill_proc pfnFill, void* pContext);
 
-    RuxPtr<rux_sharing_data> m_pruxsharingdata;
-    std::optional<FedFormat> m_fedFormat; // What the library was last told.
-    CVideoProcess m_process;
+    RuxPtr<rux_sharing_data> m_pruxsharingdata VANTU_GUARDED_BY(m_cs);
+    std::optional<FedFormat> m_fedFormat VANTU_GUARDED_BY(m_cs); // What the library was last told.
+    CVideoProcess m_process VANTU_GUARDED_BY(m_cs);
 };
 
 } // namespace vantu

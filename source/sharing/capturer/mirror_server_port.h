@@ -29,14 +29,14 @@ public:
 
 protected:
     // Under the lock; null when there is none.
-    rux_mirror_server* MirrorServer() const { return m_pruxmirrorserver.get(); }
+    rux_mirror_server* MirrorServer() const VANTU_REQUIRES(m_cs) { return m_pruxmirrorserver.get(); }
     // Not under the lock.
     void UninitMirrorServer();
 
 private:
     ruxret on_ms_message(uint32_t ulMsg, const void* pData, uint32_t ulLen) override;
 
-    [[nodiscard]] bool CreateMirrorServerObject();
+    [[nodiscard]] bool CreateMirrorServerObject() VANTU_REQUIRES(m_cs);
     RuxPtr<rux_mirror_server> TakeMirrorServer();
     template <class Operation, class... Args>
     [[nodiscard]] KvResult CallServer(const TraceSite& site, const char* szCall, Operation operation, Args... args);
@@ -45,7 +45,7 @@ private:
     [[nodiscard]] KvResult Set(const TraceSite& site, rux_ms_setting setting, uint32_t ulValue, const char* szText,
                                uint32_t ulLen);
 
-    RuxPtr<rux_mirror_server> m_pruxmirrorserver;
+    RuxPtr<rux_mirror_server> m_pruxmirrorserver VANTU_GUARDED_BY(m_cs);
     std::atomic<IASCapturer_MirrorServerSink*> m_pMirrorSink = nullptr;
 };
 

@@ -20,11 +20,12 @@ private:
     [[nodiscard]] KvResult OnCursor(const TraceSite& site, const ASCursor& cursor) override;
     [[nodiscard]] KvResult OnFrame(const TraceSite& site, const ASFrame& frame) override;
     // Nothing when the frame fits, and after a failure. The result points into the members below.
-    std::optional<ASFrame> Reduce(const TraceSite& site, const ASFrame& frame);
+    std::optional<ASFrame> Reduce(const TraceSite& site, const ASFrame& frame) VANTU_REQUIRES(m_output.DeliveryLock());
 
-    CVideoProcess m_process;
-    CHeapMem m_memReduced{kAlignment};
-    ASRgn m_rgnChanged{};
+    // The output's lock is held for a whole frame, and so guards these too.
+    CVideoProcess m_process VANTU_GUARDED_BY(m_output.DeliveryLock());
+    CHeapMem m_memReduced VANTU_GUARDED_BY(m_output.DeliveryLock()){kAlignment};
+    ASRgn m_rgnChanged VANTU_GUARDED_BY(m_output.DeliveryLock()){};
 };
 
 } // namespace vantu

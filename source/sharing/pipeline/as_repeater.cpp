@@ -67,7 +67,7 @@ bool CASRepeater::DeliverNext()
     bool bRepeat = true;
     {
         const CAutoLock lock(m_thread.Lock());
-        if (!m_thread.Wait([this] { return m_pending.has_value(); }))
+        if (!m_thread.Wait([this]() VANTU_REQUIRES(m_thread.Lock()) { return m_pending.has_value(); }))
             return false;
         if (m_pending) {
             m_last = std::exchange(m_pending, std::nullopt);

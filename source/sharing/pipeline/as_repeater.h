@@ -31,8 +31,8 @@ private:
     [[nodiscard]] bool DeliverNext();
 
     CSimpleBufferPool m_pool;
-    std::optional<StoredFrame> m_pending; // Under the thread's lock.
-    std::optional<StoredFrame> m_last;    // The thread's own.
+    std::optional<StoredFrame> m_pending VANTU_GUARDED_BY(m_thread.Lock()); // Under the thread's lock.
+    std::optional<StoredFrame> m_last;                                      // The thread's own.
     CPacedThread m_thread{this, m_szClass, [this] { return DeliverNext(); }};
 };
 

@@ -34,29 +34,29 @@ private:
     [[nodiscard]] bool Init();
 
     KvResult OnVideoCapDeviceChange(const wchar_t* szDevicePath, VideoCapDeviceChange change) override;
-    void DeviceAdd();
-    void DeviceRemove();
+    void DeviceAdd() VANTU_REQUIRES(m_cs);
+    void DeviceRemove() VANTU_REQUIRES(m_cs);
 
-    void StartCardCapture();
-    void CreateASSourceInstance();
+    void StartCardCapture() VANTU_REQUIRES(m_cs);
+    void CreateASSourceInstance() VANTU_REQUIRES(m_cs);
     std::unique_ptr<CCaptureCard> CreateCard(CaptureCardType type) const;
-    CaptureCardType ProbeCards() const;
-    int AwaitDevices();
-    void DropCard(bool bDeviceRemoved);
+    CaptureCardType ProbeCards() const VANTU_REQUIRES(m_cs);
+    int AwaitDevices() VANTU_REQUIRES(m_cs);
+    void DropCard(bool bDeviceRemoved) VANTU_REQUIRES(m_cs);
     void Report(CaptureCardState state) const;
-    uint32_t CardAddress() const { return TraceAddress(m_CAPCardASSource.get()); }
+    uint32_t CardAddress() const VANTU_REQUIRES(m_cs) { return TraceAddress(m_CAPCardASSource.get()); }
 
     const CEngineHold m_engine;
     CaptureCardSink* const m_pSink;
 
     CCriticalSection m_cs;
     RefPtr<IKvUnknown> m_pNotifier;
-    uint32_t m_availableDeviceType = kAllCards;            // the kinds that the host does not use itself
-    std::atomic<CaptureCardType> m_deviceType = kNoCard;   // the kind found last
-    std::atomic<CaptureCardType> m_capturedType = kNoCard; // that kind, if its capture was started
-    bool m_bStarted = false;                               // the host wants pictures
-    bool m_bHasNeededVideoCapCard = false;
-    std::unique_ptr<CCaptureCard> m_CAPCardASSource;
+    uint32_t m_availableDeviceType VANTU_GUARDED_BY(m_cs) = kAllCards; // the kinds that the host does not use itself
+    std::atomic<CaptureCardType> m_deviceType = kNoCard;               // the kind found last
+    std::atomic<CaptureCardType> m_capturedType = kNoCard;             // that kind, if its capture was started
+    bool m_bStarted VANTU_GUARDED_BY(m_cs) = false;                    // the host wants pictures
+    bool m_bHasNeededVideoCapCard VANTU_GUARDED_BY(m_cs) = false;
+    std::unique_ptr<CCaptureCard> m_CAPCardASSource VANTU_GUARDED_BY(m_cs);
 };
 
 } // namespace vantu

@@ -42,7 +42,7 @@ RsCode RsNewCode(uint32_t n, uint32_t k)
 }
 
 CCriticalSection g_csCodes;
-std::map<std::pair<uint32_t, uint32_t>, RsCode> g_mapCodes;
+std::map<std::pair<uint32_t, uint32_t>, RsCode> g_mapCodes VANTU_GUARDED_BY(g_csCodes);
 
 } // namespace
 

@@ -24,7 +24,7 @@ void CSessionBase::Uninit()
         site.Error("SEND CHANNEL NOT BE DESTROYED!");
 
     const CAutoLock lock(m_csMap);
-    const auto traceLeftOver = [&](const SessionTexts::Role& texts) {
+    const auto traceLeftOver = [&](const SessionTexts::Role& texts) VANTU_REQUIRES(m_csMap) {
         if (std::ranges::any_of(m_mapReceivers,
                                 [&](const auto& entry) { return &TextsOf(entry.second.role) == &texts; }))
             site.Error("%s CHANNEL NOT BE DESTROYED!", texts.szLeftOver);

@@ -84,7 +84,7 @@ protected:
                                              const CreateWithServices& create);
 
     // Runs under the map lock before a receive or parse channel is made.
-    [[nodiscard]] virtual KvResult PrepareForReceiver(const TraceSite&) { return kOk; }
+    [[nodiscard]] virtual KvResult PrepareForReceiver(const TraceSite&) VANTU_REQUIRES(m_csMap) { return kOk; }
 
     // Traces a refusal when there already is a send channel.
     bool HasRoomToSend(const char* szOperation) const;
@@ -114,13 +114,13 @@ protected:
     TraceSite Site(const char* szOperation) const { return {this, m_texts.szClass, szOperation}; }
 
     CCriticalSection m_csSend;
-    ISendObj* m_pSendObj = nullptr;
+    ISendObj* m_pSendObj VANTU_GUARDED_BY(m_csSend) = nullptr;
 
     CCriticalSection m_csMap;
-    std::map<uint32_t, Receiver> m_mapReceivers; // by SSRC
+    std::map<uint32_t, Receiver> m_mapReceivers VANTU_GUARDED_BY(m_csMap); // by SSRC
 
 private:
-    [[nodiscard]] KvResult MakeRoomToReceive(const ChannelRequest& request);
+    [[nodiscard]] KvResult MakeRoomToReceive(const ChannelRequest& request) VANTU_REQUIRES(m_csMap);
     [[nodiscard]] KvResult TraceCreation(const ChannelRequest& request, const char* szKind, KvResult result) const;
     void TraceCall(const char* szOperation) const;
     const SessionTexts::Role& TextsOf(RecvRole role) const;

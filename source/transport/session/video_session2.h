@@ -59,7 +59,10 @@ private:
     void SendReport(const Reporter& reporter, std::span<const RtcpReportBlock> blocks);
 
     // Only the two Register operations above put channels into the base, so their kind is known.
-    IVideoSendChannel2Obj* SendChannel() const { return static_cast<IVideoSendChannel2Obj*>(m_pSendObj); }
+    IVideoSendChannel2Obj* SendChannel() const VANTU_REQUIRES(m_csSend)
+    {
+        return static_cast<IVideoSendChannel2Obj*>(m_pSendObj);
+    }
     static IVideoRecvChannel2Obj& ChannelOf(const Receiver& receiver)
     {
         return static_cast<IVideoRecvChannel2Obj&>(*receiver.pObj);
@@ -68,7 +71,7 @@ private:
     Video2ChannelFactories m_factories{};
 
     CCriticalSection m_csReport; // guards the member below; taken before the send lock or the map lock
-    std::optional<uint32_t> m_ulLastReportMs;
+    std::optional<uint32_t> m_ulLastReportMs VANTU_GUARDED_BY(m_csReport);
 };
 
 } // namespace vantu

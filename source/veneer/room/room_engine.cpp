@@ -124,7 +124,7 @@ public:
 
 KvResult CVeneer::CreateVideoEngine2(VideoEngine2Sink* pSink, VideoEngine2** ppEngine)
 {
-    return CreateEngine<CVeneer_VideoEngine2>(pSink, m_content, ppEngine);
+    return HandOut(CreateEngine<CVeneer_VideoEngine2>(pSink, m_content, ppEngine), ppEngine);
 }
 
 } // namespace vantu

@@ -39,7 +39,7 @@ public:
 
 KvResult CVeneer::CreateVideoEngine(VideoEngineSink* pSink, VideoEngine** ppEngine)
 {
-    return CreateEngine<CVeneer_VideoEngine>(pSink, m_content, ppEngine);
+    return HandOut(CreateEngine<CVeneer_VideoEngine>(pSink, m_content, ppEngine), ppEngine);
 }
 
 } // namespace vantu

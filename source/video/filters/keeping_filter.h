@@ -11,7 +11,8 @@ namespace vantu {
 class CKeepingFilter : public CVideoFilter
 {
 public:
-    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator)
+    // Before the filter is shared, and so without the lock.
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator) VANTU_NO_THREAD_SAFETY_ANALYSIS
     {
         return m_frames.InitAligned(Site(__func__), pAllocator);
     }
@@ -22,18 +23,18 @@ protected:
     explicit CKeepingFilter(const char* szClass) : CVideoFilter(szClass) {}
 
     // Both run under the lock. Redraw gives null after a failure.
-    virtual bool NeedsRedrawing(const FrameView& frame) const = 0;
-    virtual RefPtr<IVideoFrame> Redraw(const FrameView& frame, uint32_t ulFlags) = 0;
+    virtual bool NeedsRedrawing(const FrameView& frame) const VANTU_REQUIRES(m_cs) = 0;
+    virtual RefPtr<IVideoFrame> Redraw(const FrameView& frame, uint32_t ulFlags) VANTU_REQUIRES(m_cs) = 0;
 
     // For Redraw to return.
     std::nullptr_t StepFailed(const char* szStep) const;
 
     // Guards what follows and the settings of the derived class; held while a frame is drawn and delivered.
     CCriticalSection m_cs;
-    CFrameMaker m_frames{CFrameMaker::Wording::kSize};
-    CVideoProcess m_process;
-    CFrameStraightener m_straightener{this, m_szClass, m_process};
-    RefPtr<IVideoFrame> m_pKeptFrame; // To be dropped whenever a setting changes.
+    CFrameMaker m_frames VANTU_GUARDED_BY(m_cs){CFrameMaker::Wording::kSize};
+    CVideoProcess m_process VANTU_GUARDED_BY(m_cs);
+    CFrameStraightener m_straightener VANTU_GUARDED_BY(m_cs){this, m_szClass, m_process};
+    RefPtr<IVideoFrame> m_pKeptFrame VANTU_GUARDED_BY(m_cs); // To be dropped whenever a setting changes.
 
 private:
     void OnLock() final;

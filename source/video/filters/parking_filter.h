@@ -27,13 +27,13 @@ protected:
     [[nodiscard]] virtual bool DeliverNext() = 0;
 
     CPacedThread m_thread{this, m_szClass, [this] { return DeliverNext(); }}; // Its lock guards the other members.
-    Parked m_parked;
+    Parked m_parked VANTU_GUARDED_BY(m_thread.Lock());
 
 private:
     void OnLock() final;
     void OnFinalRelease() final { m_thread.Join(); }
 
-    bool m_bNewProducer = false;
+    bool m_bNewProducer VANTU_GUARDED_BY(m_thread.Lock()) = false;
 };
 
 } // namespace vantu

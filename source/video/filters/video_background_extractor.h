@@ -15,7 +15,11 @@ class CVideoBackgroundExtractor final : public CImplements<CVideoFilter, IVideoB
 public:
     [[nodiscard]] static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoBackgroundExtractor** ppOut);
     CVideoBackgroundExtractor() : CImplements("CVideoBackgroundExtractor") {}
-    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator) { return m_frames.Init(Site(__func__), pAllocator); }
+    // Before the filter is shared, and so without the lock.
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator) VANTU_NO_THREAD_SAFETY_ANALYSIS
+    {
+        return m_frames.Init(Site(__func__), pAllocator);
+    }
 
     KvResult CalcBackgroundStatInfo(float x, float y, BackgroundStatInfo* pInfo) override;
     KvResult InputBackgroundStatInfo(const BackgroundStatInfo* pInfo) override;
@@ -38,22 +42,24 @@ private:
     void OnUnlock() override { ForgetFrame(); }
     void ForgetFrame();
 
-    std::optional<PooledPicture> TakePicture(const TraceSite& site, ColorSpace space, VideoSize size);
-    std::optional<PooledPicture> ConvertVideoFrame2RGBPlanarExpanded16(IVideoFrame* pFrame);
-    std::optional<BackgroundStatInfo> Sample(const TraceSite& site, float x, float y, const PooledPicture& rgb);
+    std::optional<PooledPicture> TakePicture(const TraceSite& site, ColorSpace space, VideoSize size)
+        VANTU_REQUIRES(m_cs);
+    std::optional<PooledPicture> ConvertVideoFrame2RGBPlanarExpanded16(IVideoFrame* pFrame) VANTU_REQUIRES(m_cs);
+    std::optional<BackgroundStatInfo> Sample(const TraceSite& site, float x, float y, const PooledPicture& rgb)
+        VANTU_REQUIRES(m_cs);
     RefPtr<IVideoFrame> Process(const TraceSite& site, IVideoFrame* pFrame);
-    void ApplySettings(const TraceSite& site);
-    RefPtr<IVideoFrame> DoProcess_Transform(IVideoFrame* pFrame);
+    void ApplySettings(const TraceSite& site) VANTU_REQUIRES(m_cs);
+    RefPtr<IVideoFrame> DoProcess_Transform(IVideoFrame* pFrame) VANTU_REQUIRES(m_cs);
 
     CCriticalSection m_cs; // Guards what follows; not held while delivering.
-    CFrameMaker m_frames{CFrameMaker::Wording::kResultOnly};
-    CVideoGltProcess m_process;
-    CSimpleBufferPool m_pool{kPoolAlignment};
-    RefPtr<IVideoFrame> m_pFrame; // The last one received, for sampling.
-    bool m_bActive = false;
-    std::optional<bool> m_pendingGpuSwitch;
-    std::optional<BackgroundStatInfo> m_pendingStatistics;
-    std::optional<PooledPicture> m_pendingBackground;
+    CFrameMaker m_frames VANTU_GUARDED_BY(m_cs){CFrameMaker::Wording::kResultOnly};
+    CVideoGltProcess m_process VANTU_GUARDED_BY(m_cs);
+    CSimpleBufferPool m_pool VANTU_GUARDED_BY(m_cs){kPoolAlignment};
+    RefPtr<IVideoFrame> m_pFrame VANTU_GUARDED_BY(m_cs); // The last one received, for sampling.
+    bool m_bActive VANTU_GUARDED_BY(m_cs) = false;
+    std::optional<bool> m_pendingGpuSwitch VANTU_GUARDED_BY(m_cs);
+    std::optional<BackgroundStatInfo> m_pendingStatistics VANTU_GUARDED_BY(m_cs);
+    std::optional<PooledPicture> m_pendingBackground VANTU_GUARDED_BY(m_cs);
 };
 
 } // namespace vantu

@@ -13,16 +13,21 @@ class CVideoCoordinator final : public CVideoFilter
 public:
     [[nodiscard]] static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IKvUnknown** ppOut);
     CVideoCoordinator() : CVideoFilter("CVideoCoordinator") {}
-    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator) { return m_frames.Init(Site(__func__), pAllocator); }
+    // Before the filter is shared, and so without the lock.
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator) VANTU_NO_THREAD_SAFETY_ANALYSIS
+    {
+        return m_frames.Init(Site(__func__), pAllocator);
+    }
 
     KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) override;
 
 private:
     // Null when the frame fits, and after a failure.
-    RefPtr<IVideoFrame> Reduce(const TraceSite& site, const FrameView& frame);
+    RefPtr<IVideoFrame> Reduce(const TraceSite& site, const FrameView& frame) VANTU_REQUIRES(m_output.DeliveryLock());
 
-    CFrameMaker m_frames{CFrameMaker::Wording::kResultOnly};
-    CVideoProcess m_process;
+    // The output's lock is held for a whole frame, and so guards these too.
+    CFrameMaker m_frames VANTU_GUARDED_BY(m_output.DeliveryLock()){CFrameMaker::Wording::kResultOnly};
+    CVideoProcess m_process VANTU_GUARDED_BY(m_output.DeliveryLock());
 };
 
 } // namespace vantu

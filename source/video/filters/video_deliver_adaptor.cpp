@@ -12,7 +12,7 @@ bool CVideoDeliverAdaptor::DeliverNext()
     Parked next;
     {
         const CAutoLock lock(m_thread.Lock());
-        if (!m_thread.Wait([this] { return bool(m_parked.pFrame); }))
+        if (!m_thread.Wait([this]() VANTU_REQUIRES(m_thread.Lock()) { return bool(m_parked.pFrame); }))
             return false;
         next = std::exchange(m_parked, {});
     }

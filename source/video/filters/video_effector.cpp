@@ -24,14 +24,13 @@ KvResult CVideoEffector::CreateInstance(IVideoFrameAllocator* pAllocator, IVideo
 
 KvResult CVideoEffector::AddPicture(uint32_t ulId, const EffectorPicDesc* pPicDesc)
 {
+    const CAutoLock lock(m_cs);
     if (!m_pictures.Check(ulId, pPicDesc))
         return kInvalidArgument;
     const EffectorPicDesc& desc = *pPicDesc;
     Site(__func__).Info(" ulId = %u,data = 0x%p,width = %u,height = %u,(%f,%f,%f,%f).", ulId,
                         static_cast<const void*>(desc.pPicData), desc.ulPicWidth, desc.ulPicHeight, desc.fLeft,
                         desc.fTop, desc.fRight, desc.fBottom);
-
-    const CAutoLock lock(m_cs);
     m_pictures.Add(ulId, desc);
     m_pKeptFrame.Reset();
     return kOk;

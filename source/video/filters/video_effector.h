@@ -17,10 +17,10 @@ public:
     KvResult GetPicture(uint32_t ulId, EffectorPicDesc* pPicDesc) override;
 
 private:
-    bool NeedsRedrawing(const FrameView&) const override { return !m_pictures.IsEmpty(); }
-    RefPtr<IVideoFrame> Redraw(const FrameView& frame, uint32_t ulFlags) override;
+    bool NeedsRedrawing(const FrameView&) const VANTU_REQUIRES(m_cs) override { return !m_pictures.IsEmpty(); }
+    RefPtr<IVideoFrame> Redraw(const FrameView& frame, uint32_t ulFlags) VANTU_REQUIRES(m_cs) override;
 
-    COverlayPictures<EffectorPicDesc> m_pictures{this, m_szClass};
+    COverlayPictures<EffectorPicDesc> m_pictures VANTU_GUARDED_BY(m_cs){this, m_szClass};
 };
 
 } // namespace vantu

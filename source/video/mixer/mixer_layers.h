@@ -31,7 +31,7 @@ public:
     void UnregisterInputPort(const void* pInputPort, Handle layer);
 
     // A port reads and writes its layer under this lock.
-    const CCriticalSection& Lock() const { return m_cs; }
+    const CCriticalSection& Lock() const VANTU_RETURN_CAPABILITY(m_cs) { return m_cs; }
     bool IsEmpty() const;
     // A snapshot, lowest first.
     std::vector<MixerLayer> Shown() const;
@@ -44,7 +44,7 @@ private:
     const void* const m_pMixer;
     std::atomic<bool> m_bChanged = true;
     CCriticalSection m_cs;
-    std::list<MixerLayer> m_listLayers;
+    std::list<MixerLayer> m_listLayers VANTU_GUARDED_BY(m_cs);
 };
 
 } // namespace vantu

@@ -93,12 +93,12 @@ bool CVideoMixer::Init(IVideoFrameAllocator* pAllocator)
 
 KvResult CVideoMixer::AddPicture(uint32_t ulId, const MixerPicDesc* pPicDesc)
 {
+    const CAutoLock lock(m_csScene);
     if (!m_pictures.Check(ulId, pPicDesc))
         return kInvalidArgument;
 
     const TraceSite site = Site(__func__);
     const MixerPicDesc& desc = *pPicDesc;
-    const CAutoLock lock(m_csScene);
     if (!m_pbgData) {
         site.Error("background not set!");
         return kFailed;

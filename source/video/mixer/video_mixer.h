@@ -18,7 +18,8 @@ class CVideoMixer final : public CComponent<IVideoMixer, CVideoOutputPort>
 public:
     [[nodiscard]] static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoMixer** ppOut);
     ~CVideoMixer() override;
-    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator);
+    // Before the mixer is shared, and so without the lock.
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     KvResult Start() override { return m_thread.Start(); }
     KvResult Stop() override { return m_thread.Stop(); }
@@ -37,19 +38,19 @@ private:
 
     TraceSite Site(const char* szOperation) const { return {this, kClass, szOperation}; }
     [[nodiscard]] bool Tick();
-    std::optional<BlankFrame> GetBGFrame(std::span<const MixerLayer> layers);
-    [[nodiscard]] bool DrawLayer(const MixerLayer& layer, const PictureView& canvas);
+    std::optional<BlankFrame> GetBGFrame(std::span<const MixerLayer> layers) VANTU_REQUIRES(m_csScene);
+    [[nodiscard]] bool DrawLayer(const MixerLayer& layer, const PictureView& canvas) VANTU_REQUIRES(m_csScene);
 
     const std::shared_ptr<CMixerLayers> m_pLayers = std::make_shared<CMixerLayers>(this);
 
     // Guards what follows. It is held while drawing, so the host may free a picture as soon as it has been replaced.
     CCriticalSection m_csScene;
-    const uint8_t* m_pbgData = nullptr;
-    VideoSize m_bgSize{};
-    COverlayPictures<MixerPicDesc> m_pictures{this, kClass};
-    CFrameMaker m_frames{CFrameMaker::Wording::kSize};
-    CVideoProcess m_process;
-    CFrameStraightener m_straightener{this, kClass, m_process};
+    const uint8_t* m_pbgData VANTU_GUARDED_BY(m_csScene) = nullptr;
+    VideoSize m_bgSize VANTU_GUARDED_BY(m_csScene){};
+    COverlayPictures<MixerPicDesc> m_pictures VANTU_GUARDED_BY(m_csScene){this, kClass};
+    CFrameMaker m_frames VANTU_GUARDED_BY(m_csScene){CFrameMaker::Wording::kSize};
+    CVideoProcess m_process VANTU_GUARDED_BY(m_csScene);
+    CFrameStraightener m_straightener VANTU_GUARDED_BY(m_csScene){this, kClass, m_process};
 
     RefPtr<IVideoFrame> m_pLastMix; // The thread's own.
     CPacedThread m_thread{this, kClass, [this] { return Tick(); }};

@@ -27,7 +27,7 @@ private:
     TraceSite Site(const char* szOperation) const { return {this, "CVideoMixerInputPort", szOperation}; }
 
     const std::shared_ptr<CMixerLayers> m_pLayers;
-    const CMixerLayers::Handle m_layer;
+    const CMixerLayers::Handle m_layer VANTU_PT_GUARDED_BY(m_pLayers->Lock());
 };
 
 } // namespace vantu

@@ -149,7 +149,7 @@ bool CCastDockVideoSource::PlayNextBlock()
     Block block;
     {
         const CAutoLock lock(m_thread.Lock());
-        if (!m_thread.Wait([this] { return !m_queue.empty(); }))
+        if (!m_thread.Wait([this]() VANTU_REQUIRES(m_thread.Lock()) { return !m_queue.empty(); }))
             return false;
         block = std::move(m_queue.front());
         m_queue.pop_front();
@@ -231,7 +231,8 @@ auto CCastDockVideoSource::WaitForTimer(uint32_t ulDelayMs) -> std::optional<Tim
     }
 
     const CAutoLock lock(m_thread.Lock());
-    const bool bRunning = m_thread.Wait([this] { return m_timer != Timer::kWaiting; });
+    const bool bRunning =
+        m_thread.Wait([this]() VANTU_REQUIRES(m_thread.Lock()) { return m_timer != Timer::kWaiting; });
     const Timer outcome = std::exchange(m_timer, Timer::kIdle);
     return bRunning ? std::optional(outcome) : std::nullopt;
 }

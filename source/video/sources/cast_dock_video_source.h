@@ -71,7 +71,7 @@ private:
     RefPtr<IVideoFrame> ProduceFrame(uint32_t& ulTimestampMs);
     Presentation CalcPresent(uint32_t ulFrameTimestampMs);
     std::optional<Presentation> WaitUntilDue(uint32_t ulFrameTimestampMs);
-    std::optional<Timer> WaitForTimer(uint32_t ulDelayMs);
+    std::optional<Timer> WaitForTimer(uint32_t ulDelayMs) VANTU_EXCLUDES(m_thread.Lock());
     void Present(const RefPtr<IVideoFrame>& pFrame);
 
     // Unchanged after Init.
@@ -83,12 +83,12 @@ private:
 
     CSimpleBufferPool m_pool;
     CVideoOutput m_output;
-    RefPtr<IVideoFrame> m_pLastFrame; // Under the output's lock.
+    RefPtr<IVideoFrame> m_pLastFrame VANTU_GUARDED_BY(m_output.DeliveryLock()); // Under the output's lock.
 
     // Under the thread's lock.
-    std::deque<Block> m_queue;
-    std::optional<uint32_t> m_clockOffsetMs; // The play time less NowMs.
-    Timer m_timer = Timer::kIdle;
+    std::deque<Block> m_queue VANTU_GUARDED_BY(m_thread.Lock());
+    std::optional<uint32_t> m_clockOffsetMs VANTU_GUARDED_BY(m_thread.Lock()); // The play time less NowMs.
+    Timer m_timer VANTU_GUARDED_BY(m_thread.Lock()) = Timer::kIdle;
 
     CPacedThread m_thread{this, kClass, [this] { return PlayNextBlock(); }};
 };

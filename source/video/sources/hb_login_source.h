@@ -35,8 +35,8 @@ private:
     CFrameMaker m_frames{CFrameMaker::Wording::kUlSize};
 
     // Under the thread's lock.
-    RefPtr<IVideoFrame> m_pFrame;
-    bool m_bDelivered = false;
+    RefPtr<IVideoFrame> m_pFrame VANTU_GUARDED_BY(m_thread.Lock());
+    bool m_bDelivered VANTU_GUARDED_BY(m_thread.Lock()) = false;
 
     CPacedThread m_thread{this, kClass, [this] { return Tick(); }};
 };

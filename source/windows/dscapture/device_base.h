@@ -65,7 +65,7 @@ protected:
     virtual std::optional<std::wstring> FillUnique() = 0;
     virtual ComPtr<IMoniker> GetMoniker() = 0;
     // Asks the camera and fills m_vectorCapa; called under the lock.
-    [[nodiscard]] virtual bool ReadCapabilities() = 0;
+    [[nodiscard]] virtual bool ReadCapabilities() VANTU_REQUIRES(m_cs) = 0;
 
     CallSite Site(const char* szOperation) const { return {this, m_traits.szClass, szOperation}; }
     void FinishInit(DeviceConverter convert);
@@ -77,22 +77,22 @@ protected:
         std::optional<VideoFormat> format = {};
         float fFramesPerSecond = 0;
     };
-    FormatRequest ResolveRequest(const VideoFormat* pFormat, float fFramesPerSecond);
+    FormatRequest ResolveRequest(const VideoFormat* pFormat, float fFramesPerSecond) VANTU_REQUIRES(m_cs);
 
     CCriticalSection m_cs;
-    std::vector<VideoCapCapability> m_vectorCapa;
+    std::vector<VideoCapCapability> m_vectorCapa VANTU_GUARDED_BY(m_cs);
 
 private:
-    [[nodiscard]] bool FillCapa();
-    void FilterCapa();
-    bool IsListed(const VideoFormat& format) const;
+    [[nodiscard]] bool FillCapa() VANTU_REQUIRES(m_cs);
+    void FilterCapa() VANTU_REQUIRES(m_cs);
+    bool IsListed(const VideoFormat& format) const VANTU_REQUIRES(m_cs);
     bool IsDirectShow() const { return m_traits.ulFramework == kFrameworkDirectShow; }
 
     const Traits m_traits;
     DeviceConverter m_convert = nullptr;
     CVideoCapSpecialFmtDeviceProcess::Predicate m_keepsCapability = nullptr;
-    std::optional<std::wstring> m_strFriendlyName;
-    std::optional<std::wstring> m_strUnique;
+    std::optional<std::wstring> m_strFriendlyName VANTU_GUARDED_BY(m_cs);
+    std::optional<std::wstring> m_strUnique VANTU_GUARDED_BY(m_cs);
 };
 
 } // namespace vantu

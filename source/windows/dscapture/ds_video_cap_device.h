@@ -37,7 +37,7 @@ private:
 
     std::optional<std::wstring> FillFriendlyName() override;
     std::optional<std::wstring> FillUnique() override;
-    [[nodiscard]] bool ReadCapabilities() override;
+    [[nodiscard]] bool ReadCapabilities() VANTU_REQUIRES(m_cs) override;
 
     DeviceType GetDeviceType_i(IBaseFilter* pFilter);
     [[nodiscard]] bool FindCapsMethod1(IPin* pPin);

@@ -45,18 +45,18 @@ private:
     std::optional<std::wstring> FillFriendlyName() override;
     std::optional<std::wstring> FillUnique() override;
     ComPtr<IMoniker> GetMoniker() override;
-    [[nodiscard]] bool ReadCapabilities() override;
+    [[nodiscard]] bool ReadCapabilities() VANTU_REQUIRES(m_cs) override;
 
     ComPtr<IMFActivate> GetMFActivate() const { return m_activate.Get(Site("GetMFActivate")); }
     std::optional<std::wstring> ReadText(const CallSite& site, const GUID& attribute) const;
-    [[nodiscard]] bool ReadMediaTypes(IMFMediaSource* pSource);
-    void AddMediaType(ComPtr<IMFMediaType> pType);
-    ComPtr<IMFMediaType> GetMatchedMediaType(const VideoFormat& format, float fWanted) const;
+    [[nodiscard]] bool ReadMediaTypes(IMFMediaSource* pSource) VANTU_REQUIRES(m_cs);
+    void AddMediaType(ComPtr<IMFMediaType> pType) VANTU_REQUIRES(m_cs);
+    ComPtr<IMFMediaType> GetMatchedMediaType(const VideoFormat& format, float fWanted) const VANTU_REQUIRES(m_cs);
 
     CSharedService<CMFAPIWrapper> m_pMFAPIWrapper;
     CGlobalInterface<IMFActivate> m_activate;
     CGlobalInterface<IMoniker> m_pDSMoniker;
-    std::vector<KnownType> m_types; // filled with the capabilities, but never thinned
+    std::vector<KnownType> m_types VANTU_GUARDED_BY(m_cs); // filled with the capabilities, but never thinned
 };
 
 } // namespace vantu

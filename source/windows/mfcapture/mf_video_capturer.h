@@ -57,7 +57,7 @@ private:
     float m_fFramesPerSecond = 0;
     CMjpgProcess m_mjpgprocess;
     CCriticalSection m_csStartStop;
-    CMFSourceReaderSync m_reader{[this](IMFSample* pSample) { OnReadSample(pSample); }};
+    CMFSourceReaderSync m_reader VANTU_GUARDED_BY(m_csStartStop){[this](IMFSample* pSample) { OnReadSample(pSample); }};
 };
 
 } // namespace vantu

@@ -47,4 +47,11 @@ private:
     }
 };
 
+// Clang, which checks the locks of this code, gives the system's methods types that cannot throw; GCC does not.
+template <auto Method, class I, class Result, class... Args>
+struct MethodHook<Method, Result (STDMETHODCALLTYPE I::*)(Args...) noexcept>
+    : MethodHook<Method, Result (STDMETHODCALLTYPE I::*)(Args...)>
+{
+};
+
 } // namespace vantu

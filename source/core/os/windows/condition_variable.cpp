@@ -59,7 +59,7 @@ struct CConditionVariable::Native
         return false;
     }
 
-    bool SleepOnEvent(const CCriticalSection& cs, uint32_t ulMs)
+    bool SleepOnEvent(const CCriticalSection& cs, uint32_t ulMs) VANTU_REQUIRES(cs)
     {
         ++nWaiters;
         const CAutoUnlock unlock(cs);

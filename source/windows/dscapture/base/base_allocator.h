@@ -23,14 +23,14 @@ public:
 protected:
     // Called by Commit, under the lock, when no sample is out. The base checks the properties and deletes the old
     // samples; a derived class then makes new ones with AddSample.
-    virtual HRESULT Alloc();
-    void AddSample(std::unique_ptr<CMediaSample> pSample);
+    virtual HRESULT Alloc() VANTU_REQUIRES(m_csSamples);
+    void AddSample(std::unique_ptr<CMediaSample> pSample) VANTU_REQUIRES(m_csSamples);
 
     CCriticalSection m_csSamples; // guards all that follows
-    ALLOCATOR_PROPERTIES m_properties{};
-    bool m_bCommitted = false;
-    std::vector<std::unique_ptr<CMediaSample>> m_samples;
-    std::vector<IMediaSample*> m_freeSamples;
+    ALLOCATOR_PROPERTIES m_properties VANTU_GUARDED_BY(m_csSamples){};
+    bool m_bCommitted VANTU_GUARDED_BY(m_csSamples) = false;
+    std::vector<std::unique_ptr<CMediaSample>> m_samples VANTU_GUARDED_BY(m_csSamples);
+    std::vector<IMediaSample*> m_freeSamples VANTU_GUARDED_BY(m_csSamples);
 
 private:
     CConditionVariable m_cvFreeSample;

@@ -35,9 +35,9 @@ public:
     void NotifyEvent(long lEvent, LONG_PTR param1, LONG_PTR param2);
 
     // Guards state changes and connections. It is taken before the receive lock, never inside it.
-    CCriticalSection& StateLock() { return m_csState; }
+    CCriticalSection& StateLock() VANTU_RETURN_CAPABILITY(m_csState) { return m_csState; }
     // Held by the streaming thread while a sample passes through the filter.
-    CCriticalSection& ReceiveLock() { return m_csReceive; }
+    CCriticalSection& ReceiveLock() VANTU_RETURN_CAPABILITY(m_csReceive) { return m_csReceive; }
 
 private:
     void DeactivatePins();
@@ -47,7 +47,7 @@ private:
     CCriticalSection m_csState;
     CCriticalSection m_csReceive;
     std::atomic<FILTER_STATE> m_state = State_Stopped;
-    ComPtr<IReferenceClock> m_pClock;
+    ComPtr<IReferenceClock> m_pClock VANTU_GUARDED_BY(m_csState);
     IFilterGraph* m_pGraph = nullptr; // the graph owns the filter, so no reference is held
     std::wstring m_strName;
 };

@@ -91,7 +91,7 @@ public:
 
 protected:
     // On the streaming thread, under the filter's receive lock.
-    virtual HRESULT ProcessSample(IMediaSample* pSample) = 0;
+    virtual HRESULT ProcessSample(IMediaSample* pSample) VANTU_REQUIRES(m_filter.ReceiveLock()) = 0;
 
 private:
     [[nodiscard]] bool FollowTypeChange(IMediaSample* pSample);

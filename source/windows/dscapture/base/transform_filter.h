@@ -19,11 +19,11 @@ public:
     virtual std::optional<CMediaType> GetMediaType() = 0;
     virtual HRESULT DecideBufferSize(IMemAllocator* pAllocator, ALLOCATOR_PROPERTIES& request) = 0;
     // On the streaming thread, under the receive lock.
-    virtual HRESULT Receive(IMediaSample* pSample);
+    virtual HRESULT Receive(IMediaSample* pSample) VANTU_REQUIRES(ReceiveLock());
 
 protected:
     // S_FALSE drops the sample and keeps the stream going.
-    virtual HRESULT Transform(IMediaSample* pIn, IMediaSample* pOut) = 0;
+    virtual HRESULT Transform(IMediaSample* pIn, IMediaSample* pOut) VANTU_REQUIRES(ReceiveLock()) = 0;
 
 private:
     bool m_bReportedDrop = false;
@@ -37,12 +37,12 @@ public:
 
     std::optional<CMediaType> GetMediaType() override { return Input().CurrentMediaType(); }
     HRESULT DecideBufferSize(IMemAllocator* pAllocator, ALLOCATOR_PROPERTIES& request) override;
-    HRESULT Receive(IMediaSample* pSample) override;
+    HRESULT Receive(IMediaSample* pSample) VANTU_REQUIRES(ReceiveLock()) override;
 
     bool UsesTwoAllocators() { return Input().Allocator() != Output().Allocator(); }
 
 private:
-    HRESULT Transform(IMediaSample* pIn, IMediaSample* pOut) override;
+    HRESULT Transform(IMediaSample* pIn, IMediaSample* pOut) VANTU_REQUIRES(ReceiveLock()) override;
 };
 
 class CTransformInputPin : public CBaseInputPin
@@ -57,7 +57,11 @@ public:
 
 private:
     bool AcceptsMediaType(const AM_MEDIA_TYPE& type) override { return m_transform.CheckInputType(type) == S_OK; }
-    HRESULT ProcessSample(IMediaSample* pSample) override { return m_transform.Receive(pSample); }
+    // The filter's lock, named as the transform's.
+    HRESULT ProcessSample(IMediaSample* pSample) VANTU_REQUIRES(m_transform.ReceiveLock()) override
+    {
+        return m_transform.Receive(pSample);
+    }
     IPin* Downstream() const { return m_transform.Output().Peer(); }
 
     CTransformFilter& m_transform;

@@ -120,7 +120,6 @@ HRESULT CGrabberMediaSampleAllocator::GetBuffer(IMediaSample** ppSample, REFEREN
     return S_OK;
 }
 
-// Needs no lock: the properties cannot change while a sample is out.
 RefPtr<IVideoFrame> CGrabberMediaSampleAllocator::CreateVideoFrame()
 {
     const CallSite site = Site("CreateVideoFrame");

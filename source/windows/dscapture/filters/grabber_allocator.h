@@ -23,10 +23,11 @@ public:
 
 private:
     CallSite Site(const char* szOperation) const { return {this, "CGrabberMediaSampleAllocator", szOperation}; }
-    HRESULT Alloc() override;
+    HRESULT Alloc() VANTU_REQUIRES(m_csSamples) override;
     [[nodiscard]] bool CheckAlignment(const ALLOCATOR_PROPERTIES& request) const;
     LONG CutToBound(const char* szField, LONG lRequested) const;
-    RefPtr<IVideoFrame> CreateVideoFrame();
+    // Needs no lock: the properties cannot change while a sample is out.
+    RefPtr<IVideoFrame> CreateVideoFrame() VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     const RefPtr<IVideoFrameAllocator> m_pVideoFrameAllocator;
     LONG m_lUBSize = 0;

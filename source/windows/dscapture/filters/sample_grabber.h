@@ -49,20 +49,19 @@ public:
     CBaseInputPin& Input() override { return m_input; }
     CBaseOutputPin& Output() override { return m_output; }
     HRESULT CheckInputType(const AM_MEDIA_TYPE& type) const override;
-    HRESULT Receive(IMediaSample* pSample) override;
+    HRESULT Receive(IMediaSample* pSample) VANTU_REQUIRES(ReceiveLock()) override;
 
     const RefPtr<IVideoFrameAllocator>& FrameAllocator() const { return m_pFrameAllocator; }
 
 private:
     CallSite Site(const char* szOperation) const { return {this, "CQuonVideoSampleGrabber", szOperation}; }
-    void Peek(IMediaSample* pSample);
+    void Peek(IMediaSample* pSample) VANTU_REQUIRES(ReceiveLock());
 
     CQuonVideoSampleGrabberInputPin m_input{*this};
     CQuonVideoSampleGrabberOutputPin m_output{*this};
 
-    // Under the receive lock.
-    GrabberCallback m_pfnCallback = nullptr;
-    void* m_pContext = nullptr;
+    GrabberCallback m_pfnCallback VANTU_GUARDED_BY(ReceiveLock()) = nullptr;
+    void* m_pContext VANTU_GUARDED_BY(ReceiveLock()) = nullptr;
 
     // Changed only while the filter is stopped.
     LONG m_lWidth = 0;

@@ -21,11 +21,11 @@ public:
     HRESULT DecideBufferSize(IMemAllocator* pAllocator, ALLOCATOR_PROPERTIES& request) override;
 
 private:
-    HRESULT Transform(IMediaSample* pIn, IMediaSample* pOut) override;
+    HRESULT Transform(IMediaSample* pIn, IMediaSample* pOut) VANTU_REQUIRES(ReceiveLock()) override;
 
     CTransformInputPin m_input{*this};
     CTransformOutputPin m_output{*this};
-    CMjpgProcess m_mjpgprocess; // under the receive lock
+    CMjpgProcess m_mjpgprocess VANTU_GUARDED_BY(ReceiveLock());
 };
 
 } // namespace vantu
