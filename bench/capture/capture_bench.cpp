@@ -128,7 +128,7 @@ double MediaFoundationAllocationsPerFrame(GContent& content, const GUID& subtype
     const CVirtualMfCamera mfCamera(pModel);
     const auto pMailbox = MakeComponent<CMailbox>();
     const RefPtr<IVideoCapturer> pCapturer = StartCapturer(content, kFrameworkMediaFoundation, pMailbox.Get());
-    counted.Wait();
+    (void)counted.Wait(); // it waits for ever, so it cannot time out
     pCapturer->Stop();
     Require(pMailbox->ulFrames >= kWarmUpFrames + kFrames);
     return static_cast<double>(ulCounted) / kFrames;

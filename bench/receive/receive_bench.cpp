@@ -87,7 +87,7 @@ void Receive(const Recording& recording, uint32_t ulStreams)
                 channels[i]->ReceiveRTPPacket(packet.data(), static_cast<uint32_t>(packet.size()), NowMs());
             }
         }
-        pCounter->done.Wait();
+        (void)pCounter->done.Wait(); // It waits for ever, so it cannot time out.
     }
 }
 

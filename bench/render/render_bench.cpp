@@ -43,8 +43,9 @@ std::optional<Figures> Measure(const CD3d9Device& device, RawBufferType type)
     }
 
     const CPictureCopier copier(nullptr, nullptr);
-    const bench::Work fillAll = [&] { copier.BltDirtyRects(raw, {&raw.region, 1}, type, locked); };
-    const bench::Work fillChanged = [&] { copier.BltDirtyRects(raw, {&kChanged, 1}, type, locked); };
+    // Only their time is taken here; the copier's tests check what they do.
+    const bench::Work fillAll = [&] { (void)copier.BltDirtyRects(raw, {&raw.region, 1}, type, locked); };
+    const bench::Work fillChanged = [&] { (void)copier.BltDirtyRects(raw, {&kChanged, 1}, type, locked); };
     const bench::Work copyAll = [&] {
         std::memcpy(copy.data(), frame.data(), frame.size());
         bench::KeepAlive(copy[0]);

@@ -36,7 +36,7 @@ struct Share
             const ASFrame frame{ulFrameId,  pages[ulFrameId % pages.size()], {atBGR32, all.ulWidth, all.ulHeight},
                                 all,        {&all, bChanging ? 1u : 0u},     {all.ulWidth, all.ulHeight},
                                 ulTimestamp};
-            frame.DeliverTo(*pChannel);
+            (void)frame.DeliverTo(*pChannel); // The host counts what the channel makes of it.
         }
     }
 

@@ -50,7 +50,7 @@ double CompareWithIsal()
 class CLossyStream
 {
 public:
-    CLossyStream() { m_recover.Init(); }
+    CLossyStream() { (void)m_recover.Init(); } // It fails only out of memory.
 
     // The time that the receiver takes over the next thousand packets.
     double TimeThousandPackets()

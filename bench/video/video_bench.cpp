@@ -111,7 +111,7 @@ double ChainAllocationsPerFrame(GContent& content)
             g_ulLargeAllocations = 0;
         }
         Query<IVideoInput>(pRepeater)->ReceiveVideoFrame(pFrame.Get(), 0, nullptr);
-        pSink->news.Wait();
+        (void)pSink->news.Wait(); // It waits for ever, so it cannot time out.
     }
     return double(g_ulLargeAllocations) / kFrames;
 }

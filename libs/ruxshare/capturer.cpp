@@ -26,7 +26,7 @@ void AddOrRemove(std::set<T>& set, T value, bool bAdd)
 
 CCapturer::CCapturer()
 {
-    m_compositor.LoadByName("dwmapi.dll"); // Windows XP has none.
+    (void)m_compositor.LoadByName("dwmapi.dll"); // Windows XP has none.
 }
 
 CCapturer::~CCapturer()

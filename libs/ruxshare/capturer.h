@@ -23,30 +23,30 @@ public:
     ruxret uninit() override;
     ruxret start(const rux_capturer_start* pParam) override;
     ruxret stop() override;
-    bool set_caps(uint32_t ulCap, uintptr_t value) override;
-    bool share_device(const rux_device_name* pMonitor) override;
-    bool share_window(rux_window hWindow) override;
-    bool share_frame(const rux_edges* pFrame) override;
-    bool share_process(uint32_t ulProcessId, uint32_t bActiveWindowOnly) override;
-    bool share_data(rux_sharing_data** ppData) override;
-    bool share_wifi_device(rux_mirror_server* pServer) override;
-    bool share_wired_device() override;
-    bool pause() override;
-    bool resume(bool bActiveWindowOnly) override;
+    [[nodiscard]] bool set_caps(uint32_t ulCap, uintptr_t value) override;
+    [[nodiscard]] bool share_device(const rux_device_name* pMonitor) override;
+    [[nodiscard]] bool share_window(rux_window hWindow) override;
+    [[nodiscard]] bool share_frame(const rux_edges* pFrame) override;
+    [[nodiscard]] bool share_process(uint32_t ulProcessId, uint32_t bActiveWindowOnly) override;
+    [[nodiscard]] bool share_data(rux_sharing_data** ppData) override;
+    [[nodiscard]] bool share_wifi_device(rux_mirror_server* pServer) override;
+    [[nodiscard]] bool share_wired_device() override;
+    [[nodiscard]] bool pause() override;
+    [[nodiscard]] bool resume(bool bActiveWindowOnly) override;
     ruxret get_annotation(rux_annotation** ppAnnotation, void** ppUnused) override;
-    bool get_control_player(rux_control_player** ppPlayer) override;
+    [[nodiscard]] bool get_control_player(rux_control_player** ppPlayer) override;
     ruxret get_mirror_server(rux_mirror_server** ppServer) override;
 
     ruxret set_sink(rux_captured_data_sink* pSink) override;
     ruxret set_region(const rux_rect* pRegion) override;
 
 private:
-    bool ShareScreen(const ScreenShare::Target& target);
-    bool ShareSource(std::shared_ptr<CSource> pSource, const ScreenShare::Target& target = {});
-    bool SetFrameRate(uintptr_t frameRate);
-    bool SetFilterObject(const rux_filter* pFilter);
-    bool SetFlag(bool& bFlag, bool bValue);
-    bool SetPaused(bool bPaused);
+    [[nodiscard]] bool ShareScreen(const ScreenShare::Target& target);
+    [[nodiscard]] bool ShareSource(std::shared_ptr<CSource> pSource, const ScreenShare::Target& target = {});
+    [[nodiscard]] bool SetFrameRate(uintptr_t frameRate);
+    [[nodiscard]] bool SetFilterObject(const rux_filter* pFilter);
+    [[nodiscard]] bool SetFlag(bool& bFlag, bool bValue);
+    [[nodiscard]] bool SetPaused(bool bPaused);
     void DisableComposition(bool bDisable);
     void UpdateBorder();
     void Apply();

@@ -490,24 +490,24 @@ public:
     virtual ruxret uninit() = 0;
     virtual ruxret start(const rux_capturer_start* param) = 0;
     virtual ruxret stop() = 0;
-    virtual bool set_caps(uint32_t cap, uintptr_t value) = 0;
+    [[nodiscard]] virtual bool set_caps(uint32_t cap, uintptr_t value) = 0;
     // Each replaces the source, before or after start. A failure keeps the old one.
-    virtual bool share_device(const rux_device_name* monitor) = 0;
-    virtual bool share_window(rux_window window) = 0;
-    virtual bool share_frame(const rux_edges* frame) = 0;
-    virtual bool share_process(uint32_t pid, uint32_t active_window_only) = 0;
-    virtual bool share_data(rux_sharing_data** data) = 0;
+    [[nodiscard]] virtual bool share_device(const rux_device_name* monitor) = 0;
+    [[nodiscard]] virtual bool share_window(rux_window window) = 0;
+    [[nodiscard]] virtual bool share_frame(const rux_edges* frame) = 0;
+    [[nodiscard]] virtual bool share_process(uint32_t pid, uint32_t active_window_only) = 0;
+    [[nodiscard]] virtual bool share_data(rux_sharing_data** data) = 0;
     // With null, the library runs a server of its own, which shows its address and pairing code in a window.
-    virtual bool share_wifi_device(rux_mirror_server* server) = 0;
-    virtual bool share_wired_device() = 0;
-    virtual bool pause() = 0;
-    virtual bool resume(bool active_window_only) = 0;
+    [[nodiscard]] virtual bool share_wifi_device(rux_mirror_server* server) = 0;
+    [[nodiscard]] virtual bool share_wired_device() = 0;
+    [[nodiscard]] virtual bool pause() = 0;
+    [[nodiscard]] virtual bool resume(bool active_window_only) = 0;
     virtual ruxret reserved1() { return rux_error; }
     virtual ruxret reserved2() { return rux_error; }
     virtual ruxret reserved3() { return rux_error; }
     // Each makes a new object.
     virtual ruxret get_annotation(rux_annotation** annotation, void** unused) = 0;
-    virtual bool get_control_player(rux_control_player** player) = 0;
+    [[nodiscard]] virtual bool get_control_player(rux_control_player** player) = 0;
     virtual ruxret get_mirror_server(rux_mirror_server** server) = 0;
 };
 

@@ -27,30 +27,31 @@ using XisCallback = void (*)(const uint8_t* pData, int32_t lPitchOrLength, void*
 extern "C" {
 
 // Counted. No device can be seen outside a pair.
-bool XIS_Initialize();
-bool XIS_Uninitialize();
+[[nodiscard]] bool XIS_Initialize();
+[[nodiscard]] bool XIS_Uninitialize();
 
 int32_t XIS_GetVideoCaptureCount();
-bool XIS_GetVideoCaptureInfo(int32_t lIndex, XisCaptureInfo* pInfo);
+[[nodiscard]] bool XIS_GetVideoCaptureInfo(int32_t lIndex, XisCaptureInfo* pInfo);
 // Null when there is no such device, or it is open already.
 XisCapture* XIS_OpenVideoCapture(const wchar_t* szId);
-bool XIS_SetVideoCaptureBuffering(XisCapture* hCapture, int32_t lPictures);
+[[nodiscard]] bool XIS_SetVideoCaptureBuffering(XisCapture* hCapture, int32_t lPictures);
 // The duration of a picture is in units of 100 ns.
-bool XIS_SetVideoCaptureFormat(XisCapture* hCapture, int32_t lColourFormat, int32_t lWidth, int32_t lHeight,
-                               int32_t lFrameDuration);
-bool XIS_SetVideoCaptureCallbackEx(XisCapture* hCapture, XisCallback pfnCallback, void* pContext, int32_t lReserved);
-bool XIS_StartVideoCapture(XisCapture* hCapture);
+[[nodiscard]] bool XIS_SetVideoCaptureFormat(XisCapture* hCapture, int32_t lColourFormat, int32_t lWidth,
+                                             int32_t lHeight, int32_t lFrameDuration);
+[[nodiscard]] bool XIS_SetVideoCaptureCallbackEx(XisCapture* hCapture, XisCallback pfnCallback, void* pContext,
+                                                 int32_t lReserved);
+[[nodiscard]] bool XIS_StartVideoCapture(XisCapture* hCapture);
 // Waits for a callback that is running.
 void XIS_StopVideoCapture(XisCapture* hCapture);
 void XIS_CloseVideoCapture(XisCapture* hCapture);
 
 int32_t XIS_GetAudioCaptureCount();
-bool XIS_GetAudioCaptureInfoEx(int32_t lIndex, XisCaptureInfo* pInfo);
+[[nodiscard]] bool XIS_GetAudioCaptureInfoEx(int32_t lIndex, XisCaptureInfo* pInfo);
 XisCapture* XIS_OpenAudioCaptureEx(const wchar_t* szId);
-bool XIS_SetAudioCaptureFormat(XisCapture* hCapture, int32_t lSampleRate, int32_t lChannels, int32_t lFrameBytes,
-                               int32_t lFrameCount);
-bool XIS_SetAudioCaptureCallbackEx(XisCapture* hCapture, XisCallback pfnCallback, void* pContext);
-bool XIS_StartAudioCapture(XisCapture* hCapture);
+[[nodiscard]] bool XIS_SetAudioCaptureFormat(XisCapture* hCapture, int32_t lSampleRate, int32_t lChannels,
+                                             int32_t lFrameBytes, int32_t lFrameCount);
+[[nodiscard]] bool XIS_SetAudioCaptureCallbackEx(XisCapture* hCapture, XisCallback pfnCallback, void* pContext);
+[[nodiscard]] bool XIS_StartAudioCapture(XisCapture* hCapture);
 void XIS_StopAudioCapture(XisCapture* hCapture);
 void XIS_CloseAudioCapture(XisCapture* hCapture);
 }

@@ -28,7 +28,7 @@ class IXisDriver
 {
 public:
     // False refuses the step; stopping and closing cannot be refused. The values are the numbers given with the call.
-    virtual bool Perform(XisStep step, const int32_t* plValues, size_t count) = 0;
+    [[nodiscard]] virtual bool Perform(XisStep step, const int32_t* plValues, size_t count) = 0;
 
 protected:
     ~IXisDriver() = default;
@@ -40,7 +40,7 @@ void XIS_PlugDevice(IXisDriver* pDriver, XisMedium medium, const wchar_t* szId);
 // The driver is not called after this.
 void XIS_UnplugDevice(IXisDriver* pDriver);
 // Calls the user's callback on this thread; false when the device is not started.
-bool XIS_DeliverData(IXisDriver* pDriver, const uint8_t* pData, int32_t lPitchOrLength);
+[[nodiscard]] bool XIS_DeliverData(IXisDriver* pDriver, const uint8_t* pData, int32_t lPitchOrLength);
 }
 
 } // namespace vantu

@@ -13,7 +13,7 @@ struct CallSite : TraceSite
         : TraceSite{pOwner, szClassName, szOperationName}
     {}
 
-    bool Check(bool bSucceeded, const char* szFailure) const
+    [[nodiscard]] bool Check(bool bSucceeded, const char* szFailure) const
     {
         if (!bSucceeded)
             Error("%s", szFailure);
@@ -22,7 +22,7 @@ struct CallSite : TraceSite
 
     // For an HRESULT or a KvResult; szFailure has one "%x" for it.
     template <class Result>
-    bool CheckResult(Result result, const char* szFailure) const
+    [[nodiscard]] bool CheckResult(Result result, const char* szFailure) const
     {
         const bool bSucceeded = static_cast<int32_t>(result) >= 0;
         if (!bSucceeded)
@@ -32,7 +32,7 @@ struct CallSite : TraceSite
 
     // For a call into a camera's own code, which may crash.
     template <class Call>
-    bool CheckGuarded(const char* szGuard, const char* szFailure, Call call) const
+    [[nodiscard]] bool CheckGuarded(const char* szGuard, const char* szFailure, Call call) const
     {
         std::invoke_result_t<Call> result{};
         if (Guarded([&] { result = call(); }))
@@ -42,14 +42,14 @@ struct CallSite : TraceSite
     }
 };
 
-constexpr KvResult ToResult(bool bSucceeded)
+[[nodiscard]] constexpr KvResult ToResult(bool bSucceeded)
 {
     return bSucceeded ? kOk : kFailed;
 }
 
 // Answers through an out pointer that the caller must give.
 template <class Value>
-KvResult StoreResult(const std::type_identity_t<Value>& value, Value* pOut)
+[[nodiscard]] KvResult StoreResult(const std::type_identity_t<Value>& value, Value* pOut)
 {
     if (!pOut)
         return kInvalidArgument;

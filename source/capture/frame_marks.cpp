@@ -18,14 +18,14 @@ constexpr uint32_t kQuarterTurn = 90;
 void CVideoCapCropping::ApplyCropping(IVideoFrame* pFrame) const
 {
     VideoRegion source{};
-    pFrame->GetValidRegion(&source);
+    (void)pFrame->GetValidRegion(&source); // it fails only for a null pointer
     if (IsEmpty(source)) {
         VideoFormat format{};
-        pFrame->GetVideoFormat(&format);
+        (void)pFrame->GetVideoFormat(&format); // it fails only for a null pointer
         source = {0, 0, format.ulWidth, format.ulHeight};
     }
     if (const std::optional<VideoRegion> cropped = ComputeCropRect(source))
-        pFrame->SetValidRegion(&*cropped);
+        (void)pFrame->SetValidRegion(&*cropped); // the engine's own frame takes it
 }
 
 std::optional<VideoRegion> CVideoCapCropping::ComputeCropRect(const VideoRegion& source) const
@@ -47,7 +47,8 @@ std::optional<VideoRegion> CVideoCapCropping::ComputeCropRect(const VideoRegion&
 void CVideoCapRotation::ApplyRotation(IVideoFrame* pFrame) const
 {
     const bool bTurned = m_videocaprotationmode >= kRotationMode90 && m_videocaprotationmode <= kRotationMode270;
-    pFrame->SetRotation(bTurned ? static_cast<uint32_t>(m_videocaprotationmode) * kQuarterTurn : 0);
+    // The engine's own frame takes it.
+    (void)pFrame->SetRotation(bTurned ? static_cast<uint32_t>(m_videocaprotationmode) * kQuarterTurn : 0);
 }
 
 } // namespace vantu

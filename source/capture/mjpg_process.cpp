@@ -22,7 +22,7 @@ unsigned char* Bytes(std::span<const uint8_t> jpeg)
 // Happens only where someone has made the folder.
 void DumpFrame(const char* szFileName, std::span<const uint8_t> jpeg)
 {
-    WriteWholeFile(ModuleFolder() + "../logs/" + szFileName, jpeg);
+    (void)WriteWholeFile(ModuleFolder() + "../logs/" + szFileName, jpeg); // a dump is only a debugging aid
 }
 
 // Keeps every nth sample of every nth row. Source and destination may overlap, with the destination first.

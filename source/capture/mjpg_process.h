@@ -22,9 +22,10 @@ public:
     static uint64_t DestinationSize(uint32_t ulWidth, uint32_t ulHeight);
 
     // Loads the library and makes the decoder, if that has not been done.
-    bool DoPrepareTJ();
+    [[nodiscard]] bool DoPrepareTJ();
     // Fails for a picture of another size. One that the library cannot decode is kept in ..\logs for study.
-    bool Mjpg2I420(std::span<const uint8_t> jpeg, uint32_t ulWidth, uint32_t ulHeight, std::span<uint8_t> destination);
+    [[nodiscard]] bool Mjpg2I420(std::span<const uint8_t> jpeg, uint32_t ulWidth, uint32_t ulHeight,
+                                 std::span<uint8_t> destination);
 
 private:
     struct Header
@@ -35,7 +36,7 @@ private:
     };
 
     std::optional<Header> ReadHeader(std::span<const uint8_t> jpeg);
-    bool CheckHeader(const Header& header, uint32_t ulWidth, uint32_t ulHeight, size_t destinationSize);
+    [[nodiscard]] bool CheckHeader(const Header& header, uint32_t ulWidth, uint32_t ulHeight, size_t destinationSize);
     void DestroyDecoder();
 
     CSharedService<CJpegWrapper> m_pJpegWrapper;

@@ -29,7 +29,7 @@ public:
     uint32_t AddRef() override { return Base::AddRef(); }
     uint32_t Release() override { return Base::Release(); }
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override
     {
         KvResult result = kNoInterface;
         const bool bAnswered = (... || Answer<Interfaces>(iid, ppOut, result));
@@ -38,7 +38,7 @@ public:
 
 private:
     template <class Entry>
-    bool Answer(const KvIid& iid, void** ppOut, KvResult& result)
+    [[nodiscard]] bool Answer(const KvIid& iid, void** ppOut, KvResult& result)
     {
         using Interface = typename decltype(Entry::kIid)::Interface;
         if (!(iid == Entry::kIid))
@@ -58,7 +58,7 @@ using CAggregatableComponent = CImplements<CKvUnknown2, Interfaces...>;
 // An Init that returns false gives kFailed; one that returns a KvResult gives that.
 // Out is an interface, or the class itself.
 template <class T, class Out, class... Args>
-KvResult InitComponent(T* pNew, Out** ppOut, Args&&... args)
+[[nodiscard]] KvResult InitComponent(T* pNew, Out** ppOut, Args&&... args)
 {
     if (!pNew)
         return kOutOfMemory;
@@ -82,7 +82,7 @@ KvResult InitComponent(T* pNew, Out** ppOut, Args&&... args)
 
 // The body of a CreateInstance whose class needs no constructor arguments. `args` go to Init.
 template <class T, class Out, class... Args>
-KvResult CreateComponent(Out** ppOut, Args&&... args)
+[[nodiscard]] KvResult CreateComponent(Out** ppOut, Args&&... args)
 {
     if (!ppOut)
         return kInvalidArgument;

@@ -53,7 +53,7 @@ public:
     }
 
     // True at once when it is held already.
-    bool Rob()
+    [[nodiscard]] bool Rob()
     {
         if (!m_pService)
             m_pService = CGlobalShare::GetGlobalShare().Rob<Wrapper>();
@@ -61,7 +61,7 @@ public:
     }
 
     // The same, with a failure traced on the caller's behalf.
-    bool Rob(const TraceSite& site)
+    [[nodiscard]] bool Rob(const TraceSite& site)
     {
         const bool bHeld = Rob();
         if (!bHeld)
@@ -101,21 +101,21 @@ class CVideoFrameAllocatorWrapper : public CObjectWrapper<IVideoFrameAllocator>
 {
 public:
     static constexpr const char* kName = "CVideoFrameAllocatorWrapper";
-    bool Init();
+    [[nodiscard]] bool Init();
 };
 
 class CTimeScheduleWrapper : public CObjectWrapper<ITimeSchedule>
 {
 public:
     static constexpr const char* kName = "CTimeScheduleWrapper";
-    bool Init();
+    [[nodiscard]] bool Init();
 };
 
 class CTaskWorkerWrapper : public CObjectWrapper<ITaskWorker>
 {
 public:
     static constexpr const char* kName = "CTaskWorkerWrapper";
-    bool Init();
+    [[nodiscard]] bool Init();
 };
 
 } // namespace vantu

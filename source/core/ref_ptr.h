@@ -81,7 +81,7 @@ private:
 
 // Asks an object for the interface of `out`; for callers that trace the result.
 template <class I, class Source>
-KvResult QueryInto(const Source& pSource, RefPtr<I>& out)
+[[nodiscard]] KvResult QueryInto(const Source& pSource, RefPtr<I>& out)
 {
     out.Reset();
     return pSource ? pSource->QueryInterface(I::kIid, out.PutVoid()) : kInvalidArgument;
@@ -92,7 +92,7 @@ template <class I, class Source>
 RefPtr<I> Query(const Source& pSource)
 {
     RefPtr<I> pOut;
-    QueryInto(pSource, pOut);
+    (void)QueryInto(pSource, pOut); // a failure leaves pOut null, which is the answer
     return pOut;
 }
 

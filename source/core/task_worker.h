@@ -23,23 +23,23 @@ class ITaskWorker : public IKvUnknown
 public:
     static constexpr InterfaceId<ITaskWorker> kIid{"76D4A0D9-248E-4A70-BA2B-A24CC77B5713"};
 
-    virtual KvResult Assign(ITaskSink* pTask) = 0;
+    [[nodiscard]] virtual KvResult Assign(ITaskSink* pTask) = 0;
     // On return the task is neither queued nor running. Never call it under a lock that the task takes.
-    virtual KvResult Recall(ITaskSink* pTask) = 0;
+    [[nodiscard]] virtual KvResult Recall(ITaskSink* pTask) = 0;
 };
 
 class CTaskWorker final : public CComponent<ITaskWorker>
 {
 public:
     // The thread starts with the first task.
-    static KvResult CreateInstance(ITaskWorker** ppOut) { return CreateComponent<CTaskWorker>(ppOut); }
+    [[nodiscard]] static KvResult CreateInstance(ITaskWorker** ppOut) { return CreateComponent<CTaskWorker>(ppOut); }
     ~CTaskWorker() override;
 
-    KvResult Assign(ITaskSink* pTask) override;
-    KvResult Recall(ITaskSink* pTask) override;
+    [[nodiscard]] KvResult Assign(ITaskSink* pTask) override;
+    [[nodiscard]] KvResult Recall(ITaskSink* pTask) override;
 
 private:
-    bool PrepareThread() VANTU_REQUIRES(m_csQueue);
+    [[nodiscard]] bool PrepareThread() VANTU_REQUIRES(m_csQueue);
     void Thread_Task();
     void CancelQueued(ITaskSink* pTask) VANTU_REQUIRES(m_csQueue);
 

@@ -25,14 +25,14 @@ protected:
 class INonDelegatingKvUnknown
 {
 public:
-    virtual KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) = 0;
+    [[nodiscard]] virtual KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) = 0;
     virtual uint32_t NonDelegatingAddRef() = 0;
     virtual uint32_t NonDelegatingRelease() = 0;
 };
 
 // The tail of every QueryInterface.
 template <class I>
-KvResult AssignInterface(I* pInterface, void** ppOut)
+[[nodiscard]] KvResult AssignInterface(I* pInterface, void** ppOut)
 {
     if (!ppOut)
         return kNullPointer;
@@ -46,7 +46,7 @@ class CKvRefCounted : public CKvBaseObject, public INonDelegatingKvUnknown
 {
 public:
     // Answers only the root identifier.
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
     uint32_t NonDelegatingAddRef() final;
     uint32_t NonDelegatingRelease() final;
 
@@ -54,7 +54,7 @@ public:
     virtual IKvUnknown* Unknown() = 0;
 
     // Hidden by the components that have something to set up.
-    static bool Init() { return true; }
+    [[nodiscard]] static bool Init() { return true; }
 
 protected:
     virtual ~CKvRefCounted() = default;
@@ -82,7 +82,10 @@ class CKvUnknown2 : public CKvRefCounted
 public:
     explicit CKvUnknown2(IKvUnknown* pOuter = nullptr) : m_pOuter(pOuter ? pOuter : &m_inner) {}
 
-    KvResult QueryInterface(const KvIid& iid, void** ppOut) { return m_pOuter->QueryInterface(iid, ppOut); }
+    [[nodiscard]] KvResult QueryInterface(const KvIid& iid, void** ppOut)
+    {
+        return m_pOuter->QueryInterface(iid, ppOut);
+    }
     uint32_t AddRef() { return m_pOuter->AddRef(); }
     uint32_t Release() { return m_pOuter->Release(); }
 

@@ -27,7 +27,7 @@ public:
     CRenderObjectHolder(const TraceOwner& owner, Use use) : m_trace(owner), m_use(use), m_cscHelper(owner) {}
 
     // Creates the first object, for the window's client area. Settings may be made before.
-    bool Init(HWND hWnd);
+    [[nodiscard]] bool Init(HWND hWnd);
     // Destroys every object on the calling thread and forgets the settings; traces the wrong thread and leftover
     // pictures.
     void Uninit();
@@ -36,16 +36,16 @@ public:
     void CheckOwnerThread();
 
     // Host operations that are the same in both owners, complete with their checks, traces and CheckOwnerThread.
-    KvResult AddPicture(uint32_t ulId, const RenderPicDesc* pPicDesc);
-    KvResult DelPicture(uint32_t ulId);
-    KvResult GetPicture(uint32_t ulId, RenderPicDesc* pPicDesc);
-    KvResult SetBackgroundColor(const VantuColor* pcolor);
-    KvResult GetBackgroundColor(VantuColor* pcolor);
-    KvResult SetRenderMethod(RenderMethod mode);
-    KvResult GetRenderMethod(RenderMethod* pmode);
-    KvResult OnDisplayChange();
+    [[nodiscard]] KvResult AddPicture(uint32_t ulId, const RenderPicDesc* pPicDesc);
+    [[nodiscard]] KvResult DelPicture(uint32_t ulId);
+    [[nodiscard]] KvResult GetPicture(uint32_t ulId, RenderPicDesc* pPicDesc);
+    [[nodiscard]] KvResult SetBackgroundColor(const VantuColor* pcolor);
+    [[nodiscard]] KvResult GetBackgroundColor(VantuColor* pcolor);
+    [[nodiscard]] KvResult SetRenderMethod(RenderMethod mode);
+    [[nodiscard]] KvResult GetRenderMethod(RenderMethod* pmode);
+    [[nodiscard]] KvResult OnDisplayChange();
     // kNothingDone and a null bitmap without pRaw. The owner traces the call itself.
-    KvResult Snapshot(const RawDesc* pRaw, const SnapshotCursor* pCursor, BitmapHandle* phBitmap);
+    [[nodiscard]] KvResult Snapshot(const RawDesc* pRaw, const SnapshotCursor* pCursor, BitmapHandle* phBitmap);
 
     // As in CRenderObject. The bits of a cursor shape must stay put until RemoveCursor or a shape with another id.
     void SetAspectRatio(LayoutMode enlargeMode, LayoutMode shrinkMode);
@@ -60,9 +60,9 @@ public:
 
     // As in CRenderObject, stepping down until it works; kFailed when not even GDI can be had. The first two trace as
     // the owner's DoRender, the third as szOperation.
-    KvResult Render(const RawDesc& raw, std::span<const VantuRect> dirty, const VantuSize* pCursorSpace);
-    KvResult RenderBkgnd();
-    KvResult UpdateRenderRegion(const char* szOperation, const VantuRect& region);
+    [[nodiscard]] KvResult Render(const RawDesc& raw, std::span<const VantuRect> dirty, const VantuSize* pCursorSpace);
+    [[nodiscard]] KvResult RenderBkgnd();
+    [[nodiscard]] KvResult UpdateRenderRegion(const char* szOperation, const VantuRect& region);
 
     RenderMethod RequestedMethod() const { return m_methodmode; }
     RenderMethod RealMethod() const { return m_methodmode_real; }
@@ -93,7 +93,7 @@ private:
     void ApplyRenderObjectSettings();
 
     template <typename Attempt>
-    KvResult RunSteppingDown(const char* szOperation, const char* szCall, Attempt attempt);
+    [[nodiscard]] KvResult RunSteppingDown(const char* szOperation, const char* szCall, Attempt attempt);
 
     const TraceOwner m_trace;
     const Use m_use;

@@ -83,7 +83,7 @@ bool CVideoRenderer::Init(HWND hWnd)
 void CVideoRenderer::OnFinalRelease()
 {
     if (m_pTaskWorker)
-        m_pTaskWorker->Recall(this);
+        (void)m_pTaskWorker->Recall(this); // it fails only for a null task
 }
 
 CVideoRenderer::~CVideoRenderer()
@@ -165,7 +165,7 @@ void CVideoRenderer::OnTaskProcess()
     if (m_threadMethod != kRenderOnTaskWorker)
         return;
     if (HeldFrame frame = TakePendingFrame(); frame.pFrame)
-        DoRender(std::move(frame));
+        (void)DoRender(std::move(frame)); // the task has nobody to tell; DoRender traces its failures
 }
 
 KvResult CVideoRenderer::Update()

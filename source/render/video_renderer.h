@@ -30,15 +30,15 @@ class CVideoRenderer final : public CAggregatableComponent<CLockableVideoRendere
                              private ITaskSink
 {
 public:
-    static KvResult CreateInstance(HWND hWnd, IVideoRenderer** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(HWND hWnd, IVideoRenderer** ppOut)
     {
         return CreateComponent<CVideoRenderer>(ppOut, hWnd);
     }
     // Before the renderer is shared, and so without the locks.
-    bool Init(HWND hWnd) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(HWND hWnd) VANTU_NO_THREAD_SAFETY_ANALYSIS;
     ~CVideoRenderer() override;
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) override;
     KvResult AddPicture(uint32_t ulId, const RenderPicDesc* pPicDesc) override;
@@ -77,10 +77,10 @@ private:
     void OnTaskCancel() override {}
 
     void TraceArrival(const FrameView& view) const;
-    bool PrepareTaskWorker() VANTU_REQUIRES(m_csState);
+    [[nodiscard]] bool PrepareTaskWorker() VANTU_REQUIRES(m_csState);
     void RequestDrawing() VANTU_REQUIRES(m_csPending);
     HeldFrame TakePendingFrame();
-    KvResult DoRender(HeldFrame frame) VANTU_REQUIRES(m_csState);
+    [[nodiscard]] KvResult DoRender(HeldFrame frame) VANTU_REQUIRES(m_csState);
 
     HWND m_hWnd = nullptr;
     std::atomic<uint32_t> m_ulFrameCount = 0;

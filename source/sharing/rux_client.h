@@ -55,7 +55,7 @@ private:
 };
 
 // Traces "<szCall> failed! ruxret = ..." unless the library succeeded.
-inline bool CheckRux(const TraceSite& site, const char* szCall, ruxret result)
+[[nodiscard]] inline bool CheckRux(const TraceSite& site, const char* szCall, ruxret result)
 {
     if (result != rux_ok)
         site.Error("%s failed! ruxret = %d.", szCall, result);
@@ -63,20 +63,20 @@ inline bool CheckRux(const TraceSite& site, const char* szCall, ruxret result)
 }
 
 // Traces "NULL == <szName>." for a missing object.
-inline bool CheckPresent(const TraceSite& site, const char* szName, const void* pObject)
+[[nodiscard]] inline bool CheckPresent(const TraceSite& site, const char* szName, const void* pObject)
 {
     if (!pObject)
         site.Error("NULL == %s.", szName);
     return pObject != nullptr;
 }
 
-constexpr KvResult OkOrFailed(bool bSucceeded)
+[[nodiscard]] constexpr KvResult OkOrFailed(bool bSucceeded)
 {
     return bSucceeded ? kOk : kFailed;
 }
 
 // For an operation that must be given a record, or a place for its answer.
-inline KvResult RefuseEmpty(const TraceSite& site, const char* szName)
+[[nodiscard]] inline KvResult RefuseEmpty(const TraceSite& site, const char* szName)
 {
     site.Error("invalid argument. %s is empty.", szName);
     return kInvalidArgument;

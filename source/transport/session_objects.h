@@ -41,7 +41,7 @@ enum class RecvRole
 class IRtpSender
 {
 public:
-    virtual KvResult SendRtpPacket(uint32_t ulSSRC, std::span<const uint8_t> packet) = 0;
+    [[nodiscard]] virtual KvResult SendRtpPacket(uint32_t ulSSRC, std::span<const uint8_t> packet) = 0;
 
 protected:
     ~IRtpSender() = default;
@@ -58,7 +58,7 @@ public:
 
     // Beside the inherited SendRtpPacket, not in its place.
     // NOLINTNEXTLINE(bugprone-virtual-near-miss)
-    virtual KvResult SendRtcpPacket(uint32_t ulSSRC, std::span<const uint8_t> packet) = 0;
+    [[nodiscard]] virtual KvResult SendRtcpPacket(uint32_t ulSSRC, std::span<const uint8_t> packet) = 0;
 
     virtual CSimpleBufferPool& GetBufferPool() = 0;
 
@@ -79,12 +79,12 @@ public:
     virtual uint32_t GetSSRC() = 0;
 
     // False while the channel's clock is not valid.
-    virtual bool GetSenderInfo(RtcpSenderInfo* pInfo) = 0;
+    [[nodiscard]] virtual bool GetSenderInfo(RtcpSenderInfo* pInfo) = 0;
 
     virtual void ForceIDRFrame() = 0;
 
     // The operation of the public interface; the session calls it once, after creating the channel.
-    virtual KvResult UpdateNTPTimestamp(uint64_t ullNTPTimestamp) = 0;
+    [[nodiscard]] virtual KvResult UpdateNTPTimestamp(uint64_t ullNTPTimestamp) = 0;
 
 protected:
     ~IVideoSendChannel2Obj() = default;
@@ -95,10 +95,10 @@ class IVideoRecvChannel2Obj : public IRecvObj
 {
 public:
     // Fills all but LSR and DLSR. False leaves this receiver out of the report.
-    virtual bool GetRecvStats(RtcpReportBlock* pBlock) = 0;
+    [[nodiscard]] virtual bool GetRecvStats(RtcpReportBlock* pBlock) = 0;
 
     // The operation of the public interface; the session calls it once, after creating the channel.
-    virtual KvResult UpdateRefNTPTimestamp(uint64_t ullNTPTimestamp) = 0;
+    [[nodiscard]] virtual KvResult UpdateRefNTPTimestamp(uint64_t ullNTPTimestamp) = 0;
 
 protected:
     ~IVideoRecvChannel2Obj() = default;

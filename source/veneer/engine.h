@@ -50,10 +50,10 @@ protected:
         CHandleSet::Instance().Forget(static_cast<Interface*>(this)); // Its entry as a handle of the root.
         m_data.m_pSession.Reset();
         if (m_bInited)
-            m_data.m_pContent->Uninit();
+            (void)m_data.m_pContent->Uninit(); // teardown goes on whatever it answers
     }
 
-    bool InitSession(const char* szClass, const char* szFactoryCall, SessionFactory factory)
+    [[nodiscard]] bool InitSession(const char* szClass, const char* szFactoryCall, SessionFactory factory)
     {
         CSteps step({this, szClass, "Init"});
         m_bInited = step("m_pContent->Init", m_data.m_pContent->Init());
@@ -67,7 +67,7 @@ private:
 };
 
 template <class Engine, class Interface>
-KvResult CreateEngine(typename Engine::Sink* pSink, GContent& content, Interface** ppEngine)
+[[nodiscard]] KvResult CreateEngine(typename Engine::Sink* pSink, GContent& content, Interface** ppEngine)
 {
     if (!ppEngine)
         return kInvalidArgument;

@@ -69,13 +69,13 @@ protected:
     }
 
     template <class Unit, class... Args>
-    KvResult CreateUnit(const char* szOperation, Unit** phUnit, Args... args);
+    [[nodiscard]] KvResult CreateUnit(const char* szOperation, Unit** phUnit, Args... args);
     template <class Unit>
-    KvResult DestroyUnit(const char* szOperation, Unit* hUnit);
+    [[nodiscard]] KvResult DestroyUnit(const char* szOperation, Unit* hUnit);
 
     // For a handle that is a component's own interface: clears it, has `create` fill it, and hands out what it gives.
     template <class I, class Create>
-    KvResult CreateHandle(const char* szOperation, const char* szCall, I** phOut, Create create)
+    [[nodiscard]] KvResult CreateHandle(const char* szOperation, const char* szCall, I** phOut, Create create)
     {
         if (!phOut)
             return kInvalidArgument;
@@ -84,7 +84,7 @@ protected:
     }
     // A component that a call has given the host with a reference becomes one of this facade's handles.
     template <class I>
-    KvResult HandOut(KvResult result, I** phOut) const
+    [[nodiscard]] KvResult HandOut(KvResult result, I** phOut) const
     {
         if (Succeeded(result) && phOut && *phOut)
             Issue(*phOut);
@@ -92,7 +92,7 @@ protected:
     }
     // Gives up the host's reference.
     template <class I>
-    KvResult ReleaseHandle(const char* szOperation, I* hComponent)
+    [[nodiscard]] KvResult ReleaseHandle(const char* szOperation, I* hComponent)
     {
         if (!hComponent || !Withdraw(szOperation, hComponent))
             return kInvalidArgument;
@@ -128,7 +128,7 @@ private:
 
     // False, traced, for a handle that is not live.
     template <class Handle>
-    bool Withdraw(const char* szOperation, Handle* hHandle) const
+    [[nodiscard]] bool Withdraw(const char* szOperation, Handle* hHandle) const
     {
         if (CHandleSet::Instance().Withdraw(hHandle, KindOf<Handle>(), this))
             return true;
@@ -189,7 +189,8 @@ KvResult CFacade<Interface, SharedData>::DestroyUnit(const char* szOperation, Un
 // a second interface of the component, whose absence gives kNotImplemented. For what a unit holds, never for a host's
 // handle, which goes through Forward.
 template <class Object, class Owner, class... Params>
-KvResult CallOn(Object* pObject, KvResult (Owner::*operation)(Params...), std::type_identity_t<Params>... args)
+[[nodiscard]] KvResult CallOn(Object* pObject, KvResult (Owner::*operation)(Params...),
+                              std::type_identity_t<Params>... args)
 {
     if (!pObject)
         return kInvalidArgument;
@@ -206,15 +207,16 @@ KvResult CallOn(Object* pObject, KvResult (Owner::*operation)(Params...), std::t
 
 // CallOn for the handle of a facade operation: kInvalidArgument for a null or refused one.
 template <class Handle, class Owner, class... Params>
-KvResult Forward(const CHeldHandle<Handle>& handle, KvResult (Owner::*operation)(Params...),
-                 std::type_identity_t<Params>... args)
+[[nodiscard]] KvResult Forward(const CHeldHandle<Handle>& handle, KvResult (Owner::*operation)(Params...),
+                               std::type_identity_t<Params>... args)
 {
     return CallOn(handle.Get(), operation, args...);
 }
 
 // Forward for an operation that takes a second handle, which must not be null either.
 template <class Handle, class Owner, class Peer>
-KvResult Link(const CHeldHandle<Handle>& handle, KvResult (Owner::*operation)(Peer*), std::type_identity_t<Peer*> hPeer)
+[[nodiscard]] KvResult Link(const CHeldHandle<Handle>& handle, KvResult (Owner::*operation)(Peer*),
+                            std::type_identity_t<Peer*> hPeer)
 {
     return hPeer ? Forward(handle, operation, hPeer) : kInvalidArgument;
 }
@@ -234,7 +236,7 @@ auto* InputOf(const CHeldHandle<Unit>& unit)
 
 // An operation that only holds its place in the interface.
 template <class Handle, class... Pointers>
-KvResult Reserved(const CHeldHandle<Handle>& handle, const Pointers*... required)
+[[nodiscard]] KvResult Reserved(const CHeldHandle<Handle>& handle, const Pointers*... required)
 {
     return handle && (... && required) ? kNotImplemented : kInvalidArgument;
 }

@@ -5,7 +5,7 @@
 namespace vantu {
 
 // Passes a call's result on, and traces it when it is a failure.
-inline KvResult Traced(const TraceSite& site, const char* szCall, KvResult result)
+[[nodiscard]] inline KvResult Traced(const TraceSite& site, const char* szCall, KvResult result)
 {
     if (Failed(result))
         site.Error("%s failed! sr = 0x%x.", szCall, result);
@@ -24,7 +24,7 @@ public:
         return Succeeded(m_result);
     }
 
-    KvResult Result() const { return m_result; }
+    [[nodiscard]] KvResult Result() const { return m_result; }
 
 private:
     const TraceSite m_site;

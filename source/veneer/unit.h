@@ -16,7 +16,7 @@ struct SinkRoute
     Cookie cookie;
 
     template <class Operation, class... Args>
-    KvResult Raise(Operation operation, Args... args) const
+    [[nodiscard]] KvResult Raise(Operation operation, Args... args) const
     {
         return (sink.*operation)(cookie, args...);
     }

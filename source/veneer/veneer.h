@@ -37,7 +37,7 @@ public:
 private:
     // Each Create hands its engine out through this.
     template <class Engine>
-    KvResult HandOut(KvResult result, Engine** ppEngine) const
+    [[nodiscard]] KvResult HandOut(KvResult result, Engine** ppEngine) const
     {
         if (Succeeded(result))
             CHandleSet::Instance().Issue(*ppEngine, &kHandleKind<Engine>, *ppEngine);
@@ -45,7 +45,7 @@ private:
     }
 
     template <class Engine>
-    KvResult Destroy(const char* szOperation, Engine* pEngine) const
+    [[nodiscard]] KvResult Destroy(const char* szOperation, Engine* pEngine) const
     {
         if (!pEngine)
             return kInvalidArgument;

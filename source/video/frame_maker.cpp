@@ -40,11 +40,12 @@ std::optional<BlankFrame> CFrameMaker::Make(const TraceSite& site, const VideoFo
     }
 
     uint8_t* pData = nullptr;
-    pFrame->GetDataPointer(&pData);
-    pFrame->SetDataLength(ulSize);
-    pFrame->SetVideoFormat(&format);
-    pFrame->SetValidRegion(&region);
-    pFrame->SetRotation(ulRotation);
+    // The engine's own frame, taken for this size, takes all of these.
+    (void)pFrame->GetDataPointer(&pData);
+    (void)pFrame->SetDataLength(ulSize);
+    (void)pFrame->SetVideoFormat(&format);
+    (void)pFrame->SetValidRegion(&region);
+    (void)pFrame->SetRotation(ulRotation);
     return BlankFrame{std::move(pFrame), *PictureOf(format, pData)};
 }
 

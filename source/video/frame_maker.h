@@ -28,8 +28,8 @@ public:
     explicit CFrameMaker(Wording wording) : m_wording(wording) {}
 
     // Both trace what they refuse; the second also refuses buffers that are not aligned to 16 bytes.
-    bool Init(const TraceSite& site, IVideoFrameAllocator* pAllocator);
-    bool InitAligned(const TraceSite& site, IVideoFrameAllocator* pAllocator);
+    [[nodiscard]] bool Init(const TraceSite& site, IVideoFrameAllocator* pAllocator);
+    [[nodiscard]] bool InitAligned(const TraceSite& site, IVideoFrameAllocator* pAllocator);
 
     // For a type with a fixed layout. A failure is traced; an empty picture is one.
     std::optional<BlankFrame> Make(const TraceSite& site, const VideoFormat& format, const VideoRegion& region = {},

@@ -34,7 +34,7 @@ public:
     // For an owner that wants the upright picture in memory of its own, of UprightSize.
     static VideoSize UprightSize(const RegionPicture& source, uint32_t ulDegrees);
     static VideoRegion UprightRegion(const RegionPicture& source, uint32_t ulDegrees);
-    bool RotateInto(const RegionPicture& source, uint32_t ulDegrees, const PictureView& dst);
+    [[nodiscard]] bool RotateInto(const RegionPicture& source, uint32_t ulDegrees, const PictureView& dst);
 
     void FreeBuffers();
 

@@ -16,7 +16,7 @@ public:
     COverlayPictures(const void* pOwner, const char* szClass) : m_pOwner(pOwner), m_szClass(szClass) {}
 
     // Traces what AddPicture must refuse. The placement is for the owner to judge.
-    bool Check(uint32_t ulId, const Desc* pDesc) const
+    [[nodiscard]] bool Check(uint32_t ulId, const Desc* pDesc) const
     {
         const TraceSite site = Site("AddPicture");
         if (!pDesc)
@@ -38,13 +38,13 @@ public:
     void Add(uint32_t ulId, const Desc& desc) { m_mapPictures[ulId] = desc; }
 
     // Whether there was such a picture.
-    bool Delete(uint32_t ulId)
+    [[nodiscard]] bool Delete(uint32_t ulId)
     {
         Site("DelPicture").Info(" ulId = %u.", ulId);
         return m_mapPictures.erase(ulId) != 0;
     }
 
-    KvResult Get(uint32_t ulId, Desc* pDesc) const
+    [[nodiscard]] KvResult Get(uint32_t ulId, Desc* pDesc) const
     {
         if (!pDesc) {
             Site("GetPicture").Error("invalid argument. ulId = %u,pPicDesc is empty.", ulId);
@@ -63,7 +63,7 @@ public:
 
     // Blends every picture, in ascending id, into the VantuRect that place(desc) gives it.
     template <class Place>
-    bool DoBlend(CVideoProcess& process, const PictureView& canvas, Place place) const
+    [[nodiscard]] bool DoBlend(CVideoProcess& process, const PictureView& canvas, Place place) const
     {
         for (const auto& [ulId, desc] : m_mapPictures) {
             const VantuRect rc = place(desc);

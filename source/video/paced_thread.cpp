@@ -87,10 +87,10 @@ bool CPacedThread::Wait(const std::function<bool()>& condition)
         if (ulPeriod == kWaitForever) {
             m_cv.Sleep(m_cs);
         } else if (ulElapsed < ulPeriod) {
-            m_cv.SleepCS(m_cs, ulPeriod - ulElapsed);
+            (void)m_cv.SleepCS(m_cs, ulPeriod - ulElapsed); // early or late, the loop looks at the clock again
         } else if (!bSlept) {
             // Even a late thread pauses, or it would starve whoever waits for the locks that its step takes.
-            m_cv.SleepCS(m_cs, 1);
+            (void)m_cv.SleepCS(m_cs, 1); // early or late, the loop looks at the clock again
         } else {
             // Ticks that were missed altogether are not made up for.
             m_ulPeriodStart = ulElapsed / 2 < ulPeriod ? m_ulPeriodStart + ulPeriod : ulNow;

@@ -26,10 +26,10 @@ public:
 
     // Starts the thread for good, or for an operation with a name of its own.
     // All of these join a thread that takes the lock.
-    bool Create(const char* szOperation) VANTU_EXCLUDES(m_cs);
-    KvResult Start(const char* szOperation = "Start", const char* szWhenRunning = "already starded!")
+    [[nodiscard]] bool Create(const char* szOperation) VANTU_EXCLUDES(m_cs);
+    [[nodiscard]] KvResult Start(const char* szOperation = "Start", const char* szWhenRunning = "already starded!")
         VANTU_EXCLUDES(m_cs);
-    KvResult Stop() VANTU_EXCLUDES(m_cs);
+    [[nodiscard]] KvResult Stop() VANTU_EXCLUDES(m_cs);
     // Stop without a trace. Neither may be called from the step.
     void Join() VANTU_EXCLUDES(m_cs);
 
@@ -43,7 +43,7 @@ public:
 
     // Call it with the lock held once. It returns at the next tick or, sooner, when the condition holds, which starts a
     // new period. The time that steps take does not stretch the period. False when the thread is to end.
-    bool Wait(const std::function<bool()>& condition = {}) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool Wait(const std::function<bool()>& condition = {}) VANTU_REQUIRES(m_cs);
 
     // Traces a delivery through a port of that class, and gives its time stamp.
     uint32_t StampDelivery(bool bRepeat, const char* szDelivery = "CVideoOutput::DoDeliverVideo") const;

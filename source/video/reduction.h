@@ -20,7 +20,7 @@ template <class Real>
 Reduction PlanReduction(const VideoRegion& valid, VideoSize limit);
 
 // Cuts or scales the whole picture's source region into dst, which has the planned size. A failure is traced.
-bool ApplyReduction(const TraceSite& site, CVideoProcess& process, const Reduction& plan, const PictureView& whole,
-                    const PictureView& dst);
+[[nodiscard]] bool ApplyReduction(const TraceSite& site, CVideoProcess& process, const Reduction& plan,
+                                  const PictureView& whole, const PictureView& dst);
 
 } // namespace vantu

@@ -18,7 +18,7 @@ public:
     ~CTee() override
     {
         while (!m_outputs.empty())
-            CTee::DisconnectInput(m_outputs.front().Get());
+            (void)CTee::DisconnectInput(m_outputs.front().Get()); // it always succeeds
     }
 
     KvResult ConnectInput(IInput* pInput) override
@@ -47,7 +47,7 @@ public:
         pLeaving = std::move(*it);
         m_outputs.erase(it);
         if (const auto pGuard = Query<IGuard>(pLeaving))
-            pGuard->Unlock();
+            (void)pGuard->Unlock(); // it always succeeds
         return kOk;
     }
 
@@ -84,7 +84,7 @@ public:
     {
         return ForEachOutput([&](IInput& output) {
             if (const auto pExtra = Query<IInputExtra>(&output))
-                pExtra->InputExtraData(szKey, first, ulSecond);
+                (void)pExtra->InputExtraData(szKey, first, ulSecond); // an output's answer is not looked at
         });
     }
 
@@ -93,7 +93,7 @@ public:
 
 protected:
     template <class Call>
-    KvResult ForEachOutput(Call call)
+    [[nodiscard]] KvResult ForEachOutput(Call call)
     {
         const CAutoLock lock(m_cs);
         for (size_t i = 0; i < m_outputs.size();) {

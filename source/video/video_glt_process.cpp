@@ -23,7 +23,7 @@ bool CVideoGltProcess::InitVpp()
         return true;
 
     if (!m_bInitTried)
-        m_pGltWrapper.Rob(Site(__func__));
+        (void)m_pGltWrapper.Rob(Site(__func__)); // without the platform the pre-processor works on
     if (!CreateVpp("CVideoGltProcess"))
         return false;
 

@@ -16,20 +16,21 @@ class CVideoGltProcess : public CVideoProcess
 public:
     ~CVideoGltProcess() override;
 
-    bool InitVpp() override;
+    [[nodiscard]] bool InitVpp() override;
 
     // The backdrop's statistics around a pixel, or wherever the library finds it.
     std::optional<BackgroundStatInfo> BackgroundExtraction_CalcStatInfo_RGBPlanar(VantuPoint position,
                                                                                   const PictureView& picture);
     std::optional<BackgroundStatInfo> BackgroundExtraction_AutoCalcStatInfo_RGBPlanar(const PictureView& picture);
-    bool BackgroundExtraction_InputStatInfo_RGBPlanar(const BackgroundStatInfo& info);
+    [[nodiscard]] bool BackgroundExtraction_InputStatInfo_RGBPlanar(const BackgroundStatInfo& info);
 
     // BGRA, RGBA or RGB24; the library copies it.
-    bool BackgroundExtraction_SelectVirtulBackgroundImage(const PictureView& picture);
-    bool BackgroundExtraction_EnableGLT(bool bEnable);
+    [[nodiscard]] bool BackgroundExtraction_SelectVirtulBackgroundImage(const PictureView& picture);
+    [[nodiscard]] bool BackgroundExtraction_EnableGLT(bool bEnable);
 
     // From any camera format to I420 of the turned size.
-    bool BackgroundExtraction_Transform(uint32_t ulDegrees, const PictureView& src, const PictureView& dst);
+    [[nodiscard]] bool BackgroundExtraction_Transform(uint32_t ulDegrees, const PictureView& src,
+                                                      const PictureView& dst);
     static OperationName TransformName(ColorSpace from);
 
 private:
@@ -39,9 +40,9 @@ private:
     TraceSite Site(const char* szOperation) const { return {this, "CVideoGltProcess", szOperation}; }
     std::optional<BackgroundStatInfo> Sample(const char* szOperation, const Option& option, VantuPoint position,
                                              const PictureView& picture);
-    bool BG_Set_Rotate(uint32_t ulDegrees);
-    bool SetOption(const char* szOperation, const Option& option, const void* pValue);
-    bool SetPicture(const char* szOperation, const Option& option, const tovPic& pic);
+    [[nodiscard]] bool BG_Set_Rotate(uint32_t ulDegrees);
+    [[nodiscard]] bool SetOption(const char* szOperation, const Option& option, const void* pValue);
+    [[nodiscard]] bool SetPicture(const char* szOperation, const Option& option, const tovPic& pic);
 
     CSharedService<CTovGltWrapper> m_pGltWrapper;
 };

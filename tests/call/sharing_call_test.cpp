@@ -134,7 +134,7 @@ TEST_F(SharingDataCallTest, AStalledViewerShedsLayersAndStillEndsOnTheFinalScree
     const Viewer& reference = JoinClass(2);
     Viewer& stalled = JoinClass(2);
     CEvent resume(CEvent::Kind::ManualReset);
-    stalled.receiver.onPicture = [&] { resume.Wait(); };
+    stalled.receiver.onPicture = [&] { (void)resume.Wait(); }; // It waits for ever, so it cannot time out.
     Subscribe(0x01'01'01);
     m_share.bWaitsForDecoders = false;
     for (size_t pictures = 0; pictures < 55; pictures = m_share.PicturesSince(0).size()) {

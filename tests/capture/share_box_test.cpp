@@ -217,11 +217,11 @@ TEST_F(ShareBoxTest, FollowsACardFromPluggingInThroughSignalAndColourBars)
 
     const Picture real(kRealWord, 16);
     m_video->Send(real, kStartUpPictures + 9);
-    XIS_DeliverData(&*m_audio, samples, 16);
+    EXPECT_TRUE(XIS_DeliverData(&*m_audio, samples, 16));
     EXPECT_EQ(TakeStates(), States{});
     m_video->Send(real, 1);
-    XIS_DeliverData(&*m_audio, samples, 8);
-    XIS_DeliverData(&*m_video, samples, 3836);
+    EXPECT_TRUE(XIS_DeliverData(&*m_audio, samples, 8));
+    EXPECT_TRUE(XIS_DeliverData(&*m_video, samples, 3836));
     EXPECT_EQ(TakeStates(), States{kCardSignalPresent});
     EXPECT_EQ(std::pair(m_nPictures, m_ulAudioBytes), std::pair(1, 8U));
 

@@ -102,7 +102,7 @@ TEST(Ports, EachEndTakesOneConnection)
     EXPECT_FALSE(otherOutput.IsConnected());
     EXPECT_EQ(output.QueryInputMaxSize(), (VideoSize{kNoSizeLimit, kNoSizeLimit}));
 
-    output.DisconnectInput();
+    EXPECT_EQ(output.DisconnectInput(), kOk);
     EXPECT_EQ(otherOutput.ConnectInput(pInput.Get()), kOk);
 }
 
@@ -119,9 +119,9 @@ TEST(Ports, NoFrameArrivesOnceDisconnectHasReturned)
 
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(pInput->Count(), 0U);
-        output.ConnectInput(pInput.Get());
+        EXPECT_EQ(output.ConnectInput(pInput.Get()), kOk);
         EXPECT_TRUE(pInput->WaitFor(1));
-        output.DisconnectInput();
+        EXPECT_EQ(output.DisconnectInput(), kOk);
         pInput->Take();
     }
     bStop = true;

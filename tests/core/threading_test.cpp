@@ -18,7 +18,7 @@ public:
     void OnTaskProcess() override
     {
         entered.Set();
-        mayLeave.Wait();
+        (void)mayLeave.Wait(); // It waits for ever, so it cannot time out.
         ++nRuns;
     }
     void OnTaskCancel() override { ++nCancels; }
@@ -79,11 +79,11 @@ TEST(TaskWorker, RecallDropsQueuedRunsAndWaitsForTheRunningOne)
     ASSERT_TRUE(task.entered.Wait(kPatienceMs));
 
     std::thread recaller([&] {
-        pWorker->Recall(&task);
+        EXPECT_EQ(pWorker->Recall(&task), kOk);
         EXPECT_EQ(task.nRuns, 1);
     });
     EXPECT_TRUE(log.WaitFor("CTaskWorker::Recall() synchronous."));
-    pWorker->Assign(&task); // A packet that arrives during the teardown.
+    EXPECT_EQ(pWorker->Assign(&task), kOk); // A packet that arrives during the teardown.
     task.mayLeave.Set();
     recaller.join();
 
@@ -102,7 +102,7 @@ TEST(TaskWorker, EveryEntryIsEitherRunOrCancelledWhenTheWorkerGoes)
     auto pWorker = MakeComponent<CTaskWorker>();
     const auto assignAll = [&] {
         for (int i = 0; i < kEntries; ++i)
-            pWorker->Assign(&task);
+            EXPECT_EQ(pWorker->Assign(&task), kOk);
     };
     std::thread other(assignAll);
     assignAll();

@@ -48,7 +48,7 @@ TEST(RtpNtpClock, GivesBothTimesAtAnyLocalTime)
     ASSERT_TRUE(clock.GetTimestamps(1500, &ulRtp, &ullNtp));
     EXPECT_EQ(ulRtp, 91000U);
     EXPECT_EQ(ullNtp, kToday + 2 * kSecond);
-    clock.GetTimestamps(0, &ulRtp, &ullNtp);
+    EXPECT_TRUE(clock.GetTimestamps(0, &ulRtp, &ullNtp));
     EXPECT_EQ(ullNtp, kToday + kSecond / 2);
 }
 

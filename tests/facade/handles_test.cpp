@@ -391,7 +391,7 @@ TEST_F(HandleTest, ADestroyWaitsForTheCallsThatAreInsideAndLetsNoNewOneIn)
     CEvent go;
     m_content.pCapturer->onStart = [&] {
         inside.Set();
-        go.Wait();
+        (void)go.Wait(); // It waits for ever, so it cannot time out.
     };
 
     std::thread caller([&] { EXPECT_OK(m_capture.StartCapture(hCapture)); });

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
             if (!CoversItsGeometry(cursor->info))
                 std::abort();
             if (CCursorImage::IsReadable({}, cursor->info)) {
-                CCursorImage().Assign({}, *cursor);
+                (void)CCursorImage().Assign({}, *cursor); // Only faults matter here.
                 CCursorImage::LogicalRect(*cursor);
             }
         }

@@ -15,7 +15,8 @@ namespace {
 void Run(const PacketList& packets, CSimpleBufferPool& pool)
 {
     CRsFECRecover recover;
-    recover.Init();
+    if (!recover.Init())
+        std::abort();
     PacketList made;
     for (const BufferPtr& pPacket : packets)
         recover.ProcessRtpPacket(pPacket.Get(), pool, made);

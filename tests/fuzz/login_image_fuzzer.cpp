@@ -2,6 +2,7 @@
 #include "fuzz/discarding_trace.h"
 #include "video/sources/login_screen.h"
 
+#include <cstdlib>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -21,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         return 0;
 
     RefPtr<IVideoFrameAllocator> pAllocator;
-    CVideoFrameAllocator::CreateInstance(0, pAllocator.Put());
     CFrameMaker frames(CFrameMaker::Wording::kUlSize);
-    frames.Init({}, pAllocator.Get());
+    if (Failed(CVideoFrameAllocator::CreateInstance(0, pAllocator.Put())) || !frames.Init({}, pAllocator.Get()))
+        std::abort();
     RefPtr<IVideoFrame> pFrame;
     const LoginState state{LoginState::Step::kPassword,
                            false,

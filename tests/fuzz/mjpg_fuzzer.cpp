@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
         return 0;
     static vantu::CMjpgProcess* const s_pProcess = new vantu::CMjpgProcess;
     std::vector<uint8_t> picture(vantu::CMjpgProcess::DestinationSize(pData[0], pData[1]));
-    s_pProcess->Mjpg2I420({pData + 2, size - 2}, pData[0], pData[1], picture);
+    (void)s_pProcess->Mjpg2I420({pData + 2, size - 2}, pData[0], pData[1], picture); // Only faults matter here.
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "transport/session/video_session2.h"
 #include "vantu/content.h"
 
+#include <cstdlib>
+
 namespace vantu::test {
 namespace {
 
@@ -46,7 +48,8 @@ void Run(uint8_t uChoice, std::span<const uint8_t> bytes)
     Video2ChannelFactories factories = kVideo2Channels;
     factories.pfnRecv = CreateRecvChannel;
     RefPtr<IVideoSession2> pSession;
-    CVideoSession2::CreateInstance(nullptr, pSession.Put(), factories);
+    if (Failed(CVideoSession2::CreateInstance(nullptr, pSession.Put(), factories)))
+        std::abort();
 
     CQuietObserver observer;
     const auto pAllocator = MakeComponent<CSoilingAllocator>(uChoice);

@@ -18,7 +18,8 @@ template <class Unpacker>
 void Unpack(std::span<const uint8_t> input, uint32_t ulType)
 {
     Unpacker unpacker;
-    unpacker.Init(ulType);
+    if (!unpacker.Init(ulType))
+        std::abort(); // Both types have a depacketiser.
     RtpHeaderInfo header{.seq = 65530};
     for (size_t nFed = 0, nProduced = 0; input.size() >= kHeadSize;) {
         header.marker = input[0] & 1;

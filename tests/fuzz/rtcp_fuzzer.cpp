@@ -2,13 +2,16 @@
 #include "fuzz/discarding_trace.h"
 #include "transport/session/video_session2.h"
 
+#include <cstdlib>
+
 using namespace vantu;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
 {
     const CDiscardingTrace trace;
     RefPtr<IVideoSession2> pSession;
-    CVideoSession2::CreateInstance(nullptr, pSession.Put());
+    if (Failed(CVideoSession2::CreateInstance(nullptr, pSession.Put())))
+        std::abort();
     pSession->ReceiveRTCPPacket(pData, static_cast<uint32_t>(size));
     return 0;
 }

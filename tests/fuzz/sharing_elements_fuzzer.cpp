@@ -5,6 +5,8 @@
 #include "sharing/pipeline/as_tee.h"
 #include "video/geometry.h"
 
+#include <cstdlib>
+
 using namespace vantu;
 
 namespace {
@@ -45,7 +47,8 @@ void SendScreen(FuzzedDataProvider& input, IASInput& element)
     const ASRgn valid = ConsumeRegion(input, size);
     const std::vector<uint8_t> pixels(std::max<size_t>(PictureSize(format), 1) - input.ConsumeBool(), kPattern);
     const uint32_t ulId = input.ConsumeBool();
-    ASFrame{ulId, pixels, format, valid, {}, ConsumeLogicalSize(input, SizeOf(valid)), 0}.DeliverTo(element);
+    // Only faults matter here.
+    (void)ASFrame{ulId, pixels, format, valid, {}, ConsumeLogicalSize(input, SizeOf(valid)), 0}.DeliverTo(element);
 }
 
 void SendCursor(FuzzedDataProvider& input, IASInput& element)
@@ -63,13 +66,14 @@ void SendCursor(FuzzedDataProvider& input, IASInput& element)
                             .pXorBits = bits.data(),
                             .ulXorBitsLen = uint32_t(bits.size())};
     const ASSize logicalSize = ConsumeLogicalSize(input, {uint32_t(info.nWidth), uint32_t(info.nHeight)});
-    ASCursor{input.ConsumeBool(), info, logicalSize, {any(), any()}, 0}.DeliverTo(element);
+    (void)ASCursor{input.ConsumeBool(), info, logicalSize, {any(), any()}, 0}.DeliverTo(element); // Only faults matter.
 }
 
 void Play(FuzzedDataProvider& input, IVideoFrameAllocator* pAllocator, CRecordingSink& sink)
 {
     RefPtr<CASData2VideoFrameConverter> pConverter;
-    CreateComponent<CASData2VideoFrameConverter>(pConverter.Put(), nullptr, pAllocator);
+    if (Failed(CreateComponent<CASData2VideoFrameConverter>(pConverter.Put(), nullptr, pAllocator)))
+        std::abort();
     pConverter->ConnectInput(&sink);
     const auto pTee = MakeComponent<CASTee>();
     pTee->ConnectInput(pConverter.Get());

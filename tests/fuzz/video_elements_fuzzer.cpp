@@ -8,6 +8,8 @@
 #include "video/filters/video_reshaper.h"
 #include "video/mixer/video_mixer.h"
 
+#include <cstdlib>
+
 using namespace vantu;
 
 namespace {
@@ -78,7 +80,8 @@ void PlayFilter(FuzzedDataProvider& input, IVideoFrameAllocator* pAllocator, CRe
 {
     const HostPicture overlay(input, ColorSpace::kAYUV420Planar);
     RefPtr<Filter> pFilter;
-    CreateComponent<Filter>(pFilter.Put(), pAllocator);
+    if (Failed(CreateComponent<Filter>(pFilter.Put(), pAllocator)))
+        std::abort();
     pFilter->ConnectInput(&sink);
     sink.limit = ConsumeSize(input);
     for (int i = 0; i < kRounds; ++i) {
@@ -91,7 +94,8 @@ void PlayMixer(FuzzedDataProvider& input, IVideoFrameAllocator* pAllocator, CRec
 {
     const HostPicture background(input, ColorSpace::kI420), overlay(input, ColorSpace::kAYUV420Planar);
     RefPtr<CVideoMixer> pMixer;
-    CreateComponent<CVideoMixer>(pMixer.Put(), pAllocator);
+    if (Failed(CreateComponent<CVideoMixer>(pMixer.Put(), pAllocator)))
+        std::abort();
     pMixer->SetBackground(background.bytes.data(), background.size.ulWidth, background.size.ulHeight);
 
     const auto edge = [&] { return ConsumeCoordinate(input); };

@@ -22,7 +22,7 @@ protected:
         Open(type);
         m_receiver->onPicture = [this, stalls] {
             if (std::ranges::count(stalls, m_receiver->PictureCount()))
-                m_release.Wait();
+                (void)m_release.Wait(); // It waits for ever, so it cannot time out.
         };
     }
 
@@ -125,7 +125,7 @@ TEST_F(BacklogTest, ALaggingRendererGetsFewerOfTheCamerasPictures)
     m_receiver->onPicture = [this] {
         m_clock.Advance(160);
         if (m_receiver->PictureCount() == 20)
-            m_release.Wait();
+            (void)m_release.Wait(); // It waits for ever, so it cannot time out.
     };
     for (uint16_t usId = 1; usId < 20; ++usId)
         Send({usId, 1});

@@ -108,8 +108,8 @@ TEST_F(PictureCopier, SpareBitsAreSet)
 {
     const CRawImage black(Image({5, 1}, 0), kR8G8B8);
     const Buffer wide(kX8R8G8B8, {5, 1}), narrow(kX1R5G5B5, {5, 1});
-    m_copier.Blt(black.Desc(), {{}, {}, {5, 1}}, wide.view);
-    m_copier.Blt(black.Desc(), {{}, {}, {5, 1}}, narrow.view);
+    EXPECT_TRUE(m_copier.Blt(black.Desc(), {{}, {}, {5, 1}}, wide.view));
+    EXPECT_TRUE(m_copier.Blt(black.Desc(), {{}, {}, {5, 1}}, narrow.view));
     for (size_t x = 0; x < 5; ++x) {
         EXPECT_EQ(wide.bytes[4 * x + 3], 0xFF);
         EXPECT_EQ(narrow.bytes[2 * x + 1], 0x80);
@@ -123,7 +123,8 @@ TEST_F(PictureCopier, PackedPictureOfOddHeightRepeatsItsLastRow)
         const CRawImage source(picture, kYUY2);
         for (const RawBufferType to : {kX8R8G8B8, kUYVY}) {
             const Buffer buffer(to, {6, lHeight + 1});
-            m_copier.Blt(source.Desc(), PlaceDirtyRect(source.Desc(), {0, 0, 6, lHeight}, to), buffer.view);
+            EXPECT_TRUE(
+                m_copier.Blt(source.Desc(), PlaceDirtyRect(source.Desc(), {0, 0, 6, lHeight}, to), buffer.view));
             const Image expected = picture.Scaled({6, lHeight + 1})
                                        .Draw({0, 0, 6, lHeight}, picture)
                                        .Draw({0, lHeight, 6, 1}, picture.Cropped({0, lHeight - 1, 6, 1}));
@@ -142,7 +143,7 @@ TEST_F(PictureCopier, PaddingRepeatsTheEdges)
     for (const RawBufferType type : {kI420, kNV12, kYUY2, kUYVY}) {
         const CRawImage source(picture, type);
         const Buffer buffer(type, {6, 6});
-        m_copier.BltPadded(source.Desc(), {{}, {}, {4, 4}}, buffer.view, {2, 2});
+        EXPECT_TRUE(m_copier.BltPadded(source.Desc(), {{}, {}, {4, 4}}, buffer.view, {2, 2}));
         EXPECT_EQ(Difference(Decode(buffer.view), expected, {}), "") << int(type);
     }
 }

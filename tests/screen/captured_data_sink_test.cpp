@@ -14,7 +14,7 @@ namespace {
 class CapturedDataSinkTest : public testing::Test
 {
 protected:
-    CapturedDataSinkTest() { m_output.ConnectInput(m_pCollector.Get()); }
+    CapturedDataSinkTest() { EXPECT_EQ(m_output.ConnectInput(m_pCollector.Get()), kOk); }
 
     void SendPicture(std::vector<rux_rect> changed, const std::function<void(rux_image_info&)>& edit = nullptr)
     {

@@ -108,7 +108,7 @@ Image TakeImage(HBITMAP hBitmap)
 Image CaptureScreen(const VantuRect& area)
 {
     CGdiSurface surface;
-    surface.Create({area.width, area.height});
+    EXPECT_TRUE(surface.Create({area.width, area.height}));
     const HDC hScreen = GetDC(nullptr);
     BitBlt(surface.Dc(), 0, 0, area.width, area.height, hScreen, area.x, area.y, SRCCOPY | CAPTUREBLT);
     ReleaseDC(nullptr, hScreen);

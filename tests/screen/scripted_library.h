@@ -3,6 +3,8 @@
 #include "core/global_share.h"
 #include "core/libraries/rux_share_wrapper.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@ public:
     CScriptedLibrary()
     {
         s_pInstance = this;
-        m_pWrapper.Rob();
+        EXPECT_TRUE(m_pWrapper.Rob());
         m_pWrapper->rux_create_capturer = [](rux_capturer** pp) {
             return Give("rux_create_capturer", pp, s_pInstance->m_capturer);
         };

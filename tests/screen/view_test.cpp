@@ -23,7 +23,7 @@ void OnOtherThread(std::function<void()> action, bool bPump = true)
     } job{std::move(action)};
 
     CSimpleThread thread;
-    thread.Create<&Job::Run>(&job);
+    ASSERT_TRUE(thread.Create<&Job::Run>(&job));
     const auto isDone = [&job] { return job.bDone.load(); };
     EXPECT_TRUE(bPump ? PumpUntil(isDone) : Eventually(isDone));
 }

@@ -16,7 +16,7 @@ RefPtr<IVideoFrame> MakeFrame(const VideoFormat& format, uint8_t ucFill)
 
     auto* pFrame = new CVideoFrame(kAlignment, pNoPool);
     const VideoRegion whole{0, 0, format.ulWidth, format.ulHeight};
-    pFrame->Allocate(static_cast<uint32_t>(PictureSize(format)));
+    (void)pFrame->Allocate(static_cast<uint32_t>(PictureSize(format))); // it fails only out of memory
     std::memset(pFrame->Data(), ucFill, pFrame->Length());
     pFrame->SetDataPointer(pFrame->Data());
     pFrame->SetDataLength(pFrame->Length());

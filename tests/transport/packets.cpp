@@ -67,7 +67,8 @@ PacketList CLayerSource::NextLayer(uint32_t ulPackets, uint32_t ulPayloadSize)
         const auto payload = std::span(m_noise).subspan(m_random() % (kNoiseSize - size), size);
         const ByteVector packet = BuildPacket(m_header, elements, payload);
         layer.push_back(m_pool.Alloc(kRtpPacketBufferSize));
-        layer.back()->SetDataLength(static_cast<uint32_t>(packet.size()));
+        // A test's packet fits the pool's buffers.
+        (void)layer.back()->SetDataLength(static_cast<uint32_t>(packet.size()));
         std::copy(packet.begin(), packet.end(), layer.back()->Data());
     }
     return layer;

@@ -31,7 +31,8 @@ protected:
         if (const char* szFolder = std::getenv("VANTU_SCREENSHOTS")) {
             const std::string strName =
                 testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(m_nShots++);
-            WriteWholeFile(szFolder + ("/" + strName) + ".bgr", {ViewOf(pFrame).pData, ViewOf(pFrame).ulLength});
+            EXPECT_TRUE(
+                WriteWholeFile(szFolder + ("/" + strName) + ".bgr", {ViewOf(pFrame).pData, ViewOf(pFrame).ulLength}));
         }
     }
 

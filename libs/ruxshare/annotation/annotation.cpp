@@ -406,7 +406,8 @@ void CAnnotation::UpdateSurface()
 void CAnnotation::OnDrawingChanged(const DrawingChange& change, bool bLocal)
 {
     if (bLocal && m_ulRemoteVersion >= kAnnotationVersion) {
-        m_pContext->events.Post([param = m_param, data = WriteDrawingChange(change)] {
+        // After Stop nobody is left to hear of it.
+        (void)m_pContext->events.Post([param = m_param, data = WriteDrawingChange(change)] {
             param.sink->on_annotation_data(data.data(), static_cast<uint32_t>(data.size()), param.user_id,
                                            param.sharer_id);
         });
@@ -422,7 +423,8 @@ void CAnnotation::Notify(ASAnnoMessage msg, uint32_t ulValue1, uint32_t ulValue2
 {
     if (!m_param.sink)
         return;
-    m_pContext->events.Post([param = m_param, msg, ulValue1, ulValue2] {
+    // After Stop nobody is left to hear of it.
+    (void)m_pContext->events.Post([param = m_param, msg, ulValue1, ulValue2] {
         param.sink->on_annotation_msg(msg, ulValue1, ulValue2, param.user_id);
     });
 }

@@ -35,7 +35,7 @@ private:
 
     void SetHook(bool bHooked);
     static LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM lParam);
-    bool OnMouse(WPARAM uMsg, const MSLLHOOKSTRUCT& mouse);
+    [[nodiscard]] bool OnMouse(WPARAM uMsg, const MSLLHOOKSTRUCT& mouse);
     bool IsMeantForDrawing(const VantuPoint& point) const;
 
     const CContext& m_context;

@@ -36,7 +36,7 @@ public:
     // Null on failure. Only the strokes that have been added since the last call are drawn, if that is all that
     // changed.
     const CDib* Paint(const Scene& scene, const Viewport& viewport);
-    bool SaveAsPng(const CDib& picture, const wchar_t* szPath) const;
+    [[nodiscard]] bool SaveAsPng(const CDib& picture, const wchar_t* szPath) const;
 
 private:
     ULONG_PTR m_token = 0;

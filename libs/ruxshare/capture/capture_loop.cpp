@@ -42,7 +42,7 @@ rux_edges EdgesOf(const RECT& rc)
 CCaptureLoop::CCaptureLoop(ContextPtr pContext, const rux_init_param& param)
     : m_pContext(std::move(pContext)), m_param(param)
 {
-    m_thread.Create<&CCaptureLoop::Run>(this);
+    (void)m_thread.Create<&CCaptureLoop::Run>(this); // IsRunning tells the owner whether it started
 }
 
 CCaptureLoop::~CCaptureLoop()
@@ -84,7 +84,8 @@ void CCaptureLoop::WaitForDelivery() const
 
 void CCaptureLoop::Notify(rux_sharing_msg msg, uint32_t wParam, std::optional<uint32_t> detail) const
 {
-    m_pContext->events.Post([param = m_param, msg, wParam, detail] {
+    // After Stop nobody is left to hear of it.
+    (void)m_pContext->events.Post([param = m_param, msg, wParam, detail] {
         param.sink->on_sharing_msg(msg, wParam, detail ? reinterpret_cast<uintptr_t>(&*detail) : 0, param.appdata);
     });
 }
@@ -101,7 +102,8 @@ void CCaptureLoop::Run()
         }
         const double dWait = std::min(frames.MsUntilDue(m_settings.ulFrameRate), cursors.MsUntilDue(kCursorRate));
         if (dWait > 0) {
-            m_cv.SleepCS(m_cs, static_cast<uint32_t>(std::ceil(dWait)));
+            // Early or late, the loop looks at the clock again.
+            (void)m_cv.SleepCS(m_cs, static_cast<uint32_t>(std::ceil(dWait)));
             continue;
         }
 
@@ -231,12 +233,14 @@ void CCaptureLoop::ReportGeometry(const Grab& grab, rux_captured_data_sink* pSin
         GetMonitorInfoW(MonitorFromRect(&rcArea, MONITOR_DEFAULTTONEAREST), &monitor);
         const rux_device_info info{
             {sizeof(info), rux_data_device_info}, 0, EdgesOf(rcArea), EdgesOf(monitor.rcMonitor)};
-        m_pContext->events.Post([pSink, info] { pSink->on_device_info(&info); });
+        // After Stop nobody is left to hear of it.
+        (void)m_pContext->events.Post([pSink, info] { pSink->on_device_info(&info); });
     }
 
     const VantuSize size{grab.picture.format.rcValid.width, grab.picture.format.rcValid.height};
     if (grab.picture.pData && std::exchange(m_reported.size, size) != size)
-        m_pContext->events.Post([pSink, size] { pSink->on_size_changed(size.width, size.height); });
+        // After Stop nobody is left to hear of it.
+        (void)m_pContext->events.Post([pSink, size] { pSink->on_size_changed(size.width, size.height); });
 }
 
 } // namespace vantu::rux

@@ -20,7 +20,8 @@ public:
     CCompositor()
     {
         if (m_library.AttachIfLoaded("dwmapi.dll"))
-            m_library.Resolve("DwmGetWindowAttribute", m_pfnGetAttribute);
+            // Without it no window counts as cloaked.
+            (void)m_library.Resolve("DwmGetWindowAttribute", m_pfnGetAttribute);
     }
 
     bool IsOnScreen(HWND hWnd) const

@@ -14,7 +14,7 @@ public:
     Grab Look() override;
 
 private:
-    bool CopyScreen(const VantuRect& rcArea);
+    [[nodiscard]] bool CopyScreen(const VantuRect& rcArea);
     void BlankAllBut(const Region& visible, const VantuRect& rcArea);
 
     const ContextPtr m_pContext;

@@ -90,7 +90,7 @@ public:
     ~CDib() { DeleteDC(m_hDC); }
 
     // A new size makes all pixels zero.
-    bool Resize(const VantuSize& size);
+    [[nodiscard]] bool Resize(const VantuSize& size);
 
     HDC DC() const { return m_hDC; }
     uint8_t* Pixels() const { return m_pPixels; }

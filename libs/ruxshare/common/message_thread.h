@@ -20,7 +20,7 @@ public:
     ~CMessageThread() { Stop(); }
 
     // False after Stop.
-    bool Post(Task task);
+    [[nodiscard]] bool Post(Task task);
     // Waits for the task, answering sent messages meanwhile. On the thread itself the task runs at once.
     void Invoke(const Task& task) VANTU_EXCLUDES(m_cs);
     // Waits for the tasks given so far, unless called from one of them.

@@ -112,7 +112,8 @@ void CPlayer::SetStarted(bool bStarted)
     if (std::exchange(m_bStarted, bStarted) == bStarted)
         return;
     UpdateClipboardWatch();
-    m_pContext->events.Post([pSink = m_pSink, bStarted] { pSink->on_control_state(bStarted); });
+    // After Stop nobody is left to hear of it.
+    (void)m_pContext->events.Post([pSink = m_pSink, bStarted] { pSink->on_control_state(bStarted); });
 }
 
 ruxret CPlayer::playback(const void* pData, uint32_t ulLen)
@@ -198,7 +199,8 @@ void CPlayer::CheckClipboard()
     m_dwClipboardSequence = dwSequence;
     if (std::exchange(m_strClipboard, *text) == *text || text->empty())
         return;
-    m_pContext->events.Post([pSink = m_pSink, ulAppData = m_ulAppData, strText = *text] {
+    // After Stop nobody is left to hear of it.
+    (void)m_pContext->events.Post([pSink = m_pSink, ulAppData = m_ulAppData, strText = *text] {
         pSink->on_control_data(strText.data(), static_cast<uint32_t>(strText.size()), ulAppData);
     });
 }

@@ -76,7 +76,8 @@ ruxret CRecorder::stop()
 void CRecorder::SetStarted(bool bStarted)
 {
     if (std::exchange(m_bStarted, bStarted) != bStarted)
-        m_pContext->events.Post([pSink = m_pSink, bStarted] { pSink->on_control_state(bStarted); });
+        // After Stop nobody is left to hear of it.
+        (void)m_pContext->events.Post([pSink = m_pSink, bStarted] { pSink->on_control_state(bStarted); });
 }
 
 ruxret CRecorder::set_mapping(const rux_rect* pLogical, const rux_rect* pDestination)
@@ -193,7 +194,8 @@ ruxret CRecorder::set_clip(uint32_t ulFormat, const void* pData, uint32_t ulLen)
 
 void CRecorder::Send(Kind kind, uint32_t ulValue) const
 {
-    m_pContext->events.Post(
+    // After Stop nobody is left to hear of it.
+    (void)m_pContext->events.Post(
         [pSink = m_pSink, ulAppData = m_ulAppData, block = WriteControlBlock({kind, ulValue, m_position})] {
             pSink->on_control_data(block.data(), block.size(), ulAppData);
         });

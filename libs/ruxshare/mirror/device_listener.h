@@ -31,10 +31,10 @@ public:
 
     // Gives "host:port"; the system chooses the port.
     std::optional<std::string> ListenOnNetwork();
-    bool ListenOnPipe(const wchar_t* szName);
+    [[nodiscard]] bool ListenOnPipe(const wchar_t* szName);
 
 private:
-    bool Start(std::unique_ptr<CEndpoint> pEndpoint);
+    [[nodiscard]] bool Start(std::unique_ptr<CEndpoint> pEndpoint);
     void Run();
     void Serve(HANDLE hConnection);
 

@@ -256,7 +256,8 @@ void CMirrorServer::PostLayout()
         m_strServiceName + '\n' + m_strPresentId + "\nAddress: " + m_strAddress + "\nPairing code: " + m_strCode;
     const bool bAsksForDevice = m_bPublished && !m_bConnected && !m_bPasswordSuppressed;
     m_layout.strPasswordText = bAsksForDevice ? ToUtf16(strText.c_str()) : std::wstring();
-    m_pContext->windows.Post([this, layout = m_layout] { m_pWindows->Update(layout); });
+    // After Stop there are no windows to update.
+    (void)m_pContext->windows.Post([this, layout = m_layout] { m_pWindows->Update(layout); });
 }
 
 // Pictures do not queue up when the windows are slower than the device.
@@ -265,7 +266,8 @@ void CMirrorServer::PostPicture(PicturePtr pPicture)
     const CAutoLock lock(m_cs);
     if (std::exchange(m_pictureForWindows, std::move(pPicture)))
         return;
-    m_pContext->windows.Post([this] {
+    // After Stop there are no windows to update.
+    (void)m_pContext->windows.Post([this] {
         const CAutoLock takeLock(m_cs);
         m_pWindows->ShowPicture(*std::exchange(m_pictureForWindows, std::nullopt));
     });
@@ -285,7 +287,8 @@ void CMirrorServer::Notify(rux_ms_msg msg, const void* pData, size_t len) const
     if (!m_pSink)
         return;
     const auto* pBytes = static_cast<const uint8_t*>(pData);
-    m_pContext->events.Post([pSink = m_pSink, msg, data = std::vector(pBytes, pBytes + len)] {
+    // After Stop nobody is left to hear of it.
+    (void)m_pContext->events.Post([pSink = m_pSink, msg, data = std::vector(pBytes, pBytes + len)] {
         pSink->on_ms_message(msg, data.data(), static_cast<uint32_t>(data.size()));
     });
 }

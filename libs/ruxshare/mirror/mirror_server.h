@@ -46,7 +46,7 @@ private:
     ruxret UpdateVideoWindow(uint32_t ulIndex, const std::function<void(MirrorLayout::VideoWindow&)>& change);
     void PostLayout() VANTU_REQUIRES(m_cs);
     void PostPicture(PicturePtr pPicture);
-    bool RenewCode() VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool RenewCode() VANTU_REQUIRES(m_cs);
     void Notify(rux_ms_msg msg, const void* pData = nullptr, size_t len = 0) const VANTU_REQUIRES(m_cs);
     // Once stop_ms has ended the listener's thread, nobody but the caller, who serialises the calls of the interface,
     // is left to read the flag: so it is cleared without the lock, which the window thread's tasks take.
@@ -78,7 +78,7 @@ private:
 class CWiredDevice final : CDeviceListener::IOwner
 {
 public:
-    bool Listen() { return m_listener.ListenOnPipe(L"\\\\.\\pipe\\vantu-mirror"); }
+    [[nodiscard]] bool Listen() { return m_listener.ListenOnPipe(L"\\\\.\\pipe\\vantu-mirror"); }
     std::shared_ptr<CSource> Source() const { return m_pSource; }
 
 private:

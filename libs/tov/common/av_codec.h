@@ -51,7 +51,7 @@ public:
     Picture GetPicture() const;
 
 private:
-    bool Open();
+    [[nodiscard]] bool Open();
 
     Settings m_settings;
     AvPtr<AVCodecContext> m_pContext;

@@ -294,9 +294,9 @@ tovResult CAvcEncoder::EncodeFrame(const Picture& picture, CodedPicture& coded)
 bool CAvcEncoder::ReadHeader(CodedPicture& coded)
 {
     for (const Nal nal : coded.nals) {
-        if (IsParameterSet(nal))
-            m_sets.Store(nal);
-        else if (IsSlice(nal))
+        if (IsParameterSet(nal) && !m_sets.Store(nal))
+            return false; // Its slices would be read with an older set of the same id.
+        if (IsSlice(nal))
             return ParseSliceHeader(nal, m_sets, coded.header) == SliceError::kNone;
     }
     return false;

@@ -81,15 +81,15 @@ private:
     };
 
     bool WantsScreenMode() const { return m_settings.format.bScreen && !m_screen.SeesFilm(); }
-    bool Open();
+    [[nodiscard]] bool Open();
     void Park();
-    bool Resume();
-    bool Adjust(const Settings& previous);
-    bool ApplyRates();
+    [[nodiscard]] bool Resume();
+    [[nodiscard]] bool Adjust(const Settings& previous);
+    [[nodiscard]] bool ApplyRates();
     tovResult EncodeScreen(const Picture& screen, CodedPicture& coded);
     std::optional<Picture> FillMacroblocks(const Picture& screen);
     tovResult EncodeFrame(const Picture& picture, CodedPicture& coded);
-    bool ReadHeader(CodedPicture& coded);
+    [[nodiscard]] bool ReadHeader(CodedPicture& coded);
     tovResult Fail();
 
     EncoderPtr m_pEncoder;

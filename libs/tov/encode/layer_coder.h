@@ -34,7 +34,7 @@ public:
     virtual void RequestKeyPicture(const tovKeyPictureRequest& request) = 0;
 
     // Once for every frame. True: the layer wants it, and Encode must follow.
-    virtual bool Offer(bool bChanged) = 0;
+    [[nodiscard]] virtual bool Offer(bool bChanged) = 0;
     virtual tovResult Encode(const Picture& picture, Output& output) = 0;
 
 protected:

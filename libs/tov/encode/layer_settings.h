@@ -22,7 +22,7 @@ struct LayerSettings
     uint8_t levelRow = kTovNoLevel;
 
     // Returns false, changing nothing, for rates that are not positive.
-    bool SetRates(float inputRate, float layerRate);
+    [[nodiscard]] bool SetRates(float inputRate, float layerRate);
 };
 
 // Nothing if the layer cannot be coded as asked.

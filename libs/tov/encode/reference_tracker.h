@@ -18,7 +18,7 @@ public:
     std::optional<uint16_t> Record(const CAvcEncoder::CodedPicture& coded, uint16_t picId);
 
     // Makes the next picture of temporal layer 0 depend on nothing after the given one, if that is possible.
-    bool RecoverFrom(uint16_t lastGoodId);
+    [[nodiscard]] bool RecoverFrom(uint16_t lastGoodId);
 
 private:
     struct ShortTerm

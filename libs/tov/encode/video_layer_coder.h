@@ -13,7 +13,7 @@ public:
     tovResult Configure(const Settings& settings) override;
     void RequestIdr() override;
     void RequestKeyPicture(const tovKeyPictureRequest& request) override;
-    bool Offer(bool bChanged) override;
+    [[nodiscard]] bool Offer(bool bChanged) override;
     tovResult Encode(const Picture& picture, Output& output) override;
 
 private:

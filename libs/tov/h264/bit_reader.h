@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    bool LoadByte()
+    [[nodiscard]] bool LoadByte()
     {
         if (m_nZeroBytes >= 2 && !m_rest.empty() && m_rest[0] == kEmulationPrevention) {
             m_rest = m_rest.subspan(1);

@@ -68,7 +68,7 @@ public:
     static constexpr uint32_t kMaxReferenceIndex = 31;
 
     // Refuses a set that is malformed, or describes anything but 8-bit 4:2:0 of a bounded size.
-    bool Store(Nal nal);
+    [[nodiscard]] bool Store(Nal nal);
 
     const std::optional<Sps>& GetSps(uint32_t ulId) const { return m_sps[ulId]; }
     const std::optional<Pps>& GetPps(uint32_t ulId) const { return m_pps[ulId]; }
@@ -76,8 +76,8 @@ public:
     std::optional<ParameterSetId> FindMissing(uint32_t ulPpsId) const;
 
 private:
-    bool StoreSps(Nal nal);
-    bool StorePps(Nal nal);
+    [[nodiscard]] bool StoreSps(Nal nal);
+    [[nodiscard]] bool StorePps(Nal nal);
 
     std::array<std::optional<Sps>, kMaxSpsId + 1> m_sps;
     std::array<std::optional<Pps>, kMaxPpsId + 1> m_pps;

@@ -99,8 +99,8 @@ void CAVCaptureCard::StopCapture(bool bDeviceRemoved)
 {
     TraceObj(kTraceInfo, this, "CAVCaptureCard::StopCapture bDeviceRemoved = %d", bDeviceRemoved);
     if (m_pCapturer) {
-        m_pCapturer->Stop();
-        m_pCapturer->DisconnectInput();
+        (void)m_pCapturer->Stop();            // stopping goes on whatever it answers
+        (void)m_pCapturer->DisconnectInput(); // it always succeeds
     }
     m_pVideoGrabber.Reset();
     m_pCapturer.Reset();

@@ -25,9 +25,9 @@ private:
     struct Params;
 
     CAVCaptureCard(GContent& content, CaptureCardSink* pSink) : CCaptureCard("CAVCaptureCard", content, pSink) {}
-    bool Init(uint32_t ulType);
+    [[nodiscard]] bool Init(uint32_t ulType);
     RefPtr<IVideoCapDevice> GetVideoCapDevice() const;
-    bool StartCapturer();
+    [[nodiscard]] bool StartCapturer();
 
     KvResult OnVideoDataCB(const uint8_t* pData, uint32_t ulDataLen, const VideoFormat* pFormat,
                            const VideoRegion* pValidRegion, uint32_t ulRotation, uint32_t ulTimestamp,

@@ -37,7 +37,7 @@ const AVCaptureMagewell::Medium AVCaptureMagewell::kVideo{
     XIS_GetVideoCaptureInfo,
     XIS_OpenVideoCapture,
     [](XisCapture* hDevice) {
-        XIS_SetVideoCaptureBuffering(hDevice, 0);
+        (void)XIS_SetVideoCaptureBuffering(hDevice, 0); // its result is not checked
         return XIS_SetVideoCaptureFormat(hDevice, kXisYuy2, kWidth, kHeight, kFrameDuration);
     },
     [](XisCapture* hDevice, void* pContext) { return XIS_SetVideoCaptureCallbackEx(hDevice, OnVideo, pContext, 0); },
@@ -81,7 +81,7 @@ AVCaptureMagewell::~AVCaptureMagewell()
     CloseMedium(kAudio, m_hAudioDevice);
     CloseMedium(kVideo, m_hVideoDevice);
     if (m_bHaveMagewell)
-        XIS_Uninitialize();
+        (void)XIS_Uninitialize(); // teardown goes on whatever it answers
 }
 
 int AVCaptureMagewell::DeviceVideoCount()

@@ -47,7 +47,7 @@ private:
     };
 
     AVCaptureMagewell(GContent& content, CaptureCardSink* pSink) : CCaptureCard("AVCaptureMagewell", content, pSink) {}
-    bool Init();
+    [[nodiscard]] bool Init();
     Search FindDevice(const Medium& medium, const char* szOperation) const;
     int CountDevices(const Medium& medium, const char* szOperation) const;
     StartResult StartMedium(const Medium& medium, const Search& device, XisCapture*& hDevice);

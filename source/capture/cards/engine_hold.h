@@ -16,7 +16,7 @@ public:
     ~CEngineHold()
     {
         if (m_bHeld)
-            m_content.Uninit();
+            (void)m_content.Uninit(); // teardown goes on whatever it answers
     }
 
     explicit operator bool() const { return m_bHeld; }

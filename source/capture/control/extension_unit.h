@@ -32,14 +32,14 @@ public:
     CExtensionUnit(const void* pOwner, const PresetProtocol& protocol) : m_pOwner(pOwner), m_protocol(protocol) {}
 
     // A camera without the unit is traced at the given level.
-    bool Open(IKvUnknown* pCamera, const char* szOperation, TraceLevel level);
+    [[nodiscard]] bool Open(IKvUnknown* pCamera, const char* szOperation, TraceLevel level);
     bool IsOpen() const { return static_cast<bool>(m_pVideoCameraXU); }
 
     uint32_t PresetCount() const { return m_protocol.ulPresetCount; }
-    KvResult UsePreset(PresetAction action, uint32_t ulIndex) const;
+    [[nodiscard]] KvResult UsePreset(PresetAction action, uint32_t ulIndex) const;
 
     std::optional<bool> ReadFlag(const char* szOperation, uint32_t ulSelector) const;
-    bool Write(const char* szOperation, uint32_t ulSelector, std::vector<uint8_t> payload) const;
+    [[nodiscard]] bool Write(const char* szOperation, uint32_t ulSelector, std::vector<uint8_t> payload) const;
 
     CallSite Site(const char* szOperation) const { return {m_pOwner, m_protocol.szClass, szOperation}; }
 

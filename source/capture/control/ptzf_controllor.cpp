@@ -253,14 +253,16 @@ void CPTZFControllor::RelPTZFMotion()
 
 void CPTZFControllor::SetCmdTimeoutTimer()
 {
-    Site("SetCmdTimeoutTimer")
+    // A failure is traced and leaves the timer disarmed.
+    (void)Site("SetCmdTimeoutTimer")
         .CheckResult(m_timeoutTimer.Advise(m_pTimeScheduleWrapper->Object(), m_ulDurationMs, false, &m_timeoutSink),
                      "m_pTimeScheduleWrapper->TimeSchedule()->AdviseTime failed. sr = 0x%x.");
 }
 
 void CPTZFControllor::SetAbsCmdSustainTimer()
 {
-    Site("SetAbsCmdSustainTimer")
+    // A failure is traced and leaves the timer disarmed.
+    (void)Site("SetAbsCmdSustainTimer")
         .CheckResult(
             m_sustainTimer.Advise(m_pTimeScheduleWrapper->Object(), GetAbsCmdSustainPeriod(), true, &m_sustainSink),
             "m_pTimeScheduleWrapper->TimeSchedule()->AdviseTime failed. sr = 0x%x.");

@@ -44,10 +44,10 @@ class CPTZFControllor : public CComponent<IPTZFControllor, IPTZFFeaturePreset>
 {
 public:
     // Picks the class that suits the camera.
-    static KvResult CreateInstance(IKvUnknown* pCamera, IPTZFControllor** ppOut);
-    bool Init(RefPtr<IVideoCameraPTZF> pCamera);
+    [[nodiscard]] static KvResult CreateInstance(IKvUnknown* pCamera, IPTZFControllor** ppOut);
+    [[nodiscard]] bool Init(RefPtr<IVideoCameraPTZF> pCamera);
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult Start(int8_t nPan, int8_t nTilt, int8_t nZoom, int8_t nFocus, uint32_t ulDurationMs) final;
     KvResult Continue(int8_t nPan, int8_t nTilt, int8_t nZoom, int8_t nFocus) final;
@@ -60,7 +60,7 @@ public:
     KvResult GotoPreset(uint32_t ulIndex) override { return m_pCameraPresets->GotoPreset(ulIndex); }
 
 protected:
-    virtual bool InitializePTZFParameter() = 0;
+    [[nodiscard]] virtual bool InitializePTZFParameter() = 0;
     virtual bool HasPresets() const { return static_cast<bool>(m_pCameraPresets); }
     // On the host's thread as well as the worker's.
     virtual PerAxis<PTZFMode> GetPTZFMode() = 0;
@@ -93,8 +93,8 @@ private:
     CallSite Site(const char* szOperation) const { return {this, "CPTZFControllor", szOperation}; }
     void OnFinalRelease() final;
 
-    bool PrepareThread() VANTU_REQUIRES(m_csQueue);
-    KvResult FollowUp(const char* szOperation, CommandType type, const PTZFDirections& directions);
+    [[nodiscard]] bool PrepareThread() VANTU_REQUIRES(m_csQueue);
+    [[nodiscard]] KvResult FollowUp(const char* szOperation, CommandType type, const PTZFDirections& directions);
     void Post(const PTZFCmd& command);
     void CmdTimeoutCallBack();
     void AbsCmdSustainCallBack();

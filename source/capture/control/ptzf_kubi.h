@@ -21,7 +21,7 @@ public:
 private:
     static constexpr uint32_t kStepPeriodMs = 125;
 
-    bool InitializePTZFParameter() override
+    [[nodiscard]] bool InitializePTZFParameter() override
     {
         GetPTZFMode();
         return true;
@@ -30,7 +30,8 @@ private:
     PerAxis<PTZFMode> GetPTZFMode() override
     {
         const CAutoLock lock(m_cs);
-        FindModes({kRelativeOnly, kRelativeOnly, kEither, kRelativeOnly});
+        // The modes found, none included, are the answer.
+        (void)FindModes({kRelativeOnly, kRelativeOnly, kEither, kRelativeOnly});
         return m_modes;
     }
 

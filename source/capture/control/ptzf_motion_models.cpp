@@ -76,7 +76,7 @@ bool CPTZFControllor_vid_04b4_pid_00fa::InitializePTZFParameter()
                                         PTZFMode::kUnsupported};
 
     TraceObj(kTraceWarning, this, "%s using custom parameter", kOperation);
-    FindModes({kRelativeOnly, kRelativeOnly, kRelativeOnly, kEither});
+    (void)FindModes({kRelativeOnly, kRelativeOnly, kRelativeOnly, kEither}); // the modes found are compared below
     m_modes[kAxisFocus] = PTZFMode::kUnsupported;
     if (m_modes != kNeeded)
         TraceObj(kTraceError, this, "%s some necessary motions unsupport", kOperation);

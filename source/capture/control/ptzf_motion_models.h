@@ -16,7 +16,7 @@ protected:
 // Claims more zoom than it has.
 class CPTZFControllor_vid_046d_pid_0837 final : public CPTZFControllor_vid_046d
 {
-    bool InitializePTZFParameter() override;
+    [[nodiscard]] bool InitializePTZFParameter() override;
 };
 
 // Two that cannot take steps at the usual pace.
@@ -37,7 +37,7 @@ public:
 // Zooms only by position, in steps too fine to use, and pans the wrong way round.
 class CPTZFControllor_vid_2574_pid_0900 final : public CPTZFControllorStandard
 {
-    bool InitializePTZFParameter() override;
+    [[nodiscard]] bool InitializePTZFParameter() override;
     void StepAxis(PTZFAxis axis, int nDirection) override;
     void DriveAxis(PTZFAxis axis, int nDirection) override;
 };
@@ -45,7 +45,7 @@ class CPTZFControllor_vid_2574_pid_0900 final : public CPTZFControllorStandard
 // Takes command codes of its own where speeds belong.
 class CPTZFControllor_vid_04b4_pid_00fa final : public CPTZFControllorStandard
 {
-    bool InitializePTZFParameter() override;
+    [[nodiscard]] bool InitializePTZFParameter() override;
     void DriveAxis(PTZFAxis axis, int nDirection) override;
 };
 

@@ -57,7 +57,7 @@ protected:
 
     static const char* AxisName(PTZFAxis axis);
 
-    bool InitializePTZFParameter() override { return FindModes({kEither, kEither, kEither, kEither}); }
+    [[nodiscard]] bool InitializePTZFParameter() override { return FindModes({kEither, kEither, kEither, kEither}); }
     PerAxis<PTZFMode> GetPTZFMode() override { return m_modes; }
     void DoAbsPTZFMotion(const PTZFDirections& directions) override;
     void DoRelPTZFMotion(const PTZFDirections& directions) override;
@@ -68,7 +68,7 @@ protected:
     virtual void DriveAxis(PTZFAxis axis, int nDirection);
 
     // False when the camera can move no axis.
-    bool FindModes(const PerAxis<Allowed>& allowed);
+    [[nodiscard]] bool FindModes(const PerAxis<Allowed>& allowed);
     void StepByOwnDelta(const char* szClass, PTZFAxis axis, int nDirection);
     void SendSpeed(const char* szClass, PTZFAxis axis, uint32_t ulProperty, int32_t lSpeed);
 
@@ -77,8 +77,8 @@ protected:
 
 private:
     PTZFMode FindMode(PTZFAxis axis, Allowed allowed);
-    bool ReadRange(PTZFAxis axis, uint32_t ulProperty, const char* szKind);
-    bool NormalizeAbsRangeParam(Range& range) const;
+    [[nodiscard]] bool ReadRange(PTZFAxis axis, uint32_t ulProperty, const char* szKind);
+    [[nodiscard]] bool NormalizeAbsRangeParam(Range& range) const;
 
     const uint32_t m_ulStepPeriodMs;
 };

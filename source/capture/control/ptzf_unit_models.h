@@ -18,7 +18,7 @@ public:
     KvResult GotoPreset(uint32_t ulIndex) final { return m_unit.UsePreset(PresetAction::kGoto, ulIndex); }
 
 protected:
-    bool InitializePTZFParameter() override
+    [[nodiscard]] bool InitializePTZFParameter() override
     {
         return m_unit.Open(this->m_pVideoCameraPTZF.Get(), "InitializePTZFParameter", kTraceError) &&
                Base::InitializePTZFParameter();
@@ -48,16 +48,17 @@ class CPTZFControllor_vid_2b93 final
 public:
     CPTZFControllor_vid_2b93();
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult SupportIntelligentZoom(bool* pbSupported) override;
     KvResult GetIntelligentZoom(bool* pbEnabled) override;
     KvResult SetIntelligentZoom(bool bEnable) override;
 
 private:
-    bool InitializePTZFParameter() override;
+    [[nodiscard]] bool InitializePTZFParameter() override;
     bool HasPresets() const override { return m_unit.IsOpen() && !m_bIntelligentZoom; }
-    KvResult AnswerFlag(const char* szOperation, const char* szStep, uint32_t ulSelector, bool* pbFlag) const;
+    [[nodiscard]] KvResult AnswerFlag(const char* szOperation, const char* szStep, uint32_t ulSelector,
+                                      bool* pbFlag) const;
 
     bool m_bIntelligentZoom = false;
 };

@@ -16,13 +16,14 @@ namespace vantu {
 class CVISCAControl final : public CComponent<IVideoCameraPTZF, IPTZFFeaturePreset>
 {
 public:
-    static KvResult CreateInstance(std::unique_ptr<ISerialLine> pLine, uint32_t ulPort, IKvUnknown** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(std::unique_ptr<ISerialLine> pLine, uint32_t ulPort,
+                                                 IKvUnknown** ppOut)
     {
         return CreateComponent<CVISCAControl>(ppOut, std::move(pLine), ulPort);
     }
 
     // Set-up, while no other thread knows the object: it talks to the camera without the lock.
-    bool Init(std::unique_ptr<ISerialLine> pLine, uint32_t ulPort) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(std::unique_ptr<ISerialLine> pLine, uint32_t ulPort) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     KvResult VideoCameraPTZFGet(uint32_t ulProperty, int32_t* plValue) override;
     KvResult VideoCameraPTZFSet(uint32_t ulProperty, int32_t lValue) override;
@@ -60,24 +61,25 @@ private:
     };
 
     CallSite Site(const char* szOperation) const { return {this, "CVISCAControl", szOperation}; }
-    KvResult CheckProperty(const char* szOperation, uint32_t ulProperty) const;
+    [[nodiscard]] KvResult CheckProperty(const char* szOperation, uint32_t ulProperty) const;
 
-    bool SetAddress();
-    bool Clear();
+    [[nodiscard]] bool SetAddress();
+    [[nodiscard]] bool Clear();
     void DeviceTypeInq();
     void FocusModeInq();
     void MemoryInq();
 
-    bool PanTilt(PanTiltCode code);
-    bool MoveLens(const char* szOperation, uint8_t ucCommand, LensCode code);
-    bool UseMemory(const char* szOperation, uint8_t ucAction, uint32_t ulIndex);
+    [[nodiscard]] bool PanTilt(PanTiltCode code);
+    [[nodiscard]] bool MoveLens(const char* szOperation, uint8_t ucCommand, LensCode code);
+    [[nodiscard]] bool UseMemory(const char* szOperation, uint8_t ucAction, uint32_t ulIndex);
 
     std::optional<Package> Ask(const char* szOperation, Bytes request,
                                const char* szShortWrite) VANTU_NO_THREAD_SAFETY_ANALYSIS;
-    bool CommandSend(Bytes command);
-    bool Transmit(const CallSite& site, Bytes request, const char* szShortWrite) VANTU_REQUIRES(m_csExchange);
-    bool ReceiveShortReply(const char* szMissing, const char* szWrongSize) VANTU_REQUIRES(m_csExchange);
-    bool ReceivePackage(Package& package) VANTU_REQUIRES(m_csExchange);
+    [[nodiscard]] bool CommandSend(Bytes command);
+    [[nodiscard]] bool Transmit(const CallSite& site, Bytes request, const char* szShortWrite)
+        VANTU_REQUIRES(m_csExchange);
+    [[nodiscard]] bool ReceiveShortReply(const char* szMissing, const char* szWrongSize) VANTU_REQUIRES(m_csExchange);
+    [[nodiscard]] bool ReceivePackage(Package& package) VANTU_REQUIRES(m_csExchange);
     void DumpPackage(const Package& package) const;
 
     CCriticalSection m_csExchange;

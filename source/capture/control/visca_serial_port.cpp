@@ -61,7 +61,8 @@ void CVISCASerialPort::Close()
 
 void CVISCASerialPort::Purge()
 {
-    Check(PurgeComm(m_hPort, PURGE_RXCLEAR | PURGE_TXCLEAR), "Purge", "PurgeComm failed, errorcode = 0x%x.");
+    // A failure is only traced.
+    (void)Check(PurgeComm(m_hPort, PURGE_RXCLEAR | PURGE_TXCLEAR), "Purge", "PurgeComm failed, errorcode = 0x%x.");
 }
 
 std::optional<size_t> CVISCASerialPort::TransmitData(std::span<const uint8_t> data)

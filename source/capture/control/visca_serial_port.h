@@ -12,7 +12,7 @@ class ISerialLine
 public:
     virtual ~ISerialLine() = default;
 
-    virtual bool Create(uint32_t ulPort) = 0;
+    [[nodiscard]] virtual bool Create(uint32_t ulPort) = 0;
     // Discards what is waiting in both directions.
     virtual void Purge() = 0;
     // Both give the number of bytes moved, which is short after a time-out, or nothing on an error.
@@ -29,15 +29,15 @@ public:
     CVISCASerialPort& operator=(const CVISCASerialPort&) = delete;
     ~CVISCASerialPort() override { Close(); }
 
-    bool Create(uint32_t ulPort) override;
+    [[nodiscard]] bool Create(uint32_t ulPort) override;
     void Purge() override;
     std::optional<size_t> TransmitData(std::span<const uint8_t> data) override;
     std::optional<size_t> ReceiveData(std::span<uint8_t> buffer) override;
 
 private:
     void Close();
-    bool Configure();
-    bool Check(bool bSucceeded, const char* szOperation, const char* szFailure) const;
+    [[nodiscard]] bool Configure();
+    [[nodiscard]] bool Check(bool bSucceeded, const char* szOperation, const char* szFailure) const;
 
     void* m_hPort = nullptr;
 };

@@ -115,7 +115,8 @@ void CVideoCapDevicesNotifier::Notify(const Event& event)
     const char* szChange =
         event.change == VideoCapDeviceChange_Added ? "VideoCapDeviceChange_Added" : "VideoCapDeviceChange_Removed";
     site.Info("m_pObserver->OnVideoCapDeviceChange(%s) begin.", szChange);
-    m_pObserver->OnVideoCapDeviceChange(event.strPath.c_str(), event.change);
+    // The observer's answer is not looked at.
+    (void)m_pObserver->OnVideoCapDeviceChange(event.strPath.c_str(), event.change);
     site.Info("m_pObserver->OnVideoCapDeviceChange(%s) end.", szChange);
 }
 

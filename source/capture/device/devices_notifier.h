@@ -16,13 +16,13 @@ namespace vantu {
 class CVideoCapDevicesNotifier final : public CKvUnknown
 {
 public:
-    static KvResult CreateInstance(IVideoCapDeviceNotificationObserver* pObserver, IKvUnknown** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(IVideoCapDeviceNotificationObserver* pObserver, IKvUnknown** ppOut)
     {
         return CreateComponent<CVideoCapDevicesNotifier>(ppOut, pObserver);
     }
 
     ~CVideoCapDevicesNotifier() override;
-    bool Init(IVideoCapDeviceNotificationObserver* pObserver);
+    [[nodiscard]] bool Init(IVideoCapDeviceNotificationObserver* pObserver);
 
 private:
     struct Event
@@ -32,7 +32,7 @@ private:
     };
 
     static LRESULT CALLBACK WndProc(HWND hWindow, UINT uMessage, WPARAM wParam, LPARAM lParam);
-    bool CheckSystemCall(bool bSucceeded, const char* szFailure) const;
+    [[nodiscard]] bool CheckSystemCall(bool bSucceeded, const char* szFailure) const;
     void OnDeviceChange(WPARAM event, LPARAM record);
     void OnDeviceChange2();
     void Notify(const Event& event);

@@ -9,15 +9,16 @@ class CVideoCapDeviceMaker
 {
 public:
     // DirectShow's list whenever DirectShow works, even with no camera; else Media Foundation's; else an empty one.
-    static KvResult CreateInstance2(IVideoCapDeviceMaker** ppMaker);
+    [[nodiscard]] static KvResult CreateInstance2(IVideoCapDeviceMaker** ppMaker);
 };
 
 class CVideoCapturer
 {
 public:
     // The capturer of the device's own framework. A null format leaves the choice to the device.
-    static KvResult CreateInstance(IVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFramesPerSecond,
-                                   IVideoFrameAllocator* pAllocator, IVideoCapturer** ppCapturer);
+    [[nodiscard]] static KvResult CreateInstance(IVideoCapDevice* pDevice, const VideoFormat* pFormat,
+                                                 float fFramesPerSecond, IVideoFrameAllocator* pAllocator,
+                                                 IVideoCapturer** ppCapturer);
 };
 
 } // namespace vantu

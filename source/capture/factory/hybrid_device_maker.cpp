@@ -82,8 +82,9 @@ void CHybridVideoCapDeviceMaker::SaveDSMonikerToMFDevice(CMFVideoCapDevice& mfDe
 {
     const CallSite site = Site("SaveDSMonikerToMFDevice");
     const ComPtr<IMoniker> pMoniker = dsDevice.GetMoniker();
-    site.Check(pMoniker.Get(), "pDSDev->GetMoniker failed.");
-    site.Check(mfDevice.SetDSMoniker(pMoniker.Get()), "pMFDev->SetDSMoniker failed.");
+    // A failure is only traced.
+    (void)site.Check(pMoniker.Get(), "pDSDev->GetMoniker failed.");
+    (void)site.Check(mfDevice.SetDSMoniker(pMoniker.Get()), "pMFDev->SetDSMoniker failed.");
 }
 
 } // namespace vantu

@@ -13,11 +13,12 @@ class CHybridVideoCapDeviceMaker
 {
 public:
     // The list of one framework, whose devices can be converted.
-    static KvResult CreateMaker(uint32_t ulFramework, IVideoCapDeviceMaker** ppMaker);
-    static KvResult GetFramework(const CallSite& site, IVideoCapDevice* pDevice, uint32_t& ulFramework);
+    [[nodiscard]] static KvResult CreateMaker(uint32_t ulFramework, IVideoCapDeviceMaker** ppMaker);
+    [[nodiscard]] static KvResult GetFramework(const CallSite& site, IVideoCapDevice* pDevice, uint32_t& ulFramework);
 
     // Any framework value but that of Media Foundation means DirectShow.
-    static bool ConvertDevice(IVideoCapDevice* pDevice, const uint32_t* pulFramework, IVideoCapDevice** ppDevice);
+    [[nodiscard]] static bool ConvertDevice(IVideoCapDevice* pDevice, const uint32_t* pulFramework,
+                                            IVideoCapDevice** ppDevice);
 
 private:
     static bool IsSameDevice(CMFVideoCapDevice& mfDevice, CDSVideoCapDevice& dsDevice);

@@ -73,7 +73,7 @@ public:
 private:
     // Calls `create` with the caller's allocator or, for a null one, with the shared one.
     template <class Create>
-    KvResult WithAllocator(const char* szOperation, IVideoFrameAllocator* pAllocator, Create create)
+    [[nodiscard]] KvResult WithAllocator(const char* szOperation, IVideoFrameAllocator* pAllocator, Create create)
     {
         if (pAllocator)
             return create(pAllocator);
@@ -83,7 +83,7 @@ private:
 
     // For the components whose only argument is their allocator.
     template <class Component, class Out>
-    KvResult CreateOnAllocator(const char* szOperation, IVideoFrameAllocator* pAllocator, Out** ppOut)
+    [[nodiscard]] KvResult CreateOnAllocator(const char* szOperation, IVideoFrameAllocator* pAllocator, Out** ppOut)
     {
         return WithAllocator(szOperation, pAllocator, [ppOut](IVideoFrameAllocator* pChosen) {
             return Component::CreateInstance(pChosen, ppOut);
@@ -91,7 +91,7 @@ private:
     }
 
     TraceSite Site(const char* szOperation) const { return {this, "CContent", szOperation}; }
-    bool EnterCom(const char* szOperation, const char* szTracedCall) const;
+    [[nodiscard]] bool EnterCom(const char* szOperation, const char* szTracedCall) const;
 
     CCriticalSection m_csApi; // Serialises Init and Uninit.
     uint32_t m_ulInitCount VANTU_GUARDED_BY(m_csApi) = 0;

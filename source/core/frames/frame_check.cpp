@@ -17,7 +17,7 @@ std::optional<FrameView> CallGetters(const TraceSite& site, IVideoFrame& frame)
         !succeeds("GetDataLength", frame.GetDataLength(&view.ulLength)) ||
         !succeeds("GetValidRegion", frame.GetValidRegion(&view.region)))
         return std::nullopt;
-    frame.GetRotation(&view.ulRotation);
+    (void)frame.GetRotation(&view.ulRotation); // only the four above are checked; a failure leaves 0
     return view;
 }
 

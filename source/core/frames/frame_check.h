@@ -57,8 +57,9 @@ struct FrameView
 std::optional<FrameView> ReadFrame(const TraceSite& site, IVideoFrame* pFrame);
 
 // Refuses a size, or a region, that would split chroma samples. Only for types with a fixed layout.
-bool CheckEvenSize(const TraceSite& site, const VideoFormat& format, const char* szPlanarTypes = "I420 YV12 NV12");
-bool CheckEvenRegion(const TraceSite& site, VideoType videotype, const VideoRegion& region);
+[[nodiscard]] bool CheckEvenSize(const TraceSite& site, const VideoFormat& format,
+                                 const char* szPlanarTypes = "I420 YV12 NV12");
+[[nodiscard]] bool CheckEvenRegion(const TraceSite& site, VideoType videotype, const VideoRegion& region);
 
 struct FrameRules
 {

@@ -9,19 +9,19 @@ namespace vantu {
 bool IsSameVideoComponent(IKvUnknown* pA, IKvUnknown* pB);
 
 // Connecting the same pair again succeeds.
-bool ConnectVideoComponent(IKvUnknown* pFirst, IKvUnknown* pSecond);
-bool DisconnectDownstreamVideoComponent(IKvUnknown* pComponent);
+[[nodiscard]] bool ConnectVideoComponent(IKvUnknown* pFirst, IKvUnknown* pSecond);
+[[nodiscard]] bool DisconnectDownstreamVideoComponent(IKvUnknown* pComponent);
 
 // Succeeds with null when nothing is connected.
-bool GetDownstreamVideoComponent(IKvUnknown* pComponent, RefPtr<IVideoInput>& pDownstream);
+[[nodiscard]] bool GetDownstreamVideoComponent(IKvUnknown* pComponent, RefPtr<IVideoInput>& pDownstream);
 
 // Puts pInsert directly after pFollow.
-bool InsertVideoComponent(IKvUnknown* pFollow, IKvUnknown* pInsert);
+[[nodiscard]] bool InsertVideoComponent(IKvUnknown* pFollow, IKvUnknown* pInsert);
 
 // The component that feeds pTarget in the chain that begins at pStart, or null.
 RefPtr<IKvUnknown> FindPrevVideoComponent(IKvUnknown* pStart, IKvUnknown* pTarget);
 
 // Takes pKick out of the chain that begins at pStart, and joins its neighbours.
-bool KickVideoComponent(IKvUnknown* pStart, IKvUnknown* pKick);
+[[nodiscard]] bool KickVideoComponent(IKvUnknown* pStart, IKvUnknown* pKick);
 
 } // namespace vantu

@@ -12,7 +12,7 @@ class CInputGuard
 public:
     virtual ~CInputGuard() = default;
 
-    KvResult Lock()
+    [[nodiscard]] KvResult Lock()
     {
         if (m_bOwned.exchange(true))
             return kInputOwned;
@@ -20,7 +20,7 @@ public:
         return kOk;
     }
 
-    KvResult Unlock()
+    [[nodiscard]] KvResult Unlock()
     {
         OnUnlock();
         m_bOwned = false;

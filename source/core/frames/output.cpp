@@ -27,7 +27,7 @@ KvResult COutput<IInput, IGuard, IQuery>::DisconnectInput()
     const CAutoLock lock(m_cs);
     pLeaving = std::move(m_pInput);
     if (const auto pGuard = Query<IGuard>(pLeaving))
-        pGuard->Unlock();
+        (void)pGuard->Unlock(); // it always succeeds
     return kOk;
 }
 
@@ -62,7 +62,7 @@ void COutput<IInput, IGuard, IQuery>::DoDeliverInputExtra(const char* szKey, uin
 {
     const CAutoLock lock(m_cs);
     if (const auto pExtra = Query<IInputExtra>(m_pInput))
-        pExtra->InputExtraData(szKey, first, ulSecond);
+        (void)pExtra->InputExtraData(szKey, first, ulSecond); // the input's answer is not looked at
 }
 
 template class COutput<IVideoInput, IVideoInputGuard, IVideoInputQuery>;
@@ -70,17 +70,20 @@ template class COutput<IASInput, IASInputGuard, IASInputQuery>;
 
 void CVideoOutput::DoDeliverVideo(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) const
 {
-    Deliver([&](IVideoInput& input) { input.ReceiveVideoFrame(pFrame, ulTimestamp, pExtra); });
+    // The input's result is not looked at.
+    Deliver([&](IVideoInput& input) { (void)input.ReceiveVideoFrame(pFrame, ulTimestamp, pExtra); });
 }
 
 void CASOutput::DoDeliverCursorData(const ASCursor& cursor) const
 {
-    Deliver([&](IASInput& input) { cursor.DeliverTo(input); });
+    // The input's result is not looked at.
+    Deliver([&](IASInput& input) { (void)cursor.DeliverTo(input); });
 }
 
 void CASOutput::DoDeliverASData(const ASFrame& frame) const
 {
-    Deliver([&](IASInput& input) { frame.DeliverTo(input); });
+    // The input's result is not looked at.
+    Deliver([&](IASInput& input) { (void)frame.DeliverTo(input); });
 }
 
 void CASOutput::DeliverInputExtra(const void* pQpInfo, uint32_t ulMacroblocks) const

@@ -15,11 +15,11 @@ public:
     using Input = IInput;
 
     COutput() = default;
-    ~COutput() { DisconnectInput(); }
+    ~COutput() { (void)DisconnectInput(); } // It always succeeds.
 
-    KvResult ConnectInput(IInput* pInput);
-    KvResult DisconnectInput();
-    KvResult GetConnectedInput(IInput** ppInput) const;
+    [[nodiscard]] KvResult ConnectInput(IInput* pInput);
+    [[nodiscard]] KvResult DisconnectInput();
+    [[nodiscard]] KvResult GetConnectedInput(IInput** ppInput) const;
 
     bool IsConnected() const;
     // kNoSizeLimit for both unless the input states a limit.

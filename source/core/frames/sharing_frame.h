@@ -18,7 +18,7 @@ struct ASFrame
     ASSize logicalSize;
     uint32_t ulTimestamp;
 
-    KvResult DeliverTo(IASInput& input) const;
+    [[nodiscard]] KvResult DeliverTo(IASInput& input) const;
 };
 
 // What ReceiveCursorData carries. It owns nothing.
@@ -30,7 +30,7 @@ struct ASCursor
     ASPoint position;
     uint32_t ulTimestamp;
 
-    KvResult DeliverTo(IASInput& input) const;
+    [[nodiscard]] KvResult DeliverTo(IASInput& input) const;
 };
 
 // Refuses and traces a missing record, no data, and a count of changed regions without the regions.
@@ -40,13 +40,13 @@ std::optional<ASFrame> ReadSharingFrame(const TraceSite& site, uint32_t ulId, co
 
 // Refuses and traces a size of zero, a valid region that is empty or reaches beyond the picture, and data shorter than
 // the format needs. It takes any type. Changed regions are not checked: clip them before use.
-bool CheckSharingGeometry(const TraceSite& site, const ASFrame& frame);
+[[nodiscard]] bool CheckSharingGeometry(const TraceSite& site, const ASFrame& frame);
 
 // Refuses and traces I420 of odd size.
-bool CheckEvenSize(const TraceSite& site, const ASFormat& format);
+[[nodiscard]] bool CheckEvenSize(const TraceSite& site, const ASFormat& format);
 
 // Both checks above, for a consumer that takes only some types.
-bool CheckSharingFrame(const TraceSite& site, const ASFrame& frame, const ASTypeSet& types);
+[[nodiscard]] bool CheckSharingFrame(const TraceSite& site, const ASFrame& frame, const ASTypeSet& types);
 
 // Whether a shape can be read by its own geometry: both sizes positive, a row within its stride, and bit runs that hold
 // their rows. The AND mask is only read, and so only checked, for shapes of one bit for each pixel.

@@ -32,7 +32,7 @@ KvResult CVideoFrameAllocator::GetFrame(uint32_t ulSize, IVideoFrame** ppFrame)
     auto* pFrame = static_cast<CVideoFrame*>(Alloc(ulSize).Detach());
     if (!pFrame)
         return kOutOfMemory;
-    pFrame->SetDataPointer(pFrame->Data());
+    (void)pFrame->SetDataPointer(pFrame->Data()); // the engine's own frame takes it
     *ppFrame = pFrame;
     return kOk;
 }

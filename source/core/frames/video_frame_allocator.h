@@ -10,7 +10,7 @@ namespace vantu {
 class CVideoFrameAllocator final : public CComponent<IVideoFrameAllocator>, public CSimpleBufferPool
 {
 public:
-    static KvResult CreateInstance(uint32_t ulAlignment, IVideoFrameAllocator** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulAlignment, IVideoFrameAllocator** ppOut);
     explicit CVideoFrameAllocator(uint32_t ulAlignment);
     ~CVideoFrameAllocator() override;
 

@@ -41,7 +41,7 @@ public:
     static constexpr const char* kName = "CTovWrapper";
 
     CTovWrapper() : CCompanionLibrary(kName), CCodecTrace(kModuleCodec) {}
-    bool Init();
+    [[nodiscard]] bool Init();
     void Uninit();
 };
 
@@ -62,7 +62,7 @@ public:
     static constexpr const char* kName = "CPexWrapper";
 
     CPexWrapper() : CCompanionLibrary(kName), CCodecTrace(kModuleH263) {}
-    bool Init();
+    [[nodiscard]] bool Init();
     void Uninit();
 };
 
@@ -73,7 +73,7 @@ public:
     static constexpr const char* kName = "CTovGltWrapper";
     static constexpr bool kKept = true;
 
-    bool Init();
+    [[nodiscard]] bool Init();
     void Uninit();
     tovGltPlatform* Platform() const { return m_pPlatform; }
 

@@ -25,7 +25,7 @@ public:
     static constexpr const char* kName = "CJpegWrapper";
 
     CJpegWrapper() : CCompanionLibrary(kName) {}
-    bool Init();
+    [[nodiscard]] bool Init();
     void Uninit();
 };
 

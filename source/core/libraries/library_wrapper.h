@@ -16,11 +16,11 @@ public:
 protected:
     explicit CCompanionLibrary(const char* szWrapper) : m_site{this, szWrapper, "Init"} {}
 
-    bool Load(const char* szFileName);
+    [[nodiscard]] bool Load(const char* szFileName);
     void Free() { m_library.Free(); }
 
     template <class Function>
-    bool Resolve(const char* szName, Function*& pfnOut, const char* szTracedAs = nullptr)
+    [[nodiscard]] bool Resolve(const char* szName, Function*& pfnOut, const char* szTracedAs = nullptr)
     {
         return m_library.Resolve(szName, pfnOut) || Missing(szTracedAs ? szTracedAs : szName);
     }
@@ -40,12 +40,12 @@ public:
         : m_site{this, szWrapper, "Init"}, m_szFileName(szFileName)
     {}
 
-    bool Load();
+    [[nodiscard]] bool Load();
     void Free() { m_library.Free(); }
 
     // A missing entry point is traced at the given level: a warning for one that the wrapper can do without.
     template <class Function>
-    bool Resolve(const char* szName, Function*& pfnOut, TraceLevel level = kTraceError)
+    [[nodiscard]] bool Resolve(const char* szName, Function*& pfnOut, TraceLevel level = kTraceError)
     {
         return m_library.Resolve(szName, pfnOut) || Missing(szName, level);
     }

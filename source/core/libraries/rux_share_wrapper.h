@@ -19,7 +19,7 @@ public:
 
     CRuxShareWrapper() : CCompanionLibrary(kName) {}
 
-    bool Init()
+    [[nodiscard]] bool Init()
     {
         return Load("ruxshare.dll") && Resolve("rux_create_capturer", rux_create_capturer) &&
                Resolve("rux_create_viewer", rux_create_viewer);

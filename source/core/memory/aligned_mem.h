@@ -27,9 +27,9 @@ class CReallocatableMem : public CMem
 public:
     virtual void Free() = 0;
     // Always takes a new block.
-    virtual bool Allocate(uint32_t ulSize) = 0;
+    [[nodiscard]] virtual bool Allocate(uint32_t ulSize) = 0;
     // Keeps the block when it is large enough.
-    virtual bool Reallocate(uint32_t ulSize) = 0;
+    [[nodiscard]] virtual bool Reallocate(uint32_t ulSize) = 0;
     // 0 when the block fits ulSize exactly, 1 when it is larger, -1 when it is too small; and, if asked, by how much.
     virtual int CompareCapacity(uint32_t ulSize, uint32_t* pulDifference) const = 0;
 };
@@ -41,8 +41,8 @@ public:
     explicit CAlignedMem(uint32_t ulAlignment) : m_ulAlignment(ulAlignment) {}
 
     void Free() final;
-    bool Allocate(uint32_t ulSize) final;
-    bool Reallocate(uint32_t ulSize) final;
+    [[nodiscard]] bool Allocate(uint32_t ulSize) final;
+    [[nodiscard]] bool Reallocate(uint32_t ulSize) final;
     int CompareCapacity(uint32_t ulSize, uint32_t* pulDifference) const final;
 
 protected:

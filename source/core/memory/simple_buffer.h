@@ -25,7 +25,7 @@ public:
 
     uint32_t DataLength() const { return m_ulDataLength; }
     // False when that is more than Length().
-    bool SetDataLength(uint32_t ulLength);
+    [[nodiscard]] bool SetDataLength(uint32_t ulLength);
     // The first DataLength() bytes.
     std::span<uint8_t> Bytes() const { return {Data(), m_ulDataLength}; }
 

@@ -37,7 +37,7 @@ BufferPtr CSimpleBufferPool::AllocCopy(std::span<const uint8_t> bytes)
     BufferPtr pBuffer = Alloc(static_cast<uint32_t>(bytes.size()));
     if (pBuffer) {
         std::copy(bytes.begin(), bytes.end(), pBuffer->Data());
-        pBuffer->SetDataLength(pBuffer->Length());
+        (void)pBuffer->SetDataLength(pBuffer->Length()); // the whole buffer always fits
     }
     return pBuffer;
 }

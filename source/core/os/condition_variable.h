@@ -24,8 +24,9 @@ public:
     CConditionVariable& operator=(const CConditionVariable&) = delete;
 
     // False on time-out.
-    bool SleepCS(const CCriticalSection& cs, uint32_t ulMs) VANTU_REQUIRES(cs);
-    void Sleep(const CCriticalSection& cs) VANTU_REQUIRES(cs) { SleepCS(cs, kWaitForever); }
+    [[nodiscard]] bool SleepCS(const CCriticalSection& cs, uint32_t ulMs) VANTU_REQUIRES(cs);
+    // It waits for ever, so it cannot time out.
+    void Sleep(const CCriticalSection& cs) VANTU_REQUIRES(cs) { (void)SleepCS(cs, kWaitForever); }
 
     // Wakes one waiter.
     void Wake();
@@ -41,7 +42,7 @@ public:
 
     // False when ulMs of real time passed first.
     template <class Condition>
-    bool WaitUntil(const CCriticalSection& cs, uint32_t ulMs, Condition condition)
+    [[nodiscard]] bool WaitUntil(const CCriticalSection& cs, uint32_t ulMs, Condition condition)
         VANTU_REQUIRES(cs) VANTU_NO_THREAD_SAFETY_ANALYSIS
     {
         const uint32_t ulStart = SystemNowMs();

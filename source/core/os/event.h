@@ -30,7 +30,7 @@ public:
     }
 
     // False on time-out.
-    bool Wait(uint32_t ulMs = kWaitForever)
+    [[nodiscard]] bool Wait(uint32_t ulMs = kWaitForever)
     {
         const CAutoLock lock(m_cs);
         if (!m_cv.WaitUntil(m_cs, ulMs, [this]() VANTU_REQUIRES(m_cs) { return m_bSet; }))

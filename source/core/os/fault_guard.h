@@ -7,7 +7,7 @@
 namespace vantu {
 
 // False when the body raised a structured exception. The native build has sanitizers instead, and only calls the body.
-bool RunGuarded(void (*pfnBody)(void* pContext), void* pContext);
+[[nodiscard]] bool RunGuarded(void (*pfnBody)(void* pContext), void* pContext);
 
 // Runs `body` and returns false when it faulted. A fault leaves the body without running destructors, so a body makes
 // the call and nothing else: it takes no lock and owns nothing. It traces nothing; the caller does.

@@ -13,15 +13,15 @@ public:
     CLibrary& operator=(const CLibrary&) = delete;
 
     // From the engine's own folder, wherever the host lies.
-    bool LoadFromModuleFolder(const char* szFileName);
+    [[nodiscard]] bool LoadFromModuleFolder(const char* szFileName);
     // By the system's search order.
-    bool LoadByName(const char* szFileName);
+    [[nodiscard]] bool LoadByName(const char* szFileName);
     // Only when the process has it loaded already.
-    bool AttachIfLoaded(const char* szFileName);
+    [[nodiscard]] bool AttachIfLoaded(const char* szFileName);
     void Free();
 
     template <class Function>
-    bool Resolve(const char* szName, Function*& pfnOut) const
+    [[nodiscard]] bool Resolve(const char* szName, Function*& pfnOut) const
     {
         pfnOut = reinterpret_cast<Function*>(Symbol(szName));
         return pfnOut != nullptr;

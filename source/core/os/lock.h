@@ -17,7 +17,7 @@ public:
     CCriticalSection& operator=(const CCriticalSection&) = delete;
 
     void Enter() const VANTU_ACQUIRE();
-    bool TryEnter() const VANTU_TRY_ACQUIRE(true);
+    [[nodiscard]] bool TryEnter() const VANTU_TRY_ACQUIRE(true);
     void Leave() const VANTU_RELEASE();
 
 private:

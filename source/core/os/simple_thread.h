@@ -17,11 +17,11 @@ public:
     CSimpleThread& operator=(const CSimpleThread&) = delete;
 
     // Joins the previous thread first. False, traced, when no thread could be started.
-    bool Create(Function pfnBody, void* pArgument);
+    [[nodiscard]] bool Create(Function pfnBody, void* pArgument);
 
     // Runs a member function: m_threadWorking.Create<&CFoo::Thread_Working>(this).
     template <auto Body, class Owner>
-    bool Create(Owner* pOwner)
+    [[nodiscard]] bool Create(Owner* pOwner)
     {
         const Function pfnBody = [](void* pArgument) -> uint32_t {
             (static_cast<Owner*>(pArgument)->*Body)();

@@ -31,7 +31,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 FilePtr OpenStdioFile(const std::string& strPath, const char* szMode);
 
 // Creates the file anew.
-bool WriteWholeFile(const std::string& strPath, std::span<const uint8_t> data);
+[[nodiscard]] bool WriteWholeFile(const std::string& strPath, std::span<const uint8_t> data);
 
 struct ComEntry
 {

@@ -18,10 +18,10 @@ public:
     CTimerQueue& operator=(const CTimerQueue&) = delete;
 
     // On failure of these three, LastSystemError says why.
-    bool Create();
+    [[nodiscard]] bool Create();
     Timer* CreateTimer(uint32_t ulMs, bool bPeriodic, Callback pfnCallback, void* pContext);
     // Waits for a running callback.
-    bool DeleteTimer(Timer* pTimer);
+    [[nodiscard]] bool DeleteTimer(Timer* pTimer);
 
 private:
     [[maybe_unused]] void* m_hQueue = nullptr;

@@ -21,7 +21,7 @@ public:
 
     bool IsValid() const { return m_ntp && m_rtp; }
     // False until both references are set.
-    bool GetTimestamps(uint32_t ulLocalMs, uint32_t* pulRtp, uint64_t* pullNtp) const;
+    [[nodiscard]] bool GetTimestamps(uint32_t ulLocalMs, uint32_t* pulRtp, uint64_t* pullNtp) const;
 
 private:
     struct RtpReference

@@ -22,8 +22,8 @@ public:
     void SetLocalReference(uint64_t ullNtp, uint32_t ulLocalMs) { m_local = NtpReference{ullNtp, ulLocalMs}; }
 
     // Each is false without its reference.
-    bool RtpToNtpMs(uint32_t ulRtp, uint64_t* pullMs) const;
-    bool LocalToNtpMs(uint32_t ulLocalMs, uint64_t* pullMs) const;
+    [[nodiscard]] bool RtpToNtpMs(uint32_t ulRtp, uint64_t* pullMs) const;
+    [[nodiscard]] bool LocalToNtpMs(uint32_t ulLocalMs, uint64_t* pullMs) const;
 
 private:
     struct SenderReport

@@ -13,7 +13,7 @@ constexpr uint32_t kErrorInvalidHandle = 6;
 CTimeSchedule::~CTimeSchedule()
 {
     for (const auto& [ulCookie, pTimer] : m_mapTimers)
-        m_queue.DeleteTimer(pTimer);
+        (void)m_queue.DeleteTimer(pTimer); // a failure is traced, and teardown goes on
 }
 
 bool CTimeSchedule::Init()
@@ -33,7 +33,8 @@ KvResult CTimeSchedule::AdviseTime(uint32_t ulMs, bool bPeriodic, ITimeScheduleS
     if (!pulCookie)
         return kInvalidArgument;
 
-    const auto fire = [](void* pContext) { static_cast<ITimeScheduleSink*>(pContext)->OnTime(); };
+    // A timer has nobody to tell.
+    const auto fire = [](void* pContext) { (void)static_cast<ITimeScheduleSink*>(pContext)->OnTime(); };
     CTimerQueue::Timer* pTimer = m_queue.CreateTimer(ulMs, bPeriodic, fire, pSink);
     if (!pTimer) {
         TraceObj(kTraceError, this, "CTimeSchedule::AdviseTime() CreateTimerQueueTimer failed! errorcode = 0x%x.",
@@ -90,7 +91,7 @@ KvResult CTimerHolder::Advise(ITimeSchedule* pSchedule, uint32_t ulMs, bool bPer
 void CTimerHolder::Unadvise()
 {
     if (m_pSchedule)
-        m_pSchedule->UnadviseTime(m_ulCookie);
+        (void)m_pSchedule->UnadviseTime(m_ulCookie); // it always returns 0, tracing a failure
     m_pSchedule.Reset();
 }
 

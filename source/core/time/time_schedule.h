@@ -12,7 +12,7 @@ class ITimeScheduleSink
 {
 public:
     // Called on one of the system's timer threads. The result is not looked at.
-    virtual KvResult OnTime() = 0;
+    [[nodiscard]] virtual KvResult OnTime() = 0;
 };
 
 class ITimeSchedule : public IKvUnknown
@@ -21,20 +21,25 @@ public:
     static constexpr InterfaceId<ITimeSchedule> kIid{"8F403E7E-08F6-4B3F-ADA3-E4EEE9C095E6"};
 
     // Every AdviseTime needs one UnadviseTime, also after a one-shot timer has fired.
-    virtual KvResult AdviseTime(uint32_t ulMs, bool bPeriodic, ITimeScheduleSink* pSink, uint32_t* pulCookie) = 0;
+    [[nodiscard]] virtual KvResult AdviseTime(uint32_t ulMs, bool bPeriodic, ITimeScheduleSink* pSink,
+                                              uint32_t* pulCookie) = 0;
     // Waits for a running callback: never call it from that callback, or under a lock that the callback takes.
-    virtual KvResult UnadviseTime(uint32_t ulCookie) = 0;
+    [[nodiscard]] virtual KvResult UnadviseTime(uint32_t ulCookie) = 0;
 };
 
 class CTimeSchedule final : public CComponent<ITimeSchedule>
 {
 public:
-    static KvResult CreateInstance(ITimeSchedule** ppOut) { return CreateComponent<CTimeSchedule>(ppOut); }
+    [[nodiscard]] static KvResult CreateInstance(ITimeSchedule** ppOut)
+    {
+        return CreateComponent<CTimeSchedule>(ppOut);
+    }
     ~CTimeSchedule() override;
-    bool Init();
+    [[nodiscard]] bool Init();
 
-    KvResult AdviseTime(uint32_t ulMs, bool bPeriodic, ITimeScheduleSink* pSink, uint32_t* pulCookie) override;
-    KvResult UnadviseTime(uint32_t ulCookie) override;
+    [[nodiscard]] KvResult AdviseTime(uint32_t ulMs, bool bPeriodic, ITimeScheduleSink* pSink,
+                                      uint32_t* pulCookie) override;
+    [[nodiscard]] KvResult UnadviseTime(uint32_t ulCookie) override;
 
 private:
     uint32_t Register(CTimerQueue::Timer* pTimer);
@@ -60,7 +65,7 @@ public:
         return {[](void* pContext) { (static_cast<Owner*>(pContext)->*Member)(); }, pOwner};
     }
 
-    KvResult OnTime() override;
+    [[nodiscard]] KvResult OnTime() override;
 
 private:
     void (*m_pfnOnTime)(void*);
@@ -77,7 +82,7 @@ public:
     CTimerHolder(const CTimerHolder&) = delete;
     CTimerHolder& operator=(const CTimerHolder&) = delete;
 
-    KvResult Advise(ITimeSchedule* pSchedule, uint32_t ulMs, bool bPeriodic, ITimeScheduleSink* pSink);
+    [[nodiscard]] KvResult Advise(ITimeSchedule* pSchedule, uint32_t ulMs, bool bPeriodic, ITimeScheduleSink* pSink);
     void Unadvise();
 
 private:

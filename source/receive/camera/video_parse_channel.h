@@ -11,13 +11,13 @@ namespace vantu {
 class CVideoParseChannel final : public CChannelFront<IVideoParseChannel, CLayeredParseBody>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, IVideoParseChannelObserver_RealTime* pObserver,
-                                   ISessionObj* pSession, IVideoParseChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, IVideoParseChannelObserver_RealTime* pObserver,
+                                                 ISessionObj* pSession, IVideoParseChannel** ppOut);
 
     CVideoParseChannel();
     // Before the channel is registered with its session, and so without the locks.
-    bool Init(uint32_t ulSSRC, IVideoParseChannelObserver_RealTime* pObserver,
-              ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(uint32_t ulSSRC, IVideoParseChannelObserver_RealTime* pObserver,
+                            ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
 private:
     CVideoPlayControl m_playcontroller VANTU_GUARDED_BY(m_csPlay);

@@ -13,15 +13,16 @@ namespace vantu {
 class CVideoRecvChannel final : public CChannelFront<COutputPort<IVideoRecvChannel, CVideoOutput>, CLayeredRecvBody>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode, IVideoRecvChannelObserver_RealTime* pObserver,
-                                   ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
-                                   ISessionObj* pSession, IVideoRecvChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode,
+                                                 IVideoRecvChannelObserver_RealTime* pObserver,
+                                                 ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
+                                                 ISessionObj* pSession, IVideoRecvChannel** ppOut);
 
     CVideoRecvChannel();
     // Before the channel is registered with its session, and so without the locks.
-    bool Init(uint32_t ulSSRC, uint32_t ulMode, IVideoRecvChannelObserver_RealTime* pObserver,
-              ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
-              ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulMode, IVideoRecvChannelObserver_RealTime* pObserver,
+                            ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
+                            ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     KvResult EnablePostprocess(bool bEnable) override;
 

@@ -29,7 +29,7 @@ public:
     std::optional<ClearBitstream> Decrypt(const BsRecord& record);
 
 private:
-    bool Reserve(uint32_t ulClearLen);
+    [[nodiscard]] bool Reserve(uint32_t ulClearLen);
 
     const TraceSite m_site;
     IBitstreamEncryptionFilter* m_pDecryption = nullptr;

@@ -134,9 +134,10 @@ void CChannelBody::ReportBitstream(const BsRecord& record, std::span<const uint8
     const VideoSize logicalSize = record.LogicalSize(size);
     const BitstreamPictureInfo info{size.ulWidth,     size.ulHeight,     record.layer_id,     record.spatial_id,
                                     record.bIDRLayer, record.bBaseLayer, logicalSize.ulWidth, logicalSize.ulHeight};
-    m_pBitstreamObserver->OnBitstream(bits.data(), static_cast<uint32_t>(bits.size()), record.RotationDegrees(),
-                                      playTime.ulDelayMs, 0, playTime.bNtpValid, LowWord(playTime.ullFrameNTPTimeMs),
-                                      HighWord(playTime.ullFrameNTPTimeMs), &info);
+    // The observer's answer is not looked at.
+    (void)m_pBitstreamObserver->OnBitstream(
+        bits.data(), static_cast<uint32_t>(bits.size()), record.RotationDegrees(), playTime.ulDelayMs, 0,
+        playTime.bNtpValid, LowWord(playTime.ullFrameNTPTimeMs), HighWord(playTime.ullFrameNTPTimeMs), &info);
 }
 
 void CChannelBody::TraceBeginning(const BsRecord& r) const

@@ -30,8 +30,8 @@ protected:
     ~CChannelBody() = default;
 
     // For Init. Both trace what is wrong.
-    bool CheckSession(const ISessionObj* pSession) const;
-    bool CheckInit(const char* szMember, bool bSucceeded) const;
+    [[nodiscard]] bool CheckSession(const ISessionObj* pSession) const;
+    [[nodiscard]] bool CheckInit(const char* szMember, bool bSucceeded) const;
     void Register(uint32_t ulSSRC, ISessionObj& session);
 
     // Before destruction, also after a failed Init: on return no other thread is in the channel.
@@ -48,7 +48,7 @@ protected:
 
     // On the host's thread.
     std::optional<BsRecord> LastRecordOfCodec();
-    bool CheckRtpSize(const uint8_t* pData, uint32_t ulLen) const;
+    [[nodiscard]] bool CheckRtpSize(const uint8_t* pData, uint32_t ulLen) const;
     BufferPtr CopyToPool(const char* szOperation, std::span<const uint8_t> bytes) const;
 
     // On the task worker.

@@ -15,87 +15,90 @@ template <class Interface, class Body>
 class CChannelFront : public CComponent<Interface, IDumpInfo>, protected Body
 {
 public:
-    KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs)
+    [[nodiscard]] KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs)
     {
         return Body::TakeRtpPacket(pData, ulLen, ulArrivalMs);
     }
-    KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen) { return Body::TakeRtpPacket(pData, ulLen, 0); }
+    [[nodiscard]] KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen)
+    {
+        return Body::TakeRtpPacket(pData, ulLen, 0);
+    }
 
-    KvResult UpdateRefNTPTimestamp(uint64_t ullNTPTimestamp)
+    [[nodiscard]] KvResult UpdateRefNTPTimestamp(uint64_t ullNTPTimestamp)
     {
         Body::UpdateAudioReference(ullNTPTimestamp);
         return kOk;
     }
 
-    KvResult SetBitstreamDecryption(IBitstreamEncryptionFilter* pDecryption)
+    [[nodiscard]] KvResult SetBitstreamDecryption(IBitstreamEncryptionFilter* pDecryption)
     {
         Body::SetDecryption(pDecryption);
         return kOk;
     }
 
-    KvResult SetBitstreamObserver(IBitstreamObserver_RealTime* pObserver)
+    [[nodiscard]] KvResult SetBitstreamObserver(IBitstreamObserver_RealTime* pObserver)
     {
         Body::SetObserver(pObserver);
         return kOk;
     }
 
-    KvResult SetFecConfig(uint32_t bEnable, int8_t nPayloadType)
+    [[nodiscard]] KvResult SetFecConfig(uint32_t bEnable, int8_t nPayloadType)
     {
         return Body::m_intake.SetFecConfig(bEnable, nPayloadType);
     }
-    KvResult GetFecConfig(uint32_t* pbEnable, uint8_t* pPayloadType)
+    [[nodiscard]] KvResult GetFecConfig(uint32_t* pbEnable, uint8_t* pPayloadType)
     {
         return Body::m_intake.GetFecConfig(pbEnable, pPayloadType);
     }
 
-    KvResult Reserved(uint32_t, uint32_t, uint32_t) { return kNotImplemented; }
+    [[nodiscard]] KvResult Reserved(uint32_t, uint32_t, uint32_t) { return kNotImplemented; }
 
-    KvResult GetLastFrameTime(uint32_t* pulLastMs, uint32_t* pulNowMs)
+    [[nodiscard]] KvResult GetLastFrameTime(uint32_t* pulLastMs, uint32_t* pulNowMs)
     {
         Body::OnHostPoll();
         return Body::m_statistics.GetLastFrameTime(pulLastMs, pulNowMs);
     }
 
-    KvResult GetStatistics(uint32_t* pulWidth, uint32_t* pulHeight, uint64_t* pullBytes, uint32_t* pulFrames,
-                           uint32_t* pulMaxGapMs, uint32_t* pulBuffered)
+    [[nodiscard]] KvResult GetStatistics(uint32_t* pulWidth, uint32_t* pulHeight, uint64_t* pullBytes,
+                                         uint32_t* pulFrames, uint32_t* pulMaxGapMs, uint32_t* pulBuffered)
     {
         return Body::m_statistics.GetStatistics(pulWidth, pulHeight, pullBytes, pulFrames, pulMaxGapMs, pulBuffered);
     }
 
-    KvResult GetStatistics(uint32_t* pulWidth, uint32_t* pulHeight, uint64_t* pullBytes, uint32_t* pulFrames,
-                           uint32_t* pulMaxGapMs)
+    [[nodiscard]] KvResult GetStatistics(uint32_t* pulWidth, uint32_t* pulHeight, uint64_t* pullBytes,
+                                         uint32_t* pulFrames, uint32_t* pulMaxGapMs)
     {
         return GetStatistics(pulWidth, pulHeight, pullBytes, pulFrames, pulMaxGapMs, nullptr);
     }
 
-    KvResult GetDecodeInfo(uint32_t* pulInfo) { return Body::ReadDecodeInfo(pulInfo); }
+    [[nodiscard]] KvResult GetDecodeInfo(uint32_t* pulInfo) { return Body::ReadDecodeInfo(pulInfo); }
 
-    KvResult AskForSendIDRFrame()
+    [[nodiscard]] KvResult AskForSendIDRFrame()
     {
         this->RequestIdrForHost();
         return kOk;
     }
 
-    KvResult EnablePeriodIdrRequest(bool bEnable)
+    [[nodiscard]] KvResult EnablePeriodIdrRequest(bool bEnable)
     {
         Body::m_recovery.EnablePeriodIdrRequest(bEnable);
         return kOk;
     }
 
-    KvResult SetOldFrameSkip(uint32_t ulThreshold, uint32_t ulWindowMs)
+    [[nodiscard]] KvResult SetOldFrameSkip(uint32_t ulThreshold, uint32_t ulWindowMs)
     {
         Body::m_oldFrames.Set(ulThreshold, ulWindowMs);
         return kOk;
     }
 
-    KvResult DumpToLog(const char* szTag)
+    [[nodiscard]] KvResult DumpToLog(const char* szTag)
     {
         Body::Dump(szTag ? szTag : "");
         return kOk;
     }
 
     // A receive channel is also the output that its interface extends.
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut)
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut)
     {
         if constexpr (std::is_base_of_v<IVideoOutput, Interface>) {
             if (iid == IVideoOutput::kIid)

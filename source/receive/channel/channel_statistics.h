@@ -15,10 +15,10 @@ public:
     // A frame that was due at ulFrameTimeMs has just been delivered or parsed.
     void AddFrame(VideoSize shownSize, uint32_t ulFrameTimeMs, uint32_t ulBuffered);
 
-    KvResult GetLastFrameTime(uint32_t* pulLastMs, uint32_t* pulNowMs) const;
+    [[nodiscard]] KvResult GetLastFrameTime(uint32_t* pulLastMs, uint32_t* pulNowMs) const;
     // Reading the largest gap starts its measurement afresh.
-    KvResult GetStatistics(uint32_t* pulWidth, uint32_t* pulHeight, uint64_t* pullBytes, uint32_t* pulFrames,
-                           uint32_t* pulMaxGapMs, uint32_t* pulBuffered);
+    [[nodiscard]] KvResult GetStatistics(uint32_t* pulWidth, uint32_t* pulHeight, uint64_t* pullBytes,
+                                         uint32_t* pulFrames, uint32_t* pulMaxGapMs, uint32_t* pulBuffered);
 
 private:
     CCriticalSection m_cs;

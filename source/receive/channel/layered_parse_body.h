@@ -15,8 +15,8 @@ protected:
     ~CLayeredParseBody() = default;
 
     // All of Init but the play control. The channel is registered last, so nothing else is in it yet.
-    bool Start(uint32_t ulSSRC, RequestSink<VideoRecoveryRequest> requests,
-               ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Start(uint32_t ulSSRC, RequestSink<VideoRecoveryRequest> requests,
+                             ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     void RequestIdrForHost() final { m_recovery.AskForSendIDRFrame(LastRecordOfCodec()); }
 

@@ -39,10 +39,10 @@ private:
     bool Admits(const BsRecord& record);
     bool IsCongested(const BsRecord& record) const;
 
-    bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) final;
+    [[nodiscard]] bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) final;
     std::optional<DecodedPicture> DecodeFrame(const BsRecord& record, std::span<const uint8_t> bits)
         VANTU_REQUIRES(m_csState) final;
-    bool SkipRendering(uint32_t ulNow, PlayBacklog) VANTU_REQUIRES(m_csPlay) final
+    [[nodiscard]] bool SkipRendering(uint32_t ulNow, PlayBacklog) VANTU_REQUIRES(m_csPlay) final
     {
         return m_layeredPlay.SkipRendering(ulNow);
     }

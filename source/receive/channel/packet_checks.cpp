@@ -42,7 +42,8 @@ BufferPtr CopyPacket(const TraceSite& site, std::span<const uint8_t> bytes, CSim
         return nullptr;
     }
     std::copy(bytes.begin(), bytes.end(), pBuffer->Data());
-    pBuffer->SetDataLength(static_cast<uint32_t>(bytes.size()));
+    // Every caller has checked the size against the buffer.
+    (void)pBuffer->SetDataLength(static_cast<uint32_t>(bytes.size()));
     return pBuffer;
 }
 

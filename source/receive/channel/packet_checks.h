@@ -7,10 +7,10 @@
 
 namespace vantu {
 
-bool CheckPacketPresent(const TraceSite& site, const uint8_t* pData, uint32_t ulLen);
+[[nodiscard]] bool CheckPacketPresent(const TraceSite& site, const uint8_t* pData, uint32_t ulLen);
 
 // Present, and small enough for a packet buffer. szLimit names that size in the trace.
-bool CheckPacketFits(const TraceSite& site, const uint8_t* pData, uint32_t ulLen, const char* szLimit);
+[[nodiscard]] bool CheckPacketFits(const TraceSite& site, const uint8_t* pData, uint32_t ulLen, const char* szLimit);
 
 // A valid RTP packet of that source, or nothing.
 std::optional<RtpPacket> CheckRtpHeader(const TraceSite& site, std::span<const uint8_t> bytes, uint32_t ulSSRC);

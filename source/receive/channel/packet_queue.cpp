@@ -6,7 +6,7 @@ void CPacketQueue::Stop()
 {
     OnTaskCancel();
     if (m_pWorker)
-        m_pWorker->Recall(this);
+        (void)m_pWorker->Recall(this); // it fails only for a null task
 }
 
 void CPacketQueue::Push(QueuedPacket packet)

@@ -14,11 +14,11 @@ protected:
     ~CParseBody() = default;
 
     // The last step of Init, before the channel is registered, and so without the lock.
-    bool Start(uint32_t ulSSRC, ISessionObj& session) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Start(uint32_t ulSSRC, ISessionObj& session) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     // On the host's thread. Nothing here depends on arrival times.
-    KvResult TakeRtpPacket(const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs);
-    KvResult QueueCopy(const char* szOperation, QueuedPacket::Kind kind, std::span<const uint8_t> bytes);
+    [[nodiscard]] KvResult TakeRtpPacket(const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs);
+    [[nodiscard]] KvResult QueueCopy(const char* szOperation, QueuedPacket::Kind kind, std::span<const uint8_t> bytes);
     // Traces the state of the queues every half minute.
     void OnHostPoll();
 

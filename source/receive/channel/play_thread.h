@@ -24,7 +24,7 @@ public:
     // The site names the thread's function.
     CPlayThread(const TraceSite& site, Handler handler) : m_site(site), m_handler(std::move(handler)), m_timer(site) {}
 
-    bool Start(ITimeSchedule* pTimeSchedule)
+    [[nodiscard]] bool Start(ITimeSchedule* pTimeSchedule)
     {
         m_timer.Init(pTimeSchedule);
         return m_thread.Create<&CPlayThread::Run>(this);
@@ -80,7 +80,7 @@ public:
     }
 
     // For the handler, which returns at once when this is false.
-    bool WaitForPlayTime(uint32_t ulDelayMs) { return m_timer.Wait(ulDelayMs); }
+    [[nodiscard]] bool WaitForPlayTime(uint32_t ulDelayMs) { return m_timer.Wait(ulDelayMs); }
 
 private:
     PlayBacklog Backlog() const VANTU_REQUIRES(m_cs) { return {static_cast<uint32_t>(m_items.size()), m_ulBytes}; }

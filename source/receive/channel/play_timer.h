@@ -20,12 +20,12 @@ public:
     void Init(ITimeSchedule* pTimeSchedule) { m_pTimeSchedule = RefPtr(pTimeSchedule); }
 
     // False when it was stopped. A timer that cannot be had means no wait.
-    bool Wait(uint32_t ulDelayMs) VANTU_EXCLUDES(m_cs);
+    [[nodiscard]] bool Wait(uint32_t ulDelayMs) VANTU_EXCLUDES(m_cs);
     void Stop();
 
 private:
-    bool WaitForTimer();
-    KvResult OnTime() override;
+    [[nodiscard]] bool WaitForTimer();
+    [[nodiscard]] KvResult OnTime() override;
 
     const TraceSite m_site;
     RefPtr<ITimeSchedule> m_pTimeSchedule;

@@ -25,7 +25,8 @@ RequestSink<Request> SendAsBlock(Observer* pObserver)
         return nullptr;
     return [pObserver](const Request& request) {
         const auto block = WriteRecoveryBlock(request);
-        pObserver->OnAskForRecoverSequence(block.data(), static_cast<uint32_t>(block.size()));
+        // The observer's answer is not looked at.
+        (void)pObserver->OnAskForRecoverSequence(block.data(), static_cast<uint32_t>(block.size()));
     };
 }
 
@@ -36,8 +37,9 @@ RequestSink<VideoRecoveryRequest> SendAsFields(Observer* pObserver)
     if (!pObserver)
         return nullptr;
     return [pObserver](const VideoRecoveryRequest& request) {
-        pObserver->OnAskForRecoverSequence(request.spatial_id, request.layer_id, request.last_success_layer_id,
-                                           request.b_last_success_layer_id_valid);
+        // The observer's answer is not looked at.
+        (void)pObserver->OnAskForRecoverSequence(request.spatial_id, request.layer_id, request.last_success_layer_id,
+                                                 request.b_last_success_layer_id_valid);
     };
 }
 

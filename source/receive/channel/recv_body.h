@@ -17,7 +17,8 @@ FrameTimeSink SendFrameTimesTo(Observer* pObserver)
 {
     if (!pObserver)
         return nullptr;
-    return [pObserver](uint64_t ullMs) { pObserver->OnFrameNtpTime(LowWord(ullMs), HighWord(ullMs)); };
+    // The observer's answer is not looked at.
+    return [pObserver](uint64_t ullMs) { (void)pObserver->OnFrameNtpTime(LowWord(ullMs), HighWord(ullMs)); };
 }
 
 template <class Observer>
@@ -25,7 +26,7 @@ DecoderErrorSink SendDecoderErrorsTo(Observer* pObserver)
 {
     return [pObserver](const char* szText, uint32_t ulLen) {
         if (pObserver)
-            pObserver->OnDecoderError(szText, ulLen);
+            (void)pObserver->OnDecoderError(szText, ulLen); // the observer's answer is not looked at
     };
 }
 
@@ -38,12 +39,13 @@ protected:
     ~CRecvBody() = default;
 
     // For Init: the first step and the last.
-    bool CheckTimeSchedule(const ITimeSchedule* pTimeSchedule) const;
-    bool Start(uint32_t ulSSRC, FrameTimeSink frameTimes, ITimeSchedule& timeSchedule, ISessionObj& session);
+    [[nodiscard]] bool CheckTimeSchedule(const ITimeSchedule* pTimeSchedule) const;
+    [[nodiscard]] bool Start(uint32_t ulSSRC, FrameTimeSink frameTimes, ITimeSchedule& timeSchedule,
+                             ISessionObj& session);
     void Uninit() override;
 
-    KvResult TakeRtpPacket(const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs);
-    KvResult ReadDecodeInfo(uint32_t* pulInfo);
+    [[nodiscard]] KvResult TakeRtpPacket(const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs);
+    [[nodiscard]] KvResult ReadDecodeInfo(uint32_t* pulInfo);
 
     // On the task worker. AdmitRecords passes those that are worth decoding to QueueRecords.
     void ProcessPacket(const QueuedPacket& packet) override;
@@ -51,12 +53,12 @@ protected:
     void QueueRecords(BsRecordList records);
 
     // On the decoding thread, in this order. False from the first drops the record; it may shorten the backlog.
-    virtual bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) = 0;
+    [[nodiscard]] virtual bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) = 0;
     // Under the state lock.
     virtual std::optional<DecodedPicture> DecodeFrame(const BsRecord& record, std::span<const uint8_t> bits)
         VANTU_REQUIRES(m_csState) = 0;
     // Under the play lock.
-    virtual bool SkipRendering(uint32_t ulNow, PlayBacklog backlog) VANTU_REQUIRES(m_csPlay) = 0;
+    [[nodiscard]] virtual bool SkipRendering(uint32_t ulNow, PlayBacklog backlog) VANTU_REQUIRES(m_csPlay) = 0;
     virtual void Deliver(const BsRecord& record, const DecodedPicture& picture, uint32_t ulNow) = 0;
 
     COldFrameSkip m_oldFrames;

@@ -16,11 +16,11 @@ public:
     ~CRtpIntake();
 
     // Both start the depacketiser afresh. Init comes before the first packet, and so needs no lock.
-    bool Init(uint32_t ulSSRC) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(uint32_t ulSSRC) VANTU_NO_THREAD_SAFETY_ANALYSIS;
     void Uninit();
 
-    KvResult SetFecConfig(uint32_t bEnable, int8_t nPayloadType);
-    KvResult GetFecConfig(uint32_t* pbEnable, uint8_t* pPayloadType) const;
+    [[nodiscard]] KvResult SetFecConfig(uint32_t bEnable, int8_t nPayloadType);
+    [[nodiscard]] KvResult GetFecConfig(uint32_t* pbEnable, uint8_t* pPayloadType) const;
     uint8_t FecPayloadType() const { return m_uFecPayloadType; }
 
     // Whether these bytes are a packet of this stream. On the host's thread, without the lock: of the unpacker it

@@ -22,7 +22,7 @@ public:
     };
 
     // False for a picture that has been seen before.
-    bool PerPerDecoding(const BsRecord& record) const;
+    [[nodiscard]] bool PerPerDecoding(const BsRecord& record) const;
     // Asks for recovery when something is missing.
     Verdict PerDecoding(const BsRecord& record, IRequestRecovering& recovery) const;
     void UpdateResult(const BsRecord& record, bool bDecoded);
@@ -42,10 +42,10 @@ private:
         bool bLastBaseDecoded = false;
     };
 
-    bool CheckTemporalId(const char* szOperation, const BsRecord& record) const;
-    bool CheckIntegrated(const BsRecord& record) const;
-    bool CheckKeyPicture(const BsRecord& record) const;
-    bool CheckLowerLayers(const BsRecord& record, bool bReferenceIsBase) const;
+    [[nodiscard]] bool CheckTemporalId(const char* szOperation, const BsRecord& record) const;
+    [[nodiscard]] bool CheckIntegrated(const BsRecord& record) const;
+    [[nodiscard]] bool CheckKeyPicture(const BsRecord& record) const;
+    [[nodiscard]] bool CheckLowerLayers(const BsRecord& record, bool bReferenceIsBase) const;
     Verdict CheckReference(const BsRecord& record, IRequestRecovering& recovery) const;
 
     const TraceSite m_trace{this, "CASDecodeHelper"};

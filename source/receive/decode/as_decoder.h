@@ -11,7 +11,7 @@ namespace vantu {
 class CASDecoder
 {
 public:
-    bool Init(uint32_t ulVariant, bool bChromaUpsample, DecoderErrorSink sink);
+    [[nodiscard]] bool Init(uint32_t ulVariant, bool bChromaUpsample, DecoderErrorSink sink);
 
     std::optional<DecodedPicture> DecodeFrame(const BsRecord& record, std::span<const uint8_t> bits,
                                               IRequestRecovering& recovery);

@@ -77,7 +77,8 @@ std::optional<ASCursor> CCursorDecoder::Decode(std::span<const uint8_t> message)
     case CursorCoding::kHuffman:
         if (const auto body = huffman_decode_memory(rest))
             return Unstream(*body);
-        ReportErrorWithDataFile("huffman_decode_error.dat", rest, "huffman decode error file");
+        // The report is only an aid; the failure is traced below.
+        (void)ReportErrorWithDataFile("huffman_decode_error.dat", rest, "huffman decode error file");
         m_trace.Error("Decode() huffman_decode_memory failed! bufinlen = %zu.", rest.size());
         return std::nullopt;
     }

@@ -26,9 +26,9 @@ public:
 
 private:
     std::optional<ASCursor> Unstream(std::span<const uint8_t> body);
-    bool CheckType(std::span<const uint8_t> body) const;
+    [[nodiscard]] bool CheckType(std::span<const uint8_t> body) const;
     void TraceFault(const CursorBodyFault& fault, size_t bodySize) const;
-    bool StoreShape(const CursorMessage& message);
+    [[nodiscard]] bool StoreShape(const CursorMessage& message);
     void CheckShapeId(uint32_t ulCursorSyncId) const;
 
     const CursorDialect m_dialect;

@@ -16,7 +16,7 @@ CFrameBufferMap::~CFrameBufferMap()
         m_trace.Error("Uninit() some frames leaked. num = %zu", m_entries.size());
     for (const Entry& entry : m_entries) {
         uint32_t ulLength = 0;
-        entry.pFrame->GetDataLength(&ulLength);
+        (void)entry.pFrame->GetDataLength(&ulLength); // it fails only for a null pointer
         m_trace.Error("Uninit() leaked buffer = 0x%x, len = %u.", TraceAddress(entry.pBuffer), ulLength);
     }
 }
@@ -67,7 +67,7 @@ tovResult CFrameBufferMap::QueryBuffer(uint8_t** ppBuffer, uint32_t ulSize)
         return Code_OutOfMemory;
     }
 
-    pFrame->SetDataLength(ulSize);
+    (void)pFrame->SetDataLength(ulSize); // the frame was taken for this size
     m_entries.push_back({pBuffer, std::move(pFrame), 1});
     *ppBuffer = pBuffer;
     return Code_Ok;

@@ -18,7 +18,7 @@ public:
     ~CFrameBufferMap() override;
 
     // Refuses an allocator whose frames are not aligned for the codec.
-    bool Init(IVideoFrameAllocator* pAllocator);
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator);
 
     // The frame that holds a decoded picture, in exchange for the use that Decode passed on. Null when there is none.
     RefPtr<IVideoFrame> TakeFrame(const tovPic& picture);

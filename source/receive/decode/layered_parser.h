@@ -18,10 +18,10 @@ public:
     // The classes to trace as: CVideoParser or CASVideoParser, and that of the rules.
     CLayeredParser(const char* szClass, const char* szHelperClass) : m_trace{this, szClass}, m_helper(szHelperClass) {}
 
-    bool Init(tovCodecKind kind);
+    [[nodiscard]] bool Init(tovCodecKind kind);
 
     // False for a picture that has been seen before.
-    bool PerParseFrame(const BsRecord& record) const { return m_helper.PerCheckDecodable(record); }
+    [[nodiscard]] bool PerParseFrame(const BsRecord& record) const { return m_helper.PerCheckDecodable(record); }
     Result ParseFrame(const BsRecord& record, std::span<const uint8_t> bits);
 
     CTovDecoder& Decoder() { return m_codec.Decoder(); }

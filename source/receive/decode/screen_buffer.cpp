@@ -48,13 +48,13 @@ tovResult CScreenBuffer::QueryBuffer(uint8_t** ppBuffer, uint32_t ulSize)
 
 tovResult CScreenBuffer::AddRef(uint8_t* pBuffer)
 {
-    CheckPointer("AddRef", "buffer", pBuffer);
+    (void)CheckPointer("AddRef", "buffer", pBuffer); // a mismatch is only traced
     return Code_Ok;
 }
 
 tovResult CScreenBuffer::Release(uint8_t* pBuffer)
 {
-    CheckPointer("Release", "buffer", pBuffer);
+    (void)CheckPointer("Release", "buffer", pBuffer); // a mismatch is only traced
     return Code_Ok;
 }
 

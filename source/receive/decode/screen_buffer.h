@@ -14,7 +14,7 @@ public:
     explicit CScreenBuffer(const TraceSite& trace) : m_trace(trace) {}
 
     // Traces any format but I420.
-    bool CheckFormat(const tovPic& picture) const;
+    [[nodiscard]] bool CheckFormat(const tovPic& picture) const;
 
     // Numbers the picture that has just been decoded, from 1. Nothing when it does not lie in this buffer.
     std::optional<DecodedPicture> Describe(const tovPic& picture, CTovDecoder& decoder);
@@ -26,7 +26,7 @@ public:
 private:
     static constexpr uint32_t kAlignment = 16;
 
-    bool CheckPointer(const char* szOperation, const char* szName, const void* pBuffer) const;
+    [[nodiscard]] bool CheckPointer(const char* szOperation, const char* szName, const void* pBuffer) const;
 
     const TraceSite m_trace;
     CHeapMem m_memI420{kAlignment};

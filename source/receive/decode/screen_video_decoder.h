@@ -12,7 +12,7 @@ public:
     // The class to trace as: CASVideoDecoder or CDSDecoder.
     explicit CScreenVideoDecoder(const char* szClass) : m_trace{this, szClass} {}
 
-    bool Init(tovCodecKind kind, DecoderErrorSink sink)
+    [[nodiscard]] bool Init(tovCodecKind kind, DecoderErrorSink sink)
     {
         return m_codec.Decoder().InitDecoder(kind, m_buffer, std::move(sink));
     }
@@ -22,7 +22,7 @@ public:
         const std::optional<tovPic> picture = m_codec.Decode(record, bits);
         if (!picture)
             return std::nullopt;
-        m_buffer.CheckFormat(*picture);
+        (void)m_buffer.CheckFormat(*picture); // a wrong format is only traced here
         return m_buffer.Describe(*picture, m_codec.Decoder());
     }
 

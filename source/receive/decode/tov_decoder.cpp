@@ -101,7 +101,8 @@ void CTovDecoder::Postprocess(bool bEnable)
 {
     m_trace.Info("Postprocess() bEnable = %d.", bEnable);
     const uint32_t ulOn = bEnable;
-    Set("Postprocess", OPTION_POST_PROCESS, "OPTION_POST_PROCESS", &ulOn);
+    // A failure is traced, and the decoder goes on as it was.
+    (void)Set("Postprocess", OPTION_POST_PROCESS, "OPTION_POST_PROCESS", &ulOn);
 }
 
 void CTovDecoder::SetBsCutOffMark()
@@ -130,7 +131,8 @@ const uint8_t* CTovDecoder::GetQpInfo()
 void CTovDecoder::DumpToLog(const char* szTag)
 {
     m_trace.Info("DumpToLog() [%s],m_pDec = 0x%p", szTag, static_cast<void*>(m_pDec));
-    Set("DumpToLog", OPTION_SET_MEETING_UUID, "OPTION_SET_MEETING_UUID", szTag);
+    // A failure is traced, and the dump goes on.
+    (void)Set("DumpToLog", OPTION_SET_MEETING_UUID, "OPTION_SET_MEETING_UUID", szTag);
 }
 
 tovResult CTovDecoder::Notify(int32_t nEvent, void* pRecord)

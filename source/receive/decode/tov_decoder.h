@@ -24,10 +24,10 @@ public:
     ~CTovDecoder() override { Uninit(); }
 
     // The buffers must outlive this object. The sink's texts end in the id of the record at fault, if there is one.
-    bool InitDecoder(tovCodecKind kind, tovIBufferCallBack& buffers, DecoderErrorSink sink);
-    bool InitH263Decoder(DecoderErrorSink sink);
-    bool InitParser(tovCodecKind kind);
-    bool Configure(const tovDecodeConfig& config);
+    [[nodiscard]] bool InitDecoder(tovCodecKind kind, tovIBufferCallBack& buffers, DecoderErrorSink sink);
+    [[nodiscard]] bool InitH263Decoder(DecoderErrorSink sink);
+    [[nodiscard]] bool InitParser(tovCodecKind kind);
+    [[nodiscard]] bool Configure(const tovDecodeConfig& config);
     void Uninit();
 
     // Decodes or parses one picture. A failure is the caller's to trace.
@@ -42,7 +42,7 @@ public:
     const char* FrameOperation() const { return IsParser() ? "ParseFrame" : "DecodeFrame"; }
     const char* CodecOperation() const { return IsParser() ? "Parse" : "Decode"; }
 
-    bool Set(const char* szOperation, tovDecoderOption option, const char* szOption, const void* pValue);
+    [[nodiscard]] bool Set(const char* szOperation, tovDecoderOption option, const char* szOption, const void* pValue);
     void Postprocess(bool bEnable);
     // Part of the stream has been lost.
     void SetBsCutOffMark();
@@ -52,8 +52,8 @@ public:
     void DumpToLog(const char* szTag);
 
 private:
-    bool Init(tovCodecKind kind, const tovCallBacks& callbacks);
-    bool InitCreated(const char* szCreate, tovResult created, const tovCallBacks& callbacks);
+    [[nodiscard]] bool Init(tovCodecKind kind, const tovCallBacks& callbacks);
+    [[nodiscard]] bool InitCreated(const char* szCreate, tovResult created, const tovCallBacks& callbacks);
     TraceSite InitSite() const { return {m_trace.pObject, m_trace.szClass, "Init"}; }
     bool IsParser() const { return m_mode == kTovModeParse; }
     tovResult Notify(int32_t nEvent, void* pRecord) override;

@@ -20,8 +20,8 @@ public:
     explicit CVideoDecodeHelper(const char* szClass) : m_trace{this, szClass} {}
 
     // False for a picture that has been seen before.
-    bool PerCheckDecodable(const BsRecord& record) const;
-    bool CheckDecodable(const BsRecord& record) const;
+    [[nodiscard]] bool PerCheckDecodable(const BsRecord& record) const;
+    [[nodiscard]] bool CheckDecodable(const BsRecord& record) const;
     void UpdateResult(const BsRecord& record, bool bDecodable);
 
     // The request that would repair the stream from the last good picture.

@@ -45,10 +45,11 @@ std::optional<DecodedPicture> CVideoDecoder::DecodeFrame(const BsRecord& record,
     const VideoFormat format{VideoTypeOf(picture->Format & ~kTovFormatHasUserValue), picture->Size.Width,
                              picture->Size.Height};
     const VideoRegion rgnValid = ValidRegionOf(*picture);
-    pFrame->SetUserData(bHasUserValue ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(picture->UsrData)) : 0);
-    pFrame->SetVideoFormat(&format);
-    pFrame->SetValidRegion(&rgnValid);
-    pFrame->SetRotation(record.RotationDegrees());
+    // The engine's own frame takes it.
+    (void)pFrame->SetUserData(bHasUserValue ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(picture->UsrData)) : 0);
+    (void)pFrame->SetVideoFormat(&format);
+    (void)pFrame->SetValidRegion(&rgnValid);
+    (void)pFrame->SetRotation(record.RotationDegrees());
     return DecodedPicture{.rgnValid = rgnValid, .pFrame = std::move(pFrame)};
 }
 

@@ -10,7 +10,7 @@ namespace vantu {
 class CVideoDecoder
 {
 public:
-    bool Init(IVideoFrameAllocator* pAllocator, uint32_t ulMode, DecoderErrorSink sink);
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator, uint32_t ulMode, DecoderErrorSink sink);
 
     std::optional<DecodedPicture> DecodeFrame(const BsRecord& record, std::span<const uint8_t> bits);
     void Postprocess(bool bEnable) { m_codec.Decoder().Postprocess(bEnable); }

@@ -16,7 +16,7 @@ public:
 
     void UpdateRecvStats(const RtpPacket& packet, uint32_t ulArrivalMs);
     // Fills in loss, highest number and jitter, and starts a new interval. False before the first packet.
-    bool GetRecvStats(RtcpReportBlock& block);
+    [[nodiscard]] bool GetRecvStats(RtcpReportBlock& block);
 
 private:
     struct Source

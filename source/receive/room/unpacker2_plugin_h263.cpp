@@ -96,7 +96,7 @@ public:
         for (const HeldPacket& packet : packets)
             joiner.Append(packet.payload);
         joiner.Finish();
-        pPicture->SetDataLength(ulSize);
+        (void)pPicture->SetDataLength(ulSize); // the buffer was taken for this size
         units.push_back(std::move(pPicture));
         return UnpackResult::kDone;
     }

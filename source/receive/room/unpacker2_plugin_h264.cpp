@@ -150,7 +150,7 @@ private:
         *pOut++ = RestoreNalHeader(fragments.front().payload[0], fragments.front().payload[1]);
         for (const HeldPacket& fragment : fragments)
             pOut = std::copy(fragment.payload.begin() + kFuAHeaderSize, fragment.payload.end(), pOut);
-        pUnit->SetDataLength(ulSize);
+        (void)pUnit->SetDataLength(ulSize); // the buffer was taken for this size
         units.push_back(std::move(pUnit));
         return UnpackResult::kDone;
     }

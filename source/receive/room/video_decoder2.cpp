@@ -109,9 +109,10 @@ RefPtr<IVideoFrame> CVideoDecoder2::PostProcessFrame(RefPtr<IVideoFrame> pFrame,
     const std::optional<VideoSize> size = SquarePixelSize(RegionSize(rgnValid), aspect);
     if (!size) {
         const VideoFormat format = FormatOf(picture);
-        pFrame->SetVideoFormat(&format);
-        pFrame->SetValidRegion(&rgnValid);
-        pFrame->SetRotation(0);
+        // The engine's own frame takes it.
+        (void)pFrame->SetVideoFormat(&format);
+        (void)pFrame->SetValidRegion(&rgnValid);
+        (void)pFrame->SetRotation(0);
         return pFrame;
     }
 

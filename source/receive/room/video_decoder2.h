@@ -22,7 +22,7 @@ public:
     virtual ~IVideoDecoder2() = default;
 
     // Mode 1 asks for the hardware variant of the codec.
-    virtual bool Init(uint32_t ulMode, DecoderErrorSink sink, IVideoFrameAllocator* pAllocator) = 0;
+    [[nodiscard]] virtual bool Init(uint32_t ulMode, DecoderErrorSink sink, IVideoFrameAllocator* pAllocator) = 0;
     virtual Outcome DecodeFrame(const UnitList& units) = 0;
     virtual void Postprocess(bool bEnable) = 0;
     virtual std::optional<tovDecodeInfo> GetDecodeInfo() = 0;

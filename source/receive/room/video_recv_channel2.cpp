@@ -170,7 +170,7 @@ void CVideoRecvChannel2::RequestRecovering()
     if (const CAutoLock lock(m_csRecovery); !m_recoveryRequests.Allows(NowMs(), kRecoveryPeriodMs))
         return m_trace.Info("RequestRecovering(), filtered. m_ssrc = %d.", m_settings.ulSSRC);
     m_trace.Info("RequestRecovering(), m_pObserver->OnAskForRecoverSequence. m_ssrc = %d.", m_settings.ulSSRC);
-    m_settings.pObserver->OnAskForRecoverSequence();
+    (void)m_settings.pObserver->OnAskForRecoverSequence(); // the observer's answer is not looked at
 }
 
 void CVideoRecvChannel2::Thread_Parsing()
@@ -229,7 +229,8 @@ void CVideoRecvChannel2::PlayFrame(const UnpackedFrame& frame, PlayBacklog backl
     if (!m_threadDecoding.WaitForPlayTime(time.ulDelayMs))
         return;
     if (m_settings.pObserver && time.bNtpValid)
-        m_settings.pObserver->OnFrameNtpTime(LowWord(time.ullFrameNTPTimeMs), HighWord(time.ullFrameNTPTimeMs));
+        // The observer's answer is not looked at.
+        (void)m_settings.pObserver->OnFrameNtpTime(LowWord(time.ullFrameNTPTimeMs), HighWord(time.ullFrameNTPTimeMs));
 
     const uint32_t ulNow = NowMs();
     m_output.DoDeliverVideo(pPicture.Get(), ulNow, nullptr);

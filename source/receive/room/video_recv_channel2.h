@@ -25,10 +25,11 @@ class CVideoRecvChannel2 final : public CComponent<COutputPort<IVideoRecvChannel
                                  private IVideoRecvChannel2Obj
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint8_t uPayloadType, bool bNoTimestamp, uint32_t ulType,
-                                   uint32_t ulMode, IVideoRecvChannel2Observer_RealTime* pObserver,
-                                   ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
-                                   IVideoSession2Obj* pSessionObj2, IVideoRecvChannel2** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint8_t uPayloadType, bool bNoTimestamp,
+                                                 uint32_t ulType, uint32_t ulMode,
+                                                 IVideoRecvChannel2Observer_RealTime* pObserver,
+                                                 ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
+                                                 IVideoSession2Obj* pSessionObj2, IVideoRecvChannel2** ppOut);
 
     struct Settings
     {
@@ -42,22 +43,22 @@ public:
 
     CVideoRecvChannel2();
     ~CVideoRecvChannel2() override;
-    bool Init(const Settings& settings, ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
-              IVideoSession2Obj* pSessionObj2);
+    [[nodiscard]] bool Init(const Settings& settings, ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
+                            IVideoSession2Obj* pSessionObj2);
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs) override;
     KvResult UpdateRefNTPTimestamp(uint64_t ullNTPTimestamp) override;
     KvResult DumpToLog(const char* szTag) override;
 
 private:
-    bool GetRecvStats(RtcpReportBlock* pBlock) override;
+    [[nodiscard]] bool GetRecvStats(RtcpReportBlock* pBlock) override;
     void SyncNTPTimestamp(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulRtpTimestamp) override;
 
     TraceSite Site(const char* szOperation) const { return {this, m_trace.szClass, szOperation}; }
-    bool Require(bool bCondition, const char* szFailure) const;
-    bool InitCodec(IVideoFrameAllocator* pAllocator);
+    [[nodiscard]] bool Require(bool bCondition, const char* szFailure) const;
+    [[nodiscard]] bool InitCodec(IVideoFrameAllocator* pAllocator);
     void RequestRecovering();
 
     // The parsing thread.

@@ -35,7 +35,7 @@ public:
     virtual ~IVideoUnpacker2() = default;
 
     // Takes a channel type of vantu/session.h.
-    bool Init(uint32_t ulType);
+    [[nodiscard]] bool Init(uint32_t ulType);
 
     // The packet has passed RtpCheckPacket.
     void FeedRtpPacket(BufferPtr pRtpBuffer);

@@ -12,13 +12,13 @@ namespace vantu {
 class CASParseChannel final : public CScreenParser<IASParseChannel, CParseBody>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, IASParseChannelObserver_RealTime* pObserver, ISessionObj* pSession,
-                                   IASParseChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, IASParseChannelObserver_RealTime* pObserver,
+                                                 ISessionObj* pSession, IASParseChannel** ppOut);
 
     CASParseChannel();
     // Before the channel is registered with its session, and so without the locks.
-    bool Init(uint32_t ulSSRC, IASParseChannelObserver_RealTime* pObserver,
-              ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(uint32_t ulSSRC, IASParseChannelObserver_RealTime* pObserver,
+                            ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
 private:
     std::optional<VideoSize> ParseFrame(const BsRecord& record, std::span<const uint8_t> bits)

@@ -13,20 +13,22 @@ namespace vantu {
 class CASRecvChannel final : public CScreenReceiver<IASRecvChannel, CRecvBody>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample,
-                                   IASRecvChannelObserver_RealTime* pObserver, ITimeSchedule* pTimeSchedule,
-                                   ISessionObj* pSession, IASRecvChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample,
+                                                 IASRecvChannelObserver_RealTime* pObserver,
+                                                 ITimeSchedule* pTimeSchedule, ISessionObj* pSession,
+                                                 IASRecvChannel** ppOut);
 
     CASRecvChannel();
     // Before the channel is registered with its session, and so without the locks.
-    bool Init(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample, IASRecvChannelObserver_RealTime* pObserver,
-              ITimeSchedule* pTimeSchedule, ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample,
+                            IASRecvChannelObserver_RealTime* pObserver, ITimeSchedule* pTimeSchedule,
+                            ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
 private:
     static constexpr uint8_t kNoTemporalLimit = 255;
 
     void AdmitRecords(BsRecordList records) override;
-    bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) override;
+    [[nodiscard]] bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) override;
     void LowerTemporalLimit(const BsRecord& record) VANTU_REQUIRES(m_csTemporalLimit);
     bool IsAboveTemporalLimit(const BsRecord& record) const VANTU_REQUIRES(m_csTemporalLimit)
     {
@@ -38,7 +40,7 @@ private:
         VANTU_REQUIRES(m_csState) override;
     PlayTime GetPlayTime(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog)
         VANTU_REQUIRES(m_csPlay) override;
-    bool SkipRendering(uint32_t ulNow, PlayBacklog backlog) VANTU_REQUIRES(m_csPlay) override;
+    [[nodiscard]] bool SkipRendering(uint32_t ulNow, PlayBacklog backlog) VANTU_REQUIRES(m_csPlay) override;
     std::optional<uint32_t> GetCursorPlayTime(uint32_t ulBuffered, uint32_t ulTimestamp, uint32_t ulNow)
         VANTU_REQUIRES(m_csPlay) override;
 

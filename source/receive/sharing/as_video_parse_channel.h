@@ -11,13 +11,13 @@ namespace vantu {
 class CASVideoParseChannel final : public CScreenParser<IASVideoParseChannel, CLayeredParseBody>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, IASVideoParseChannelObserver_RealTime* pObserver,
-                                   ISessionObj* pSession, IASVideoParseChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, IASVideoParseChannelObserver_RealTime* pObserver,
+                                                 ISessionObj* pSession, IASVideoParseChannel** ppOut);
 
     CASVideoParseChannel();
     // Before the channel is registered with its session, and so without the locks.
-    bool Init(uint32_t ulSSRC, IASVideoParseChannelObserver_RealTime* pObserver,
-              ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(uint32_t ulSSRC, IASVideoParseChannelObserver_RealTime* pObserver,
+                            ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
 private:
     std::optional<ASCursor> ProcessCursorBsData(const CursorRecord& record) VANTU_REQUIRES(m_csState) override;

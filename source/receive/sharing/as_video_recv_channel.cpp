@@ -46,7 +46,8 @@ void CASVideoRecvChannel::OnAdmitted(const BsRecordList& records)
     for (const BsRecord& record : records)
         m_iat.UpdateIat(record.timestamp_90K, ulNow);
     if (m_pObserver && m_jitterReports.Allows(ulNow, kJitterReportPeriodMs))
-        m_pObserver->OnArrivalJitter(std::min(m_iat.GetJitterMs(), kMaxReportedJitterMs));
+        // The observer's answer is not looked at.
+        (void)m_pObserver->OnArrivalJitter(std::min(m_iat.GetJitterMs(), kMaxReportedJitterMs));
 }
 
 void CASVideoRecvChannel::StoreAudioReference(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulNow)

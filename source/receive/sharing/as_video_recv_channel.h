@@ -10,12 +10,14 @@ namespace vantu {
 class CASVideoRecvChannel final : public CScreenVideoReceiver<IASVideoRecvChannel, CASVideoPlayControl>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulCodec, IASVideoRecvChannelObserver_RealTime* pObserver,
-                                   ITimeSchedule* pTimeSchedule, ISessionObj* pSession, IASVideoRecvChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulCodec,
+                                                 IASVideoRecvChannelObserver_RealTime* pObserver,
+                                                 ITimeSchedule* pTimeSchedule, ISessionObj* pSession,
+                                                 IASVideoRecvChannel** ppOut);
 
     CASVideoRecvChannel();
-    bool Init(uint32_t ulSSRC, uint32_t ulCodec, IASVideoRecvChannelObserver_RealTime* pObserver,
-              ITimeSchedule* pTimeSchedule, ISessionObj* pSession);
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulCodec, IASVideoRecvChannelObserver_RealTime* pObserver,
+                            ITimeSchedule* pTimeSchedule, ISessionObj* pSession);
 
 private:
     void ProcessPacket(const QueuedPacket& packet) override;

@@ -17,7 +17,7 @@ public:
     ~CCursorIntake();
 
     // The arguments of ReceiveExtensionData.
-    bool CheckPacket(uint32_t ulType, const uint8_t* pData, uint32_t ulLen) const;
+    [[nodiscard]] bool CheckPacket(uint32_t ulType, const uint8_t* pData, uint32_t ulLen) const;
 
     // The whole messages that this packet finishes.
     CursorRecordList Feed(const char* szOperation, const BufferPtr& pPacket);

@@ -9,12 +9,14 @@ namespace vantu {
 class CDSRecvChannel final : public CScreenVideoReceiver<IDSRecvChannel, CDSPlayControl>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulCodec, IASVideoRecvChannelObserver_RealTime* pObserver,
-                                   ITimeSchedule* pTimeSchedule, ISessionObj* pSession, IDSRecvChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulCodec,
+                                                 IASVideoRecvChannelObserver_RealTime* pObserver,
+                                                 ITimeSchedule* pTimeSchedule, ISessionObj* pSession,
+                                                 IDSRecvChannel** ppOut);
 
     CDSRecvChannel();
-    bool Init(uint32_t ulSSRC, uint32_t ulCodec, IASVideoRecvChannelObserver_RealTime* pObserver,
-              ITimeSchedule* pTimeSchedule, ISessionObj* pSession);
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulCodec, IASVideoRecvChannelObserver_RealTime* pObserver,
+                            ITimeSchedule* pTimeSchedule, ISessionObj* pSession);
 
     KvResult SetDisableAvSync(bool bDisable) override;
 

@@ -32,7 +32,8 @@ protected:
     using CChannelFront<COutputPort<Interface, CASOutput>, Body>::CChannelFront;
 
     // The last step of Init.
-    bool Start(uint32_t ulSSRC, FrameTimeSink frameTimes, ITimeSchedule& timeSchedule, ISessionObj& session)
+    [[nodiscard]] bool Start(uint32_t ulSSRC, FrameTimeSink frameTimes, ITimeSchedule& timeSchedule,
+                             ISessionObj& session)
     {
         if (!m_threadCursorDecoding.Start(&timeSchedule)) {
             this->m_trace.Error("Init() m_threadCursorDecoding Create failed.");

@@ -17,8 +17,9 @@ protected:
     {}
 
     // Before the channel is registered with its session, and so without the locks.
-    bool InitWithCodec(uint32_t ulSSRC, tovCodecKind codec, IASVideoRecvChannelObserver_RealTime* pObserver,
-                       ITimeSchedule* pTimeSchedule, ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS
+    [[nodiscard]] bool InitWithCodec(uint32_t ulSSRC, tovCodecKind codec,
+                                     IASVideoRecvChannelObserver_RealTime* pObserver, ITimeSchedule* pTimeSchedule,
+                                     ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS
     {
         this->m_recovery.Init(ulSSRC, SendAsFields(pObserver));
         return this->CheckTimeSchedule(pTimeSchedule) && this->CheckSession(pSession) &&

@@ -45,7 +45,7 @@ BufferPtr CFrameAssembler::Join(const Frame& frame, std::span<const uint8_t> pre
     uint8_t* pOut = std::copy(prefix.begin(), prefix.end(), pJoined->Data());
     for (const Packet& packet : frame.packets)
         pOut = std::copy_n(packet.payload.data() + skip, packet.payload.size() - skip, pOut);
-    pJoined->SetDataLength(ulSize);
+    (void)pJoined->SetDataLength(ulSize); // the buffer was taken for this size
     return pJoined;
 }
 

@@ -41,9 +41,9 @@ private:
     using Frame = CFrameAssembler::Frame;
     using Outcome = CFrameAssembler::Outcome;
 
-    bool CheckPayload(std::span<const uint8_t> payload) const;
+    [[nodiscard]] bool CheckPayload(std::span<const uint8_t> payload) const;
     Outcome ProduceFrame(const Frame& frame, CSimpleBufferPool& pool, BsRecordList& records) const;
-    bool VerifyLayerid(const Frame& frame, uint16_t usLayerId) const;
+    [[nodiscard]] bool VerifyLayerid(const Frame& frame, uint16_t usLayerId) const;
     BsRecord Describe(const CFrameAssembler::Packet& packet) const;
 
     const PayloadFormat m_format;

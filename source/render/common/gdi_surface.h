@@ -41,9 +41,9 @@ public:
     ~CGdiSurface() { Free(); }
 
     // Replaces the bitmap. After a failure there is none, and GetLastError tells why.
-    bool Create(VantuSize size, RowOrder order = RowOrder::kTopDown);
+    [[nodiscard]] bool Create(VantuSize size, RowOrder order = RowOrder::kTopDown);
     // Create, unless the bitmap has that size already.
-    bool Resize(VantuSize size) { return (m_hBitmap && size == m_size) || Create(size); }
+    [[nodiscard]] bool Resize(VantuSize size) { return (m_hBitmap && size == m_size) || Create(size); }
     void Free();
     // The bitmap becomes the caller's.
     HBITMAP Detach();

@@ -53,14 +53,15 @@ public:
     // Returns false, for "return trace.Error(...)".
     bool Error(const char* szFormat, ...) const VANTU_PRINTF(2, 3);
     // Traces " invalid argument. " and the text as an error, and returns kInvalidArgument.
-    KvResult Refuse(const char* szFormat, ...) const VANTU_PRINTF(2, 3);
+    [[nodiscard]] KvResult Refuse(const char* szFormat, ...) const VANTU_PRINTF(2, 3);
 
     // Each returns whether the step or call went well, and traces an error if not.
-    bool Step(bool bSucceeded, const char* szStep) const;                   // " Step failed!"
-    bool SubStep(bool bSucceeded, const char* szStep) const;                // ", Step failed!"
-    bool Check(int32_t hr, const char* szCall) const;                       // ", Call failed! errorcode = 0x..."
-    bool CheckNoFault(const CallResult& result, const char* szGuard) const; // " Guard() occur an exception!"
-    bool Check(const CallResult& result, const char* szGuard, const char* szCall) const;
+    [[nodiscard]] bool Step(bool bSucceeded, const char* szStep) const;    // " Step failed!"
+    [[nodiscard]] bool SubStep(bool bSucceeded, const char* szStep) const; // ", Step failed!"
+    [[nodiscard]] bool Check(int32_t hr, const char* szCall) const;        // ", Call failed! errorcode = 0x..."
+    [[nodiscard]] bool CheckNoFault(const CallResult& result,
+                                    const char* szGuard) const; // " Guard() occur an exception!"
+    [[nodiscard]] bool Check(const CallResult& result, const char* szGuard, const char* szCall) const;
 
     // For the core's helpers.
     TraceSite Site() const { return {m_owner.pObject, m_owner.szClass, m_szOperation}; }

@@ -18,17 +18,18 @@ public:
 
     // rect has been aligned to the chroma. Where that took it past the last row of a 4:2:2 picture of odd height, the
     // last row is repeated.
-    bool Blt(const RawDesc& raw, const BltRect& rect, const PictureView& buffer) const;
+    [[nodiscard]] bool Blt(const RawDesc& raw, const BltRect& rect, const PictureView& buffer) const;
 
     // Blt of a subsampled frame into its own layout, repeating the right and bottom edges over pad more pixels.
-    bool BltPadded(const RawDesc& raw, const BltRect& rect, const PictureView& buffer, VantuSize pad) const;
+    [[nodiscard]] bool BltPadded(const RawDesc& raw, const BltRect& rect, const PictureView& buffer,
+                                 VantuSize pad) const;
 
     // Blt of every dirty rectangle into a buffer sized by GetEvenSize, up to the first fault.
-    bool BltDirtyRects(const RawDesc& raw, std::span<const VantuRect> dirty, RawBufferType bufferType,
-                       const PictureView& buffer) const;
+    [[nodiscard]] bool BltDirtyRects(const RawDesc& raw, std::span<const VantuRect> dirty, RawBufferType bufferType,
+                                     const PictureView& buffer) const;
 
 private:
-    bool Convert(RawBufferType sourceType, const PictureView& src, const PictureView& dst) const;
+    [[nodiscard]] bool Convert(RawBufferType sourceType, const PictureView& src, const PictureView& dst) const;
 
     CCscHelper* m_pCscHelper;
     const void* m_pOwner;

@@ -18,7 +18,7 @@ constexpr uint32_t kPauseMs = 40;
 bool CDrawCtx_GDI::Init(HWND hWnd, const VantuRect& area)
 {
     m_hWnd = hWnd;
-    Move(area);
+    (void)Move(area); // it traces a failure and always succeeds
     return true;
 }
 
@@ -54,13 +54,13 @@ KvResult CDrawCtx_GDI::SetClipping(const VantuRect& rect)
 
 KvResult CDrawCtx_GDI::DrawBegin()
 {
-    SetClipping(m_area);
+    (void)SetClipping(m_area); // it always succeeds
     return FillColor(m_area, {});
 }
 
 KvResult CDrawCtx_GDI::DrawEnd()
 {
-    SetClipping(m_area);
+    (void)SetClipping(m_area); // it always succeeds
     m_label.Draw(BackDc(), {0, 0}, m_area.width);
     if (const HDC hWindowDc = GetDcForCopying(m_hWnd)) {
         CopyOrStretch(hWindowDc, m_area, BackDc(), InBackBuffer(m_area));

@@ -12,18 +12,18 @@ namespace vantu {
 class CDrawCtx_GDI final : public CComponent<IDrawContext>
 {
 public:
-    static KvResult CreateInstance(HWND hWnd, const VantuRect& area, IDrawContext** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(HWND hWnd, const VantuRect& area, IDrawContext** ppOut)
     {
         return CreateComponent<CDrawCtx_GDI>(ppOut, hWnd, area);
     }
-    bool Init(HWND hWnd, const VantuRect& area);
+    [[nodiscard]] bool Init(HWND hWnd, const VantuRect& area);
 
-    KvResult Move(const VantuRect& area) override;
-    KvResult CreateDrawPicture(const DrawPicDesc& desc, IDrawPicture** ppPicture) override;
-    KvResult FillColor(const VantuRect& rect, const VantuColor& color) override;
-    KvResult SetClipping(const VantuRect& rect) override;
-    KvResult DrawBegin() override;
-    KvResult DrawEnd() override;
+    [[nodiscard]] KvResult Move(const VantuRect& area) override;
+    [[nodiscard]] KvResult CreateDrawPicture(const DrawPicDesc& desc, IDrawPicture** ppPicture) override;
+    [[nodiscard]] KvResult FillColor(const VantuRect& rect, const VantuColor& color) override;
+    [[nodiscard]] KvResult SetClipping(const VantuRect& rect) override;
+    [[nodiscard]] KvResult DrawBegin() override;
+    [[nodiscard]] KvResult DrawEnd() override;
 
     // For the pictures.
     HDC BackDc() const { return m_backBuffer.Dc(); }

@@ -60,12 +60,12 @@ class IDrawPicture : public IKvUnknown
 public:
     static constexpr InterfaceId<IDrawPicture> kIid{"1175CA22-850C-4246-9F97-C18968D0D650"};
 
-    virtual KvResult UpdateData(const uint8_t* pData) = 0;
+    [[nodiscard]] virtual KvResult UpdateData(const uint8_t* pData) = 0;
     // kFrameCubicUpscale or nothing, for the data that follows.
-    virtual KvResult UpdateDataExtraFlag(uint32_t ulFlags) = 0;
-    virtual KvResult UpdateVertex(const DrawPicPlacement& placement) = 0;
+    [[nodiscard]] virtual KvResult UpdateDataExtraFlag(uint32_t ulFlags) = 0;
+    [[nodiscard]] virtual KvResult UpdateVertex(const DrawPicPlacement& placement) = 0;
     // Between DrawBegin and DrawEnd.
-    virtual KvResult Draw() = 0;
+    [[nodiscard]] virtual KvResult Draw() = 0;
 };
 
 // What DrawEnd gives when the device's state must be asked for before the next pass.
@@ -77,14 +77,14 @@ class IDrawContext : public IKvUnknown
 public:
     static constexpr InterfaceId<IDrawContext> kIid{"C6272AA2-A36B-469D-BC10-5FB7CD0F1210"};
 
-    virtual KvResult Move(const VantuRect& area) = 0;
-    virtual KvResult CreateDrawPicture(const DrawPicDesc& desc, IDrawPicture** ppPicture) = 0;
-    virtual KvResult FillColor(const VantuRect& rect, const VantuColor& color) = 0;
-    virtual KvResult SetClipping(const VantuRect& rect) = 0;
+    [[nodiscard]] virtual KvResult Move(const VantuRect& area) = 0;
+    [[nodiscard]] virtual KvResult CreateDrawPicture(const DrawPicDesc& desc, IDrawPicture** ppPicture) = 0;
+    [[nodiscard]] virtual KvResult FillColor(const VantuRect& rect, const VantuColor& color) = 0;
+    [[nodiscard]] virtual KvResult SetClipping(const VantuRect& rect) = 0;
     // Starts a pass on black.
-    virtual KvResult DrawBegin() = 0;
+    [[nodiscard]] virtual KvResult DrawBegin() = 0;
     // Shows the pass: kOk, kCheckDevice, or kFailed once the context is gone.
-    virtual KvResult DrawEnd() = 0;
+    [[nodiscard]] virtual KvResult DrawEnd() = 0;
 };
 
 enum class DrawContextType : uint32_t
@@ -112,9 +112,9 @@ public:
     virtual DrawContextType GetType() const = 0;
     virtual DrawDeviceState GetDeviceState() = 0;
     // All pictures must have been released.
-    virtual KvResult Recreate() = 0;
+    [[nodiscard]] virtual KvResult Recreate() = 0;
     // On plain Direct3D 9 the dynamic pictures must have been released, as before a Move to another size.
-    virtual KvResult Reset() = 0;
+    [[nodiscard]] virtual KvResult Reset() = 0;
 };
 
 // A rectangle of the window, in a buffer whose top left corner is shown at origin.

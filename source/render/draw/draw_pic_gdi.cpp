@@ -8,7 +8,7 @@ namespace vantu {
 // A picture without its bitmap is handed out all the same, and draws nothing.
 bool CDrawPic_GDI::Init()
 {
-    DoCreate(m_bitmap, m_desc.size);
+    (void)DoCreate(m_bitmap, m_desc.size);
     return true;
 }
 

@@ -8,23 +8,23 @@ namespace vantu {
 class CDrawPic_GDI final : public CComponent<IDrawPicture>
 {
 public:
-    static KvResult CreateInstance(const DrawPicDesc& desc, CDrawCtx_GDI& ctx, IDrawPicture** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(const DrawPicDesc& desc, CDrawCtx_GDI& ctx, IDrawPicture** ppOut)
     {
         return InitComponent(new (std::nothrow) CDrawPic_GDI(desc, ctx), ppOut);
     }
-    bool Init();
+    [[nodiscard]] bool Init();
 
-    KvResult UpdateData(const uint8_t* pData) override;
-    KvResult UpdateDataExtraFlag(uint32_t) override { return kOk; }
-    KvResult UpdateVertex(const DrawPicPlacement& placement) override;
-    KvResult Draw() override;
+    [[nodiscard]] KvResult UpdateData(const uint8_t* pData) override;
+    [[nodiscard]] KvResult UpdateDataExtraFlag(uint32_t) override { return kOk; }
+    [[nodiscard]] KvResult UpdateVertex(const DrawPicPlacement& placement) override;
+    [[nodiscard]] KvResult Draw() override;
 
 private:
     CDrawPic_GDI(const DrawPicDesc& desc, CDrawCtx_GDI& ctx) : m_desc(desc), m_ctx(ctx) {}
 
-    bool DoCreate(CGdiSurface& bitmap, VantuSize size) const;
+    [[nodiscard]] bool DoCreate(CGdiSurface& bitmap, VantuSize size) const;
     bool IsUpright() const { return m_placement.rotation == Rotation::k0 && m_placement.mirroring == Mirroring{}; }
-    bool Turn();
+    [[nodiscard]] bool Turn();
     void DrawFrom(const CGdiSurface& bitmap, const VantuRect& source) const;
 
     const TraceOwner m_trace{this, "CDrawPic_GDI"};

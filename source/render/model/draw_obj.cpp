@@ -34,7 +34,7 @@ bool CDrawObj::Update(const Content& content, bool bData, bool bVertex, const CO
 bool CDrawObj::UpdateDrawObjData(const Content& content) const
 {
     if (content.ulFlags)
-        m_pDrawPic->UpdateDataExtraFlag(*content.ulFlags);
+        (void)m_pDrawPic->UpdateDataExtraFlag(*content.ulFlags); // its result is not checked: only the data's is
     return m_trace(m_names.szData).Step(Succeeded(m_pDrawPic->UpdateData(content.pData)), "m_pDrawPic->UpdateData");
 }
 

@@ -31,15 +31,15 @@ public:
     {}
 
     // A failed update is not tried again until something changes.
-    KvResult Prepare(const Content& content);
-    KvResult Render() const;
+    [[nodiscard]] KvResult Prepare(const Content& content);
+    [[nodiscard]] KvResult Render() const;
     void Discard() { m_pDrawPic.Reset(); }
 
 private:
-    bool MakeDrawObj(const Content& content);
-    bool Update(const Content& content, bool bData, bool bVertex, const COperationTrace& trace) const;
-    bool UpdateDrawObjData(const Content& content) const;
-    bool UpdateDrawObjVertex() const;
+    [[nodiscard]] bool MakeDrawObj(const Content& content);
+    [[nodiscard]] bool Update(const Content& content, bool bData, bool bVertex, const COperationTrace& trace) const;
+    [[nodiscard]] bool UpdateDrawObjData(const Content& content) const;
+    [[nodiscard]] bool UpdateDrawObjVertex() const;
 
     CRenderContext& m_context;
     const TraceOwner m_trace;

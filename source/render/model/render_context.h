@@ -13,17 +13,17 @@ class CRenderContext : public CComponent<IRenderContext>
 public:
     explicit CRenderContext(RefPtr<IDrawContext> pCtx = nullptr) : m_pCtx(std::move(pCtx)) {}
 
-    KvResult Move(const VantuRect& area) override;
-    KvResult CreateRenderFrame(IRenderFrame** ppFrame) override;
-    KvResult CreateRenderPicture(IRenderPicture** ppPicture) override;
-    KvResult CreateRenderColor(IRenderColor** ppColor) override;
-    KvResult FillColor(const VantuRect& rect, const VantuColor& color) override;
-    KvResult SetClipping(const VantuRect& rect) override;
-    KvResult RenderBegin() override;
-    KvResult RenderEnd() override;
+    [[nodiscard]] KvResult Move(const VantuRect& area) override;
+    [[nodiscard]] KvResult CreateRenderFrame(IRenderFrame** ppFrame) override;
+    [[nodiscard]] KvResult CreateRenderPicture(IRenderPicture** ppPicture) override;
+    [[nodiscard]] KvResult CreateRenderColor(IRenderColor** ppColor) override;
+    [[nodiscard]] KvResult FillColor(const VantuRect& rect, const VantuColor& color) override;
+    [[nodiscard]] KvResult SetClipping(const VantuRect& rect) override;
+    [[nodiscard]] KvResult RenderBegin() override;
+    [[nodiscard]] KvResult RenderEnd() override;
 
     // For the objects.
-    KvResult CreateDrawPicture(const DrawPicDesc& desc, IDrawPicture** ppPicture);
+    [[nodiscard]] KvResult CreateDrawPicture(const DrawPicDesc& desc, IDrawPicture** ppPicture);
 
 protected:
     // Null only after memory ran out while it was being replaced; every operation then fails.
@@ -31,7 +31,8 @@ protected:
 
 private:
     template <class Operation, class... Args>
-    KvResult Forward(const char* szCaller, const char* szCallee, Operation operation, const Args&... args);
+    [[nodiscard]] KvResult Forward(const char* szCaller, const char* szCallee, Operation operation,
+                                   const Args&... args);
 };
 
 } // namespace vantu

@@ -103,7 +103,7 @@ void CRenderContextWin::ReplaceCtx(const COperationTrace& trace)
     if (m_method == kRenderMethodDirect3D && !CreateD3dCtx())
         trace.Error(" CreateD3dCtx failed! use CreateGdiCtx");
     if (!m_pCtx)
-        CreateGdiCtx();
+        (void)CreateGdiCtx(); // a failure is traced, and the context stands without a draw context
     RestoreAllObjs();
 }
 
@@ -167,7 +167,7 @@ void CRenderContextWin::D3dRecreate(IDrawContextD3d& d3d)
 {
     m_trace("D3dRecreate").Info(".");
     DiscardAllObjs();
-    d3d.Recreate();
+    (void)d3d.Recreate(); // it always succeeds: a failure marks the context gone
     RestoreAllObjs();
 }
 
@@ -177,7 +177,7 @@ void CRenderContextWin::D3dReset(IDrawContextD3d& d3d)
     const bool bDropsFrames = ResetDropsFrames();
     if (bDropsFrames)
         DiscardObjs(RenderObjType::kFrame);
-    d3d.Reset();
+    (void)d3d.Reset(); // it always succeeds: a failure marks the context gone
     if (bDropsFrames)
         RestoreObjs(RenderObjType::kFrame);
 }
@@ -191,7 +191,7 @@ void CRenderContextWin::D3dTrytoRevive()
         trace.Info(" revive success.");
     } else {
         trace.Info(" revive failed. Downgrade To Gdi.");
-        CreateGdiCtx();
+        (void)CreateGdiCtx(); // a failure is traced, and the context stands without a draw context
     }
     RestoreAllObjs();
 }

@@ -14,7 +14,7 @@ class IRenderObjWin
 public:
     virtual void Discard() = 0;
     // Called once the draw context can take pictures again.
-    virtual bool Restore() = 0;
+    [[nodiscard]] virtual bool Restore() = 0;
 };
 
 enum class RenderObjType
@@ -37,18 +37,18 @@ public:
 class CRenderContextWin final : public CImplements<CRenderContext, IRenderContextWin>, public IRenderCtxWin_ObjMgr
 {
 public:
-    static KvResult CreateInstance(WindowHandle hWnd, const VantuRect& area, IRenderContext** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(WindowHandle hWnd, const VantuRect& area, IRenderContext** ppOut)
     {
         return CreateComponent<CRenderContextWin>(ppOut, hWnd, area);
     }
-    bool Init(WindowHandle hWnd, const VantuRect& area);
+    [[nodiscard]] bool Init(WindowHandle hWnd, const VantuRect& area);
 
-    KvResult Move(const VantuRect& area) override;
-    KvResult CreateRenderFrame(IRenderFrame** ppFrame) override;
-    KvResult CreateRenderPicture(IRenderPicture** ppPicture) override;
-    KvResult CreateRenderColor(IRenderColor** ppColor) override;
+    [[nodiscard]] KvResult Move(const VantuRect& area) override;
+    [[nodiscard]] KvResult CreateRenderFrame(IRenderFrame** ppFrame) override;
+    [[nodiscard]] KvResult CreateRenderPicture(IRenderPicture** ppPicture) override;
+    [[nodiscard]] KvResult CreateRenderColor(IRenderColor** ppColor) override;
 
-    KvResult CheckDeviceState() override;
+    [[nodiscard]] KvResult CheckDeviceState() override;
     KvResult OnDisplayChange() override;
     KvResult SetRenderMethod(RenderMethod mode) override;
 
@@ -59,13 +59,13 @@ private:
     using Factory = KvResult (*)(WindowHandle, const VantuRect&, IDrawContext**);
     using ObjList = std::vector<IRenderObjWin*>;
 
-    KvResult TraceCreation(KvResult result, const char* szKind) const;
+    [[nodiscard]] KvResult TraceCreation(KvResult result, const char* szKind) const;
 
     void ReplaceCtx(const COperationTrace& trace);
     void ReleaseCtx();
-    bool CreateD3dCtx();
-    bool CreateGdiCtx();
-    bool CreateCtx(Factory pfnCreate, const char* szClass, const COperationTrace& trace);
+    [[nodiscard]] bool CreateD3dCtx();
+    [[nodiscard]] bool CreateGdiCtx();
+    [[nodiscard]] bool CreateCtx(Factory pfnCreate, const char* szClass, const COperationTrace& trace);
 
     DrawDeviceState HandleDeviceState();
     void D3dRecreate(IDrawContextD3d& d3d);

@@ -22,7 +22,7 @@ class IRenderObj : public IKvUnknown
 {
 public:
     // Draws what was last prepared, if anything.
-    virtual KvResult Render() = 0;
+    [[nodiscard]] virtual KvResult Render() = 0;
 };
 
 class IRenderFrame : public IRenderObj
@@ -31,8 +31,8 @@ public:
     static constexpr InterfaceId<IRenderFrame> kIid{"75C3DA2F-6D51-4977-B0C3-3EC3AB0B01B0"};
 
     // Holds the frame until the next call; null lets go of it. What overhangs dst is for the caller to clip.
-    virtual KvResult Prepare(IVideoFrame* pFrame, const VideoFrameExtraInfo& extra, RenderAspectRatioMode aspect,
-                             Mirroring mirroring, const VantuRect& dst) = 0;
+    [[nodiscard]] virtual KvResult Prepare(IVideoFrame* pFrame, const VideoFrameExtraInfo& extra,
+                                           RenderAspectRatioMode aspect, Mirroring mirroring, const VantuRect& dst) = 0;
 };
 
 class IRenderPicture : public IRenderObj
@@ -41,7 +41,8 @@ public:
     static constexpr InterfaceId<IRenderPicture> kIid{"E78D9588-68AF-47FF-9E3E-ED9CBDD810F0"};
 
     // The descriptor places the pixels in the area; its bitmap is not read.
-    virtual KvResult Prepare(const RenderPicDesc& desc, const PicturePixels& pixels, const VantuRect& area) = 0;
+    [[nodiscard]] virtual KvResult Prepare(const RenderPicDesc& desc, const PicturePixels& pixels,
+                                           const VantuRect& area) = 0;
 };
 
 class IRenderColor : public IRenderObj
@@ -50,7 +51,7 @@ public:
     static constexpr InterfaceId<IRenderColor> kIid{"745C3688-7496-48E7-A6C4-2B1B7D33598E"};
 
     // The colour is always opaque.
-    virtual KvResult Prepare(const VantuColor& color, const VantuRect& rect) = 0;
+    [[nodiscard]] virtual KvResult Prepare(const VantuColor& color, const VantuRect& rect) = 0;
 };
 
 class IRenderContext : public IKvUnknown
@@ -58,15 +59,15 @@ class IRenderContext : public IKvUnknown
 public:
     static constexpr InterfaceId<IRenderContext> kIid{"5BEF6F61-F21E-479C-B648-AE22C8C40E6E"};
 
-    virtual KvResult Move(const VantuRect& area) = 0;
-    virtual KvResult CreateRenderFrame(IRenderFrame** ppFrame) = 0;
-    virtual KvResult CreateRenderPicture(IRenderPicture** ppPicture) = 0;
-    virtual KvResult CreateRenderColor(IRenderColor** ppColor) = 0;
-    virtual KvResult FillColor(const VantuRect& rect, const VantuColor& color) = 0;
-    virtual KvResult SetClipping(const VantuRect& rect) = 0;
-    virtual KvResult RenderBegin() = 0;
+    [[nodiscard]] virtual KvResult Move(const VantuRect& area) = 0;
+    [[nodiscard]] virtual KvResult CreateRenderFrame(IRenderFrame** ppFrame) = 0;
+    [[nodiscard]] virtual KvResult CreateRenderPicture(IRenderPicture** ppPicture) = 0;
+    [[nodiscard]] virtual KvResult CreateRenderColor(IRenderColor** ppColor) = 0;
+    [[nodiscard]] virtual KvResult FillColor(const VantuRect& rect, const VantuColor& color) = 0;
+    [[nodiscard]] virtual KvResult SetClipping(const VantuRect& rect) = 0;
+    [[nodiscard]] virtual KvResult RenderBegin() = 0;
     // After anything but kOk, draw no more until CheckDeviceState has given kOk.
-    virtual KvResult RenderEnd() = 0;
+    [[nodiscard]] virtual KvResult RenderEnd() = 0;
 };
 
 class IRenderContextWin : public IKvUnknown
@@ -75,10 +76,10 @@ public:
     static constexpr InterfaceId<IRenderContextWin> kIid{"63998204-42ED-47FB-ABDC-24A063BC0B08"};
 
     // Resets, recreates or replaces the device as needed. kNothingDone when it cannot draw yet.
-    virtual KvResult CheckDeviceState() = 0;
+    [[nodiscard]] virtual KvResult CheckDeviceState() = 0;
     // Both choose the back end anew.
-    virtual KvResult OnDisplayChange() = 0;
-    virtual KvResult SetRenderMethod(RenderMethod mode) = 0;
+    [[nodiscard]] virtual KvResult OnDisplayChange() = 0;
+    [[nodiscard]] virtual KvResult SetRenderMethod(RenderMethod mode) = 0;
 };
 
 } // namespace vantu

@@ -9,7 +9,7 @@ template <class Interface>
 class CRenderObj : public CComponent<Interface>
 {
 public:
-    KvResult Render() final { return m_drawObj.Render(); }
+    [[nodiscard]] KvResult Render() final { return m_drawObj.Render(); }
 
 protected:
     CRenderObj(CRenderContext& context, const char* szClass, const CDrawObj::UpdateNames& names)
@@ -24,8 +24,8 @@ class CRenderFrame : public CRenderObj<IRenderFrame>
 public:
     explicit CRenderFrame(CRenderContext& context) : CRenderObj(context, kName, {.szData = "UpdateData"}) {}
 
-    KvResult Prepare(IVideoFrame* pFrame, const VideoFrameExtraInfo& extra, RenderAspectRatioMode aspect,
-                     Mirroring mirroring, const VantuRect& dst) final;
+    [[nodiscard]] KvResult Prepare(IVideoFrame* pFrame, const VideoFrameExtraInfo& extra, RenderAspectRatioMode aspect,
+                                   Mirroring mirroring, const VantuRect& dst) final;
 
 private:
     static constexpr const char* kName = "CRenderFrame";
@@ -42,7 +42,7 @@ class CRenderPicture : public CRenderObj<IRenderPicture>
 public:
     explicit CRenderPicture(CRenderContext& context) : CRenderObj(context, "CRenderPicture", {}) {}
 
-    KvResult Prepare(const RenderPicDesc& desc, const PicturePixels& pixels, const VantuRect& area) final;
+    [[nodiscard]] KvResult Prepare(const RenderPicDesc& desc, const PicturePixels& pixels, const VantuRect& area) final;
 
 private:
     BufferPtr m_pBuffer;
@@ -56,7 +56,7 @@ public:
         : CRenderObj(context, "CRenderColor", {.szVertex = "UpdateDrawObjData"})
     {}
 
-    KvResult Prepare(const VantuColor& color, const VantuRect& rect) final;
+    [[nodiscard]] KvResult Prepare(const VantuColor& color, const VantuRect& rect) final;
 
 private:
     VantuColor m_color{};
@@ -64,7 +64,7 @@ private:
 
 // The CreateInstance of every kind.
 template <class Kind, class Context, class Interface>
-KvResult CreateRenderObj(Context& context, Interface** ppOut)
+[[nodiscard]] KvResult CreateRenderObj(Context& context, Interface** ppOut)
 {
     return InitComponent(new (std::nothrow) Kind(context), ppOut);
 }

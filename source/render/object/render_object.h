@@ -37,9 +37,10 @@ public:
 
     // dirty is what changed since the last call, relative to raw's region. pCursorSpace is the size of the space in
     // which the cursor's rectangle is given; without it no cursor is drawn.
-    virtual bool Render(const RawDesc& raw, std::span<const VantuRect> dirty, const VantuSize* pCursorSpace) = 0;
+    [[nodiscard]] virtual bool Render(const RawDesc& raw, std::span<const VantuRect> dirty,
+                                      const VantuSize* pCursorSpace) = 0;
     // The background and the pictures only.
-    virtual bool RenderBkgnd() = 0;
+    [[nodiscard]] virtual bool RenderBkgnd() = 0;
     // Frees the copy of the frame.
     virtual void ClearRaw() = 0;
 
@@ -56,7 +57,7 @@ public:
     virtual void SetBltMode(BltMode mode) = 0;
 
     // The part of the client area to draw in. Nothing is drawn until it has a size.
-    virtual bool UpdateRenderRegion(const VantuRect& region) = 0;
+    [[nodiscard]] virtual bool UpdateRenderRegion(const VantuRect& region) = 0;
 
     // Whether the object must be destroyed on the window's thread.
     virtual bool IsWindowThreadBound() const = 0;

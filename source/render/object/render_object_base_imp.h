@@ -26,7 +26,7 @@ public:
     void SetCursor(const RenderCursorDesc& shape, const VantuRect& rect) override;
     void RemoveCursor() override { m_pCursorObj.reset(); }
     void SetBltMode(BltMode mode) override { m_bltMode = mode; }
-    bool UpdateRenderRegion(const VantuRect& region) override;
+    [[nodiscard]] bool UpdateRenderRegion(const VantuRect& region) override;
     bool IsWindowThreadBound() const override { return false; }
     VantuSize GetBackBufferSize() const override { return {-1, -1}; }
     std::optional<PictureLayout> GetPictureRect(VantuSize picture) const override;

@@ -14,14 +14,15 @@ public:
     CRenderObject_GDI(HWND hWnd, CCscHelper* pCscHelper) : CRenderObjectBaseImp(hWnd, pCscHelper) {}
     ~CRenderObject_GDI() override { RemovePicturesAndCursor(); }
 
-    bool Render(const RawDesc& raw, std::span<const VantuRect> dirty, const VantuSize* pCursorSpace) override;
-    bool RenderBkgnd() override;
+    [[nodiscard]] bool Render(const RawDesc& raw, std::span<const VantuRect> dirty,
+                              const VantuSize* pCursorSpace) override;
+    [[nodiscard]] bool RenderBkgnd() override;
     void ClearRaw() override;
 
 private:
-    bool PrepareBackBuffer();
+    [[nodiscard]] bool PrepareBackBuffer();
     void PrepareRawBuffer(const RawDesc& raw);
-    bool FillRawBuffer(const RawDesc& raw);
+    [[nodiscard]] bool FillRawBuffer(const RawDesc& raw);
     void DrawCursor(const VantuRect& rect);
     void DrawFrame(const RawDesc& raw);
     void BlendPics();

@@ -27,7 +27,7 @@ public:
     void Reset();
 
 private:
-    bool AbsorbIntoPending(const RECT& rect);
+    [[nodiscard]] bool AbsorbIntoPending(const RECT& rect);
     void AddToRegion(std::span<const VantuRect> rects);
     void ReadRegion();
     RECT Clipped(const VantuRect& rect) const;

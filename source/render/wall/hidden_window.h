@@ -17,7 +17,7 @@ public:
     {
     public:
         // On the window's thread. False leaves the message to the system.
-        virtual bool OnMessage(UINT uMessage) = 0;
+        [[nodiscard]] virtual bool OnMessage(UINT uMessage) = 0;
     };
 
     CHiddenWindow() = default;
@@ -27,8 +27,8 @@ public:
 
     // The link is out of the window procedure's reach until the window's user data names it, last, so this sets the
     // handler without the link's lock.
-    bool Create(const wchar_t* szClassPrefix, IHandler& handler,
-                const COperationTrace& trace) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Create(const wchar_t* szClassPrefix, IHandler& handler,
+                              const COperationTrace& trace) VANTU_NO_THREAD_SAFETY_ANALYSIS;
     // Waits for a running handler, which is never called again. The handle stays valid.
     void Detach();
     // On another thread, the window goes when its own thread next pumps messages.

@@ -45,13 +45,15 @@ void CInnerPic::Prepare(IRenderContext& context, const VantuRect& area)
     const COperationTrace trace = TraceOf(this, "Prepare");
     if (m_pRenderPicture ||
         trace.Step(Succeeded(context.CreateRenderPicture(m_pRenderPicture.Put())), "pCtx->CreateRenderPicture"))
-        trace.Step(Succeeded(m_pRenderPicture->Prepare(m_desc, m_pixels, area)), "m_pRenderPicture->Prepare");
+        // A failure is traced, and the window draws without the picture.
+        (void)trace.Step(Succeeded(m_pRenderPicture->Prepare(m_desc, m_pixels, area)), "m_pRenderPicture->Prepare");
 }
 
 void CInnerPic::Render() const
 {
     if (m_pRenderPicture)
-        TraceOf(this, "Render").Step(Succeeded(m_pRenderPicture->Render()), "m_pRenderPicture->Render");
+        // A failure is traced, and drawing goes on.
+        (void)TraceOf(this, "Render").Step(Succeeded(m_pRenderPicture->Render()), "m_pRenderPicture->Render");
 }
 
 CInnerWnd::CInnerWnd(WndId id, IInnerWndMgr& manager, CInnerWnd* pParent, const VantuRect& rect)
@@ -101,7 +103,8 @@ void CInnerWnd::Prepare(const VantuRect& parentArea, IRenderContext& context)
         return;
 
     PreparePictures(m_bgPics, context, *area);
-    InnerPrepare(context, *area);
+    // A failure ends it with a trace; the pictures and children are prepared all the same.
+    (void)InnerPrepare(context, *area);
     PreparePictures(m_fgPics, context, *area);
     for (const auto& pChild : m_children)
         pChild->Prepare(*area, context);
@@ -138,7 +141,8 @@ void CInnerWnd::InnerRender() const
     const bool bColored = !m_pRenderColor || trace.Step(Succeeded(m_pRenderColor->Render()), "m_pRenderColor->Render");
     RenderPictures(m_bgPics);
     if (bColored && m_pRenderFrame)
-        trace.Step(Succeeded(m_pRenderFrame->Render()), "m_pRenderFrame->Render");
+        // A failure is traced, and drawing goes on.
+        (void)trace.Step(Succeeded(m_pRenderFrame->Render()), "m_pRenderFrame->Render");
 }
 
 } // namespace vantu

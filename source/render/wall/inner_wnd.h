@@ -74,7 +74,7 @@ public:
 private:
     // In the host's window; nothing when the window and its children are left out.
     std::optional<VantuRect> AreaIn(const VantuRect& parentArea) const;
-    bool InnerPrepare(IRenderContext& context, const VantuRect& area);
+    [[nodiscard]] bool InnerPrepare(IRenderContext& context, const VantuRect& area);
     void InnerRender() const;
 
     const WndId m_id;

@@ -122,7 +122,7 @@ KvResult CVideoWallRenderer::MoveRenderer(const VantuRect* pRect)
 
     WhilePaused(WallPause::kWndMoving, [&]() VANTU_REQUIRES(m_csContext) {
         m_worker.Post_MoveWnd(this, area);
-        m_pContext->Move(area);
+        (void)m_pContext->Move(area); // the device state, checked next, shows what went wrong
         if (m_pContextWin->CheckDeviceState() != kOk) {
             m_worker.Send_Begin(WallPause::kCtxRepairing);
             StartMainthreadRepairing();
@@ -165,7 +165,7 @@ KvResult CVideoWallRenderer::SetRenderMethod(RenderMethod mode)
 
     const CContextChange change(*this);
     WhilePaused(WallPause::kWinDisplayChange, [&]() VANTU_REQUIRES(m_csContext) {
-        m_pContextWin->SetRenderMethod(mode);
+        (void)m_pContextWin->SetRenderMethod(mode); // it always succeeds, tracing a fall back to GDI
         m_method = mode;
     });
     return kOk;
@@ -212,7 +212,9 @@ bool CVideoWallRenderer::OnMessage(UINT uMessage)
 void CVideoWallRenderer::OnDisplayChange()
 {
     m_trace(__func__).Info(".");
-    WhilePaused(WallPause::kWinDisplayChange, [&]() VANTU_REQUIRES(m_csContext) { m_pContextWin->OnDisplayChange(); });
+    // It always succeeds, tracing a fall back to GDI.
+    WhilePaused(WallPause::kWinDisplayChange,
+                [&]() VANTU_REQUIRES(m_csContext) { (void)m_pContextWin->OnDisplayChange(); });
 }
 
 // The request may be stale, and the worker drawing again, so every repair pauses it first.

@@ -18,12 +18,12 @@ class CVideoWallRenderer final : public CComponent<CWallWindowPort<IVideoWallRen
                                  private CHiddenWindow::IHandler
 {
 public:
-    static KvResult CreateInstance(WindowHandle hWnd, const VantuRect* pArea, IVideoWallRenderer** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(WindowHandle hWnd, const VantuRect* pArea, IVideoWallRenderer** ppOut)
     {
         return pArea ? CreateComponent<CVideoWallRenderer>(ppOut, hWnd, *pArea) : kInvalidArgument;
     }
     // Before the wall is shared, and so without the locks.
-    bool Init(WindowHandle hWnd, VantuRect area) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(WindowHandle hWnd, VantuRect area) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     KvResult MoveRenderer(const VantuRect* pRect) override;
     KvResult SetRenderStrategy(RenderStrategy strategy) override;
@@ -48,10 +48,10 @@ private:
     void PostDeferred();
 
     void StartMainthreadRepairing() override;
-    bool OnMessage(UINT uMessage) override;
+    [[nodiscard]] bool OnMessage(UINT uMessage) override;
     void OnDisplayChange() VANTU_REQUIRES(m_csContext);
     void OnRepairRequest() VANTU_REQUIRES(m_csContext);
-    bool TrytoMainthreadRepair() VANTU_REQUIRES(m_csContext);
+    [[nodiscard]] bool TrytoMainthreadRepair() VANTU_REQUIRES(m_csContext);
 
     const TraceOwner m_trace{this, "CVideoWallRenderer"};
     CWallWorker m_worker{*this, m_trace};

@@ -10,14 +10,14 @@ namespace vantu {
 class CVideoWallSubRenderer final : public CComponent<CWallWindowPort<IVideoWallSubRenderer>, CVideoInputGuard>
 {
 public:
-    static KvResult CreateInstance(CWallHub* pHub, WndId idParent, IVideoWallSubRenderer** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(CWallHub* pHub, WndId idParent, IVideoWallSubRenderer** ppOut)
     {
         return CreateComponent<CVideoWallSubRenderer>(ppOut, pHub, idParent);
     }
-    bool Init(CWallHub* pHub, WndId idParent);
+    [[nodiscard]] bool Init(CWallHub* pHub, WndId idParent);
     ~CVideoWallSubRenderer() override;
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) override;
     KvResult MoveSubRenderer(const VantuRect* pRect) override;

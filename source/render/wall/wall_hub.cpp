@@ -23,7 +23,7 @@ std::optional<PicturePixels> CWallHub::DuplicateBitmap2SimpleBuffer(BitmapHandle
         return std::nullopt;
     }
 
-    pBuffer->SetDataLength(uint32_t(ullSize));
+    (void)pBuffer->SetDataLength(uint32_t(ullSize)); // the buffer was taken for this size
     CVideoHelper::CopyRect32(PictureView::Contiguous(ColorSpace::kBGRA, pBits.get(), ulWidth, ulHeight),
                              PictureView::Contiguous(ColorSpace::kBGRA, pBuffer->Data(), ulWidth, ulHeight));
     return PicturePixels{std::move(pBuffer), {int32_t(ulWidth), int32_t(ulHeight)}};

@@ -18,7 +18,7 @@ public:
 
     // Calls the worker's Post_ operation with the window's id and the arguments.
     template <class Operation, class... Args>
-    KvResult Post(const char* szOperation, Operation operation, const Args&... args) const
+    [[nodiscard]] KvResult Post(const char* szOperation, Operation operation, const Args&... args) const
     {
         const CAutoLock lock(m_pLink->cs);
         if (CWallHub* pHub = HubFor(szOperation))
@@ -26,13 +26,15 @@ public:
         return kOk;
     }
 
-    KvResult SetBackgroundColor(const VantuColor* pcolor) const;
-    KvResult AddPicture(const char* szOperation, PictureLayer layer, uint32_t ulId, const RenderPicDesc* pDesc) const;
-    KvResult SetPicture(const char* szOperation, PictureLayer layer, uint32_t ulId, const RenderPicDesc* pDesc) const;
-    KvResult CreateSubRenderer(IVideoWallSubRenderer** ppSubRenderer) const;
+    [[nodiscard]] KvResult SetBackgroundColor(const VantuColor* pcolor) const;
+    [[nodiscard]] KvResult AddPicture(const char* szOperation, PictureLayer layer, uint32_t ulId,
+                                      const RenderPicDesc* pDesc) const;
+    [[nodiscard]] KvResult SetPicture(const char* szOperation, PictureLayer layer, uint32_t ulId,
+                                      const RenderPicDesc* pDesc) const;
+    [[nodiscard]] KvResult CreateSubRenderer(IVideoWallSubRenderer** ppSubRenderer) const;
 
     // For a pointer that must not be null.
-    KvResult RefuseEmpty(const char* szOperation, const char* szArgument) const;
+    [[nodiscard]] KvResult RefuseEmpty(const char* szOperation, const char* szArgument) const;
     // Under the link's lock. Null, traced, once detached.
     CWallHub* HubFor(const char* szOperation) const VANTU_REQUIRES(m_pLink->cs);
 

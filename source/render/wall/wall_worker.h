@@ -31,7 +31,7 @@ public:
     CWallWorker(IOwner& owner, const TraceOwner& trace) : m_owner(owner), m_trace(trace) {}
     ~CWallWorker() { Stop(); }
 
-    bool Start(RefPtr<IRenderContext> pContext);
+    [[nodiscard]] bool Start(RefPtr<IRenderContext> pContext);
     void Stop();
     // After Stop: runs what is still queued, on the caller's thread.
     void RunQueuedCmds() { m_queue.TakeAll().Run(); }

@@ -51,7 +51,7 @@ public:
 
     void OnCmd() override { m_bFlag = true; }
     void Dispose() override { m_done.Set(); }
-    void Wait() { m_done.Wait(); }
+    void Wait() { (void)m_done.Wait(); } // It waits for ever, so it cannot time out.
 
 private:
     bool& m_bFlag;

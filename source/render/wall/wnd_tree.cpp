@@ -40,7 +40,7 @@ KvResult CWndTree::Draw(IRenderContext& context)
 {
     constexpr VantuRect kEverywhere{0, 0, INT32_MAX, INT32_MAX};
     m_pRoot->Prepare(kEverywhere, context);
-    context.RenderBegin();
+    (void)context.RenderBegin(); // a failure is traced, and RenderEnd reports it
     m_pRoot->Render(kEverywhere, kEverywhere, context);
     return context.RenderEnd();
 }

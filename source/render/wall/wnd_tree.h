@@ -17,7 +17,7 @@ public:
     bool HasRoot() const { return bool(m_pRoot); }
 
     // One pass over a tree that has its root. Returns what RenderEnd does.
-    KvResult Draw(IRenderContext& context);
+    [[nodiscard]] KvResult Draw(IRenderContext& context);
 
 private:
     void RegisterWnd(WndId id, CInnerWnd* pWnd) override { m_mapWnds.emplace(id, pWnd); }

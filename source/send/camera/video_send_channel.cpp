@@ -114,7 +114,7 @@ void CVideoSendChannel::Thread_Working()
 {
     Site("Thread_Working").Info("begin.");
     while (const std::optional<PendingFrame> frame = m_mailbox.Take())
-        ProcessOneFrame(*frame);
+        (void)ProcessOneFrame(*frame); // nobody reads a frame's result; its failures are traced
     Site("Thread_Working").Info("end.");
 }
 

@@ -14,15 +14,16 @@ namespace vantu {
 class CVideoSendChannel final : public CComponent<CLevelSendOperations<IVideoSendChannel>, CVideoInputGuard, IDumpInfo>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulProfile, IVideoSendChannelObserver_RealTime* pObserver,
-                                   ISessionObj* pVideoSession, IVideoSendChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulProfile,
+                                                 IVideoSendChannelObserver_RealTime* pObserver,
+                                                 ISessionObj* pVideoSession, IVideoSendChannel** ppOut);
 
     ~CVideoSendChannel() override;
     // Before the channel is handed out, and so without the lock.
-    bool Init(uint32_t ulSSRC, uint32_t ulProfile, IVideoSendChannelObserver_RealTime* pObserver,
-              ISessionObj* pVideoSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulProfile, IVideoSendChannelObserver_RealTime* pObserver,
+                            ISessionObj* pVideoSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) override;
     KvResult RecoverSequence(const uint8_t* pInfo, uint8_t uInfoLen) override;
@@ -35,7 +36,7 @@ public:
 
 private:
     void Thread_Working();
-    KvResult ProcessOneFrame(const PendingFrame& frame);
+    [[nodiscard]] KvResult ProcessOneFrame(const PendingFrame& frame);
 
     void OnEncoderError(const char* szText, uint32_t ulLen) override;
     bool IsForced(const EncodedLayer&) const VANTU_REQUIRES(m_csChannel) override { return false; }

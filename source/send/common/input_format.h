@@ -23,7 +23,7 @@ inline float RateOr(float fMeasured, float fFallback)
 class CInputFormat
 {
 public:
-    bool UpdateSize(const TraceSite& site, Resolution size)
+    [[nodiscard]] bool UpdateSize(const TraceSite& site, Resolution size)
     {
         if (size == m_size)
             return false;
@@ -32,7 +32,7 @@ public:
         return true;
     }
 
-    bool UpdateRate(const TraceSite& site, float fFps, const char* szName = "fps")
+    [[nodiscard]] bool UpdateRate(const TraceSite& site, float fFps, const char* szName = "fps")
     {
         if (fFps <= 0 || (fFps >= m_fFps * (1 - kJitter) && fFps <= m_fFps * (1 + kJitter)))
             return false;

@@ -15,7 +15,7 @@ public:
     void Configure(uint32_t ulStrategy, IBitstreamEncryptionFilter* pEncryption);
 
     // Points the record at the encrypted bytes, which last until the next call. Failures are traced at the site.
-    KvResult Encrypt(const TraceSite& site, PackLayerInfo& info);
+    [[nodiscard]] KvResult Encrypt(const TraceSite& site, PackLayerInfo& info);
 
 private:
     bool Covers(const EncodedLayer& layer) const;

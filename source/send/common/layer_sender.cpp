@@ -132,7 +132,7 @@ void CLayerSender::SendSR(const RtcpSenderInfo& info)
     Site("SendSR").Info("ssrc = %u,ntp_high = %u,ntp_low = %u,rtp_ts = %u,packets = %u,octets = %u.", m_ulSSRC,
                         HighWord(info.ullNtpTimestamp), LowWord(info.ullNtpTimestamp), info.ulRtpTimestamp,
                         info.ulPacketCount, info.ulOctetCount);
-    m_pSession->SendRtcpPacket(m_ulSSRC, report);
+    (void)m_pSession->SendRtcpPacket(m_ulSSRC, report); // the host decides what a refused packet means
 }
 
 void CLayerSender::CountIfTopLayer(const EncodedLayer& layer, const EncodeConfig& config)
@@ -157,9 +157,10 @@ void CLayerSender::ShowToObserver(const SendFrameContext& frame, const EncodedLa
 
     const std::optional<RtcpSenderInfo> time = m_clock.SenderInfo(frame.ulNow);
     const uint64_t ullNtpMs = time ? NtpToMs(time->ullNtpTimestamp) : 0;
-    m_pBitstreamObserver->OnBitstream(layer.data.data(), static_cast<uint32_t>(layer.data.size()),
-                                      frame.rotation * kDegreesPerQuarterTurn, 0, 0, time.has_value(),
-                                      LowWord(ullNtpMs), HighWord(ullNtpMs), &picture);
+    // The observer's answer is not looked at.
+    (void)m_pBitstreamObserver->OnBitstream(layer.data.data(), static_cast<uint32_t>(layer.data.size()),
+                                            frame.rotation * kDegreesPerQuarterTurn, 0, 0, time.has_value(),
+                                            LowWord(ullNtpMs), HighWord(ullNtpMs), &picture);
 }
 
 bool CLayerSender::IsHighRate(const EncodedLayer& layer, const EncodeConfig& config)
@@ -209,7 +210,7 @@ KvResult CLayerSender::BuildPackets(const SendFrameContext& frame, PackLayerInfo
 void CLayerSender::SendPackets(const LayerPackets& built, bool bTopLayer)
 {
     for (const BufferPtr& pPacket : built.packets) {
-        m_pSession->SendRtpPacket(m_ulSSRC, pPacket->Bytes());
+        (void)m_pSession->SendRtpPacket(m_ulSSRC, pPacket->Bytes()); // the host decides what a refused packet means
         if (m_kind.dialect.bSharingElement)
             m_rtpLog.DumpSharePacket(pPacket->Bytes());
         else

@@ -69,30 +69,30 @@ protected:
     virtual CRsFECPacker& FecPacker() VANTU_REQUIRES(m_csChannel) = 0;
 
     // No other thread knows the channel until it registers with its session, last, so Init needs no lock.
-    bool InitSender(const SenderKind& kind, uint32_t ulSSRC, uint32_t ulMode,
-                    ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool InitSender(const SenderKind& kind, uint32_t ulSSRC, uint32_t ulMode,
+                                  ISessionObj* pSession) VANTU_NO_THREAD_SAFETY_ANALYSIS;
     TraceSite Site(const char* szOperation) const { return {this, m_kind.szClass, szOperation}; }
     TraceSite FrameSite() const { return Site("ProcessOneFrame"); }
     // Reads only what Init has fixed, so it needs no lock.
     void DumpSender(const char* szTag) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     // The command runs at the start of the next frame, under the lock: its body says VANTU_REQUIRES(m_csChannel).
-    KvResult Post(CCommandQueue::Command command);
+    [[nodiscard]] KvResult Post(CCommandQueue::Command command);
     // The counter is atomic: the camera counts its frames on the host's thread, outside the lock.
     void CountFrameReceived() VANTU_NO_THREAD_SAFETY_ANALYSIS { ++m_statistics.ulFramesReceived; }
     // A failure is the operation's result.
-    KvResult CheckRecoveryBlock(const uint8_t* pInfo, uint8_t uInfoLen, uint32_t ulExpectedLen) const;
+    [[nodiscard]] KvResult CheckRecoveryBlock(const uint8_t* pInfo, uint8_t uInfoLen, uint32_t ulExpectedLen) const;
     // For the command that carries an uplink report.
     void ApplyUplinkReport(uint32_t ulTime, uint32_t ulBandwidth, uint16_t usLoss) VANTU_REQUIRES(m_csChannel);
 
     // The steps of a frame, in their order. StartFrame is false when the bandwidth is 0.
-    bool StartFrame(Resolution inputSize) VANTU_REQUIRES(m_csChannel);
-    KvResult SkipUnconfiguredFrame() const;
+    [[nodiscard]] bool StartFrame(Resolution inputSize) VANTU_REQUIRES(m_csChannel);
+    [[nodiscard]] KvResult SkipUnconfiguredFrame() const;
     // Stamps the frame, sends a report when one is due, and runs the next two. A layer that fails ends the frame.
-    KvResult SendFrame(SendFrameContext frame, EncodedLayers layers, const EncodeConfig& config)
+    [[nodiscard]] KvResult SendFrame(SendFrameContext frame, EncodedLayers layers, const EncodeConfig& config)
         VANTU_REQUIRES(m_csChannel);
-    virtual KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config)
-        VANTU_REQUIRES(m_csChannel) = 0;
+    [[nodiscard]] virtual KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer,
+                                             const EncodeConfig& config) VANTU_REQUIRES(m_csChannel) = 0;
     virtual void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer>) VANTU_REQUIRES(m_csChannel)
     {
         CloseWindow(ulNow);
@@ -105,7 +105,7 @@ protected:
     static bool IsHighRate(const EncodedLayer& layer, const EncodeConfig& config);
     static int8_t TemporalFecLevel(const EncodedLayer& layer, const EncodeConfig& config);
     bool IsFecActive(uint32_t ulNow) const VANTU_REQUIRES(m_csChannel);
-    KvResult BuildPackets(const SendFrameContext& frame, PackLayerInfo info, LayerPackets& built)
+    [[nodiscard]] KvResult BuildPackets(const SendFrameContext& frame, PackLayerInfo info, LayerPackets& built)
         VANTU_REQUIRES(m_csChannel);
     void SendPackets(const LayerPackets& built, bool bTopLayer) VANTU_REQUIRES(m_csChannel);
 

@@ -39,8 +39,8 @@ protected:
 private:
     void ApplyConfig(const EncodeConfig& config, bool bNew, bool bRateChanged) VANTU_REQUIRES(m_csChannel);
     void ApplyIdrRequests() VANTU_REQUIRES(m_csChannel);
-    KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config)
-        VANTU_REQUIRES(m_csChannel) final;
+    [[nodiscard]] KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer,
+                                     const EncodeConfig& config) VANTU_REQUIRES(m_csChannel) final;
     void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer> layers) VANTU_REQUIRES(m_csChannel) final;
     int8_t ChooseFecLevel(const EncodedLayer& layer, const EncodeConfig& config, uint32_t ulNow)
         VANTU_REQUIRES(m_csChannel);

@@ -231,7 +231,7 @@ public:
 protected:
     // Queues a call of the controller.
     template <class Operation, class... Args>
-    KvResult Tell(Operation pfnOperation, Args... args)
+    [[nodiscard]] KvResult Tell(Operation pfnOperation, Args... args)
     {
         return this->Post([=, this]()
                               VANTU_REQUIRES(this->m_csChannel) { (this->Controller().*pfnOperation)(args...); });

@@ -118,7 +118,7 @@ protected:
 
 private:
     // False when no level fits the capture.
-    bool FitCapture(Resolution size);
+    [[nodiscard]] bool FitCapture(Resolution size);
     void FollowPerfProfile(uint32_t ulProfile);
     // Lets the quantisers, the bandwidth and the hardware switch have their say on a target, then goes there.
     // True when that changed anything.

@@ -19,9 +19,9 @@ public:
     // Writes one threshold for each tier and at most kMaxEncodeLevels levels. With bFixedStep no sizes are
     // interpolated and all but the smallest tiers climb in steps of 20 kbit/s. False, with nothing written, for a
     // null pointer, a malformed tier, more than eight sizes or a ladder that is too long.
-    static bool CalcEncodeParam(const EncodeTierConfig* pCfg, uint32_t ulCfgNum, bool bAsVideo,
-                                uint32_t* pLevelThresolds, EncodeParam* pEncodeParam, uint32_t* pulLevelNum,
-                                bool bFixedStep);
+    [[nodiscard]] static bool CalcEncodeParam(const EncodeTierConfig* pCfg, uint32_t ulCfgNum, bool bAsVideo,
+                                              uint32_t* pLevelThresolds, EncodeParam* pEncodeParam,
+                                              uint32_t* pulLevelNum, bool bFixedStep);
 
     // Bit/s; 1800000 for 1280x720 at 30 frames per second and factor 1.
     static uint32_t CalcBitrate(Resolution size, float fFps, float fFactor);

@@ -66,7 +66,8 @@ void CASEncoder::NewAttendeeKeyPictureRequest(uint8_t uSpatialId, uint16_t usUse
 {
     Site("NewAttendeeKeyPictureRequest").Info("spatial_id = %d,used_i_pic_id = %d.", uSpatialId, usUsedIPicId);
     const tovNewAttendeeRequest request{uSpatialId, usUsedIPicId};
-    SetOption("NewAttendeeKeyPictureRequest", OPTION_NEW_ATTENDEE_KEY_PICTURE_REQUEST, &request);
+    // A failure is traced, and the encoder goes on as it was.
+    (void)SetOption("NewAttendeeKeyPictureRequest", OPTION_NEW_ATTENDEE_KEY_PICTURE_REQUEST, &request);
 }
 
 void CASEncoder::TrackLayer(EncodedLayer& layer)

@@ -71,7 +71,8 @@ void CCodecEncoder::SetEncodeFps(const EncodeConfig& param)
     tovFrameRateConfig rates{fInputRate, std::min(fInputRate, param.nActualFrameRate)};
     std::ranges::transform(Layers(param), rates.fLayerRate,
                            [=](const LayerEncodeConfig& layer) { return std::min(fInputRate, layer.fps); });
-    SetOption("SetEncodeFps", OPTION_FRAME_RATE_CONFIG, &rates);
+    // A failure is traced, and the encoder keeps its rates.
+    (void)SetOption("SetEncodeFps", OPTION_FRAME_RATE_CONFIG, &rates);
 }
 
 void CCodecEncoder::DumpToLog(const char* szTag) const

@@ -26,7 +26,7 @@ public:
     CCodecEncoder& operator=(const CCodecEncoder&) = delete;
 
     // Mode 1 asks for the hardware variant of the codec.
-    bool Init(uint32_t ulMode, IEncoderSink* pSink = nullptr);
+    [[nodiscard]] bool Init(uint32_t ulMode, IEncoderSink* pSink = nullptr);
 
     // After a configuration that the codec refuses, no frame is encoded until it accepts one.
     void SetEncodeParam(const EncodeConfig& param);
@@ -50,11 +50,11 @@ protected:
     TraceSite Site(const char* szOperation) const { return {this, m_kind.szClass, szOperation}; }
     bool IsScreenCodec() const { return m_kind.codec == kTovCodecScreen; }
 
-    bool CheckConfigured() const;
-    bool CheckIFlag(const BsExt& ext) const;
+    [[nodiscard]] bool CheckConfigured() const;
+    [[nodiscard]] bool CheckIFlag(const BsExt& ext) const;
     // Trace a failure on behalf of szOperation.
-    bool SetOption(const char* szOperation, tovEncoderOption option, const void* pValue);
-    bool RequestIdr(const char* szOperation, uint32_t ulSpatialId, uint32_t ulRepeatCount = 0);
+    [[nodiscard]] bool SetOption(const char* szOperation, tovEncoderOption option, const void* pValue);
+    [[nodiscard]] bool RequestIdr(const char* szOperation, uint32_t ulSpatialId, uint32_t ulRepeatCount = 0);
 
     CodecLayers Encode(const FrameView& frame, tovRotation rotation);
     CodecLayers Encode(const ASFrame& frame);

@@ -6,7 +6,7 @@ void CNalEncoder::ForceIDRFrame()
 {
     TraceObj(kTraceInfo, this, "%s::ForceIDRFrame()", ClassName());
     for (uint32_t i = 0; i < m_spatial_layer_num; ++i)
-        RequestIdr("ForceIDRFrame", i);
+        (void)RequestIdr("ForceIDRFrame", i); // a failure is traced, and the other layers are still asked
 }
 
 NalLayers CNalEncoder::CollectLayers(CodecLayers codecLayers, const VideoRegion& content)

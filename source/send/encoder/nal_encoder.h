@@ -29,7 +29,7 @@ protected:
     NalLayers CollectLayers(CodecLayers codecLayers, const VideoRegion& content);
 
 private:
-    bool AddLayer(std::span<const tovBs> units);
+    [[nodiscard]] bool AddLayer(std::span<const tovBs> units);
 
     std::vector<NalLayerInfo> m_layers;
 };

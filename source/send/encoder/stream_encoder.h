@@ -45,7 +45,7 @@ protected:
     virtual uint32_t CountRepeats(uint8_t /*uSpatialId*/, const Request&) { return 0; }
 
     // False when there is no configuration.
-    bool StartFrame();
+    [[nodiscard]] bool StartFrame();
     EncodedLayer& AddLayer(const LayerBs& bs);
     // Receivers compare picture ids within half their range, so an IDR picture must come before that is used up.
     static bool IsTooFarFromIdr(uint16_t usPicId, uint16_t usIdrId);

@@ -34,8 +34,8 @@ public:
     // Null, traced at the site, when the pool has none.
     static BufferPtr TakeBuffer(const TraceSite& site, CSimpleBufferPool& pool);
     // False, traced at the site, when the packet does not fit the buffer; the sequence number then stays.
-    bool Fill(const TraceSite& site, CSimpleBuffer& packet, std::span<const uint8_t> extension, const NalPiece& piece,
-              bool bMarker);
+    [[nodiscard]] bool Fill(const TraceSite& site, CSimpleBuffer& packet, std::span<const uint8_t> extension,
+                            const NalPiece& piece, bool bMarker);
 
 private:
     RtpHeaderInfo m_param;

@@ -24,7 +24,7 @@ public:
 private:
     static Resolution FindMaxSupportSize(const DecoderLimits& limits, bool b239Flag, float fMaxFPS);
 
-    bool BuildConfig() override;
+    [[nodiscard]] bool BuildConfig() override;
     void UpdateSize() override { GetLimitSizeAndFps(FindMaxSupportSize(Limits(), m_b239Flag, m_custom.MaxFPS)); }
     bool HasInputRates() const override { return m_fOrgFramerate > 0; }
 

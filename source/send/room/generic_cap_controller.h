@@ -71,7 +71,7 @@ protected:
     {}
 
     // Called only with a profile, a level and a raw size. False when m_config stays as it is.
-    virtual bool BuildConfig() = 0;
+    [[nodiscard]] virtual bool BuildConfig() = 0;
     // Comes before BuildConfig whenever m_bSizeUpdate was set.
     virtual void UpdateSize() = 0;
     virtual bool HasInputRates() const = 0;
@@ -101,7 +101,7 @@ protected:
     bool m_bSizeUpdate = false;
 
 private:
-    bool StoreCapability(H264Capabilities capa, uint32_t uiVal);
+    [[nodiscard]] bool StoreCapability(H264Capabilities capa, uint32_t uiVal);
     void RaiseLimit(uint32_t DecoderLimits::*pLimit, uint32_t uiValue);
 
     const TraceLevel m_flagTraceLevel;

@@ -140,7 +140,7 @@ uint32_t CRoomSender::SendPicture(const TraceSite& site, const NalLayerInfo& pic
 
     uint32_t ulBytes = 0;
     for (const BufferPtr& pPacket : packets) {
-        m_pSessionObj2->SendRtpPacket(m_ulSSRC, pPacket->Bytes());
+        (void)m_pSessionObj2->SendRtpPacket(m_ulSSRC, pPacket->Bytes()); // the host decides what a refused packet means
         ulBytes += pPacket->DataLength();
     }
     const CAutoLock lock(m_csSenderInfo);

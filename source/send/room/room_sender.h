@@ -20,10 +20,10 @@ class CRoomSender : public CComponent<IVideoSendChannel2, CVideoInputGuard, IDum
 public:
     ~CRoomSender() override;
     // Before the channel is handed out or registered, and so without the locks.
-    bool Init(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulProfile,
-              IVideoSession2Obj* pSessionObj2) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulProfile,
+                            IVideoSession2Obj* pSessionObj2) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) final;
     KvResult UpdateNTPTimestamp(uint64_t ullNtpTime) final;
@@ -34,7 +34,7 @@ protected:
     explicit CRoomSender(const char* szClass) : m_szClass(szClass) {}
 
     // Whatever the subclass needs beside m_encoder. It traces its own failure.
-    virtual bool InitCoding(uint32_t /*ulProfile*/) { return true; }
+    [[nodiscard]] virtual bool InitCoding(uint32_t /*ulProfile*/) { return true; }
     // On the worker.
     virtual void ProcessFrame(const PendingFrame& frame) = 0;
     // For each request that passes the filter: on any thread, one at a time. It must not wait for the worker.
@@ -44,7 +44,7 @@ protected:
     void Stop();
 
     TraceSite Site(const char* szOperation) const { return {this, m_szClass, szOperation}; }
-    bool InitEncoder(CNalEncoder& encoder, const char* szName, uint32_t ulProfile) const;
+    [[nodiscard]] bool InitEncoder(CNalEncoder& encoder, const char* szName, uint32_t ulProfile) const;
     // Gives the bytes sent; 0, traced at the site, when the picture could not be packed.
     uint32_t SendPicture(const TraceSite& site, const NalLayerInfo& picture, uint32_t ulCaptureMs, uint32_t ulNow);
 
@@ -53,7 +53,7 @@ protected:
 
 private:
     uint32_t GetSSRC() final { return m_ulSSRC; }
-    bool GetSenderInfo(RtcpSenderInfo* pInfo) final;
+    [[nodiscard]] bool GetSenderInfo(RtcpSenderInfo* pInfo) final;
     void ForceIDRFrame() final;
 
     void Thread_Working();

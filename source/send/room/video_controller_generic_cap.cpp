@@ -195,8 +195,9 @@ uint32_t CVideoControllerGenericCap::BuildLadder(Resolution size)
     std::vector<uint32_t> thresholds(tiers.size());
     std::vector<EncodeParam> levels(kMaxEncodeLevels);
     uint32_t ulLevelNum = 0;
-    CParamCalculator::CalcEncodeParam(tiers.data(), static_cast<uint32_t>(tiers.size()), false, thresholds.data(),
-                                      levels.data(), &ulLevelNum, true);
+    // The tiers are fixed and well formed, so it cannot fail.
+    (void)CParamCalculator::CalcEncodeParam(tiers.data(), static_cast<uint32_t>(tiers.size()), false, thresholds.data(),
+                                            levels.data(), &ulLevelNum, true);
     levels.resize(ulLevelNum);
 
     EncodeControllerInfo info{};

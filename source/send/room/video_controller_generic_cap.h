@@ -21,14 +21,14 @@ public:
     void UpdateActualFps(float fFramerate);
 
     // True when the level has fallen, and the owner should empty its send switch.
-    bool UpdateSwitchFeedback(const SwitchFeedback& feedback);
+    [[nodiscard]] bool UpdateSwitchFeedback(const SwitchFeedback& feedback);
     void UpdateFrameQpInfo(const EncodedLayer& picture);
     void UpdatePerfCtrlInfo(const PerfCtrlInfo& info);
 
 private:
     static Resolution ChooseVideoSize(const DecoderLimits& limits, float fMaxFPS);
 
-    bool BuildConfig() override;
+    [[nodiscard]] bool BuildConfig() override;
     void UpdateSize() override;
     bool HasInputRates() const override { return m_fFramerate > 0 && m_fActualFramerate > 0; }
     void OnBitrateLimitChanged() override;

@@ -19,7 +19,7 @@ public:
     void DumpToLog(const char* szTag) const;
 
 private:
-    bool PackOneNal(Nal nal, bool bLastNal, CSimpleBufferPool& pool, PacketList& packets);
+    [[nodiscard]] bool PackOneNal(Nal nal, bool bLastNal, CSimpleBufferPool& pool, PacketList& packets);
     TraceSite Site(const char* szOperation) const { return {this, "CVideoPacker2", szOperation}; }
 
     CRtpWriter m_writer;

@@ -16,8 +16,8 @@ namespace vantu {
 class CVideoSendChannel2 final : public CImplements<CRoomSender, IVideoSendChannel2_H264Profile>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulProfile,
-                                   IVideoSession2Obj* pSessionObj2, IVideoSendChannel2** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulProfile,
+                                                 IVideoSession2Obj* pSessionObj2, IVideoSendChannel2** ppOut);
 
     CVideoSendChannel2() : CImplements("CVideoSendChannel2") {}
     ~CVideoSendChannel2() override { Stop(); }
@@ -42,7 +42,7 @@ private:
     };
 
     // Part of Init, and so without the lock.
-    bool InitCoding(uint32_t ulProfile) VANTU_NO_THREAD_SAFETY_ANALYSIS override;
+    [[nodiscard]] bool InitCoding(uint32_t ulProfile) VANTU_NO_THREAD_SAFETY_ANALYSIS override;
     void ProcessFrame(const PendingFrame& frame) override;
     void OnIdrWanted() override { m_bIdrWanted = true; }
 
@@ -51,7 +51,7 @@ private:
 
     // The steps of a frame, on the current path.
     void SwitchTo(Path& path, uint32_t ulNow) VANTU_REQUIRES(m_csChannel);
-    bool PrepareEncoder(const CInputMeter::Reading& input) VANTU_REQUIRES(m_csChannel);
+    [[nodiscard]] bool PrepareEncoder(const CInputMeter::Reading& input) VANTU_REQUIRES(m_csChannel);
     // Nothing when no picture went out.
     std::optional<CVideoSendSwitch::Verdict> Send(NalLayers layers, uint32_t ulCaptureMs, uint32_t ulNow)
         VANTU_REQUIRES(m_csChannel);

@@ -9,8 +9,8 @@ namespace vantu {
 class CVideoSendChannel2_H263 final : public CImplements<CRoomSender, IVideoSendChannel2_H263Profile>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulProfile,
-                                   IVideoSession2Obj* pSessionObj2, IVideoSendChannel2** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulProfile,
+                                                 IVideoSession2Obj* pSessionObj2, IVideoSendChannel2** ppOut)
     {
         return CreateComponent<CVideoSendChannel2_H263>(ppOut, ulSSRC, uPayloadType, ulProfile, pSessionObj2);
     }

@@ -10,11 +10,13 @@ namespace vantu {
 class CASSendChannel final : public CSharingSendChannel<CObservableSendOperations<IASSendChannel, CLayerSender>>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
-                                   IASSessionObj* pSessionObj, IASSendChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode,
+                                                 IASSendChannelObserver_RealTime* pObserver, IASSessionObj* pSessionObj,
+                                                 IASSendChannel** ppOut);
 
     CASSendChannel();
-    bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver, IASSessionObj* pSessionObj);
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
+                            IASSessionObj* pSessionObj);
 
     KvResult NewAttendeeKeyPictureRequest(uint8_t uSpatialId, uint16_t usUsedIPicId) override;
     KvResult ForceIDRFrame() override;
@@ -27,10 +29,11 @@ public:
     KvResult EnableCMRFlag(bool bEnable) override;
 
 private:
-    KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) VANTU_REQUIRES(m_csChannel) override;
-    const EncodeConfig* PrepareEncoder(const ASFrame& frame, uint32_t ulNow) VANTU_REQUIRES(m_csChannel);
-    KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config)
+    [[nodiscard]] KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context)
         VANTU_REQUIRES(m_csChannel) override;
+    const EncodeConfig* PrepareEncoder(const ASFrame& frame, uint32_t ulNow) VANTU_REQUIRES(m_csChannel);
+    [[nodiscard]] KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer,
+                                     const EncodeConfig& config) VANTU_REQUIRES(m_csChannel) override;
 
     const EncodeConfig* GetCurrentEncodeConfigAndLevel(uint32_t& ulLevel) VANTU_REQUIRES(m_csChannel) override;
     void TraceLayer(const SendFrameContext& frame, const EncodedLayer& layer) const

@@ -10,13 +10,14 @@ namespace vantu {
 class CASVideoSendChannel final : public CSharingSendChannel<CLevelSendOperations<IASVideoSendChannel>>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
-                                   IASSessionObj* pSessionObj, IASVideoSendChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode,
+                                                 IASSendChannelObserver_RealTime* pObserver, IASSessionObj* pSessionObj,
+                                                 IASVideoSendChannel** ppOut);
 
     CASVideoSendChannel() : CSharingSendChannel(kSharingVideoCursor) {}
     // Before the channel is handed out, and so without the lock.
-    bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
-              IASSessionObj* pSessionObj) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
+                            IASSessionObj* pSessionObj) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     KvResult RecoverSequenceEx(uint8_t uSpatialId, uint16_t usFailLayerId, uint16_t usLastSuccessLayerId,
                                bool bLastSuccessValid) override;
@@ -29,7 +30,8 @@ public:
     KvResult UpdateMaxSpatialNetworkBandwidth(uint32_t ulBandwidth) override;
 
 private:
-    KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) VANTU_REQUIRES(m_csChannel) override;
+    [[nodiscard]] KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context)
+        VANTU_REQUIRES(m_csChannel) override;
 
     bool IsForced(const EncodedLayer& layer) const VANTU_REQUIRES(m_csChannel) override
     {

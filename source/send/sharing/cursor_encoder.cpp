@@ -57,7 +57,8 @@ bool CCursorEncoder::TryHuffmanCompress(std::span<const uint8_t> body)
     const TraceSite site{nullptr, m_dialect.szEncoder, "TryHuffmanCompress"};
     const std::optional<std::vector<uint8_t>> coded = huffman_encode_memory(body);
     if (!coded) {
-        ReportErrorWithDataFile("huffman_encode_error.dat", body, "huffman encode error file");
+        // The report is only an aid; the failure is traced below.
+        (void)ReportErrorWithDataFile("huffman_encode_error.dat", body, "huffman encode error file");
         site.Error("huffman_encode_memory failed! bufinlen = %u.", static_cast<uint32_t>(body.size()));
         return false;
     }

@@ -18,7 +18,7 @@ public:
     void DumpToLog(const char* szTag) const;
 
 private:
-    bool TryHuffmanCompress(std::span<const uint8_t> body);
+    [[nodiscard]] bool TryHuffmanCompress(std::span<const uint8_t> body);
 
     const CursorDialect m_dialect;
     std::optional<uint32_t> m_lastShapeId;

@@ -17,7 +17,7 @@ public:
     void UpdateRawVideoFormat(Resolution size, float fFps);
     void UpdateNetworkBandwidth(uint32_t ulBandwidth, uint16_t usLoss);
     // Needs a total. True when the owner should empty its send switch.
-    bool UpdateSwitchFeedback(const SwitchFeedback& feedback);
+    [[nodiscard]] bool UpdateSwitchFeedback(const SwitchFeedback& feedback);
     void UpdateFrameQpInfo(std::span<const EncodedLayer> layers);
 
     // Both give the controller's one configuration record or null: the first only when it has just been rebuilt.

@@ -10,11 +10,13 @@ namespace vantu {
 class CDSSendChannel final : public CSharingSendChannel<CSendOperations<IDSSendChannel, CLayerSender>>
 {
 public:
-    static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
-                                   IDSSessionObj* pSessionObj, IDSSendChannel** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(uint32_t ulSSRC, uint32_t ulMode,
+                                                 IASSendChannelObserver_RealTime* pObserver, IDSSessionObj* pSessionObj,
+                                                 IDSSendChannel** ppOut);
 
     CDSSendChannel() : CSharingSendChannel(kSharingVideoCursor) {}
-    bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver, IDSSessionObj* pSessionObj);
+    [[nodiscard]] bool Init(uint32_t ulSSRC, uint32_t ulMode, IASSendChannelObserver_RealTime* pObserver,
+                            IDSSessionObj* pSessionObj);
 
     KvResult ForceIDRFrame() override;
     KvResult RecoverSequenceEx(uint8_t uSpatialId, uint16_t usFailLayerId, uint16_t usLastSuccessLayerId,
@@ -23,10 +25,11 @@ public:
     KvResult UpdatePerfCtrlInfo(const PerfCtrlInfo* pInfo) override { return IsValid(pInfo) ? kOk : kInvalidArgument; }
 
 private:
-    KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context) VANTU_REQUIRES(m_csChannel) override;
-    const EncodeConfig* PrepareEncoder(Resolution size, float fFps) VANTU_REQUIRES(m_csChannel);
-    KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer, const EncodeConfig& config)
+    [[nodiscard]] KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context)
         VANTU_REQUIRES(m_csChannel) override;
+    const EncodeConfig* PrepareEncoder(Resolution size, float fFps) VANTU_REQUIRES(m_csChannel);
+    [[nodiscard]] KvResult SendLayer(const SendFrameContext& frame, const EncodedLayer& layer,
+                                     const EncodeConfig& config) VANTU_REQUIRES(m_csChannel) override;
     void FinishFrame(uint32_t ulNow, std::span<const EncodedLayer> layers) VANTU_REQUIRES(m_csChannel) override;
 
     void TraceSendStat(const SendCounts& counts) const VANTU_REQUIRES(m_csChannel) override;

@@ -16,7 +16,7 @@ template <class Operations>
 class CSharingSendChannel : public CComponent<Operations, CASInputGuard, IDumpInfo>
 {
 public:
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) final
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) final
     {
         const KvIid& answered = iid == IASInput::kIid ? Operations::kIid : iid;
         return CComponent<Operations, CASInputGuard, IDumpInfo>::NonDelegatingQueryInterface(answered, ppOut);
@@ -67,15 +67,15 @@ protected:
         : m_bRtpCursorTimestamps(dialect.bRtpTimestamps), m_cursorencoder(dialect)
     {}
 
-    bool InitChannel(const SenderKind& kind, uint32_t ulSSRC, uint32_t ulMode,
-                     IASSendChannelObserver_RealTime* pObserver, ISessionObj* pSessionObj)
+    [[nodiscard]] bool InitChannel(const SenderKind& kind, uint32_t ulSSRC, uint32_t ulMode,
+                                   IASSendChannelObserver_RealTime* pObserver, ISessionObj* pSessionObj)
     {
         m_pObserver = pObserver;
         return this->InitSender(kind, ulSSRC, ulMode, pSessionObj);
     }
 
     // With the lock held, the commands applied and a bandwidth above 0.
-    virtual KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context)
+    [[nodiscard]] virtual KvResult ProcessOneFrame(const ASFrame& frame, SendFrameContext context)
         VANTU_REQUIRES(this->m_csChannel) = 0;
 
 private:

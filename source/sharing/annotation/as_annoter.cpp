@@ -81,7 +81,7 @@ KvResult CASAnnoter::Open(const TraceSite& site, bool bWhiteboard, rux_annotatio
                           uint32_t config, IASAnnoSink* pSink)
 {
     const CAutoLock lock(m_cs);
-    CreateAnnoObject();
+    (void)CreateAnnoObject(); // CheckPresent below traces a failure
     if (!CheckPresent(site, ObjectName(), m_pruxanno.get()))
         return kFailed;
     m_pAnnoSink = pSink;
@@ -399,7 +399,7 @@ KvResult CASAnnoter::Anno_SetWBWindowFrame(const VantuRect* pFrame)
 ruxret CASAnnoter::on_annotation_data(const void* pData, uint32_t ulLen, uint32_t ulUserid, uint32_t)
 {
     if (IASAnnoSink* const pSink = m_pAnnoSink)
-        pSink->OnAnnoData(kAnnoDataType, pData, ulLen, ulUserid);
+        (void)pSink->OnAnnoData(kAnnoDataType, pData, ulLen, ulUserid); // the observer's answer is not looked at
     return rux_ok;
 }
 
@@ -407,7 +407,7 @@ ruxret CASAnnoter::on_annotation_msg(uint32_t ulMsg, uint32_t ulValue1, uint32_t
 {
     IASAnnoSink* const pSink = m_pAnnoSink;
     if (pSink && ulMsg <= kAnnoMsgSnapshotSaved)
-        pSink->OnAnnoMessage(ulMsg, ulValue1, ulValue2);
+        (void)pSink->OnAnnoMessage(ulMsg, ulValue1, ulValue2); // the observer's answer is not looked at
     else if (pSink)
         AnnoSite("on_annotation_msg").Error("unknown msg! msg = %d.", ulMsg);
     return rux_ok;

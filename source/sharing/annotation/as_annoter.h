@@ -60,14 +60,14 @@ private:
 
     TraceSite AnnoSite(const char* szOperation) const;
     const char* ObjectName() const { return IsSharer() ? "m_pruxanno" : "_asAnnoter"; }
-    bool Check(const TraceSite& site, const char* szCall, ruxret result) const;
+    [[nodiscard]] bool Check(const TraceSite& site, const char* szCall, ruxret result) const;
     // Makes one call on the annotation object, under the lock.
     template <class Operation, class... Args>
-    KvResult Call(const TraceSite& site, const char* szCall, Operation operation, Args... args);
+    [[nodiscard]] KvResult Call(const TraceSite& site, const char* szCall, Operation operation, Args... args);
 
-    bool CreateAnnoObject() VANTU_REQUIRES(m_cs);
-    KvResult Open(const TraceSite& site, bool bWhiteboard, rux_annotation_param param, const char* szUserName,
-                  uint32_t config, IASAnnoSink* pSink);
+    [[nodiscard]] bool CreateAnnoObject() VANTU_REQUIRES(m_cs);
+    [[nodiscard]] KvResult Open(const TraceSite& site, bool bWhiteboard, rux_annotation_param param,
+                                const char* szUserName, uint32_t config, IASAnnoSink* pSink);
     uint32_t ToolTypeVantuToAs(uint32_t ulType) const;
     uint32_t ToolTypeAsToVantu(uint32_t ulType) const;
     uint32_t ToolStateAsToVantu(uint32_t ulState) const;

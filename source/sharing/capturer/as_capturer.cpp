@@ -49,16 +49,17 @@ bool IsDefined(uint32_t ulMsg)
 
 void Dispatch(IASCapturerObserver_RealTime& observer, uint32_t ulMsg, uint32_t wParam, uintptr_t lParam)
 {
+    // The observer's answers are not looked at.
     switch (ulMsg) {
-    case rux_msg_init_result: observer.OnInitCapturer(wParam == rux_ok); break;
-    case rux_msg_state: observer.OnSharingMsg251(wParam); break;
-    case rux_msg_flags_raised: observer.OnSharingMsg253(wParam & kSourceFlagsMask); break;
-    case rux_msg_flags_cleared: observer.OnSharingMsg254(wParam & kSourceFlagsMask); break;
-    case rux_msg_source_gone: observer.OnSharingMsg256(); break;
+    case rux_msg_init_result: (void)observer.OnInitCapturer(wParam == rux_ok); break;
+    case rux_msg_state: (void)observer.OnSharingMsg251(wParam); break;
+    case rux_msg_flags_raised: (void)observer.OnSharingMsg253(wParam & kSourceFlagsMask); break;
+    case rux_msg_flags_cleared: (void)observer.OnSharingMsg254(wParam & kSourceFlagsMask); break;
+    case rux_msg_source_gone: (void)observer.OnSharingMsg256(); break;
     case rux_msg_error:
-        observer.OnSharingMsg259(wParam, lParam ? *reinterpret_cast<const uint32_t*>(lParam) : 0);
+        (void)observer.OnSharingMsg259(wParam, lParam ? *reinterpret_cast<const uint32_t*>(lParam) : 0);
         break;
-    case rux_msg_paused: observer.OnSharingMsg261(wParam != 0); break;
+    case rux_msg_paused: (void)observer.OnSharingMsg261(wParam != 0); break;
     default: break;
     }
 }

@@ -19,11 +19,12 @@ class CASCapturer final : public CComponent<COutputPort<IASCapturer, CASOutput>,
                           protected virtual CCapturerBase
 {
 public:
-    static KvResult CreateInstance(bool bFlag, IASCapturerObserver_RealTime* pObserver, IASCapturer** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(bool bFlag, IASCapturerObserver_RealTime* pObserver,
+                                                 IASCapturer** ppOut);
     // Before the capturer is shared, and so without the lock.
-    bool Init(bool bFlag, IASCapturerObserver_RealTime* pObserver) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(bool bFlag, IASCapturerObserver_RealTime* pObserver) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult Share(const ASShareInfo* pInfo) override;
     KvResult Start(uint32_t ulUserid, uint32_t ulFramePerSec, bool bPaused) override;
@@ -49,17 +50,17 @@ private:
     RuxPtr<rux_annotation> FetchAnnoObject(const TraceSite& site) VANTU_REQUIRES(m_cs) override;
     ruxret on_sharing_msg(uint32_t ulMsg, uint32_t wParam, uintptr_t lParam, uint32_t ulAppData) override;
 
-    bool CreateLibraryCapturer(const TraceSite& site, bool bFlag) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool CreateLibraryCapturer(const TraceSite& site, bool bFlag) VANTU_NO_THREAD_SAFETY_ANALYSIS;
     // After the last reference has gone, and so without the lock.
     void Uninit() VANTU_NO_THREAD_SAFETY_ANALYSIS;
-    KvResult ShareDevice(const TraceSite& site, const char* szDevice) VANTU_REQUIRES(m_cs);
-    bool ShareWindow(const TraceSite& site, WindowHandle hWindow) VANTU_REQUIRES(m_cs);
-    bool ShareFrame(const TraceSite& site, const ASRgn& rgn) VANTU_REQUIRES(m_cs);
-    bool ShareProcess(const TraceSite& site, const ASShareInfo::Process& proc) VANTU_REQUIRES(m_cs);
-    bool ShareWifiDevice(const TraceSite& site, bool bThroughServer) VANTU_REQUIRES(m_cs);
-    bool ShareWiredDevice(const TraceSite& site) VANTU_REQUIRES(m_cs);
-    KvResult SetCaps(const TraceSite& site, rux_cap cap, uintptr_t value);
-    KvResult SetSwitch(const char* szOperation, const char* szArgument, rux_cap cap, uint32_t ulValue);
+    [[nodiscard]] KvResult ShareDevice(const TraceSite& site, const char* szDevice) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool ShareWindow(const TraceSite& site, WindowHandle hWindow) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool ShareFrame(const TraceSite& site, const ASRgn& rgn) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool ShareProcess(const TraceSite& site, const ASShareInfo::Process& proc) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool ShareWifiDevice(const TraceSite& site, bool bThroughServer) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool ShareWiredDevice(const TraceSite& site) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] KvResult SetCaps(const TraceSite& site, rux_cap cap, uintptr_t value);
+    [[nodiscard]] KvResult SetSwitch(const char* szOperation, const char* szArgument, rux_cap cap, uint32_t ulValue);
 
     CSharedService<CRuxShareWrapper> m_pRuxShareWrapper;
     RuxPtr<rux_refresh> m_pRefresh; // Fixed by Init; the library need not have one.

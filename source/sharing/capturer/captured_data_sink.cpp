@@ -262,8 +262,9 @@ ruxret CCapturedDataSink::on_device_info(const rux_device_info* pInfo)
     } else if (IASCapturerObserver_RealTime* const pObserver = m_pObserver) {
         const ASRgn rgnArea = ToRegion(pInfo->shared_area);
         const ASRgn rgnMonitor = ToRegion(pInfo->monitor);
-        pObserver->OnDeviceInfo(pInfo->shared_area.left, pInfo->shared_area.top, rgnArea.ulWidth, rgnArea.ulHeight,
-                                &rgnMonitor);
+        // The observer's answer is not looked at.
+        (void)pObserver->OnDeviceInfo(pInfo->shared_area.left, pInfo->shared_area.top, rgnArea.ulWidth,
+                                      rgnArea.ulHeight, &rgnMonitor);
     }
     return rux_ok;
 }
@@ -271,7 +272,7 @@ ruxret CCapturedDataSink::on_device_info(const rux_device_info* pInfo)
 ruxret CCapturedDataSink::on_size_changed(uint32_t ulWidth, uint32_t ulHeight)
 {
     if (IASCapturerObserver_RealTime* const pObserver = m_pObserver)
-        pObserver->OnCapturedDataEvent(ulWidth, ulHeight);
+        (void)pObserver->OnCapturedDataEvent(ulWidth, ulHeight); // the observer's answer is not looked at
     return rux_ok;
 }
 

@@ -29,8 +29,8 @@ public:
 private:
     TraceSite Site(const char* szOperation) const { return {m_pOwner, "CASCapturer", szOperation}; }
     std::optional<std::span<const ASRgn>> CollectRegions(const TraceSite& site, const rux_image_info& info);
-    bool TakePosition(const TraceSite& site, std::span<const uint8_t> record);
-    bool TakeShape(const TraceSite& site, std::span<const uint8_t> record);
+    [[nodiscard]] bool TakePosition(const TraceSite& site, std::span<const uint8_t> record);
+    [[nodiscard]] bool TakeShape(const TraceSite& site, std::span<const uint8_t> record);
 
     const void* const m_pOwner;
     const CASOutput& m_output;

@@ -92,7 +92,7 @@ KvResult CControlPlayerPort::PlaybackControlData(const void* pData, uint32_t ulD
 ruxret CControlPlayerPort::on_control_data(const void* pData, uint32_t ulLen, uint32_t)
 {
     if (IASControlPlayerSink* const pSink = m_pPlayerSink)
-        pSink->OnControlPlayerEvent(pData, ulLen);
+        (void)pSink->OnControlPlayerEvent(pData, ulLen); // the observer's answer is not looked at
     return rux_ok;
 }
 

@@ -28,9 +28,9 @@ private:
     ruxret on_control_data(const void* pData, uint32_t ulLen, uint32_t) override;
     ruxret on_control_state(uint32_t) override { return rux_ok; }
 
-    bool CreatePlayerObject() VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool CreatePlayerObject() VANTU_REQUIRES(m_cs);
     template <class Operation, class... Args>
-    KvResult CallPlayer(const TraceSite& site, const char* szCall, Operation operation, Args... args);
+    [[nodiscard]] KvResult CallPlayer(const TraceSite& site, const char* szCall, Operation operation, Args... args);
 
     RuxPtr<rux_control_player> m_pruxplayer VANTU_GUARDED_BY(m_cs);
     std::atomic<IASControlPlayerSink*> m_pPlayerSink = nullptr;

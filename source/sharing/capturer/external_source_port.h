@@ -28,7 +28,7 @@ public:
 
 protected:
     // Both under the lock.
-    bool ShareData(const TraceSite& site) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool ShareData(const TraceSite& site) VANTU_REQUIRES(m_cs);
     void ReleaseSharingData() VANTU_REQUIRES(m_cs);
 
     void UninitExternalSource();
@@ -42,10 +42,10 @@ private:
         bool operator==(const FedFormat&) const = default;
     };
 
-    KvResult FeedRgb(const RgbKind& kind, const uint8_t* pData, uint32_t ulDataLen, int32_t lStride,
-                     const ASSize* pSize, const ASRgn* prgnValid);
-    KvResult Feed(const TraceSite& site, const FedFormat& format, rux_fill_proc pfnFill, void* pContext);
-    bool FeedASData_2_I420(const FedFormat& format, rux_fill_proc pfnFill, void* pContext);
+    [[nodiscard]] KvResult FeedRgb(const RgbKind& kind, const uint8_t* pData, uint32_t ulDataLen, int32_t lStride,
+                                   const ASSize* pSize, const ASRgn* prgnValid);
+    [[nodiscard]] KvResult Feed(const TraceSite& site, const FedFormat& format, rux_fill_proc pfnFill, void* pContext);
+    [[nodiscard]] bool FeedASData_2_I420(const FedFormat& format, rux_fill_proc pfnFill, void* pContext);
 
     RuxPtr<rux_sharing_data> m_pruxsharingdata VANTU_GUARDED_BY(m_cs);
     std::optional<FedFormat> m_fedFormat VANTU_GUARDED_BY(m_cs); // What the library was last told.

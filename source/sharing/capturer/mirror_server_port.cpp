@@ -239,24 +239,26 @@ ruxret CMirrorServerPort::on_ms_message(uint32_t ulMsg, const void* pData, uint3
         return rux_ok;
 
     const TraceSite site = Site("on_ms_message");
+    // The sink's answers are not looked at.
     switch (ulMsg) {
-    case ms_msg_started: pSink->OnMsMessage20(); break;
-    case ms_msg_pairing_code: pSink->OnMsMessage22(pData, ulLen); break;
-    case ms_msg_window_shown: pSink->OnMsMessage25(); break;
-    case ms_msg_window_hidden: pSink->OnMsMessage26(); break;
+    case ms_msg_started: (void)pSink->OnMsMessage20(); break;
+    case ms_msg_pairing_code: (void)pSink->OnMsMessage22(pData, ulLen); break;
+    case ms_msg_window_shown: (void)pSink->OnMsMessage25(); break;
+    case ms_msg_window_hidden: (void)pSink->OnMsMessage26(); break;
     case ms_msg_service_published:
         if (CheckLength(site, "ms_msg_service_published", pData && ulLen == sizeof(rux_ms_service), ulLen)) {
             const auto& service = *static_cast<const rux_ms_service*>(pData);
-            pSink->OnServicePublished(service.name, sizeof(service.name), service.address, sizeof(service.address));
+            (void)pSink->OnServicePublished(service.name, sizeof(service.name), service.address,
+                                            sizeof(service.address));
         }
         break;
     case ms_msg_device_connected:
         if (const std::optional<uint32_t> type = ReadEventType(site, "ms_msg_device_connected", pData, ulLen, 1))
-            pSink->OnDeviceConnected(*type);
+            (void)pSink->OnDeviceConnected(*type);
         break;
     case ms_msg_device_disconnected:
         if (const std::optional<uint32_t> type = ReadEventType(site, "ms_msg_device_disconnected", pData, ulLen, 0))
-            pSink->OnDeviceDisconnected(*type);
+            (void)pSink->OnDeviceDisconnected(*type);
         break;
     default: site.Error("undefined msg!  msg = %u.", ulMsg); break;
     }

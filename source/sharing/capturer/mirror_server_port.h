@@ -36,13 +36,14 @@ protected:
 private:
     ruxret on_ms_message(uint32_t ulMsg, const void* pData, uint32_t ulLen) override;
 
-    bool CreateMirrorServerObject() VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool CreateMirrorServerObject() VANTU_REQUIRES(m_cs);
     RuxPtr<rux_mirror_server> TakeMirrorServer();
     template <class Operation, class... Args>
-    KvResult CallServer(const TraceSite& site, const char* szCall, Operation operation, Args... args);
-    KvResult CallForWindow(const char* szOperation, const char* szCall, ruxret (rux_mirror_server::*pfnCall)(uint32_t),
-                           uint32_t idx);
-    KvResult Set(const TraceSite& site, rux_ms_setting setting, uint32_t ulValue, const char* szText, uint32_t ulLen);
+    [[nodiscard]] KvResult CallServer(const TraceSite& site, const char* szCall, Operation operation, Args... args);
+    [[nodiscard]] KvResult CallForWindow(const char* szOperation, const char* szCall,
+                                         ruxret (rux_mirror_server::*pfnCall)(uint32_t), uint32_t idx);
+    [[nodiscard]] KvResult Set(const TraceSite& site, rux_ms_setting setting, uint32_t ulValue, const char* szText,
+                               uint32_t ulLen);
 
     RuxPtr<rux_mirror_server> m_pruxmirrorserver VANTU_GUARDED_BY(m_cs);
     std::atomic<IASCapturer_MirrorServerSink*> m_pMirrorSink = nullptr;

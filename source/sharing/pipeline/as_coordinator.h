@@ -11,14 +11,14 @@ namespace vantu {
 class CASCoordinator final : public CASFilter<CASOutputPort>
 {
 public:
-    static KvResult CreateInstance(IKvUnknown** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IKvUnknown** ppOut);
     CASCoordinator() : CASFilter("CASCoordinator") {}
 
 private:
     static constexpr uint32_t kAlignment = 16;
 
-    KvResult OnCursor(const TraceSite& site, const ASCursor& cursor) override;
-    KvResult OnFrame(const TraceSite& site, const ASFrame& frame) override;
+    [[nodiscard]] KvResult OnCursor(const TraceSite& site, const ASCursor& cursor) override;
+    [[nodiscard]] KvResult OnFrame(const TraceSite& site, const ASFrame& frame) override;
     // Nothing when the frame fits, and after a failure. The result points into the members below.
     std::optional<ASFrame> Reduce(const TraceSite& site, const ASFrame& frame) VANTU_REQUIRES(m_output.DeliveryLock());
 

@@ -169,7 +169,7 @@ void CASData2VideoFrameConverter::CallbackProcess(IVideoFrame& frame)
     rc.y &= ~1;
     const VideoRegion region{valid.ulX + uint32_t(rc.x), valid.ulY + uint32_t(rc.y), uint32_t(rc.width),
                              uint32_t(rc.height)};
-    frame.SetValidRegion(&region);
+    (void)frame.SetValidRegion(&region); // the engine's own frame takes it
     if (const VantuRect last = std::exchange(m_rcChosen, rc); IsBigChange(last, rc))
         Site(__func__).Info("big change.(%d,%d)(%d,%d) -> (%d,%d)(%d,%d)", last.x, last.y, last.width, last.height,
                             rc.x, rc.y, rc.width, rc.height);

@@ -13,10 +13,10 @@ namespace vantu {
 class CASData2VideoFrameConverter final : public CASFilter<CVideoOutputPort>
 {
 public:
-    static KvResult CreateInstance(IASRegionCB_RealTime* pCallback, IVideoFrameAllocator* pAllocator,
-                                   IKvUnknown** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IASRegionCB_RealTime* pCallback, IVideoFrameAllocator* pAllocator,
+                                                 IKvUnknown** ppOut);
     CASData2VideoFrameConverter() : CASFilter("CASData2VideoFrameConverter") {}
-    bool Init(IASRegionCB_RealTime* pCallback, IVideoFrameAllocator* pAllocator);
+    [[nodiscard]] bool Init(IASRegionCB_RealTime* pCallback, IVideoFrameAllocator* pAllocator);
 
 private:
     // What is known of the pixels in m_memScreen.
@@ -31,13 +31,13 @@ private:
         VantuRect ToPixels(const VantuRect& rect) const;
     };
 
-    KvResult OnCursor(const TraceSite& site, const ASCursor& cursor) override;
-    KvResult OnFrame(const TraceSite& site, const ASFrame& frame) override;
+    [[nodiscard]] KvResult OnCursor(const TraceSite& site, const ASCursor& cursor) override;
+    [[nodiscard]] KvResult OnFrame(const TraceSite& site, const ASFrame& frame) override;
     void OnLock() override { m_pLastFrame.Reset(); }
     void OnUnlock() override;
 
-    bool StoreScreen(const TraceSite& site, const ASFrame& frame);
-    KvResult DeliverNewFrame(const TraceSite& site, uint32_t ulTimestamp);
+    [[nodiscard]] bool StoreScreen(const TraceSite& site, const ASFrame& frame);
+    [[nodiscard]] KvResult DeliverNewFrame(const TraceSite& site, uint32_t ulTimestamp);
     void DeliverLastFrame(uint32_t ulTimestamp, uint32_t ulFlags);
     RefPtr<IVideoFrame> BuildVideoFrame();
     void CallbackProcess(IVideoFrame& frame);

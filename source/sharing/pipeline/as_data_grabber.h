@@ -10,13 +10,13 @@ namespace vantu {
 class CASDataGrabber final : public CASFilter<CASOutputPort>
 {
 public:
-    static KvResult CreateInstance(IASDataCB_RealTime* pCB, IKvUnknown** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IASDataCB_RealTime* pCB, IKvUnknown** ppOut);
     CASDataGrabber() : CASFilter("CASDataGrabber") {}
-    bool Init(IASDataCB_RealTime* pCB);
+    [[nodiscard]] bool Init(IASDataCB_RealTime* pCB);
 
 private:
-    KvResult OnCursor(const TraceSite& site, const ASCursor& cursor) override;
-    KvResult OnFrame(const TraceSite& site, const ASFrame& frame) override;
+    [[nodiscard]] KvResult OnCursor(const TraceSite& site, const ASCursor& cursor) override;
+    [[nodiscard]] KvResult OnFrame(const TraceSite& site, const ASFrame& frame) override;
     // Another producer may use the same id for another shape.
     void OnLock() override { m_cursor.Clear(); }
 

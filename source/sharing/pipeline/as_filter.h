@@ -36,8 +36,8 @@ protected:
     TraceSite Site(const char* szOperation) const { return {this, m_szClass, szOperation}; }
 
     // The producer's output lock serialises these calls, and the guard's hooks with them.
-    virtual KvResult OnCursor(const TraceSite& site, const ASCursor& cursor) = 0;
-    virtual KvResult OnFrame(const TraceSite& site, const ASFrame& frame) = 0;
+    [[nodiscard]] virtual KvResult OnCursor(const TraceSite& site, const ASCursor& cursor) = 0;
+    [[nodiscard]] virtual KvResult OnFrame(const TraceSite& site, const ASFrame& frame) = 0;
 
     const char* const m_szClass;
 };

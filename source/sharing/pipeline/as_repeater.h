@@ -11,10 +11,10 @@ namespace vantu {
 class CASRepeater final : public CImplements<CASFilter<CASOutputPort>, IASRepeater>
 {
 public:
-    static KvResult CreateInstance(IASRepeater** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IASRepeater** ppOut);
     CASRepeater() : CImplements("CASRepeater") {}
     ~CASRepeater() override;
-    bool Init() { return m_thread.Create(__func__); }
+    [[nodiscard]] bool Init() { return m_thread.Create(__func__); }
 
     KvResult SetFrameRate(uint32_t ulFramePerSec) override;
 
@@ -26,9 +26,9 @@ private:
         ASFrame frame;
     };
 
-    KvResult OnCursor(const TraceSite& site, const ASCursor& cursor) override;
-    KvResult OnFrame(const TraceSite& site, const ASFrame& frame) override;
-    bool DeliverNext();
+    [[nodiscard]] KvResult OnCursor(const TraceSite& site, const ASCursor& cursor) override;
+    [[nodiscard]] KvResult OnFrame(const TraceSite& site, const ASFrame& frame) override;
+    [[nodiscard]] bool DeliverNext();
 
     CSimpleBufferPool m_pool;
     std::optional<StoredFrame> m_pending VANTU_GUARDED_BY(m_thread.Lock()); // Under the thread's lock.

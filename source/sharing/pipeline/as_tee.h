@@ -8,13 +8,14 @@ namespace vantu {
 class CASTee final : public CTee<IASTeeOutput, IASInput, IASInputGuard, IASInputQuery>
 {
 public:
-    static KvResult CreateInstance(IKvUnknown** ppOut) { return CreateComponent<CASTee>(ppOut); }
+    [[nodiscard]] static KvResult CreateInstance(IKvUnknown** ppOut) { return CreateComponent<CASTee>(ppOut); }
 
     KvResult ReceiveCursorData(uint32_t ulId, const ASCursorInfo* pInfo, const ASSize* pLogicalSize,
                                const ASPoint* pLogicalPosition, uint32_t ulTimestamp) override
     {
+        // The outputs' results are ignored.
         return ForEachOutput([&](IASInput& output) {
-            output.ReceiveCursorData(ulId, pInfo, pLogicalSize, pLogicalPosition, ulTimestamp);
+            (void)output.ReceiveCursorData(ulId, pInfo, pLogicalSize, pLogicalPosition, ulTimestamp);
         });
     }
 
@@ -22,9 +23,10 @@ public:
                            const ASRgn* prgnValid, const ASRgn* prgnChanged, uint32_t ulChangedRgnNum,
                            const ASSize* pLogicalSize, uint32_t ulTimestamp) override
     {
+        // The outputs' results are ignored.
         return ForEachOutput([&](IASInput& output) {
-            output.ReceiveASData(ulId, pData, ulDataLen, pFormat, prgnValid, prgnChanged, ulChangedRgnNum, pLogicalSize,
-                                 ulTimestamp);
+            (void)output.ReceiveASData(ulId, pData, ulDataLen, pFormat, prgnValid, prgnChanged, ulChangedRgnNum,
+                                       pLogicalSize, ulTimestamp);
         });
     }
 };

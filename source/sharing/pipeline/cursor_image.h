@@ -17,7 +17,7 @@ public:
 
     bool Holds(const ASCursor& cursor) const;
     // Converts a readable cursor. False, traced, when memory runs out; the image is then empty.
-    bool Assign(const TraceSite& site, const ASCursor& cursor);
+    [[nodiscard]] bool Assign(const TraceSite& site, const ASCursor& cursor);
     void Clear();
 
     bool IsEmpty() const { return m_picture.ulWidth == 0; }

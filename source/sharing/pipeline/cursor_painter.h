@@ -12,12 +12,12 @@ public:
     CCursorPainter(const void* pOwner, const char* szClass) : m_pOwner(pOwner), m_szClass(szClass) {}
 
     // A cursor that would have to be scaled is left out, which is no failure.
-    bool Paint(const PictureView& cursor, const VantuRect& rcTarget, const PictureView& canvas);
+    [[nodiscard]] bool Paint(const PictureView& cursor, const VantuRect& rcTarget, const PictureView& canvas);
     void FreeBuffer() { m_memWork.Free(); }
 
 private:
-    bool BlendOntoI420(const TraceSite& site, const PictureView& cursor, const VantuPoint& from,
-                       const VantuRect& rcVisible, const PictureView& canvas);
+    [[nodiscard]] bool BlendOntoI420(const TraceSite& site, const PictureView& cursor, const VantuPoint& from,
+                                     const VantuRect& rcVisible, const PictureView& canvas);
 
     const void* const m_pOwner;
     const char* const m_szClass;

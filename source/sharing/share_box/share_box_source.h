@@ -31,7 +31,7 @@ private:
     static constexpr uint32_t kAllCards = kSdkCard | kDirectShowCard;
 
     VOPABOXASSourceManager(GContent& content, CaptureCardSink* pSink) : m_engine(content), m_pSink(pSink) {}
-    bool Init();
+    [[nodiscard]] bool Init();
 
     KvResult OnVideoCapDeviceChange(const wchar_t* szDevicePath, VideoCapDeviceChange change) override;
     void DeviceAdd() VANTU_REQUIRES(m_cs);

@@ -87,7 +87,7 @@ std::optional<LRESULT> CASView::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM
         PAINTSTRUCT paint;
         BeginPaint(m_window, &paint);
         EndPaint(m_window, &paint);
-        UpdateView();
+        (void)UpdateView(); // a paint has nobody to tell
         return 0;
     }
     case CViewWindow::kMsgWaitForFrame: {

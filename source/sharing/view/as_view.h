@@ -32,11 +32,11 @@ class CASView final : public CComponent<CLockableView, IASViewExtension, IASCont
                       protected virtual CRuxClient
 {
 public:
-    static KvResult CreateInstance(HWND hWndParent, IASViewObserver* pObserver, IASView** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(HWND hWndParent, IASViewObserver* pObserver, IASView** ppOut);
     // Without the lock: no other thread knows the view yet.
     [[nodiscard]] bool Init(HWND hWndParent, IASViewObserver* pObserver) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     // as_view.cpp: the window and the settings.
     KvResult AddPicture(uint32_t ulId, const RenderPicDesc* pPicDesc) override;

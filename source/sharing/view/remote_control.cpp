@@ -88,7 +88,7 @@ void CViewRemoteControl::SetAppData(const TraceSite& site, uint32_t appdata, con
 ruxret CViewRemoteControl::on_control_data(const void* pData, uint32_t ulLen, uint32_t ulAppData)
 {
     if (IASControlSink* const pSink = m_pControlSink)
-        pSink->OnControlEvent(pData, ulLen, ulAppData);
+        (void)pSink->OnControlEvent(pData, ulLen, ulAppData); // the observer's answer is not looked at
     return rux_ok;
 }
 

@@ -53,7 +53,7 @@ public:
     VantuRect ToLogical(const VantuRect& rect) const { return Rescale(rect, m_picture.Size(), m_logicalSize); }
     std::optional<AnnoPlacement> PlaceAnnoWindow(const CRenderObjectHolder& renderer) const;
     // The picture as a bitmap, with the cursor drawn over it when it is wanted and can be placed.
-    KvResult Snapshot(CRenderObjectHolder& renderer, bool bBlendCursor, BitmapHandle* phBitmap) const;
+    [[nodiscard]] KvResult Snapshot(CRenderObjectHolder& renderer, bool bBlendCursor, BitmapHandle* phBitmap) const;
 
 private:
     const void* const m_pOwner;

@@ -53,7 +53,7 @@ PacketList ClientFecRtpPacketGroup::Inputs::Decode(const RsCode& code, uint32_t 
         const uint16_t usLength = LoadBigEndian<uint16_t>(rebuiltLengths[i].data());
         if (usLength > ulDecodedSize)
             return {};
-        rebuilt[i]->SetDataLength(usLength);
+        (void)rebuilt[i]->SetDataLength(usLength); // the decoded bytes fit the buffer, as checked above
     }
     return rebuilt;
 }

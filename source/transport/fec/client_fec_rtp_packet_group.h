@@ -17,7 +17,7 @@ public:
     SequenceRange GetSources() const { return m_sources; }
 
     // False for an index that the group already has. The payload points into the packet.
-    bool AddFecPacket(const FecPayload& payload, CSimpleBuffer* pPacket);
+    [[nodiscard]] bool AddFecPacket(const FecPayload& payload, CSimpleBuffer* pPacket);
 
     bool HasEnough(const ClientDataRtpPacketList& data) const;
 

@@ -30,7 +30,8 @@ uint8_t* WriteHeaders(const RtpHeaderInfo& rtpHeader, const RtpElements& element
 
     const std::span<uint8_t> out(buffer.Data(), kRtpPacketBufferSize);
     const uint32_t ulHeaderSize = CRtpPacketHelper::Build(rtpHeader, {extension.data(), ulExtensionSize}, {}, out);
-    buffer.SetDataLength(ulHeaderSize + kFecHeaderSize + ulBodySize);
+    // The caller sized the body to fit the buffer.
+    (void)buffer.SetDataLength(ulHeaderSize + kFecHeaderSize + ulBodySize);
     return WriteFecHeader(fecHeader, out.subspan(ulHeaderSize));
 }
 

@@ -17,6 +17,6 @@ uint8_t GfMultiply(uint8_t a, uint8_t b);
 void RsAddMul(std::span<uint8_t> dst, std::span<const uint8_t> src, uint8_t c);
 
 // Inverts a k x k matrix, stored row by row, in place. False, and the matrix spoilt, when it is singular.
-bool RsInvertMatrix(std::span<uint8_t> matrix, uint32_t k);
+[[nodiscard]] bool RsInvertMatrix(std::span<uint8_t> matrix, uint32_t k);
 
 } // namespace vantu

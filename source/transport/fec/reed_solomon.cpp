@@ -37,7 +37,7 @@ RsCode RsNewCode(uint32_t n, uint32_t k)
 {
     std::vector<uint8_t> vandermonde = BuildVandermonde(n, k);
     const std::span top = std::span(vandermonde).first(k * k);
-    RsInvertMatrix(top, k); // cannot fail: the points differ
+    (void)RsInvertMatrix(top, k); // cannot fail: the points differ
     return {k, n, RsMatMul(std::span(vandermonde).subspan(k * k), top, k)};
 }
 

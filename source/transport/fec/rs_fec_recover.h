@@ -17,13 +17,13 @@ public:
     ~CRsFECRecover();
 
     // False when out of memory. The FEC payload type starts as 110.
-    bool Init();
+    [[nodiscard]] bool Init();
 
     // Lets go of every packet held.
     void Uninit();
 
     // Refuses a negative type.
-    bool SetFecPayloadType(int8_t iPayloadType);
+    [[nodiscard]] bool SetFecPayloadType(int8_t iPayloadType);
     uint8_t GetFecPayloadType() const { return m_uFecPayloadType; }
 
     // Takes any received packet, keeping a reference for as long as it may be of use, and appends the packets that it

@@ -29,7 +29,7 @@ public:
     static size_t Size(const CursorPacket& packet) { return kCursorPacketHeaderSize + packet.piece.size(); }
 
     // False, with nothing written, when the buffer is shorter than Size().
-    static bool Build(const CursorPacket& packet, std::span<uint8_t> buffer);
+    [[nodiscard]] static bool Build(const CursorPacket& packet, std::span<uint8_t> buffer);
 
     // Nothing unless there is a whole header without reserved bits. The piece may be empty.
     static std::optional<CursorPacket> Parse(std::span<const uint8_t> bytes);

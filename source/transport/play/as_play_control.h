@@ -12,12 +12,12 @@ public:
     CASPlayControl();
 
     // Forgets everything. Always true.
-    bool Init();
+    [[nodiscard]] bool Init();
 
     PlayTime GetPlayTime_Smooth(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog);
 
     // True drops the frame, because rendering cannot keep up.
-    bool SkipRendering(uint32_t ulCntBufferedBsData, uint32_t ulNow);
+    [[nodiscard]] bool SkipRendering(uint32_t ulCntBufferedBsData, uint32_t ulNow);
 
     // The delay of a cursor update stamped in milliseconds, with ulCursorCount more waiting; none to drop it.
     std::optional<uint32_t> GetCursorPlayTime(uint32_t ulCursorCount, uint32_t ulCursorTimeMs, uint32_t ulNow);

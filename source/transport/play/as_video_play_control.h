@@ -13,7 +13,7 @@ public:
     CASVideoPlayControl();
 
     // Forgets everything. Always true.
-    bool Init();
+    [[nodiscard]] bool Init();
 
     // Also starts play-out.
     void UpdateRefNTPTimestamp(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulNow);
@@ -24,7 +24,7 @@ public:
     bool IsPlaying() const { return m_play_status == PlayStatus::kPlaying; }
 
     // Lets every frame through until play-out has started.
-    bool DecodeControl(const FrameToDecode& frame) const;
+    [[nodiscard]] bool DecodeControl(const FrameToDecode& frame) const;
 
     // The delay that keeps a cursor update, stamped at 90 kHz, in step with the picture. Never drops it.
     std::optional<uint32_t> GetCursorPlayTime(uint32_t ulCursorRtpTimestamp, uint32_t ulNow);

@@ -12,7 +12,7 @@ public:
     CDSPlayControl();
 
     // Forgets everything. Always true.
-    bool Init();
+    [[nodiscard]] bool Init();
 
     PlayTime GetPlayTime_Smooth(bool bDisableAvSync, uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog);
     PlayTime GetPlayTime_Smooth_AV(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog);

@@ -28,10 +28,10 @@ public:
     PlayTime GetPlayTime_Smooth(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog);
 
     // False drops the frame: any but base layers at lag levels 1 and 2, every frame at level 3.
-    bool DecodeControl(const FrameToDecode& frame) const;
+    [[nodiscard]] bool DecodeControl(const FrameToDecode& frame) const;
 
     // True drops the frame, because rendering cannot keep up.
-    bool SkipRendering(uint32_t ulNow);
+    [[nodiscard]] bool SkipRendering(uint32_t ulNow);
 
     // For when the queue has run empty: at level 3 no frame would come to lower the level.
     void ClearLagLevel() { m_video_lag_level = 0; }
@@ -40,7 +40,7 @@ protected:
     explicit CLayeredPlayControl(const PlayTuning& tuning);
 
     // True, with the frame noted as played now, the first time.
-    bool TakeFirstFrame(uint32_t ulNow, uint32_t ulRtpTimestamp);
+    [[nodiscard]] bool TakeFirstFrame(uint32_t ulNow, uint32_t ulRtpTimestamp);
 
     // Shortens frame intervals as the queue grows.
     static float GetBacklogCoefficient(uint32_t ulCntBufferedBsData);

@@ -50,7 +50,7 @@ protected:
     void NotePlayed(uint32_t ulPlayTime, uint32_t ulRtpTimestamp);
 
     // True when the last frame was rendered less than ulRenderTimes average deliveries ago.
-    bool SkipRenderingWithin(uint32_t ulRenderTimes, uint32_t ulNow);
+    [[nodiscard]] bool SkipRenderingWithin(uint32_t ulRenderTimes, uint32_t ulNow);
 
     const char* m_szClass;
     CRtpNtpSync m_sync;

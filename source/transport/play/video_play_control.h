@@ -11,7 +11,7 @@ public:
     CVideoPlayControl();
 
     // Forgets everything. Always true.
-    bool Init();
+    [[nodiscard]] bool Init();
 };
 
 } // namespace vantu

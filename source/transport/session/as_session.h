@@ -10,14 +10,14 @@ namespace vantu {
 class CASSession final : public CComponent<IASSession>, public CPooledSession
 {
 public:
-    static KvResult CreateInstance(IRtpTransport* pTransport, IASSession** ppSession,
-                                   const ASChannelFactories& factories = kASChannels)
+    [[nodiscard]] static KvResult CreateInstance(IRtpTransport* pTransport, IASSession** ppSession,
+                                                 const ASChannelFactories& factories = kASChannels)
     {
         return CreateComponent<CASSession>(ppSession, pTransport, factories);
     }
 
     CASSession();
-    bool Init(IRtpTransport* pTransport, const ASChannelFactories& factories);
+    [[nodiscard]] bool Init(IRtpTransport* pTransport, const ASChannelFactories& factories);
 
     KvResult CreateASRecvChannel(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample,
                                  IASRecvChannelObserver_RealTime* pObserver, IASRecvChannel** ppChannel) override;

@@ -10,14 +10,14 @@ namespace vantu {
 class CDSSession final : public CComponent<IDSSession>, public CPooledSession
 {
 public:
-    static KvResult CreateInstance(IRtpTransport* pTransport, IDSSession** ppSession,
-                                   const DSChannelFactories& factories = kDSChannels)
+    [[nodiscard]] static KvResult CreateInstance(IRtpTransport* pTransport, IDSSession** ppSession,
+                                                 const DSChannelFactories& factories = kDSChannels)
     {
         return CreateComponent<CDSSession>(ppSession, pTransport, factories);
     }
 
     CDSSession();
-    bool Init(IRtpTransport* pTransport, const DSChannelFactories& factories);
+    [[nodiscard]] bool Init(IRtpTransport* pTransport, const DSChannelFactories& factories);
 
     KvResult CreateDSRecvChannel(uint32_t ulSSRC, uint32_t ulCodec, IASVideoRecvChannelObserver_RealTime* pObserver,
                                  IDSRecvChannel** ppChannel) override;

@@ -35,7 +35,7 @@ protected:
     ~CPooledSession();
 
 private:
-    KvResult PrepareForReceiver(const TraceSite& site) VANTU_REQUIRES(m_csMap) override;
+    [[nodiscard]] KvResult PrepareForReceiver(const TraceSite& site) VANTU_REQUIRES(m_csMap) override;
 
     CSimpleBufferPool m_pool;
     RefPtr<ITaskWorker> m_pTaskWorker; // set once, before the first channel that asks for it exists

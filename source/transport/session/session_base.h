@@ -76,14 +76,15 @@ protected:
     void Uninit();
 
     // Each refuses a channel whose place is taken, calls the creator, and traces how that went.
-    KvResult CreateSendChannel(const ChannelRequest& request, const Create& create);
-    KvResult CreateParseChannel(const ChannelRequest& request, const Create& create);
+    [[nodiscard]] KvResult CreateSendChannel(const ChannelRequest& request, const Create& create);
+    [[nodiscard]] KvResult CreateParseChannel(const ChannelRequest& request, const Create& create);
 
     // Lends the shared time schedule for the call and, when asked to, the shared frame allocator.
-    KvResult CreateRecvChannel(const ChannelRequest& request, bool bLendAllocator, const CreateWithServices& create);
+    [[nodiscard]] KvResult CreateRecvChannel(const ChannelRequest& request, bool bLendAllocator,
+                                             const CreateWithServices& create);
 
     // Runs under the map lock before a receive or parse channel is made.
-    virtual KvResult PrepareForReceiver(const TraceSite&) VANTU_REQUIRES(m_csMap) { return kOk; }
+    [[nodiscard]] virtual KvResult PrepareForReceiver(const TraceSite&) VANTU_REQUIRES(m_csMap) { return kOk; }
 
     // Traces a refusal when there already is a send channel.
     bool HasRoomToSend(const char* szOperation) const;
@@ -93,9 +94,9 @@ protected:
     void AddReceiver(uint32_t ulSSRC, IRecvObj* pRecvObj, RecvRole role);
     void RemoveReceiver(uint32_t ulSSRC, RecvRole role);
 
-    KvResult TransmitRtp(uint32_t ulSSRC, std::span<const uint8_t> packet);
-    KvResult TransmitRtcp(uint32_t ulSSRC, std::span<const uint8_t> packet);
-    KvResult ProcessRtcp(const uint8_t* pData, uint32_t ulLen);
+    [[nodiscard]] KvResult TransmitRtp(uint32_t ulSSRC, std::span<const uint8_t> packet);
+    [[nodiscard]] KvResult TransmitRtcp(uint32_t ulSSRC, std::span<const uint8_t> packet);
+    [[nodiscard]] KvResult ProcessRtcp(const uint8_t* pData, uint32_t ulLen);
 
     void RtcpProcess_SR(uint32_t ulSSRC, const RtcpSenderInfo& info, std::span<const RtcpReportBlock>) override;
     void RtcpProcess_BYE(std::span<const uint32_t> ssrcs, const char* szReason) override;
@@ -119,8 +120,8 @@ protected:
     std::map<uint32_t, Receiver> m_mapReceivers VANTU_GUARDED_BY(m_csMap); // by SSRC
 
 private:
-    KvResult MakeRoomToReceive(const ChannelRequest& request) VANTU_REQUIRES(m_csMap);
-    KvResult TraceCreation(const ChannelRequest& request, const char* szKind, KvResult result) const;
+    [[nodiscard]] KvResult MakeRoomToReceive(const ChannelRequest& request) VANTU_REQUIRES(m_csMap);
+    [[nodiscard]] KvResult TraceCreation(const ChannelRequest& request, const char* szKind, KvResult result) const;
     void TraceCall(const char* szOperation) const;
     const SessionTexts::Role& TextsOf(RecvRole role) const;
 

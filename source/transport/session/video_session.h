@@ -10,14 +10,14 @@ namespace vantu {
 class CVideoSession final : public CComponent<IVideoSession>, public CPooledSession
 {
 public:
-    static KvResult CreateInstance(IRtpTransport* pTransport, IVideoSession** ppSession,
-                                   const VideoChannelFactories& factories = kVideoChannels)
+    [[nodiscard]] static KvResult CreateInstance(IRtpTransport* pTransport, IVideoSession** ppSession,
+                                                 const VideoChannelFactories& factories = kVideoChannels)
     {
         return CreateComponent<CVideoSession>(ppSession, pTransport, factories);
     }
 
     CVideoSession();
-    bool Init(IRtpTransport* pTransport, const VideoChannelFactories& factories);
+    [[nodiscard]] bool Init(IRtpTransport* pTransport, const VideoChannelFactories& factories);
 
     KvResult CreateVideoRecvChannel(uint32_t ulSSRC, uint32_t ulMode, IVideoRecvChannelObserver_RealTime* pObserver,
                                     IVideoFrameAllocator* pAllocator, IVideoRecvChannel** ppChannel) override;

@@ -48,7 +48,8 @@ KvResult CVideoSession2::CreateVideoRecvChannel2(uint32_t ulSSRC, uint8_t uPaylo
         return result;
 
     Site(request.szOperation).Info("UpdateRefNTPTimestamp use current ntp time");
-    ChannelOf(m_mapReceivers.at(ulSSRC)).UpdateRefNTPTimestamp(GetNtpTime());
+    // The result is 0 whatever the channel answers.
+    (void)ChannelOf(m_mapReceivers.at(ulSSRC)).UpdateRefNTPTimestamp(GetNtpTime());
     return kOk;
 }
 
@@ -70,7 +71,7 @@ KvResult CVideoSession2::CreateVideoSendChannel2(uint32_t ulSSRC, uint8_t uPaylo
         return result;
 
     Site(request.szOperation).Info("UpdateNTPTimestamp use current ntp time");
-    SendChannel()->UpdateNTPTimestamp(GetNtpTime());
+    (void)SendChannel()->UpdateNTPTimestamp(GetNtpTime()); // the result is 0 whatever the channel answers
     return kOk;
 }
 
@@ -164,7 +165,7 @@ void CVideoSession2::SendReport(const Reporter& reporter, std::span<const RtcpRe
     if (ulSize == 0)
         return Site("SendReport")
             .Error("%s::Build failed!", reporter.info ? "CRtcpPacketHelper_SR" : "CRtcpPacketHelper_RR");
-    TransmitRtcp(reporter.ulSSRC, {packet.data(), ulSize});
+    (void)TransmitRtcp(reporter.ulSSRC, {packet.data(), ulSize}); // the host decides what a refused report means
 }
 
 } // namespace vantu

@@ -12,15 +12,15 @@ namespace vantu {
 class CVideoSession2 final : public CComponent<IVideoSession2>, public CSessionBase, public IVideoSession2Obj
 {
 public:
-    static KvResult CreateInstance(IRtpTransport* pTransport, IVideoSession2** ppSession,
-                                   const Video2ChannelFactories& factories = kVideo2Channels)
+    [[nodiscard]] static KvResult CreateInstance(IRtpTransport* pTransport, IVideoSession2** ppSession,
+                                                 const Video2ChannelFactories& factories = kVideo2Channels)
     {
         return CreateComponent<CVideoSession2>(ppSession, pTransport, factories);
     }
 
     CVideoSession2();
     ~CVideoSession2() override { Uninit(); }
-    bool Init(IRtpTransport* pTransport, const Video2ChannelFactories& factories);
+    [[nodiscard]] bool Init(IRtpTransport* pTransport, const Video2ChannelFactories& factories);
 
     KvResult CreateVideoRecvChannel2(uint32_t ulSSRC, uint8_t uPayloadType, bool bNoTimestamp, uint32_t ulType,
                                      uint32_t ulMode, IVideoRecvChannel2Observer_RealTime* pObserver,

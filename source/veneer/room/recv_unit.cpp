@@ -16,7 +16,7 @@ KvResult CVeneer_VideoRecvChannel2_Unit::Init(uint32_t ulSSRC, uint8_t uPayloadT
                           step("m_pContent->CreateVideoTee", m_pContent->CreateVideoTee(pTee.Put()));
     if (bCreated) {
         m_pTee = Query<IVideoTeeOutput>(pTee);
-        m_p->ConnectInput(Query<IVideoInput>(pTee).Get());
+        (void)m_p->ConnectInput(Query<IVideoInput>(pTee).Get()); // the tee is new, and nothing else feeds it
     }
     return step.Result();
 }

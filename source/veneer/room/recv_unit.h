@@ -13,11 +13,12 @@ class CVeneer_VideoRecvChannel2_Unit final : public CChannelUnit<CVeneer_VideoSh
 public:
     explicit CVeneer_VideoRecvChannel2_Unit(SharedData& shared) : CChannelUnit(shared, "CVeneer_VideoRecvChannel2_Unit")
     {}
-    KvResult Init(uint32_t ulSSRC, uint8_t uPayloadType, bool bNoTimestamp, uint32_t ulType, uint32_t ulMode);
+    [[nodiscard]] KvResult Init(uint32_t ulSSRC, uint8_t uPayloadType, bool bNoTimestamp, uint32_t ulType,
+                                uint32_t ulMode);
 
-    KvResult ConnectInput(IVideoInput* pInput) { return m_pTee->ConnectInput(pInput); }
-    KvResult DisconnectInput(IVideoInput* pInput) { return m_pTee->DisconnectInput(pInput); }
-    KvResult EnableVideoDataCB(bool bEnable);
+    [[nodiscard]] KvResult ConnectInput(IVideoInput* pInput) { return m_pTee->ConnectInput(pInput); }
+    [[nodiscard]] KvResult DisconnectInput(IVideoInput* pInput) { return m_pTee->DisconnectInput(pInput); }
+    [[nodiscard]] KvResult EnableVideoDataCB(bool bEnable);
 
 private:
     using Sink = VideoEngine2Sink;

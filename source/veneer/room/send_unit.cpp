@@ -24,10 +24,11 @@ KvResult CVeneer_VideoSendChannel2_Unit::Init(uint32_t ulSSRC, uint8_t uPayloadT
         return step.Result();
 
     m_pInput = Query<IVideoInput>(pRepeater);
-    ConnectVideoComponent(pRepeater.Get(), m_pReshaper.Get());
-    ConnectVideoComponent(m_pReshaper.Get(), m_pEffector.Get());
-    ConnectVideoComponent(m_pEffector.Get(), m_p.Get());
-    pRepeater->SetFrameRate(kFramesPerSecond);
+    // Results are not tested: a failed link traces itself.
+    (void)ConnectVideoComponent(pRepeater.Get(), m_pReshaper.Get());
+    (void)ConnectVideoComponent(m_pReshaper.Get(), m_pEffector.Get());
+    (void)ConnectVideoComponent(m_pEffector.Get(), m_p.Get());
+    (void)pRepeater->SetFrameRate(kFramesPerSecond); // a fixed rate that the repeater takes
     return kOk;
 }
 
@@ -35,7 +36,7 @@ void CVeneer_VideoSendChannel2_Unit::Uninit()
 {
     // A source that is still connected keeps the repeater going; that must not keep the channel sending.
     if (const auto pOutput = Query<IVideoOutput>(m_pInput))
-        pOutput->DisconnectInput();
+        (void)pOutput->DisconnectInput(); // it always succeeds
     m_p.Reset();
 }
 
@@ -49,7 +50,7 @@ KvResult CVeneer_VideoSendChannel2_Unit::SetCapabilityParameter(const H264Capabi
     m_farEnd.reset();
     if (!step("pH264Profile->SetCapabilityParameter", pH264Profile->SetCapabilityParameter(pCapability)))
         return step.Result();
-    pH264Profile->Set239Flag(b239);
+    (void)pH264Profile->Set239Flag(b239); // it always succeeds
     m_farEnd = FarEnd{*pCapability, b239};
     ApplySizeLimit(static_cast<bool>(m_pASInput));
     return kOk;
@@ -61,9 +62,11 @@ void CVeneer_VideoSendChannel2_Unit::ApplySizeLimit(bool bSharing)
         return;
     VideoSize largest{};
     VideoSize smallest{};
-    m_pContent->GetHelper()->GetMaximumSize(bSharing, &m_farEnd->capability, m_farEnd->b239, &largest.ulWidth,
-                                            &largest.ulHeight, &smallest.ulWidth, &smallest.ulHeight);
-    m_pReshaper->SetCondition(largest.ulWidth, largest.ulHeight, smallest.ulWidth, smallest.ulHeight);
+    // It always succeeds.
+    (void)m_pContent->GetHelper()->GetMaximumSize(bSharing, &m_farEnd->capability, m_farEnd->b239, &largest.ulWidth,
+                                                  &largest.ulHeight, &smallest.ulWidth, &smallest.ulHeight);
+    // It always succeeds.
+    (void)m_pReshaper->SetCondition(largest.ulWidth, largest.ulHeight, smallest.ulWidth, smallest.ulHeight);
 }
 
 KvResult CVeneer_VideoSendChannel2_Unit::InsertOneFrame(const uint8_t* pPicture, VideoSize size, bool bSharingContent)
@@ -79,7 +82,7 @@ KvResult CVeneer_VideoSendChannel2_Unit::InsertOneFrame(const uint8_t* pPicture,
                             step("ConnectInput", pOutput->ConnectInput(m_pInput.Get()));
     if (bConnected) {
         step("pSIS->OneShot", pSIS->OneShot());
-        pOutput->DisconnectInput();
+        (void)pOutput->DisconnectInput(); // it always succeeds
     }
     return step.Result();
 }
@@ -100,7 +103,7 @@ KvResult CVeneer_VideoSendChannel2_Unit::InstallASInput()
 void CVeneer_VideoSendChannel2_Unit::UninstallASInput()
 {
     if (const auto pOutput = Query<IVideoOutput>(m_pASInput))
-        pOutput->DisconnectInput();
+        (void)pOutput->DisconnectInput(); // it always succeeds
     m_pASInput.Reset();
 }
 

@@ -14,18 +14,21 @@ class CVeneer_VideoSendChannel2_Unit final : public CUnit<CVeneer_VideoSharedDat
 {
 public:
     explicit CVeneer_VideoSendChannel2_Unit(SharedData& shared) : CUnit(shared, "CVeneer_VideoSendChannel2_Unit") {}
-    KvResult Init(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulType, uint32_t ulProfile);
+    [[nodiscard]] KvResult Init(uint32_t ulSSRC, uint8_t uPayloadType, uint32_t ulType, uint32_t ulProfile);
     void Uninit();
 
-    KvResult SetCapabilityParameter(const H264Capability* pCapability, bool b239);
-    KvResult AddPicture(uint32_t ulId, EffectorPicDesc desc) { return m_pEffector->AddPicture(ulId, &desc); }
-    KvResult DelPicture(uint32_t ulId) { return m_pEffector->DelPicture(ulId); }
-    KvResult InsertOneFrame(const uint8_t* pPicture, VideoSize size, bool bSharingContent);
+    [[nodiscard]] KvResult SetCapabilityParameter(const H264Capability* pCapability, bool b239);
+    [[nodiscard]] KvResult AddPicture(uint32_t ulId, EffectorPicDesc desc)
+    {
+        return m_pEffector->AddPicture(ulId, &desc);
+    }
+    [[nodiscard]] KvResult DelPicture(uint32_t ulId) { return m_pEffector->DelPicture(ulId); }
+    [[nodiscard]] KvResult InsertOneFrame(const uint8_t* pPicture, VideoSize size, bool bSharingContent);
 
     IVideoInput* GetInput() const { return m_pInput.Get(); }
     // Null while no converter is installed.
     IASInput* GetASInput() const { return m_pASInput.Get(); }
-    KvResult InstallASInput();
+    [[nodiscard]] KvResult InstallASInput();
     void UninstallASInput();
 
     // Keep the pictures within what the far end takes of that kind. Nothing happens without a capability.
@@ -51,8 +54,8 @@ private:
 // Connects a source of camera-like video. The limits change only once it is connected: a refused source must not
 // shrink a share that is running.
 template <class Source, class Connect>
-KvResult ConnectCameraSource(const CHeldHandle<Source>& source, Connect connect,
-                             const CHeldHandle<CVeneer_VideoSendChannel2_Unit>& sender)
+[[nodiscard]] KvResult ConnectCameraSource(const CHeldHandle<Source>& source, Connect connect,
+                                           const CHeldHandle<CVeneer_VideoSendChannel2_Unit>& sender)
 {
     const KvResult result = Link(source, connect, InputOf(sender));
     if (Succeeded(result))

@@ -13,11 +13,11 @@ class CVeneer_ASCapture_Unit final : public CUnit<CVeneer_ASSharedData, IASCaptu
 {
 public:
     explicit CVeneer_ASCapture_Unit(SharedData& shared) : CUnit(shared, "CVeneer_ASCapture_Unit") {}
-    KvResult Init(bool bFlag);
+    [[nodiscard]] KvResult Init(bool bFlag);
 
-    KvResult EnableASDataCB(bool bEnable);
-    KvResult ConnectInput(IASInput* pInput) { return EndOfChain()->ConnectInput(pInput); }
-    KvResult DisconnectInput(IASInput* /*pAnyInput*/) { return EndOfChain()->DisconnectInput(); }
+    [[nodiscard]] KvResult EnableASDataCB(bool bEnable);
+    [[nodiscard]] KvResult ConnectInput(IASInput* pInput) { return EndOfChain()->ConnectInput(pInput); }
+    [[nodiscard]] KvResult DisconnectInput(IASInput* /*pAnyInput*/) { return EndOfChain()->DisconnectInput(); }
 
 private:
     using Sink = ASEngineSink;

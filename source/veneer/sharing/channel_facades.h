@@ -130,7 +130,7 @@ public:
         if (!unit || !sender)
             return kInvalidArgument;
         if (unit->Feeds(sender->GetASInput())) {
-            unit->DisconnectInput(sender->GetASInput());
+            (void)unit->DisconnectInput(sender->GetASInput()); // a tee's disconnection always succeeds
             sender->UninstallASInput();
         }
         return kOk;

@@ -12,7 +12,7 @@ class CASParseUnit : public CChannelUnit<CVeneer_ASSharedData, Channel>
 public:
     IBitstreamObserver_RealTime* GetBitstreamObserver() { return &m_bitstreams; }
 
-    KvResult EnableASCursorDataCB(bool bEnable)
+    [[nodiscard]] KvResult EnableASCursorDataCB(bool bEnable)
     {
         if (!this->NeedsSwitching("EnableASCursorDataCB", m_pGrabber, bEnable))
             return kOk;
@@ -23,7 +23,7 @@ public:
                  this->m_pContent->CreateASDataGrabber(&m_cursors, m_pGrabber.Put()));
         else
             m_pGrabber.Reset();
-        this->m_p->SetCursorOutput(Query<IASInput>(m_pGrabber).Get());
+        (void)this->m_p->SetCursorOutput(Query<IASInput>(m_pGrabber).Get()); // its result is not tested
         return step.Result();
     }
 
@@ -32,8 +32,9 @@ protected:
     using CASParseUnit::CChannelUnit::CChannelUnit;
 
     template <class Observer>
-    KvResult InitChannel(const char* szFactoryCall, KvResult (IASSession::*factory)(uint32_t, Observer*, Channel**),
-                         uint32_t ulSSRC, std::type_identity_t<Observer*> pObserver)
+    [[nodiscard]] KvResult InitChannel(const char* szFactoryCall,
+                                       KvResult (IASSession::*factory)(uint32_t, Observer*, Channel**), uint32_t ulSSRC,
+                                       std::type_identity_t<Observer*> pObserver)
     {
         this->m_route.cookie = ulSSRC;
         CSteps step(this->Site("Init"));
@@ -56,11 +57,14 @@ class CVeneer_ASParseChannel_Unit final
 public:
     explicit CVeneer_ASParseChannel_Unit(SharedData& shared) : CASParseUnit(shared, "CVeneer_ASParseChannel_Unit") {}
 
-    KvResult Init(uint32_t ulSSRC)
+    [[nodiscard]] KvResult Init(uint32_t ulSSRC)
     {
         return InitChannel("pSession->CreateASParseChannel", &IASSession::CreateASParseChannel, ulSSRC, this);
     }
-    KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen) { return m_p->ReceiveRTPPacket(pData, ulLen); }
+    [[nodiscard]] KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen)
+    {
+        return m_p->ReceiveRTPPacket(pData, ulLen);
+    }
 
 private:
     KvResult OnAskForRecoverSequence(const uint8_t* pInfo, uint32_t ulInfoLen) override
@@ -79,11 +83,11 @@ public:
         : CASParseUnit(shared, "CVeneer_ASVideoParseChannel_Unit")
     {}
 
-    KvResult Init(uint32_t ulSSRC)
+    [[nodiscard]] KvResult Init(uint32_t ulSSRC)
     {
         return InitChannel("pSession->CreateASVideoParseChannel", &IASSession::CreateASVideoParseChannel, ulSSRC, this);
     }
-    KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen)
+    [[nodiscard]] KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen)
     {
         return m_p->ReceiveRTPPacket(pData, ulLen, NowMs());
     }

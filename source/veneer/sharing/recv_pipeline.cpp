@@ -30,9 +30,10 @@ KvResult CASRecvPipeline::BuildPipeline()
 
     m_pFirstTee = Query<IASTeeOutput>(pFirstTee);
     m_pSecondTee = Query<IASTeeOutput>(pSecondTee);
-    m_p->ConnectInput(Query<IASInput>(pFirstTee).Get());
-    m_pFirstTee->ConnectInput(Query<IASInput>(pCoordinator).Get());
-    Query<IASOutput>(pCoordinator)->ConnectInput(Query<IASInput>(pSecondTee).Get());
+    // Results are not tested: the components are new, and nothing else feeds them.
+    (void)m_p->ConnectInput(Query<IASInput>(pFirstTee).Get());
+    (void)m_pFirstTee->ConnectInput(Query<IASInput>(pCoordinator).Get());
+    (void)Query<IASOutput>(pCoordinator)->ConnectInput(Query<IASInput>(pSecondTee).Get());
     return kOk;
 }
 
@@ -48,14 +49,14 @@ KvResult CASRecvPipeline::SwitchBranch(const char* szOperation, const char* szCa
     if (!NeedsSwitching(szOperation, pBranch, bEnable))
         return kOk;
     if (!bEnable) {
-        m_pFirstTee->DisconnectInput(Query<IASInput>(pBranch).Get());
+        (void)m_pFirstTee->DisconnectInput(Query<IASInput>(pBranch).Get()); // it always succeeds
         pBranch.Reset();
         return kOk;
     }
 
     CSteps step(Site(szOperation));
     if (step(szCall, create(pBranch.Put())))
-        m_pFirstTee->ConnectInput(Query<IASInput>(pBranch).Get());
+        (void)m_pFirstTee->ConnectInput(Query<IASInput>(pBranch).Get()); // the branch is new, and nothing else feeds it
     return step.Result();
 }
 
@@ -81,7 +82,7 @@ KvResult CASRecvPipeline::PauseASData2PaneClientLiteCB()
     else if (!IsAmongOutputs(*m_pFirstTee, pInput.Get()))
         site.Warning("already paused.");
     else
-        m_pFirstTee->DisconnectInput(pInput.Get());
+        (void)m_pFirstTee->DisconnectInput(pInput.Get()); // it always succeeds
     return kOk;
 }
 

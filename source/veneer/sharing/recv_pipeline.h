@@ -11,25 +11,25 @@ namespace vantu {
 class CASRecvPipeline : public CChannelUnit<CVeneer_ASSharedData, IASOutput>
 {
 public:
-    KvResult ConnectInput(IASInput* pInput) { return m_pSecondTee->ConnectInput(pInput); }
-    KvResult DisconnectInput(IASInput* pInput) { return m_pSecondTee->DisconnectInput(pInput); }
+    [[nodiscard]] KvResult ConnectInput(IASInput* pInput) { return m_pSecondTee->ConnectInput(pInput); }
+    [[nodiscard]] KvResult DisconnectInput(IASInput* pInput) { return m_pSecondTee->DisconnectInput(pInput); }
     bool Feeds(const IASInput* pInput) const;
 
-    KvResult PauseASData2PaneClientLiteCB();
-    KvResult ResumeASData2PaneClientLiteCB();
+    [[nodiscard]] KvResult PauseASData2PaneClientLiteCB();
+    [[nodiscard]] KvResult ResumeASData2PaneClientLiteCB();
 
 protected:
     using CChannelUnit::CChannelUnit;
 
     // Behind m_p.
-    KvResult BuildPipeline();
-    KvResult SwitchGrabber(bool bEnable, IASDataCB_RealTime* pCallback);
-    KvResult SwitchPaneRenderer(bool bEnable, IASPaneClientLiteRenderCallback* pCallback);
+    [[nodiscard]] KvResult BuildPipeline();
+    [[nodiscard]] KvResult SwitchGrabber(bool bEnable, IASDataCB_RealTime* pCallback);
+    [[nodiscard]] KvResult SwitchPaneRenderer(bool bEnable, IASPaneClientLiteRenderCallback* pCallback);
 
 private:
     template <class Create>
-    KvResult SwitchBranch(const char* szOperation, const char* szCall, RefPtr<IKvUnknown>& pBranch, bool bEnable,
-                          Create create);
+    [[nodiscard]] KvResult SwitchBranch(const char* szOperation, const char* szCall, RefPtr<IKvUnknown>& pBranch,
+                                        bool bEnable, Create create);
 
     RefPtr<IASTeeOutput> m_pFirstTee;
     RefPtr<IASTeeOutput> m_pSecondTee;

@@ -14,8 +14,8 @@ public:
 
     Component* GetComponent() const { return static_cast<Component*>(m_p.Get()); }
     IBitstreamObserver_RealTime* GetBitstreamObserver() { return &m_bitstreams; }
-    KvResult EnableASDataCB(bool bEnable) { return SwitchGrabber(bEnable, &m_data); }
-    KvResult EnableASData2PaneClientLiteCB(bool bEnable) { return SwitchPaneRenderer(bEnable, this); }
+    [[nodiscard]] KvResult EnableASDataCB(bool bEnable) { return SwitchGrabber(bEnable, &m_data); }
+    [[nodiscard]] KvResult EnableASData2PaneClientLiteCB(bool bEnable) { return SwitchPaneRenderer(bEnable, this); }
 
 protected:
     using Sink = ASEngineSink;
@@ -23,7 +23,7 @@ protected:
 
     // `args` go to the session's factory, between the SSRC and the out pointer.
     template <class Factory, class... Args>
-    KvResult InitChannel(const char* szFactoryCall, Factory factory, uint32_t ulSSRC, Args... args)
+    [[nodiscard]] KvResult InitChannel(const char* szFactoryCall, Factory factory, uint32_t ulSSRC, Args... args)
     {
         m_route.cookie = ulSSRC;
         CSteps step(Site("Init"));
@@ -42,7 +42,7 @@ private:
     }
     KvResult OnPaneCallback2(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d) override
     {
-        m_route.Raise(Kind::kOnPane2, a, b, c);
+        (void)m_route.Raise(Kind::kOnPane2, a, b, c); // the first call's result is dropped
         return OnPaneCallback3(d);
     }
     KvResult OnPaneCallback3(uintptr_t a) override { return m_route.Raise(Kind::kOnPane3, a); }
@@ -79,7 +79,7 @@ class CVeneer_ASRecvChannel_Unit final : public CASRecvUnit<SharingDataReceiver>
 public:
     explicit CVeneer_ASRecvChannel_Unit(SharedData& shared) : CASRecvUnit(shared, "CVeneer_ASRecvChannel_Unit") {}
 
-    KvResult Init(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample)
+    [[nodiscard]] KvResult Init(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsample)
     {
         return InitChannel("pSession->CreateASRecvChannel", &IASSession::CreateASRecvChannel, ulSSRC, ulCodec,
                            bChromaUpsample, this);
@@ -108,7 +108,7 @@ public:
         : CASRecvUnit(shared, "CVeneer_ASVideoRecvChannel_Unit")
     {}
 
-    KvResult Init(uint32_t ulSSRC, uint32_t ulCodec)
+    [[nodiscard]] KvResult Init(uint32_t ulSSRC, uint32_t ulCodec)
     {
         return InitChannel("pSession->CreateASVideoRecvChannel", &IASSession::CreateASVideoRecvChannel, ulSSRC, ulCodec,
                            this);

@@ -17,7 +17,7 @@ protected:
     using CASSendUnit::CChannelUnit::CChannelUnit;
 
     template <class Factory>
-    KvResult InitChannel(const char* szFactoryCall, Factory factory, uint32_t ulSSRC, uint32_t ulMode)
+    [[nodiscard]] KvResult InitChannel(const char* szFactoryCall, Factory factory, uint32_t ulSSRC, uint32_t ulMode)
     {
         this->m_route.cookie = ulSSRC;
         return Traced(this->Site("Init"), szFactoryCall,
@@ -29,11 +29,12 @@ private:
 
     void OnExtensionData(uint32_t ulType, const uint8_t* pData, uint32_t ulLen) override
     {
-        this->m_route.Raise(&Sink::OnASSendExtensionData, ulType, pData, ulLen);
+        // The host's answer has nowhere to go.
+        (void)this->m_route.Raise(&Sink::OnASSendExtensionData, ulType, pData, ulLen);
     }
     void OnEncodeError(const char* szText, uint32_t ulLen) override
     {
-        this->m_route.Raise(&Sink::OnASSendEncoderError, szText, ulLen);
+        (void)this->m_route.Raise(&Sink::OnASSendEncoderError, szText, ulLen); // the host's answer has nowhere to go
     }
 
     CEncryptionRelay<Sink, &Sink::OnASSendEncryptEstimate, &Sink::OnASSendEncrypt> m_cipher{this->m_route};
@@ -45,7 +46,7 @@ class CVeneer_ASSendChannel_Unit final : public CASSendUnit<IASSendChannel, &ASE
 public:
     explicit CVeneer_ASSendChannel_Unit(SharedData& shared) : CASSendUnit(shared, "CVeneer_ASSendChannel_Unit") {}
 
-    KvResult Init(uint32_t ulSSRC, uint32_t ulMode)
+    [[nodiscard]] KvResult Init(uint32_t ulSSRC, uint32_t ulMode)
     {
         return InitChannel("pSession->CreateASSendChannel", &IASSession::CreateASSendChannel, ulSSRC, ulMode);
     }
@@ -59,7 +60,7 @@ public:
         : CASSendUnit(shared, "CVeneer_ASVideoSendChannel_Unit")
     {}
 
-    KvResult Init(uint32_t ulSSRC, uint32_t ulMode)
+    [[nodiscard]] KvResult Init(uint32_t ulSSRC, uint32_t ulMode)
     {
         return InitChannel("pSession->CreateASVideoSendChannel", &IASSession::CreateASVideoSendChannel, ulSSRC, ulMode);
     }

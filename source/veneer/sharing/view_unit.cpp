@@ -10,7 +10,7 @@ KvResult CVeneer_ASView_Unit::Init(WindowHandle hWndParent)
     const KvResult result =
         Traced(Site("Init"), "m_pContent->CreateASView", m_pContent->CreateASView(hWndParent, this, m_p.Put()));
     if (const auto pControl = Query<IASControl>(m_p))
-        pControl->Control_SetControlSink(this);
+        (void)pControl->Control_SetControlSink(this); // it always succeeds
     return result;
 }
 
@@ -37,7 +37,7 @@ KvResult CVeneer_ASView_Unit::EnableFeed(bool bEnable)
 void CVeneer_ASView_Unit::DropRepeater()
 {
     if (const auto pOutput = Query<IASOutput>(m_pRepeater))
-        pOutput->DisconnectInput();
+        (void)pOutput->DisconnectInput(); // it always succeeds
     m_pRepeater.Reset();
 }
 

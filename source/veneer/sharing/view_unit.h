@@ -13,12 +13,12 @@ class CVeneer_ASView_Unit final : public CUnit<CVeneer_ASSharedData, IASView>,
 {
 public:
     explicit CVeneer_ASView_Unit(SharedData& shared) : CUnit(shared, "CVeneer_ASView_Unit") {}
-    KvResult Init(WindowHandle hWndParent);
+    [[nodiscard]] KvResult Init(WindowHandle hWndParent);
     void Uninit();
 
     IASInput* GetInput() const { return m_p.Get(); }
-    KvResult EnableFeed(bool bEnable);
-    KvResult FeedI420Data(const uint8_t* pData, uint32_t ulDataLen, VideoSize size);
+    [[nodiscard]] KvResult EnableFeed(bool bEnable);
+    [[nodiscard]] KvResult FeedI420Data(const uint8_t* pData, uint32_t ulDataLen, VideoSize size);
 
 private:
     using Sink = ASEngineSink;

@@ -14,8 +14,8 @@ class CCameraConverter
 {
 public:
     // i420 is the picture itself when that is I420, and otherwise lasts until the next call. Failures are traced.
-    KvResult ToI420(const TraceSite& site, const VideoFormat& format, std::span<const uint8_t> picture,
-                    std::span<const uint8_t>& i420);
+    [[nodiscard]] KvResult ToI420(const TraceSite& site, const VideoFormat& format, std::span<const uint8_t> picture,
+                                  std::span<const uint8_t>& i420);
 
 private:
     CVideoProcess m_process;

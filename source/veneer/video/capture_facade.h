@@ -222,34 +222,34 @@ private:
     }
 
     template <class... Call>
-    KvResult OnCapturer(const char* szOperation, Unit* pUnit, Call... call) const
+    [[nodiscard]] KvResult OnCapturer(const char* szOperation, Unit* pUnit, Call... call) const
     {
         const auto unit = Hold(szOperation, pUnit);
         return CallOn(CapturerOf(unit, szOperation), call...);
     }
 
     template <class... Call>
-    static KvResult OnController(const char* szOperation, const CHeldHandle<Unit>& unit, Call... call)
+    [[nodiscard]] static KvResult OnController(const char* szOperation, const CHeldHandle<Unit>& unit, Call... call)
     {
         return unit ? OnOptional(unit->GetController(szOperation), call...) : kInvalidArgument;
     }
 
     // OnController, whatever the controller answers.
     template <class... Call>
-    static KvResult Steer(const char* szOperation, const CHeldHandle<Unit>& unit, Call... call)
+    [[nodiscard]] static KvResult Steer(const char* szOperation, const CHeldHandle<Unit>& unit, Call... call)
     {
         const KvResult result = OnController(szOperation, unit, call...);
         return unit && unit->HasController() ? kOk : result;
     }
 
     template <class... Call>
-    static KvResult OnExtractor(const char* szOperation, const CHeldHandle<Unit>& unit, Call... call)
+    [[nodiscard]] static KvResult OnExtractor(const char* szOperation, const CHeldHandle<Unit>& unit, Call... call)
     {
         return unit ? OnOptional(unit->GetExtractor(szOperation), call...) : kInvalidArgument;
     }
 
     template <class Element, class... Call>
-    static KvResult OnOptional(Element* pElement, Call... call)
+    [[nodiscard]] static KvResult OnOptional(Element* pElement, Call... call)
     {
         return pElement ? CallOn(pElement, call...) : kFailed;
     }

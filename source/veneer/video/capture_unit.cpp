@@ -46,13 +46,13 @@ KvResult CVeneer_VideoCapture_Unit::Init(IVideoCapDevice* pDevice, const VideoFo
     if (CSteps step(Site("Init")); !step("m_pContent->CreateVideoTee", m_pContent->CreateVideoTee(pTee.Put())))
         return step.Result();
     m_pTee = Query<IVideoTeeOutput>(pTee);
-    ConnectVideoComponent(m_fc.m_pGrabber.Get(), pTee.Get());
+    (void)ConnectVideoComponent(m_fc.m_pGrabber.Get(), pTee.Get()); // the result is not tested: a failure traces itself
     return kOk;
 }
 
 void CVeneer_VideoCapture_Unit::Uninit()
 {
-    VideoCameraPTZFDestroy();
+    (void)VideoCameraPTZFDestroy(); // it always succeeds
     CloseCapturer();
 }
 
@@ -64,7 +64,8 @@ KvResult CVeneer_VideoCapture_Unit::RecreateCapture(const VideoFormat* pFormat, 
 
     const KvResult result = OpenCapturer("RecreateCapture", pFormat, fFrameRate);
     if (Succeeded(result) && ControlNeedsCapturer())
-        InitVideoCameraPTZF("RecreateCapture", *m_control);
+        // A failure is traced, and the capturer stands without a controller.
+        (void)InitVideoCameraPTZF("RecreateCapture", *m_control);
     return result;
 }
 
@@ -73,14 +74,14 @@ KvResult CVeneer_VideoCapture_Unit::OpenCapturer(const char* szOperation, const 
     CSteps step(Site(szOperation));
     if (step("m_pContent->CreateVideoCapturer",
              m_pContent->CreateVideoCapturer(m_pDevice.Get(), pFormat, fFrameRate, nullptr, m_p.Put())))
-        m_p->ConnectInput(Query<IVideoInput>(m_fc.m_pGrabber).Get());
+        (void)m_p->ConnectInput(Query<IVideoInput>(m_fc.m_pGrabber).Get()); // the result is not tested
     return step.Result();
 }
 
 void CVeneer_VideoCapture_Unit::CloseCapturer()
 {
     if (m_p)
-        m_p->DisconnectInput();
+        (void)m_p->DisconnectInput(); // it always succeeds
     m_p.Reset();
 }
 
@@ -95,14 +96,15 @@ KvResult CVeneer_VideoCapture_Unit::GetFrameCount(uint32_t* pulCount)
 void CVeneer_VideoCapture_Unit::Insert(IKvUnknown* pElement, std::initializer_list<IKvUnknown*> feeders)
 {
     const auto* it = std::ranges::find_if(feeders, [](const IKvUnknown* pFeeder) { return pFeeder != nullptr; });
-    InsertVideoComponent(it != feeders.end() ? *it : m_fc.m_pGrabber.Get(), pElement);
+    // The result is not tested: a failure traces itself.
+    (void)InsertVideoComponent(it != feeders.end() ? *it : m_fc.m_pGrabber.Get(), pElement);
 }
 
 template <class Element>
 KvResult CVeneer_VideoCapture_Unit::Remove(RefPtr<Element>& pElement)
 {
-    // From the counter, which unlike the capturer is always there.
-    KickVideoComponent(m_fc.m_pGrabber.Get(), pElement.Get());
+    // From the counter, which unlike the capturer is always there. The result is not tested: a failure traces itself.
+    (void)KickVideoComponent(m_fc.m_pGrabber.Get(), pElement.Get());
     pElement.Reset();
     return kOk;
 }
@@ -219,7 +221,7 @@ bool CVeneer_VideoCapture_Unit::InitVideoCameraPTZF(const char* szOperation, con
         return false;
     }
     if (const auto pStand = Query<IKUBIPTZFControllor>(m_pPTZFControllor); pStand && WantsInvertedTilt(*m_pDevice))
-        pStand->SetTiltInverted(true);
+        (void)pStand->SetTiltInverted(true); // it always succeeds
     return true;
 }
 

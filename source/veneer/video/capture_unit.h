@@ -16,21 +16,21 @@ class CVeneer_VideoCapture_Unit final : public CUnit<CVeneer_VideoSharedData, IV
 {
 public:
     explicit CVeneer_VideoCapture_Unit(SharedData& shared) : CUnit(shared, "CVeneer_VideoCapture_Unit") {}
-    KvResult Init(IVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFrameRate);
+    [[nodiscard]] KvResult Init(IVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFrameRate);
     void Uninit();
 
-    KvResult RecreateCapture(const VideoFormat* pFormat, float fFrameRate);
-    KvResult GetFrameCount(uint32_t* pulCount);
-    KvResult ConnectInput(IVideoInput* pInput) { return m_pTee->ConnectInput(pInput); }
-    KvResult DisconnectInput(IVideoInput* pInput) { return m_pTee->DisconnectInput(pInput); }
+    [[nodiscard]] KvResult RecreateCapture(const VideoFormat* pFormat, float fFrameRate);
+    [[nodiscard]] KvResult GetFrameCount(uint32_t* pulCount);
+    [[nodiscard]] KvResult ConnectInput(IVideoInput* pInput) { return m_pTee->ConnectInput(pInput); }
+    [[nodiscard]] KvResult DisconnectInput(IVideoInput* pInput) { return m_pTee->DisconnectInput(pInput); }
 
-    KvResult EnableFaceBeautification(bool bEnable);
-    KvResult EnableVideoDataCB(bool bEnable);
-    KvResult BackgroundExtract_Add();
-    KvResult BackgroundExtract_Remove();
+    [[nodiscard]] KvResult EnableFaceBeautification(bool bEnable);
+    [[nodiscard]] KvResult EnableVideoDataCB(bool bEnable);
+    [[nodiscard]] KvResult BackgroundExtract_Add();
+    [[nodiscard]] KvResult BackgroundExtract_Remove();
 
-    KvResult VideoCameraPTZFCreate(PTZFKind kind, const uint32_t* pulParameter);
-    KvResult VideoCameraPTZFDestroy();
+    [[nodiscard]] KvResult VideoCameraPTZFCreate(PTZFKind kind, const uint32_t* pulParameter);
+    [[nodiscard]] KvResult VideoCameraPTZFDestroy();
     bool HasController() const { return static_cast<bool>(m_pPTZFControllor); }
 
     // Null is traced on behalf of the operation.
@@ -41,7 +41,7 @@ private:
     class CFrameCounter final : public IVideoDataCB_RealTime
     {
     public:
-        bool Init(GContent* pContent);
+        [[nodiscard]] bool Init(GContent* pContent);
         KvResult OnVideoDataCB(const uint8_t*, uint32_t, const VideoFormat*, const VideoRegion*, uint32_t, uint32_t,
                                const VideoFrameExtraInfo*) override;
 
@@ -56,16 +56,16 @@ private:
         uint32_t ulComPort;
     };
 
-    KvResult OpenCapturer(const char* szOperation, const VideoFormat* pFormat, float fFrameRate);
+    [[nodiscard]] KvResult OpenCapturer(const char* szOperation, const VideoFormat* pFormat, float fFrameRate);
     void CloseCapturer();
     bool ControlNeedsCapturer() const { return m_control && m_control->kind != kPTZFThroughVisca; }
-    bool InitVideoCameraPTZF(const char* szOperation, const ControlRoute& route);
-    bool CreateController(const ControlRoute& route);
+    [[nodiscard]] bool InitVideoCameraPTZF(const char* szOperation, const ControlRoute& route);
+    [[nodiscard]] bool CreateController(const ControlRoute& route);
 
     // Inserts a new element after the first of `feeders` that exists, or else after the frame counter.
     void Insert(IKvUnknown* pElement, std::initializer_list<IKvUnknown*> feeders);
     template <class Element>
-    KvResult Remove(RefPtr<Element>& pElement);
+    [[nodiscard]] KvResult Remove(RefPtr<Element>& pElement);
 
     KvResult OnKUBIDeviceStatus(uint32_t ulStatus) override
     {

@@ -100,8 +100,8 @@ public:
     }
 
 private:
-    KvResult LinkMixerPort(const char* szOperation, Unit* pUnit, KvResult (Unit::*link)(IVideoInput*),
-                           VideoMixerHandle hMixer, uint32_t ulInputPortId)
+    [[nodiscard]] KvResult LinkMixerPort(const char* szOperation, Unit* pUnit, KvResult (Unit::*link)(IVideoInput*),
+                                         VideoMixerHandle hMixer, uint32_t ulInputPortId)
     {
         const auto unit = Hold(szOperation, pUnit);
         const auto mixer = HoldPeer(szOperation, hMixer);

@@ -39,23 +39,25 @@ KvResult CVeneer_VideoRecvChannel_Unit::BuildPipeline()
 
     m_pFirstTee = Query<IVideoTeeOutput>(pFirstTee);
     m_pOutputTee = Query<IVideoTeeOutput>(pOutputTee);
-    m_p->ConnectInput(Query<IVideoInput>(pFirstTee).Get());
-    m_pFirstTee->ConnectInput(Query<IVideoInput>(pConverter).Get());
-    ConnectVideoComponent(pConverter.Get(), pCoordinator.Get());
-    ConnectVideoComponent(pCoordinator.Get(), pOutputTee.Get());
+    // Results are not tested: the components are new, nothing else feeds them, and a failed link traces itself.
+    (void)m_p->ConnectInput(Query<IVideoInput>(pFirstTee).Get());
+    (void)m_pFirstTee->ConnectInput(Query<IVideoInput>(pConverter).Get());
+    (void)ConnectVideoComponent(pConverter.Get(), pCoordinator.Get());
+    (void)ConnectVideoComponent(pCoordinator.Get(), pOutputTee.Get());
     return kOk;
 }
 
 KvResult CVeneer_VideoRecvChannel_Unit::StopOutput(bool bStop)
 {
     RefPtr<IVideoInput> pConnected;
-    m_p->GetConnectedInput(pConnected.Put());
+    (void)m_p->GetConnectedInput(pConnected.Put()); // it fails only for a null pointer
     if (bStop == !pConnected)
         Site("StopOutput").Warning(bStop ? "already stop." : "already not stop.");
     else if (bStop)
-        m_p->DisconnectInput();
+        (void)m_p->DisconnectInput(); // it always succeeds
     else
-        m_p->ConnectInput(Query<IVideoInput>(m_pFirstTee).Get());
+        // The channel has just let the tee go, so nothing else owns it.
+        (void)m_p->ConnectInput(Query<IVideoInput>(m_pFirstTee).Get());
     return kOk;
 }
 
@@ -64,14 +66,15 @@ KvResult CVeneer_VideoRecvChannel_Unit::EnableVideoDataCB(bool bEnable)
     if (!NeedsSwitching("EnableVideoDataCB", m_pGrabber, bEnable))
         return kOk;
     if (!bEnable) {
-        m_pFirstTee->DisconnectInput(Query<IVideoInput>(m_pGrabber).Get());
+        (void)m_pFirstTee->DisconnectInput(Query<IVideoInput>(m_pGrabber).Get()); // it always succeeds
         m_pGrabber.Reset();
         return kOk;
     }
 
     CSteps step(Site("EnableVideoDataCB"));
     if (step("m_pContent->CreateVideoDataGrabber", m_pContent->CreateVideoDataGrabber(this, m_pGrabber.Put())))
-        m_pFirstTee->ConnectInput(Query<IVideoInput>(m_pGrabber).Get());
+        // The grabber is new, and nothing else feeds it.
+        (void)m_pFirstTee->ConnectInput(Query<IVideoInput>(m_pGrabber).Get());
     return step.Result();
 }
 

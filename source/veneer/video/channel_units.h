@@ -11,7 +11,7 @@ class CVeneer_VideoSendChannel_Unit final : public CChannelUnit<CVeneer_VideoSha
 public:
     explicit CVeneer_VideoSendChannel_Unit(SharedData& shared) : CChannelUnit(shared, "CVeneer_VideoSendChannel_Unit")
     {}
-    KvResult Init(uint32_t ulSSRC, uint32_t ulProfile);
+    [[nodiscard]] KvResult Init(uint32_t ulSSRC, uint32_t ulProfile);
 
     IVideoInput* GetInput() const { return m_p.Get(); }
     IBitstreamEncryptionFilter* GetCipher() { return &m_cipher; }
@@ -22,7 +22,7 @@ private:
 
     void OnEncodeError(const char* szText, uint32_t ulLen) override
     {
-        m_route.Raise(&Sink::OnSendEncoderError, szText, ulLen);
+        (void)m_route.Raise(&Sink::OnSendEncoderError, szText, ulLen); // the host's answer has nowhere to go
     }
 
     CEncryptionRelay<Sink, &Sink::OnSendEncryptEstimate, &Sink::OnSendEncrypt> m_cipher{m_route};
@@ -38,18 +38,18 @@ class CVeneer_VideoRecvChannel_Unit final : public CChannelUnit<CVeneer_VideoSha
 public:
     explicit CVeneer_VideoRecvChannel_Unit(SharedData& shared) : CChannelUnit(shared, "CVeneer_VideoRecvChannel_Unit")
     {}
-    KvResult Init(uint32_t ulSSRC, uint32_t ulMode);
+    [[nodiscard]] KvResult Init(uint32_t ulSSRC, uint32_t ulMode);
 
     IBitstreamObserver_RealTime* GetBitstreamObserver() { return &m_bitstreams; }
-    KvResult ConnectInput(IVideoInput* pInput) { return m_pOutputTee->ConnectInput(pInput); }
-    KvResult DisconnectInput(IVideoInput* pInput) { return m_pOutputTee->DisconnectInput(pInput); }
-    KvResult StopOutput(bool bStop);
-    KvResult EnableVideoDataCB(bool bEnable);
+    [[nodiscard]] KvResult ConnectInput(IVideoInput* pInput) { return m_pOutputTee->ConnectInput(pInput); }
+    [[nodiscard]] KvResult DisconnectInput(IVideoInput* pInput) { return m_pOutputTee->DisconnectInput(pInput); }
+    [[nodiscard]] KvResult StopOutput(bool bStop);
+    [[nodiscard]] KvResult EnableVideoDataCB(bool bEnable);
 
 private:
     using Sink = VideoEngineSink;
 
-    KvResult BuildPipeline();
+    [[nodiscard]] KvResult BuildPipeline();
 
     KvResult OnAskForRecoverSequence(const uint8_t* pInfo, uint32_t ulInfoLen) override
     {
@@ -80,10 +80,13 @@ class CVeneer_VideoParseChannel_Unit final : public CChannelUnit<CVeneer_VideoSh
 public:
     explicit CVeneer_VideoParseChannel_Unit(SharedData& shared) : CChannelUnit(shared, "CVeneer_VideoParseChannel_Unit")
     {}
-    KvResult Init(uint32_t ulSSRC);
+    [[nodiscard]] KvResult Init(uint32_t ulSSRC);
 
     IBitstreamObserver_RealTime* GetBitstreamObserver() { return &m_bitstreams; }
-    KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen) { return m_p->ReceiveRTPPacket(pData, ulLen); }
+    [[nodiscard]] KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen)
+    {
+        return m_p->ReceiveRTPPacket(pData, ulLen);
+    }
 
 private:
     using Sink = VideoEngineSink;

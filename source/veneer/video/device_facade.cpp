@@ -96,7 +96,7 @@ KvResult CDeviceFacade::StopDeviceDetection()
 
 KvResult CDeviceFacade::OnVideoCapDeviceChange(const wchar_t* szDevicePath, VideoCapDeviceChange change)
 {
-    m_shared.m_sink.OnVideoCapDeviceChange(szDevicePath, change);
+    (void)m_shared.m_sink.OnVideoCapDeviceChange(szDevicePath, change); // the observer's answer is not looked at
     return kOk;
 }
 

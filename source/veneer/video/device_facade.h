@@ -61,8 +61,8 @@ protected:
 private:
     KvResult OnVideoCapDeviceChange(const wchar_t* szDevicePath, VideoCapDeviceChange change) override;
     // The host's maker, or a new one for a host that gave none.
-    KvResult EnsureMaker(const char* szOperation, const CHeldHandle<IVideoCapDeviceMaker>& maker,
-                         RefPtr<IVideoCapDeviceMaker>& pMaker);
+    [[nodiscard]] KvResult EnsureMaker(const char* szOperation, const CHeldHandle<IVideoCapDeviceMaker>& maker,
+                                       RefPtr<IVideoCapDeviceMaker>& pMaker);
 
     RefPtr<IKvUnknown> m_pNotifier;
 };

@@ -28,19 +28,19 @@ public:
     };
 
     explicit CVeneer_VideoMixer_Unit(SharedData& shared) : CUnit(shared, "CVeneer_VideoMixer_Unit") {}
-    KvResult Init();
+    [[nodiscard]] KvResult Init();
     void Uninit();
 
-    KvResult SetBackground(const uint8_t* pbgData, uint32_t ulbgWidth, uint32_t ulbgHeight);
-    KvResult AddPicture(uint32_t ulId, const uint8_t* pPicData, VideoSize size, Edges edges);
-    KvResult GetPicture(uint32_t ulId, const uint8_t** ppPicData, uint32_t* pulWidth, uint32_t* pulHeight,
-                        EdgesOut edges);
+    [[nodiscard]] KvResult SetBackground(const uint8_t* pbgData, uint32_t ulbgWidth, uint32_t ulbgHeight);
+    [[nodiscard]] KvResult AddPicture(uint32_t ulId, const uint8_t* pPicData, VideoSize size, Edges edges);
+    [[nodiscard]] KvResult GetPicture(uint32_t ulId, const uint8_t** ppPicData, uint32_t* pulWidth, uint32_t* pulHeight,
+                                      EdgesOut edges);
 
-    KvResult AddInputPort(uint32_t ulInputPortId);
-    KvResult DelInputPort(uint32_t ulInputPortId);
-    KvResult InputPort_Set(uint32_t ulInputPortId, bool bShow, Edges edges);
-    KvResult InputPort_Get(uint32_t ulInputPortId, bool* pbShow, EdgesOut edges);
-    KvResult InputPort_ClearFrame(uint32_t ulInputPortId);
+    [[nodiscard]] KvResult AddInputPort(uint32_t ulInputPortId);
+    [[nodiscard]] KvResult DelInputPort(uint32_t ulInputPortId);
+    [[nodiscard]] KvResult InputPort_Set(uint32_t ulInputPortId, bool bShow, Edges edges);
+    [[nodiscard]] KvResult InputPort_Get(uint32_t ulInputPortId, bool* pbShow, EdgesOut edges);
+    [[nodiscard]] KvResult InputPort_ClearFrame(uint32_t ulInputPortId);
     // Borrowed; null, traced, for an unknown id.
     IVideoInput* GetInputById(uint32_t ulInputPortId) const { return FindPort("GetInputById", ulInputPortId); }
 

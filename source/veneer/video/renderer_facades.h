@@ -276,7 +276,7 @@ public:
 private:
     // Both trace as CreateSubRenderer.
     template <class Parent>
-    KvResult CreateTile(const char* szCall, const CHeldHandle<Parent>& parent, Tile** phNew)
+    [[nodiscard]] KvResult CreateTile(const char* szCall, const CHeldHandle<Parent>& parent, Tile** phNew)
     {
         if (!parent)
             return kInvalidArgument;

@@ -164,7 +164,8 @@ protected:
 
 private:
     template <class Source>
-    KvResult DisconnectCameraSource(const char* szOperation, Source* hSource, VideoSend2Handle hSender) const
+    [[nodiscard]] KvResult DisconnectCameraSource(const char* szOperation, Source* hSource,
+                                                  VideoSend2Handle hSender) const
     {
         const auto source = Hold(szOperation, hSource);
         return HoldPeer(szOperation, hSender) ? Forward(source, &IVideoOutput::DisconnectInput) : kInvalidArgument;

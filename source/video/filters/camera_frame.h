@@ -39,7 +39,7 @@ inline PictureView EvenPart(const PictureView& picture)
 inline bool HasUserValue(IVideoFrame& frame)
 {
     uint32_t ulValue = 0;
-    frame.GetUserData(&ulValue);
+    (void)frame.GetUserData(&ulValue); // it fails only for a null pointer
     return ulValue != 0;
 }
 

@@ -12,7 +12,7 @@ class CKeepingFilter : public CVideoFilter
 {
 public:
     // Before the filter is shared, and so without the lock.
-    bool Init(IVideoFrameAllocator* pAllocator) VANTU_NO_THREAD_SAFETY_ANALYSIS
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator) VANTU_NO_THREAD_SAFETY_ANALYSIS
     {
         return m_frames.InitAligned(Site(__func__), pAllocator);
     }

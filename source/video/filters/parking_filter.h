@@ -10,7 +10,7 @@ namespace vantu {
 class CParkingFilter : public CVideoFilter
 {
 public:
-    bool Init() { return m_thread.Create(__func__); }
+    [[nodiscard]] bool Init() { return m_thread.Create(__func__); }
 
     KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) final;
 
@@ -24,7 +24,7 @@ protected:
     explicit CParkingFilter(const char* szClass) : CVideoFilter(szClass) {}
 
     // The thread's step.
-    virtual bool DeliverNext() = 0;
+    [[nodiscard]] virtual bool DeliverNext() = 0;
 
     CPacedThread m_thread{this, m_szClass, [this] { return DeliverNext(); }}; // Its lock guards the other members.
     Parked m_parked VANTU_GUARDED_BY(m_thread.Lock());

@@ -13,10 +13,10 @@ namespace vantu {
 class CVideoBackgroundExtractor final : public CImplements<CVideoFilter, IVideoBackgroundExtractor>
 {
 public:
-    static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoBackgroundExtractor** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoBackgroundExtractor** ppOut);
     CVideoBackgroundExtractor() : CImplements("CVideoBackgroundExtractor") {}
     // Before the filter is shared, and so without the lock.
-    bool Init(IVideoFrameAllocator* pAllocator) VANTU_NO_THREAD_SAFETY_ANALYSIS
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator) VANTU_NO_THREAD_SAFETY_ANALYSIS
     {
         return m_frames.Init(Site(__func__), pAllocator);
     }

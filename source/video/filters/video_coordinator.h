@@ -11,10 +11,10 @@ namespace vantu {
 class CVideoCoordinator final : public CVideoFilter
 {
 public:
-    static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IKvUnknown** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IKvUnknown** ppOut);
     CVideoCoordinator() : CVideoFilter("CVideoCoordinator") {}
     // Before the filter is shared, and so without the lock.
-    bool Init(IVideoFrameAllocator* pAllocator) VANTU_NO_THREAD_SAFETY_ANALYSIS
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator) VANTU_NO_THREAD_SAFETY_ANALYSIS
     {
         return m_frames.Init(Site(__func__), pAllocator);
     }

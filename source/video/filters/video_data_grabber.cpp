@@ -22,13 +22,16 @@ KvResult CVideoDataGrabber::ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTi
         return kInvalidArgument;
 
     FrameView frame{};
-    pFrame->GetVideoFormat(&frame.format);
-    pFrame->GetDataPointer(&frame.pData);
-    pFrame->GetDataLength(&frame.ulLength);
-    pFrame->GetValidRegion(&frame.region);
-    pFrame->GetRotation(&frame.ulRotation);
+    // The getters' results are not checked.
+    (void)pFrame->GetVideoFormat(&frame.format);
+    (void)pFrame->GetDataPointer(&frame.pData);
+    (void)pFrame->GetDataLength(&frame.ulLength);
+    (void)pFrame->GetValidRegion(&frame.region);
+    (void)pFrame->GetRotation(&frame.ulRotation);
     const VideoRegion content = frame.Content();
-    m_pCB->OnVideoDataCB(frame.pData, frame.ulLength, &frame.format, &content, frame.ulRotation, ulTimestamp, pExtra);
+    // The observer's answer is not looked at.
+    (void)m_pCB->OnVideoDataCB(frame.pData, frame.ulLength, &frame.format, &content, frame.ulRotation, ulTimestamp,
+                               pExtra);
 
     m_output.DoDeliverVideo(pFrame, ulTimestamp, pExtra);
     return kOk;

@@ -9,9 +9,9 @@ namespace vantu {
 class CVideoDataGrabber final : public CVideoFilter
 {
 public:
-    static KvResult CreateInstance(IVideoDataCB_RealTime* pCB, IKvUnknown** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IVideoDataCB_RealTime* pCB, IKvUnknown** ppOut);
     CVideoDataGrabber() : CVideoFilter("CVideoDataGrabber") {}
-    bool Init(IVideoDataCB_RealTime* pCB);
+    [[nodiscard]] bool Init(IVideoDataCB_RealTime* pCB);
 
     KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) override;
 

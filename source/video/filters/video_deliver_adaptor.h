@@ -8,11 +8,11 @@ namespace vantu {
 class CVideoDeliverAdaptor final : public CParkingFilter
 {
 public:
-    static KvResult CreateInstance(IKvUnknown** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IKvUnknown** ppOut);
     CVideoDeliverAdaptor() : CParkingFilter("CVideoDeliverAdaptor") {}
 
 private:
-    bool DeliverNext() override;
+    [[nodiscard]] bool DeliverNext() override;
 };
 
 } // namespace vantu

@@ -11,9 +11,9 @@ namespace vantu {
 class CVideoDirectionalCubicConverter final : public CVideoFilter
 {
 public:
-    static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IKvUnknown** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IKvUnknown** ppOut);
     CVideoDirectionalCubicConverter() : CVideoFilter("CVideoDirectionalCubicConverter") {}
-    bool Init(IVideoFrameAllocator* pAllocator) { return m_frames.Init(Site(__func__), pAllocator); }
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator) { return m_frames.Init(Site(__func__), pAllocator); }
 
     KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) override;
 

@@ -9,7 +9,7 @@ namespace vantu {
 class CVideoEffector final : public CImplements<CKeepingFilter, IVideoEffector>
 {
 public:
-    static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoEffector** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoEffector** ppOut);
     CVideoEffector() : CImplements("CVideoEffector") {}
 
     KvResult AddPicture(uint32_t ulId, const EffectorPicDesc* pPicDesc) override;

@@ -8,13 +8,13 @@ namespace vantu {
 class CVideoRepeater final : public CImplements<CParkingFilter, IVideoRepeater>
 {
 public:
-    static KvResult CreateInstance(IVideoRepeater** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IVideoRepeater** ppOut);
     CVideoRepeater() : CImplements("CVideoRepeater") {}
 
     KvResult SetFrameRate(uint32_t ulFramePerSec) override;
 
 private:
-    bool DeliverNext() override;
+    [[nodiscard]] bool DeliverNext() override;
 
     Parked m_current; // The thread's own.
 };

@@ -8,7 +8,7 @@ namespace vantu {
 class CVideoReshaper final : public CImplements<CKeepingFilter, IVideoReshaper>
 {
 public:
-    static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoReshaper** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoReshaper** ppOut);
     CVideoReshaper() : CImplements("CVideoReshaper") {}
 
     KvResult SetCondition(uint32_t ulMaxWidth, uint32_t ulMaxHeight, uint32_t ulMinWidth,

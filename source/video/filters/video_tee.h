@@ -9,11 +9,12 @@ namespace vantu {
 class CVideoTee final : public CTee<IVideoTeeOutput, IVideoInput, IVideoInputGuard, IVideoInputQuery>
 {
 public:
-    static KvResult CreateInstance(IKvUnknown** ppOut) { return CreateComponent<CVideoTee>(ppOut); }
+    [[nodiscard]] static KvResult CreateInstance(IKvUnknown** ppOut) { return CreateComponent<CVideoTee>(ppOut); }
 
     KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) override
     {
-        return ForEachOutput([&](IVideoInput& output) { output.ReceiveVideoFrame(pFrame, ulTimestamp, pExtra); });
+        // The outputs' results are ignored.
+        return ForEachOutput([&](IVideoInput& output) { (void)output.ReceiveVideoFrame(pFrame, ulTimestamp, pExtra); });
     }
 };
 

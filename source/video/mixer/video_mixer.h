@@ -16,10 +16,10 @@ namespace vantu {
 class CVideoMixer final : public CComponent<IVideoMixer, CVideoOutputPort>
 {
 public:
-    static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoMixer** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IVideoMixer** ppOut);
     ~CVideoMixer() override;
     // Before the mixer is shared, and so without the lock.
-    bool Init(IVideoFrameAllocator* pAllocator) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator) VANTU_NO_THREAD_SAFETY_ANALYSIS;
 
     KvResult Start() override { return m_thread.Start(); }
     KvResult Stop() override { return m_thread.Stop(); }
@@ -37,9 +37,9 @@ private:
     static constexpr const char* kClass = "CVideoMixer";
 
     TraceSite Site(const char* szOperation) const { return {this, kClass, szOperation}; }
-    bool Tick();
+    [[nodiscard]] bool Tick();
     std::optional<BlankFrame> GetBGFrame(std::span<const MixerLayer> layers) VANTU_REQUIRES(m_csScene);
-    bool DrawLayer(const MixerLayer& layer, const PictureView& canvas) VANTU_REQUIRES(m_csScene);
+    [[nodiscard]] bool DrawLayer(const MixerLayer& layer, const PictureView& canvas) VANTU_REQUIRES(m_csScene);
 
     const std::shared_ptr<CMixerLayers> m_pLayers = std::make_shared<CMixerLayers>(this);
 

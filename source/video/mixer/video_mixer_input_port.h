@@ -15,7 +15,7 @@ public:
     explicit CVideoMixerInputPort(std::shared_ptr<CMixerLayers> pLayers);
     ~CVideoMixerInputPort() override;
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) override;
     KvResult Set(const MixerInputPortDesc* pDesc) override;

@@ -16,15 +16,16 @@ KvResult CCastDockVideoSource::CreateInstance(ICastDockVideoPlugin* pPlugin, ICa
 CCastDockVideoSource::~CCastDockVideoSource()
 {
     for (const Block& block : m_queue)
-        m_pPlugin->DropData(block.pData->Data(), block.pData->DataLength());
+        // The plug-in's answer changes nothing at teardown.
+        (void)m_pPlugin->DropData(block.pData->Data(), block.pData->DataLength());
     m_queue.clear();
 
     // The plug-in's frames go before the plug-in does.
     m_pLastFrame.Reset();
-    m_output.DisconnectInput();
+    (void)m_output.DisconnectInput(); // it always succeeds
     m_pTee.Reset();
     if (m_pPlugin)
-        m_pPlugin->Uninit();
+        (void)m_pPlugin->Uninit(); // the plug-in's answer changes nothing at teardown
     m_pool.TraceUse(this, kClass);
 }
 
@@ -82,7 +83,7 @@ KvResult CCastDockVideoSource::ConnectInput(IVideoInput* pInput)
         pLastFrame = m_pLastFrame;
     }
     if (pLastFrame)
-        pInput->ReceiveVideoFrame(pLastFrame.Get(), NowMs(), nullptr);
+        (void)pInput->ReceiveVideoFrame(pLastFrame.Get(), NowMs(), nullptr); // the input's result is not looked at
     return kOk;
 }
 
@@ -226,7 +227,7 @@ auto CCastDockVideoSource::WaitForTimer(uint32_t ulDelayMs) -> std::optional<Tim
     CTimerHolder timer;
     if (const KvResult result = timer.Advise(m_pTimeSchedule.Get(), ulDelayMs, false, this); Failed(result)) {
         Site("Thread_Working").Error("m_pTimeSchedule->AdviseTime failed. sr = 0x%x.", result);
-        OnTime();
+        (void)OnTime(); // it always succeeds: the frame is presented at once
     }
 
     const CAutoLock lock(m_thread.Lock());

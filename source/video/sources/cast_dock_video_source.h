@@ -16,14 +16,14 @@ namespace vantu {
 class CCastDockVideoSource final : public CComponent<ICastDockVideoSource>, private ITimeScheduleSink
 {
 public:
-    static KvResult CreateInstance(ICastDockVideoPlugin* pPlugin, ICastDockPlayTimeObserver* pObserver,
-                                   ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
-                                   ICastDockVideoSource** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(ICastDockVideoPlugin* pPlugin, ICastDockPlayTimeObserver* pObserver,
+                                                 ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator,
+                                                 ICastDockVideoSource** ppOut);
     ~CCastDockVideoSource() override;
-    bool Init(ICastDockVideoPlugin* pPlugin, ICastDockPlayTimeObserver* pObserver, ITimeSchedule* pTimeSchedule,
-              IVideoFrameAllocator* pAllocator);
+    [[nodiscard]] bool Init(ICastDockVideoPlugin* pPlugin, ICastDockPlayTimeObserver* pObserver,
+                            ITimeSchedule* pTimeSchedule, IVideoFrameAllocator* pAllocator);
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult ConnectInput(IVideoInput* pInput) override;
     KvResult DisconnectInput(IVideoInput* pInput) override { return m_pTee->DisconnectInput(pInput); }
@@ -59,14 +59,14 @@ private:
     };
 
     TraceSite Site(const char* szOperation) const { return {this, kClass, szOperation}; }
-    void OnFinalRelease() override { Stop(); }
-    KvResult OnTime() override;
+    void OnFinalRelease() override { (void)Stop(); } // It always succeeds.
+    [[nodiscard]] KvResult OnTime() override;
 
-    bool BuildChain(const TraceSite& site);
+    [[nodiscard]] bool BuildChain(const TraceSite& site);
     void RecalcTimeToPresent(std::optional<uint32_t> clockOffsetMs);
 
     // The thread's steps. Those that return false or nothing have met the request to stop.
-    bool PlayNextBlock();
+    [[nodiscard]] bool PlayNextBlock();
     void DoFeed(const Block& block);
     RefPtr<IVideoFrame> ProduceFrame(uint32_t& ulTimestampMs);
     Presentation CalcPresent(uint32_t ulFrameTimestampMs);

@@ -23,7 +23,7 @@ bool CHBLoginSource::Init(IVideoFrameAllocator* pAllocator)
         !m_screen.Load([&](const std::string& strName) { return strFolder + strName; }))
         return false;
     m_thread.SetRate(kFrameRate);
-    UIEnterMeetingID("", "", kLoginNoMessage);
+    (void)UIEnterMeetingID("", "", kLoginNoMessage); // a failure is traced, and the host's next request composes anew
     return true;
 }
 

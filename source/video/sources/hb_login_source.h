@@ -10,8 +10,8 @@ namespace vantu {
 class CHBLoginSource final : public CVideoSource<IHBLoginSource>
 {
 public:
-    static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IHBLoginSource** ppOut);
-    bool Init(IVideoFrameAllocator* pAllocator);
+    [[nodiscard]] static KvResult CreateInstance(IVideoFrameAllocator* pAllocator, IHBLoginSource** ppOut);
+    [[nodiscard]] bool Init(IVideoFrameAllocator* pAllocator);
 
     KvResult Start() override { return m_thread.Start(); }
     KvResult Stop() override { return m_thread.Stop(); }
@@ -27,9 +27,9 @@ public:
 private:
     static constexpr const char* kClass = "CHBLoginSource";
 
-    KvResult Show(const char* szOperation, LoginState state);
+    [[nodiscard]] KvResult Show(const char* szOperation, LoginState state);
     void TraceCall(const char* szOperation, const LoginState& state) const;
-    bool Tick();
+    [[nodiscard]] bool Tick();
 
     CLoginScreen m_screen{this};
     CFrameMaker m_frames{CFrameMaker::Wording::kUlSize};

@@ -17,10 +17,10 @@ struct LoginImage
 };
 
 // Failures are traced on behalf of the source at pOwner.
-bool LoadBGRAImage(const void* pOwner, const std::string& strPath, LoginImage& image);
+[[nodiscard]] bool LoadBGRAImage(const void* pOwner, const std::string& strPath, LoginImage& image);
 // As BGR24.
-bool LoadBGImage(const void* pOwner, const std::string& strPath, LoginImage& image);
+[[nodiscard]] bool LoadBGImage(const void* pOwner, const std::string& strPath, LoginImage& image);
 // Keeps only the rows that show something: whole, the sixteen overlays would take 59 MB of a 32-bit address space.
-bool LoadOverlayImage(const void* pOwner, const std::string& strPath, LoginImage& image);
+[[nodiscard]] bool LoadOverlayImage(const void* pOwner, const std::string& strPath, LoginImage& image);
 
 } // namespace vantu

@@ -40,15 +40,15 @@ public:
     explicit CLoginScreen(const void* pOwner) : m_pOwner(pOwner) {}
 
     // Stops at the first image that cannot be read.
-    bool Load(const std::function<std::string(const std::string& strFileName)>& pathOf);
-    KvResult Compose(const char* szOperation, const LoginState& state, const CFrameMaker& frames,
-                     RefPtr<IVideoFrame>& pFrame) const;
+    [[nodiscard]] bool Load(const std::function<std::string(const std::string& strFileName)>& pathOf);
+    [[nodiscard]] KvResult Compose(const char* szOperation, const LoginState& state, const CFrameMaker& frames,
+                                   RefPtr<IVideoFrame>& pFrame) const;
 
 private:
     TraceSite Site(const char* szOperation) const { return {m_pOwner, "CHBLoginSource", szOperation}; }
-    bool Check(const TraceSite& site, const LoginState& state) const;
-    bool MakeLine(const TraceSite& site, const char* szMaker, std::string_view digits, bool bHidden,
-                  const PictureView& strip, uint32_t ulScreenWidth, LoginImage& line) const;
+    [[nodiscard]] bool Check(const TraceSite& site, const LoginState& state) const;
+    [[nodiscard]] bool MakeLine(const TraceSite& site, const char* szMaker, std::string_view digits, bool bHidden,
+                                const PictureView& strip, uint32_t ulScreenWidth, LoginImage& line) const;
     void DrawPairingCode(std::string_view code, const PictureView& canvas) const;
     void DrawMessage(uint32_t msgtype, const PictureView& canvas) const;
 

@@ -66,7 +66,7 @@ bool CStillImageSource::Init(const uint8_t* pImageData, const VideoFormat* pFmt,
     if (!frame)
         return false;
     uint8_t* pData = nullptr;
-    frame->pFrame->GetDataPointer(&pData);
+    (void)frame->pFrame->GetDataPointer(&pData); // it fails only for a null pointer
     memcpy(pData, pImageData, size_t(PictureSize(*pFmt)));
 
     m_pFrame = frame->pFrame;

@@ -9,11 +9,12 @@ namespace vantu {
 class CStillImageSource final : public CVideoSource<IStillImageSource>
 {
 public:
-    static KvResult CreateInstance(const uint8_t* pImageData, const VideoFormat* pFmt, const VideoRegion* pRegion,
-                                   float fFramesPerSecond, bool bSharingContent, IVideoFrameAllocator* pAllocator,
-                                   IStillImageSource** ppOut);
-    bool Init(const uint8_t* pImageData, const VideoFormat* pFmt, const VideoRegion* pRegion, float fFramesPerSecond,
-              bool bSharingContent, IVideoFrameAllocator* pAllocator);
+    [[nodiscard]] static KvResult CreateInstance(const uint8_t* pImageData, const VideoFormat* pFmt,
+                                                 const VideoRegion* pRegion, float fFramesPerSecond,
+                                                 bool bSharingContent, IVideoFrameAllocator* pAllocator,
+                                                 IStillImageSource** ppOut);
+    [[nodiscard]] bool Init(const uint8_t* pImageData, const VideoFormat* pFmt, const VideoRegion* pRegion,
+                            float fFramesPerSecond, bool bSharingContent, IVideoFrameAllocator* pAllocator);
 
     KvResult Start() override { return m_thread.Start(); }
     KvResult Stop() override { return m_thread.Stop(); }
@@ -22,8 +23,8 @@ public:
 private:
     static constexpr const char* kClass = "CStillImageSource";
 
-    void OnFinalRelease() override { Stop(); }
-    bool Tick();
+    void OnFinalRelease() override { (void)Stop(); } // It always succeeds.
+    [[nodiscard]] bool Tick();
 
     // Neither changes after Init.
     RefPtr<IVideoFrame> m_pFrame;

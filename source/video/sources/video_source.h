@@ -10,7 +10,7 @@ template <class ISource>
 class CVideoSource : public CComponent<COutputPort<ISource, CVideoOutput>>
 {
 public:
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) final
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) final
     {
         if (iid == IVideoOutput::kIid)
             return AssignInterface<IVideoOutput>(this, ppOut);

@@ -12,16 +12,17 @@ class CD3d11Dcc
 public:
     // The targets and constants for a luma texture of that size, and the badge. The buffers are traced on behalf of the
     // device's owner.
-    bool Create(const CD3d11Device& device, VantuSize luma, const DccMarkArt& art, const COperationTrace& trace);
+    [[nodiscard]] bool Create(const CD3d11Device& device, VantuSize luma, const DccMarkArt& art,
+                              const COperationTrace& trace);
     // The same in three steps, for owners that trace each of them: the textures first, then the buffers of the passes
     // and of the badge, whose failures are traced as trace's szCall.
-    bool CreateTextures(const CD3d11Device& device, VantuSize luma, const DccMarkArt& art,
-                        const COperationTrace& trace);
-    bool CreatePassBuffers(const CD3d11Device& device, const COperationTrace& trace, const char* szQuadCall,
-                           const char* szConstantsCall);
-    bool CreateMarkBuffers(const CD3d11Device& device, const COperationTrace& trace, const char* szCall);
+    [[nodiscard]] bool CreateTextures(const CD3d11Device& device, VantuSize luma, const DccMarkArt& art,
+                                      const COperationTrace& trace);
+    [[nodiscard]] bool CreatePassBuffers(const CD3d11Device& device, const COperationTrace& trace,
+                                         const char* szQuadCall, const char* szConstantsCall);
+    [[nodiscard]] bool CreateMarkBuffers(const CD3d11Device& device, const COperationTrace& trace, const char* szCall);
     // The badge for a frame shown at destination; it turns with the frame.
-    bool PlaceMark(const CD3d11Device& device, const RectF& destination, const Xform& xform);
+    [[nodiscard]] bool PlaceMark(const CD3d11Device& device, const RectF& destination, const Xform& xform);
 
     // The luma has changed: the next Draw runs the three passes.
     void Invalidate() { m_bStale = true; }

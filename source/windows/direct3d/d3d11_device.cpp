@@ -261,7 +261,8 @@ void CD3d11Device::BindTarget(ID3D11RenderTargetView* pView, VantuSize size)
     const D3D11_VIEWPORT viewport{0, 0, float(size.width), float(size.height), 0, 1};
     Context()->OMSetRenderTargets(1, &pView, nullptr);
     Context()->RSSetViewports(1, &viewport);
-    WriteCanvas(size, m_trace("BindTarget"));
+    // The canvas exists, so only its content is rewritten, which cannot fail.
+    (void)WriteCanvas(size, m_trace("BindTarget"));
 }
 
 void CD3d11Device::UnbindTarget()

@@ -47,11 +47,11 @@ public:
     ~CD3d11Device() { DestroyDevice(); }
 
     // Loads the libraries. No device yet.
-    bool Init();
+    [[nodiscard]] bool Init();
     // On the adapter that drives the monitor. After a failure there is no device.
-    bool CreateDevice(const D3d11DeviceSetup& setup);
+    [[nodiscard]] bool CreateDevice(const D3d11DeviceSetup& setup);
     // Resizes the swap chain; all resources stay.
-    bool ResetDevice(VantuSize size);
+    [[nodiscard]] bool ResetDevice(VantuSize size);
     void DestroyDevice();
 
     PresentResult PresentDevice(UINT uSyncInterval);
@@ -86,12 +86,12 @@ private:
         CD3d11Buffer canvas;
     };
 
-    bool CreateDeviceAndSwapChain(const D3d11DeviceSetup& setup, const COperationTrace& trace);
+    [[nodiscard]] bool CreateDeviceAndSwapChain(const D3d11DeviceSetup& setup, const COperationTrace& trace);
     ComPtr<IDXGIAdapter> FindAdapter(IDXGIFactory& factory, HMONITOR hMonitor) const;
-    bool CheckAdapter(IDXGIAdapter* pAdapter) const;
-    bool CreateBackBufferView(const COperationTrace& trace);
-    bool CreatePipeline(const D3d11DeviceSetup& setup, const COperationTrace& trace);
-    bool WriteCanvas(VantuSize size, const COperationTrace& trace);
+    [[nodiscard]] bool CheckAdapter(IDXGIAdapter* pAdapter) const;
+    [[nodiscard]] bool CreateBackBufferView(const COperationTrace& trace);
+    [[nodiscard]] bool CreatePipeline(const D3d11DeviceSetup& setup, const COperationTrace& trace);
+    [[nodiscard]] bool WriteCanvas(VantuSize size, const COperationTrace& trace);
     void BindTarget(ID3D11RenderTargetView* pView, VantuSize size);
     PresentResult SafePresent(const COperationTrace& trace, UINT uSyncInterval, UINT uFlags);
 

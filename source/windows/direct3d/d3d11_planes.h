@@ -18,12 +18,12 @@ public:
 
     // The type has a FrameLayout; size is from GetEvenSize, or the draw layer's EvenAlignRect. Empty after a failure;
     // what they held before, and what a failure leaves, is released as trace's operation.
-    bool Create(const CD3d11Device& device, RawBufferType type, VantuSize size, const COperationTrace& trace,
-                Filling filling = Filling::kInPlace);
+    [[nodiscard]] bool Create(const CD3d11Device& device, RawBufferType type, VantuSize size,
+                              const COperationTrace& trace, Filling filling = Filling::kInPlace);
     // Replaces the content with the region of a frame of that type and size, which the planes hold as held says. A
     // faulting copy is traced as trace's, unless pbFaulted is given to hear of it.
-    bool Upload(const CD3d11Device& device, const CPictureCopier& copier, const RawDesc& raw, const EvenSize& held,
-                const COperationTrace& trace, bool* pbFaulted = nullptr) const;
+    [[nodiscard]] bool Upload(const CD3d11Device& device, const CPictureCopier& copier, const RawDesc& raw,
+                              const EvenSize& held, const COperationTrace& trace, bool* pbFaulted = nullptr) const;
 
     // Draws them as RGB.
     D3d11Pass Pass() const;
@@ -44,7 +44,8 @@ public:
 private:
     using Mappings = std::array<D3D11_MAPPED_SUBRESOURCE, kMaxPlanes>;
 
-    bool Copy(const CPictureCopier& copier, const RawDesc& raw, const BltRect& rect, const Mappings& mapped) const;
+    [[nodiscard]] bool Copy(const CPictureCopier& copier, const RawDesc& raw, const BltRect& rect,
+                            const Mappings& mapped) const;
 
     RawBufferType m_type{};
     std::array<CD3d11Texture, kMaxPlanes> m_textures;

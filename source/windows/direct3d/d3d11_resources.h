@@ -22,9 +22,10 @@ public:
     explicit CD3d11Buffer(D3D11_BIND_FLAG bind) : m_bind(bind) {}
 
     // A failed creation traces ", <szCall> failed!" with the code.
-    bool Write(const CD3d11Device& device, std::span<const std::byte> content, const COperationTrace& trace,
-               const char* szCall = "CreateBuffer");
-    bool WriteFloats(const CD3d11Device& device, std::span<const float> values, const COperationTrace& trace)
+    [[nodiscard]] bool Write(const CD3d11Device& device, std::span<const std::byte> content,
+                             const COperationTrace& trace, const char* szCall = "CreateBuffer");
+    [[nodiscard]] bool WriteFloats(const CD3d11Device& device, std::span<const float> values,
+                                   const COperationTrace& trace)
     {
         return Write(device, std::as_bytes(values), trace);
     }
@@ -45,17 +46,19 @@ class CD3d11Quad
 public:
     // destination is in pixels and may be mirrored. Cheap when nothing has changed. A failure is traced on behalf of
     // the owner's szOperation, with szCall for the call that made the buffers.
-    bool Set(const CD3d11Device& device, const RectF& destination, const Corners& texcoords = kUnitCorners,
-             uint8_t alpha = UINT8_MAX, const char* szOperation = "CreateVertex", const char* szCall = "CreateBuffer");
+    [[nodiscard]] bool Set(const CD3d11Device& device, const RectF& destination,
+                           const Corners& texcoords = kUnitCorners, uint8_t alpha = UINT8_MAX,
+                           const char* szOperation = "CreateVertex", const char* szCall = "CreateBuffer");
     // Makes the buffers, with a failure traced as trace's szCall.
-    bool Create(const CD3d11Device& device, const COperationTrace& trace, const char* szCall = "CreateBuffer");
+    [[nodiscard]] bool Create(const CD3d11Device& device, const COperationTrace& trace,
+                              const char* szCall = "CreateBuffer");
     void Bind(ID3D11DeviceContext* pContext) const;
     // The vertices, then the position.
     void Free(const char* szOperation);
 
 private:
-    bool Write(const CD3d11Device& device, const RectF& destination, const Corners& texcoords, uint8_t alpha,
-               const COperationTrace& trace, const char* szCall);
+    [[nodiscard]] bool Write(const CD3d11Device& device, const RectF& destination, const Corners& texcoords,
+                             uint8_t alpha, const COperationTrace& trace, const char* szCall);
 
     CD3d11Buffer m_vertices{D3D11_BIND_VERTEX_BUFFER};
     CD3d11Buffer m_position;
@@ -75,10 +78,11 @@ class CD3d11Texture
 {
 public:
     // Empty after a failure. What it held before, and what a failure leaves, is released as trace's operation.
-    bool Create(const CD3d11Device& device, VantuSize size, DXGI_FORMAT format, D3d11TextureUse use,
-                const COperationTrace& trace, const D3D11_SUBRESOURCE_DATA* pContent = nullptr);
+    [[nodiscard]] bool Create(const CD3d11Device& device, VantuSize size, DXGI_FORMAT format, D3d11TextureUse use,
+                              const COperationTrace& trace, const D3D11_SUBRESOURCE_DATA* pContent = nullptr);
     // From top-down 32-bit pixels.
-    bool CreateBGR32TextureAndFillData(const CD3d11Device& device, const PictureView& pixels, bool bHasAlpha);
+    [[nodiscard]] bool CreateBGR32TextureAndFillData(const CD3d11Device& device, const PictureView& pixels,
+                                                     bool bHasAlpha);
 
     ID3D11Texture2D* Get() const { return m_pTexture.Get(); }
     ID3D11ShaderResourceView* View() const { return m_pView.Get(); }

@@ -37,7 +37,7 @@ class CD3d11Shaders
 {
 public:
     // On failure, free what was made by assigning an empty object.
-    bool CreateShaders(ID3D11Device* pDevice, bool bDcc, bool bCustomBlt, const COperationTrace& trace);
+    [[nodiscard]] bool CreateShaders(ID3D11Device* pDevice, bool bDcc, bool bCustomBlt, const COperationTrace& trace);
     // What stays bound for the device's life: the layout, the main vertex shader and both samplers.
     void Bind(ID3D11DeviceContext* pContext) const;
     // The vertex shaders, the layout, the samplers and the pixel shaders, naming szOperation
@@ -50,8 +50,8 @@ public:
     ID3D11VertexShader* DccVertexShader() const { return m_pDccVertexShader.Get(); }
 
 private:
-    bool CreatePixelShaders(ID3D11Device* pDevice, std::initializer_list<D3d11Shader> shaders,
-                            const COperationTrace& trace, const char* szCall = "CreatePixelShader");
+    [[nodiscard]] bool CreatePixelShaders(ID3D11Device* pDevice, std::initializer_list<D3d11Shader> shaders,
+                                          const COperationTrace& trace, const char* szCall = "CreatePixelShader");
 
     ComPtr<ID3D11SamplerState> m_pLinearSampler;
     ComPtr<ID3D11SamplerState> m_pPointSampler;

@@ -13,7 +13,8 @@ class CD3d9Dcc
 {
 public:
     // The three targets, for a luma texture of that size.
-    bool CreateTargets(const CD3d9Device& device, VantuSize luma, const COperationTrace& trace, TraceLevel level);
+    [[nodiscard]] bool CreateTargets(const CD3d9Device& device, VantuSize luma, const COperationTrace& trace,
+                                     TraceLevel level);
     // Each names szOperation ("Vantu::Class::Operation") should a release fault.
     void FreeTargets(const char* szOperation)
     {
@@ -27,15 +28,16 @@ public:
         Invalidate();
     }
     // Needs dynamic textures. Does nothing when the badge exists.
-    bool PrepareMark(const CD3d9Device& device, const DccMarkArt& art, const COperationTrace& trace, TraceLevel level);
+    [[nodiscard]] bool PrepareMark(const CD3d9Device& device, const DccMarkArt& art, const COperationTrace& trace,
+                                   TraceLevel level);
 
     // The luma has changed.
     void Invalidate() { m_bStale = true; }
     bool IsStale() const { return m_bStale; }
     // Inside a scene: runs the passes if the result is stale, and restores the render target and the viewport. Calls
     // around the passes are traced by their lines, those of the passes as `passCalls` says.
-    bool Update(const CD3d9Device& device, const CD3d9Shaders& shaders, IDirect3DTexture9* pLuma,
-                const COperationTrace& trace, PassCallTrace passCalls);
+    [[nodiscard]] bool Update(const CD3d9Device& device, const CD3d9Shaders& shaders, IDirect3DTexture9* pLuma,
+                              const COperationTrace& trace, PassCallTrace passCalls);
 
     bool HasTargets() const { return bool(m_targets.back()); }
     VantuSize LumaSize() const { return m_targets.front().Size(); }

@@ -30,12 +30,12 @@ public:
     explicit CD3d9Device(D3d9Kind kind) : m_kind(kind) {}
 
     // Loads the library and makes the object. No device yet.
-    bool InitD3D9Object(const COperationTrace& trace);
+    [[nodiscard]] bool InitD3D9Object(const COperationTrace& trace);
 
     // The first adapter that drives the monitor, else 0.
     UINT FindAdapter(HMONITOR hMonitor) const;
     // Refuses the software adapter; dumps the identifier of any other.
-    bool CheckAdapter(const TraceOwner& owner, UINT uAdapter) const;
+    [[nodiscard]] bool CheckAdapter(const TraceOwner& owner, UINT uAdapter) const;
     HRESULT GetDisplayFormat(UINT uAdapter, D3DFORMAT& format) const;
     // For textures on the device's adapter, under the back buffer's format.
     HRESULT CheckTextureFormat(DWORD dwUsage, D3DFORMAT format) const;

@@ -23,8 +23,8 @@ class CD3d9QuadBuffer
 {
 public:
     // A failure is traced as szCall's.
-    bool Create(const CD3d9Device& device, const COperationTrace& trace, const char* szCall);
-    bool Write(const D3d9Quad& quad, const COperationTrace& trace);
+    [[nodiscard]] bool Create(const CD3d9Device& device, const COperationTrace& trace, const char* szCall);
+    [[nodiscard]] bool Write(const D3d9Quad& quad, const COperationTrace& trace);
 
     IDirect3DVertexBuffer9* Get() const { return m_pVB.Get(); }
     // szOperation ("Vantu::Class::Operation") is named should the release fault.
@@ -53,13 +53,14 @@ struct D3d9Pass
 };
 
 // Traces a failed call as "Class::Operation line: %d, errorcode=0x%x", with the line that made it.
-bool CheckAtLine(const COperationTrace& trace, HRESULT hr,
-                 std::source_location where = std::source_location::current());
+[[nodiscard]] bool CheckAtLine(const COperationTrace& trace, HRESULT hr,
+                               std::source_location where = std::source_location::current());
 
 // Sets every state that the pass relies on, draws, and unbinds its textures and shader. The first failing call is
 // traced.
-bool DrawPass(const CD3d9Device& device, const D3d9Pass& pass, const D3d9Quad& quad, const COperationTrace& trace);
-bool DrawPass(const CD3d9Device& device, const D3d9Pass& pass, const CD3d9QuadBuffer& quad,
-              const COperationTrace& trace);
+[[nodiscard]] bool DrawPass(const CD3d9Device& device, const D3d9Pass& pass, const D3d9Quad& quad,
+                            const COperationTrace& trace);
+[[nodiscard]] bool DrawPass(const CD3d9Device& device, const D3d9Pass& pass, const CD3d9QuadBuffer& quad,
+                            const COperationTrace& trace);
 
 } // namespace vantu

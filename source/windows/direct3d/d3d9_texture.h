@@ -26,10 +26,11 @@ public:
     CallResult SafeCreateTexture(const CD3d9Device& device, const D3d9TextureSpec& spec, void* pUserMemory = nullptr);
     // Reads the top level's description, guarded; a fault or failure is traced (", <szCall> failed!" with the code) and
     // empties the texture.
-    bool ReadDesc(const COperationTrace& trace, const char* szCall = "GetLevelDesc");
+    [[nodiscard]] bool ReadDesc(const COperationTrace& trace, const char* szCall = "GetLevelDesc");
     // Both, with a failed creation traced at that level: ", CreateTexture<szRole> failed!" and the parameters.
-    bool Create(const CD3d9Device& device, const D3d9TextureSpec& spec, const COperationTrace& trace,
-                TraceLevel level = kTraceError, const char* szRole = "", const char* szDescCall = "GetLevelDesc");
+    [[nodiscard]] bool Create(const CD3d9Device& device, const D3d9TextureSpec& spec, const COperationTrace& trace,
+                              TraceLevel level = kTraceError, const char* szRole = "",
+                              const char* szDescCall = "GetLevelDesc");
     void Free() { *this = {}; }
     // The same, naming szOperation ("Class::Operation") should the release fault.
     void Free(const char* szOperation)
@@ -40,9 +41,11 @@ public:
 
     // Locks the whole top level and copies 32-bit pixels into its top left corner. A failed lock of a texture that
     // szName names is traced with that name.
-    bool Write(const PictureView& pixels, const COperationTrace& trace, const char* szName = nullptr) const;
+    [[nodiscard]] bool Write(const PictureView& pixels, const COperationTrace& trace,
+                             const char* szName = nullptr) const;
     // Sends the pixels of a twin in system memory, guarded; a failure traces as SafeUpdateTexture or UpdateTexture.
-    bool UpdateFrom(const CD3d9Device& device, const CD3d9Texture& twin, const COperationTrace& trace) const;
+    [[nodiscard]] bool UpdateFrom(const CD3d9Device& device, const CD3d9Texture& twin,
+                                  const COperationTrace& trace) const;
 
     IDirect3DTexture9* Get() const { return m_pTexture.Get(); }
     IDirect3DTexture9* operator->() const { return m_pTexture.Get(); }

@@ -32,7 +32,8 @@ struct FrameLayoutNames
 const FrameLayoutNames& NamesOf(FrameLayout layout);
 
 // Traces that the step szFillPrefix + szFill failed for a buffer of the type, and returns false.
-bool TraceFillFailure(const COperationTrace& trace, const char* szFillPrefix, const char* szFill, RawBufferType type);
+[[nodiscard]] bool TraceFillFailure(const COperationTrace& trace, const char* szFillPrefix, const char* szFill,
+                                    RawBufferType type);
 
 // How one plane's texture is smaller than the picture.
 struct PlaneDivisors

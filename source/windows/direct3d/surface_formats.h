@@ -43,7 +43,7 @@ std::optional<RawBufferType> BufferTypeOf(D3DFORMAT format);
 ptrdiff_t BytesPerPixel(RawBufferType type);
 
 // Whether a guarded LockRect gave pixels; traced if not.
-bool CheckLock(const CallResult& result, const D3DLOCKED_RECT& dr, const COperationTrace& trace);
+[[nodiscard]] bool CheckLock(const CallResult& result, const D3DLOCKED_RECT& dr, const COperationTrace& trace);
 
 // The planes of a whole surface, given a lock of the rectangle that starts at corner.
 PictureView LocateSurfacePlanes(RawBufferType type, const D3DLOCKED_RECT& locked, VantuPoint corner, VantuSize surface);

@@ -16,9 +16,9 @@ public:
     CD3d9PicTextures(const CD3d9Device& device, const DrawPicDesc& desc, const TraceOwner& owner);
 
     // For a picture of at least that size.
-    bool DoCreateTexture(VantuSize aligned);
+    [[nodiscard]] bool DoCreateTexture(VantuSize aligned);
     // The textures hold the region as aligned says.
-    bool DoUpdateData(const RawDesc& raw, const EvenSize& aligned) const;
+    [[nodiscard]] bool DoUpdateData(const RawDesc& raw, const EvenSize& aligned) const;
 
     std::array<IDirect3DTexture9*, kMaxPlanes> Textures() const;
     // Of the first plane.
@@ -42,13 +42,14 @@ private:
     size_t PlaneCount() const;
     const Planes& Written() const { return m_variant == Variant::kDefault ? m_twins : m_textures; }
 
-    bool CreateVariant(Variant variant, VantuSize aligned);
-    bool CreatePlanes(Planes& planes, const D3d9TextureSpec& spec, const COperationTrace& trace) const;
-    bool CreatePlane(CD3d9Texture& plane, const D3d9TextureSpec& spec, const COperationTrace& trace) const;
+    [[nodiscard]] bool CreateVariant(Variant variant, VantuSize aligned);
+    [[nodiscard]] bool CreatePlanes(Planes& planes, const D3d9TextureSpec& spec, const COperationTrace& trace) const;
+    [[nodiscard]] bool CreatePlane(CD3d9Texture& plane, const D3d9TextureSpec& spec,
+                                   const COperationTrace& trace) const;
     COperationTrace SizesTrace(const COperationTrace& variantTrace) const;
-    bool DoLockTexture(Locks& locks) const;
-    bool Copy(const RawDesc& raw, const BltRect& rect, const Locks& locks) const;
-    bool DoUnlockTexture() const;
+    [[nodiscard]] bool DoLockTexture(Locks& locks) const;
+    [[nodiscard]] bool Copy(const RawDesc& raw, const BltRect& rect, const Locks& locks) const;
+    [[nodiscard]] bool DoUnlockTexture() const;
 
     const CD3d9Device& m_device;
     const DrawPicDesc m_desc;

@@ -44,7 +44,8 @@ bool CDrawCtx_D3d::DoReset()
 KvResult CDrawCtx_D3d::Move(const VantuRect& area)
 {
     const bool bResized = SizeOf(std::exchange(m_area, area)) != SizeOf(area);
-    RunStep("Move", "DoReset", [&] { return !bResized || DoReset(); });
+    // A failure is traced and marks the device gone, which DrawEnd reports.
+    (void)RunStep("Move", "DoReset", [&] { return !bResized || DoReset(); });
     return kOk;
 }
 
@@ -67,13 +68,15 @@ KvResult CDrawCtx_D3d::CreateDrawPicture(const DrawPicDesc& desc, IDrawPicture**
 
 KvResult CDrawCtx_D3d::FillColor(const VantuRect& rect, const VantuColor& color)
 {
-    RunStep("FillColor", "DoFillColor", [&] { return DoFillColor(InBackBuffer(rect), color); });
+    // A failure is traced and marks the device gone, which DrawEnd reports.
+    (void)RunStep("FillColor", "DoFillColor", [&] { return DoFillColor(InBackBuffer(rect), color); });
     return kOk;
 }
 
 KvResult CDrawCtx_D3d::SetClipping(const VantuRect& rect)
 {
-    RunStep("SetClipping", "DoSetClipping", [&] { return DoSetClipping(InBackBuffer(rect)); });
+    // A failure is traced and marks the device gone, which DrawEnd reports.
+    (void)RunStep("SetClipping", "DoSetClipping", [&] { return DoSetClipping(InBackBuffer(rect)); });
     return kOk;
 }
 
@@ -86,7 +89,8 @@ RECT CDrawCtx_D3d::InBackBuffer(const VantuRect& rect) const
 KvResult CDrawCtx_D3d::DrawBegin()
 {
     m_shaderMonitor.StartRender();
-    RunStep("DrawBegin", "DoDrawBegin", [&] { return DoDrawBegin() && DoSetClipping(InBackBuffer(m_area)); });
+    // A failure is traced and marks the device gone, which DrawEnd reports.
+    (void)RunStep("DrawBegin", "DoDrawBegin", [&] { return DoDrawBegin() && DoSetClipping(InBackBuffer(m_area)); });
     return kOk;
 }
 
@@ -139,7 +143,8 @@ DrawDeviceState CDrawCtx_D3d::GetDeviceState()
 
 KvResult CDrawCtx_D3d::Recreate()
 {
-    RunStep("Recreate", "DoCreate", [&] {
+    // A failure is traced and marks the device gone, which DrawEnd reports.
+    (void)RunStep("Recreate", "DoCreate", [&] {
         DoDestroy();
         return DoCreate();
     });
@@ -148,7 +153,8 @@ KvResult CDrawCtx_D3d::Recreate()
 
 KvResult CDrawCtx_D3d::Reset()
 {
-    RunStep("Reset", "DoReset", [&] { return DoReset(); });
+    // A failure is traced and marks the device gone, which DrawEnd reports.
+    (void)RunStep("Reset", "DoReset", [&] { return DoReset(); });
     return kOk;
 }
 

@@ -15,20 +15,20 @@ namespace vantu {
 class CDrawCtx_D3d : public CComponent<IDrawContext, IDrawContextD3d>
 {
 public:
-    KvResult Move(const VantuRect& area) final;
-    KvResult CreateDrawPicture(const DrawPicDesc& desc, IDrawPicture** ppPicture) final;
-    KvResult FillColor(const VantuRect& rect, const VantuColor& color) final;
-    KvResult SetClipping(const VantuRect& rect) final;
-    KvResult DrawBegin() final;
-    KvResult DrawEnd() final;
+    [[nodiscard]] KvResult Move(const VantuRect& area) final;
+    [[nodiscard]] KvResult CreateDrawPicture(const DrawPicDesc& desc, IDrawPicture** ppPicture) final;
+    [[nodiscard]] KvResult FillColor(const VantuRect& rect, const VantuColor& color) final;
+    [[nodiscard]] KvResult SetClipping(const VantuRect& rect) final;
+    [[nodiscard]] KvResult DrawBegin() final;
+    [[nodiscard]] KvResult DrawEnd() final;
 
     DrawDeviceState GetDeviceState() final;
-    KvResult Recreate() final;
-    KvResult Reset() final;
+    [[nodiscard]] KvResult Recreate() final;
+    [[nodiscard]] KvResult Reset() final;
 
     // For the pictures. Runs the steps of an operation unless the context is gone, and makes it gone if they fail.
     template <class Steps>
-    bool UnlessGone(const COperationTrace& trace, Steps steps)
+    [[nodiscard]] bool UnlessGone(const COperationTrace& trace, Steps steps)
     {
         if (m_bGone)
             return TraceGone(trace, "IsGone");
@@ -46,22 +46,22 @@ protected:
     {}
 
     // The end of Init, once the libraries are loaded.
-    bool Attach(HWND hWnd, const VantuRect& area);
-    bool DoReset();
+    [[nodiscard]] bool Attach(HWND hWnd, const VantuRect& area);
+    [[nodiscard]] bool DoReset();
 
-    virtual bool CreateDevice(HMONITOR hMonitor) = 0;
-    virtual bool ResetDevice() = 0;
+    [[nodiscard]] virtual bool CreateDevice(HMONITOR hMonitor) = 0;
+    [[nodiscard]] virtual bool ResetDevice() = 0;
     virtual void DoDestroy() = 0;
     // For a context that is not gone, in a window that lies on hMonitor.
     virtual DrawDeviceState CheckDeviceState(HMONITOR hMonitor, const COperationTrace& trace) = 0;
 
     virtual VantuSize MaxTextureSize() const = 0;
-    virtual KvResult CreatePicture(const DrawPicDesc& desc, IDrawPicture** ppPicture) = 0;
+    [[nodiscard]] virtual KvResult CreatePicture(const DrawPicDesc& desc, IDrawPicture** ppPicture) = 0;
     // Rectangles are in the back buffer, and lie inside the area.
-    virtual bool DoFillColor(const RECT& rect, const VantuColor& color) = 0;
-    virtual bool DoSetClipping(const RECT& rect) = 0;
-    virtual bool DoDrawBegin() = 0;
-    virtual bool PresentDevice() = 0;
+    [[nodiscard]] virtual bool DoFillColor(const RECT& rect, const VantuColor& color) = 0;
+    [[nodiscard]] virtual bool DoSetClipping(const RECT& rect) = 0;
+    [[nodiscard]] virtual bool DoDrawBegin() = 0;
+    [[nodiscard]] virtual bool PresentDevice() = 0;
 
     void TraceMonitorChange(const COperationTrace& trace, TraceLevel level, HMONITOR hMonitor) const;
 
@@ -74,10 +74,10 @@ protected:
 
 private:
     template <class Step>
-    bool RunStep(const char* szOperation, const char* szStep, Step step);
-    bool TraceGone(const COperationTrace& trace, const char* szCall) const;
-    bool DoCreate();
-    bool DoDrawEnd();
+    [[nodiscard]] bool RunStep(const char* szOperation, const char* szStep, Step step);
+    [[nodiscard]] bool TraceGone(const COperationTrace& trace, const char* szCall) const;
+    [[nodiscard]] bool DoCreate();
+    [[nodiscard]] bool DoDrawEnd();
     bool HasLeftItsMonitor() const;
     RECT InBackBuffer(const VantuRect& rect) const;
 

@@ -12,12 +12,12 @@ namespace vantu {
 class CDrawCtx_D3d11 final : public CDrawCtx_D3d
 {
 public:
-    static KvResult CreateInstance(HWND hWnd, const VantuRect& area, IDrawContext** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(HWND hWnd, const VantuRect& area, IDrawContext** ppOut)
     {
         return CreateComponent<CDrawCtx_D3d11>(ppOut, hWnd, area);
     }
     CDrawCtx_D3d11() : CDrawCtx_D3d(kName, kName) {}
-    bool Init(HWND hWnd, const VantuRect& area) { return m_device.Init() && Attach(hWnd, area); }
+    [[nodiscard]] bool Init(HWND hWnd, const VantuRect& area) { return m_device.Init() && Attach(hWnd, area); }
 
     DrawContextType GetType() const override { return DrawContextType::kDirect3D11; }
     VantuPoint Origin() const override { return {}; }
@@ -27,16 +27,19 @@ private:
     static constexpr const char* kName = "CDrawCtx_D3d11";
 
     bool CreateDevice(HMONITOR hMonitor) override;
-    bool ResetDevice() override { return m_device.ResetDevice(BufferSize()); }
+    [[nodiscard]] bool ResetDevice() override { return m_device.ResetDevice(BufferSize()); }
     void DoDestroy() override { m_device.DestroyDevice(); }
     DrawDeviceState CheckDeviceState(HMONITOR hMonitor, const COperationTrace& trace) override;
 
     VantuSize MaxTextureSize() const override;
-    KvResult CreatePicture(const DrawPicDesc& desc, IDrawPicture** ppPicture) override;
-    bool DoFillColor(const RECT&, const VantuColor&) override { return true; } // Colours are drawn as pictures.
-    bool DoSetClipping(const RECT& rect) override;
-    bool DoDrawBegin() override;
-    bool PresentDevice() override;
+    [[nodiscard]] KvResult CreatePicture(const DrawPicDesc& desc, IDrawPicture** ppPicture) override;
+    [[nodiscard]] bool DoFillColor(const RECT&, const VantuColor&) override
+    {
+        return true;
+    } // Colours are drawn as pictures.
+    [[nodiscard]] bool DoSetClipping(const RECT& rect) override;
+    [[nodiscard]] bool DoDrawBegin() override;
+    [[nodiscard]] bool PresentDevice() override;
 
     VantuSize BufferSize() const;
 

@@ -9,7 +9,7 @@ namespace vantu {
 class CDrawCtx_D3d9 : public CDrawCtx_D3d
 {
 public:
-    static KvResult CreateInstance(HWND hWnd, const VantuRect& area, IDrawContext** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(HWND hWnd, const VantuRect& area, IDrawContext** ppOut)
     {
         return CreateComponent<CDrawCtx_D3d9>(ppOut, hWnd, area);
     }
@@ -19,7 +19,7 @@ public:
         DoDestroy();
         m_device.UninitD3D9Object(m_trace("Uninit").QualifiedName().c_str());
     }
-    bool Init(HWND hWnd, const VantuRect& area);
+    [[nodiscard]] bool Init(HWND hWnd, const VantuRect& area);
 
     DrawContextType GetType() const override { return DrawContextType::kDirect3D9; }
     VantuPoint Origin() const final { return {m_area.x, m_area.y}; }
@@ -30,26 +30,26 @@ protected:
     CDrawCtx_D3d9(D3d9Kind kind, const char* szClass) : CDrawCtx_D3d(kName, szClass), m_device(kind) {}
 
     // What the two kinds make of the answers to a present (false: a failure) and to the question about the state.
-    virtual bool OnPresented(HRESULT hr, const COperationTrace& trace);
+    [[nodiscard]] virtual bool OnPresented(HRESULT hr, const COperationTrace& trace);
     virtual DrawDeviceState OnStateAnswer(HRESULT hr, const COperationTrace& trace);
 
 private:
     static constexpr const char* kName = "CDrawCtx_D3d9";
 
     bool CreateDevice(HMONITOR hMonitor) final;
-    bool ResetDevice() final;
+    [[nodiscard]] bool ResetDevice() final;
     void DoDestroy() final;
     DrawDeviceState CheckDeviceState(HMONITOR hMonitor, const COperationTrace& trace) final;
 
     VantuSize MaxTextureSize() const final;
-    KvResult CreatePicture(const DrawPicDesc& desc, IDrawPicture** ppPicture) final;
-    bool DoFillColor(const RECT& rect, const VantuColor& color) final;
-    bool DoSetClipping(const RECT& rect) final;
-    bool DoDrawBegin() final;
-    bool PresentDevice() final;
+    [[nodiscard]] KvResult CreatePicture(const DrawPicDesc& desc, IDrawPicture** ppPicture) final;
+    [[nodiscard]] bool DoFillColor(const RECT& rect, const VantuColor& color) final;
+    [[nodiscard]] bool DoSetClipping(const RECT& rect) final;
+    [[nodiscard]] bool DoDrawBegin() final;
+    [[nodiscard]] bool PresentDevice() final;
 
     void CheckFormat() const;
-    bool CreateShaders();
+    [[nodiscard]] bool CreateShaders();
 
     CD3d9Device m_device;
     CD3d9Shaders m_shaders;
@@ -58,7 +58,7 @@ private:
 class CDrawCtx_D3d9Ex final : public CDrawCtx_D3d9
 {
 public:
-    static KvResult CreateInstance(HWND hWnd, const VantuRect& area, IDrawContext** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(HWND hWnd, const VantuRect& area, IDrawContext** ppOut)
     {
         return CreateComponent<CDrawCtx_D3d9Ex>(ppOut, hWnd, area);
     }
@@ -67,7 +67,7 @@ public:
     DrawContextType GetType() const override { return DrawContextType::kDirect3D9Ex; }
 
 private:
-    bool OnPresented(HRESULT hr, const COperationTrace& trace) override;
+    [[nodiscard]] bool OnPresented(HRESULT hr, const COperationTrace& trace) override;
     DrawDeviceState OnStateAnswer(HRESULT hr, const COperationTrace& trace) override;
 };
 

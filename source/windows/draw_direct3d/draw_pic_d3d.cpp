@@ -14,14 +14,16 @@ template <class Step>
 KvResult CDrawPic_D3d::RunStep(const char* szOperation, const char* szStep, Step step)
 {
     const COperationTrace trace = m_operations(szOperation);
-    m_ctx.UnlessGone(trace, [&] { return trace.SubStep(step(), szStep); });
+    // A failure is traced and marks the device gone, which DrawEnd reports.
+    (void)m_ctx.UnlessGone(trace, [&] { return trace.SubStep(step(), szStep); });
     return kOk;
 }
 
 bool CDrawPic_D3d::Init()
 {
     const COperationTrace trace = m_operations("Init");
-    m_ctx.UnlessGone(trace, [&] {
+    // A failure is traced and marks the device gone, which DrawEnd reports.
+    (void)m_ctx.UnlessGone(trace, [&] {
         return trace.SubStep(DoCreateTexture(), "DoCreateTexture") && trace.SubStep(DoCreateVertex(), "DoCreateVertex");
     });
     return true;

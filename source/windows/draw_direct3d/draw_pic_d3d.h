@@ -10,12 +10,12 @@ namespace vantu {
 class CDrawPic_D3d : public CComponent<IDrawPicture>
 {
 public:
-    bool Init();
+    [[nodiscard]] bool Init();
 
-    KvResult UpdateData(const uint8_t* pData) final;
-    KvResult UpdateDataExtraFlag(uint32_t ulFlags) final;
-    KvResult UpdateVertex(const DrawPicPlacement& placement) final;
-    KvResult Draw() final;
+    [[nodiscard]] KvResult UpdateData(const uint8_t* pData) final;
+    [[nodiscard]] KvResult UpdateDataExtraFlag(uint32_t ulFlags) final;
+    [[nodiscard]] KvResult UpdateVertex(const DrawPicPlacement& placement) final;
+    [[nodiscard]] KvResult Draw() final;
 
 protected:
     // The operations are traced as szClass. Where the flags are a step, UpdateDataExtraFlag is refused and traced like
@@ -24,19 +24,19 @@ protected:
 
     static FrameLayout LayoutOf(const DrawPicDesc& desc) { return *FrameLayoutOf(desc.Raw().type); }
 
-    virtual bool DoCreateTexture() = 0;
-    virtual bool DoCreateVertex() = 0;
-    virtual bool DoUpdateData(const RawDesc& raw) = 0;
+    [[nodiscard]] virtual bool DoCreateTexture() = 0;
+    [[nodiscard]] virtual bool DoCreateVertex() = 0;
+    [[nodiscard]] virtual bool DoUpdateData(const RawDesc& raw) = 0;
     // Places the picture as m_placement says.
-    virtual bool DoUpdateVertex() = 0;
-    virtual bool DoDraw() = 0;
+    [[nodiscard]] virtual bool DoUpdateVertex() = 0;
+    [[nodiscard]] virtual bool DoDraw() = 0;
 
     bool IsBlended() const { return m_desc.format == DrawPicFormat::kBGRA; }
     // In the back buffer.
     RectF Destination() const;
     Corners Texcoords(VantuSize texture) const;
     // Whether this draw doubles a luma plane of that size; if so the pass is timed. Traces the test, after szLead.
-    bool ChooseDcc(const char* szLead, VantuSize luma);
+    [[nodiscard]] bool ChooseDcc(const char* szLead, VantuSize luma);
 
     const DrawPicDesc m_desc;
     const EvenSize m_aligned;
@@ -44,8 +44,8 @@ protected:
 
 private:
     template <class Step>
-    KvResult RunStep(const char* szOperation, const char* szStep, Step step);
-    bool Place();
+    [[nodiscard]] KvResult RunStep(const char* szOperation, const char* szStep, Step step);
+    [[nodiscard]] bool Place();
 
     const TraceOwner m_operations;
     CDrawCtx_D3d& m_ctx;

@@ -10,17 +10,17 @@ namespace vantu {
 class CDrawPic_D3d11 : public CDrawPic_D3d
 {
 public:
-    static KvResult CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx, IDrawPicture** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx, IDrawPicture** ppOut);
     CDrawPic_D3d11(const DrawPicDesc& desc, CDrawCtx_D3d11& ctx);
     // Uninit: the class's textures, then the base's buffers.
     ~CDrawPic_D3d11() override;
 
 protected:
-    bool DoCreateTexture() final;
-    bool DoCreateVertex() final;
-    bool DoUpdateData(const RawDesc& raw) override;
-    bool DoUpdateVertex() override;
-    bool DoDraw() override;
+    [[nodiscard]] bool DoCreateTexture() final;
+    [[nodiscard]] bool DoCreateVertex() final;
+    [[nodiscard]] bool DoUpdateData(const RawDesc& raw) override;
+    [[nodiscard]] bool DoUpdateVertex() override;
+    [[nodiscard]] bool DoDraw() override;
 
     const CD3d11Device& m_device;
     CD3d11Planes m_planes;
@@ -47,12 +47,12 @@ public:
     ~CDrawPic_D3d11_YUV420Planar_WithDcc() override { m_dcc.Free(m_dccTrace("Uninit").QualifiedName().c_str()); }
 
 private:
-    bool DoUpdateData(const RawDesc& raw) override;
-    bool DoUpdateVertex() override;
-    bool DoDraw() override;
+    [[nodiscard]] bool DoUpdateData(const RawDesc& raw) override;
+    [[nodiscard]] bool DoUpdateVertex() override;
+    [[nodiscard]] bool DoDraw() override;
 
-    bool DoCreateDcc();
-    bool DoUpdateVertexMark();
+    [[nodiscard]] bool DoCreateDcc();
+    [[nodiscard]] bool DoUpdateVertexMark();
 
     const TraceOwner m_dccTrace{this, "CDrawPic_D3d11_YUV420Planar_WithDcc", true};
     CD3d11Dcc m_dcc;

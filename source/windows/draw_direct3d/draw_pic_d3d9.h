@@ -13,17 +13,20 @@ namespace vantu {
 class CDrawPic_D3d9 : public CDrawPic_D3d
 {
 public:
-    static KvResult CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d9& ctx, IDrawPicture** ppOut);
+    [[nodiscard]] static KvResult CreateInstance(const DrawPicDesc& desc, CDrawCtx_D3d9& ctx, IDrawPicture** ppOut);
     CDrawPic_D3d9(const DrawPicDesc& desc, CDrawCtx_D3d9& ctx, const char* szClass);
     // Uninit: the vertex buffer, then the textures.
     ~CDrawPic_D3d9() override;
 
 protected:
-    bool DoCreateTexture() final { return m_textures.DoCreateTexture(m_aligned.size); }
-    bool DoCreateVertex() final { return m_quad.Create(m_device, m_trace("DoCreateVertex"), "CreateVertexBuffer"); }
-    bool DoUpdateData(const RawDesc& raw) override { return m_textures.DoUpdateData(raw, m_aligned); }
-    bool DoUpdateVertex() override;
-    bool DoDraw() override { return DrawPass(m_device, Pass(), m_quad, m_trace("DoDraw")); }
+    [[nodiscard]] bool DoCreateTexture() final { return m_textures.DoCreateTexture(m_aligned.size); }
+    [[nodiscard]] bool DoCreateVertex() final
+    {
+        return m_quad.Create(m_device, m_trace("DoCreateVertex"), "CreateVertexBuffer");
+    }
+    [[nodiscard]] bool DoUpdateData(const RawDesc& raw) override { return m_textures.DoUpdateData(raw, m_aligned); }
+    [[nodiscard]] bool DoUpdateVertex() override;
+    [[nodiscard]] bool DoDraw() override { return DrawPass(m_device, Pass(), m_quad, m_trace("DoDraw")); }
 
     D3d9Pass Pass() const;
 
@@ -46,13 +49,13 @@ public:
 private:
     static constexpr const char* kName = "CDrawPic_D3d9_YUV420Planar_WithDcc";
 
-    bool DoUpdateData(const RawDesc& raw) override;
-    bool DoUpdateVertex() override;
-    bool DoDraw() override;
+    [[nodiscard]] bool DoUpdateData(const RawDesc& raw) override;
+    [[nodiscard]] bool DoUpdateVertex() override;
+    [[nodiscard]] bool DoDraw() override;
 
-    bool CreateDcc();
-    bool DoUpdateVertexMark();
-    bool DoDraw_dcc();
+    [[nodiscard]] bool CreateDcc();
+    [[nodiscard]] bool DoUpdateVertexMark();
+    [[nodiscard]] bool DoDraw_dcc();
 
     const TraceOwner m_dccTrace{this, kName, true};
     CD3d9Dcc m_dcc;

@@ -10,7 +10,7 @@ namespace vantu {
 // A filter graph and the builder that connects capture filters in it.
 struct CaptureGraph
 {
-    bool Create(const CallSite& site)
+    [[nodiscard]] bool Create(const CallSite& site)
     {
         return site.CheckResult(
                    CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(pGraph.Put())),

@@ -56,8 +56,9 @@ void CVideoCapturerBase::DeliverFrame(const char* szOperation, IVideoFrame* pFra
                                       float fFramesPerSecond)
 {
     constexpr VideoRegion kWholePicture{};
-    pFrame->SetVideoFormat(&format);
-    pFrame->SetValidRegion(&kWholePicture);
+    // The engine's own frame takes it.
+    (void)pFrame->SetVideoFormat(&format);
+    (void)pFrame->SetValidRegion(&kWholePicture);
 
     const CAutoLock lock(m_output.DeliveryLock());
     ApplyCropping(pFrame);

@@ -14,7 +14,7 @@ class CVideoCapturerBase
       private CVideoCapRotation
 {
 public:
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult GetCurrentCapDevice(IVideoCapDevice** ppDevice) override;
     KvResult SetCroppingMode(int32_t nMode) override
@@ -34,8 +34,8 @@ protected:
     CallSite Site(const char* szOperation) const { return {this, m_szClass, szOperation}; }
 
     // Checks the arguments of Init, and keeps the device and the allocator.
-    bool AcceptArguments(CVideoCapDeviceBase* pDevice, const VideoFormat* pFormat, float fFramesPerSecond,
-                         IVideoFrameAllocator* pAllocator);
+    [[nodiscard]] bool AcceptArguments(CVideoCapDeviceBase* pDevice, const VideoFormat* pFormat, float fFramesPerSecond,
+                                       IVideoFrameAllocator* pAllocator);
     // Offers whatever controls the camera's filter or media source has.
     void AttachCameraControl(IUnknown* pCamera);
     // Marks a filled frame and hands it on. On the camera's thread.
@@ -46,8 +46,8 @@ protected:
     RefPtr<IKvUnknown> m_pExtend; // the inner unknown of the aggregated CDSVideoCapExtend
 
 private:
-    KvResult SetMode(const char* szOperation, int32_t& nStored, int32_t nMode);
-    KvResult GetMode(const int32_t& nStored, int32_t* pnMode) const;
+    [[nodiscard]] KvResult SetMode(const char* szOperation, int32_t& nStored, int32_t nMode);
+    [[nodiscard]] KvResult GetMode(const int32_t& nStored, int32_t* pnMode) const;
 
     const char* const m_szClass;
 };

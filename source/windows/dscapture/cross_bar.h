@@ -28,8 +28,8 @@ protected:
 
 private:
     CallSite CrossBarSite(const char* szOperation) const { return {this, "CDSVideoCapturer", szOperation}; }
-    bool ListVideoInputs(IAMCrossbar* pCrossbar);
-    KvResult GetPinName(const char* szOperation, bool bInput, long lPin, char* szName, uint32_t* pulLen);
+    [[nodiscard]] bool ListVideoInputs(IAMCrossbar* pCrossbar);
+    [[nodiscard]] KvResult GetPinName(const char* szOperation, bool bInput, long lPin, char* szName, uint32_t* pulLen);
 
     long m_lOutput = -1;        // the crossbar's output pin that feeds the camera
     std::vector<long> m_inputs; // the video input pins that can be routed to it

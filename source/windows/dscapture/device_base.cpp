@@ -87,8 +87,9 @@ DeviceIdentity CVideoCapDeviceBase::Identity()
     const wchar_t* szName = GetFriendlyName_i();
     const wchar_t* szUnique = GetUnique_i();
     if (IsDirectShow()) {
-        Site("GetFriendlyName_i").Check(szName, m_traits.szNameFailure);
-        Site("GetUnique_i").Check(szUnique, m_traits.szUniqueFailure);
+        // A missing name is only traced.
+        (void)Site("GetFriendlyName_i").Check(szName, m_traits.szNameFailure);
+        (void)Site("GetUnique_i").Check(szUnique, m_traits.szUniqueFailure);
     }
     return {szName ? szName : L"", szUnique ? szUnique : L""};
 }

@@ -18,7 +18,7 @@ namespace vantu {
 using DeviceConverter = bool (*)(IVideoCapDevice* pDevice, const uint32_t* pulFramework, IVideoCapDevice** ppDevice);
 
 // Hands text to the host as UTF-8, in the way that IVideoCapDevice describes.
-KvResult CopyNameOut(const wchar_t* szText, char* szName, uint32_t* pulLen);
+[[nodiscard]] KvResult CopyNameOut(const wchar_t* szText, char* szName, uint32_t* pulLen);
 
 // What the DirectShow and the Media Foundation view of a camera share. Names and capabilities are read on first use,
 // under the lock, and never change once they have been read.
@@ -65,7 +65,7 @@ protected:
     virtual std::optional<std::wstring> FillUnique() = 0;
     virtual ComPtr<IMoniker> GetMoniker() = 0;
     // Asks the camera and fills m_vectorCapa; called under the lock.
-    virtual bool ReadCapabilities() VANTU_REQUIRES(m_cs) = 0;
+    [[nodiscard]] virtual bool ReadCapabilities() VANTU_REQUIRES(m_cs) = 0;
 
     CallSite Site(const char* szOperation) const { return {this, m_traits.szClass, szOperation}; }
     void FinishInit(DeviceConverter convert);
@@ -83,7 +83,7 @@ protected:
     std::vector<VideoCapCapability> m_vectorCapa VANTU_GUARDED_BY(m_cs);
 
 private:
-    bool FillCapa() VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool FillCapa() VANTU_REQUIRES(m_cs);
     void FilterCapa() VANTU_REQUIRES(m_cs);
     bool IsListed(const VideoFormat& format) const VANTU_REQUIRES(m_cs);
     bool IsDirectShow() const { return m_traits.ulFramework == kFrameworkDirectShow; }

@@ -207,7 +207,8 @@ std::optional<CMediaType> CDSVideoCapDevice::GetBastMatchedMediaType(const Video
                                                                      float fFramesPerSecond) const
 {
     auto type = ChooseMediaType(m_candidates, format, fFramesPerSecond);
-    Site("GetBastMatchedMediaType").Check(type.has_value(), "listCapsCandidate.empty()");
+    // The empty answer says it.
+    (void)Site("GetBastMatchedMediaType").Check(type.has_value(), "listCapsCandidate.empty()");
     return type;
 }
 

@@ -10,19 +10,20 @@ namespace vantu {
 class CDSVideoCapDevice final : public CVideoCapDeviceBase
 {
 public:
-    static KvResult CreateInstance(IMoniker* pMoniker, DeviceConverter convert, CDSVideoCapDevice** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(IMoniker* pMoniker, DeviceConverter convert, CDSVideoCapDevice** ppOut)
     {
         return CreateComponent<CDSVideoCapDevice>(ppOut, pMoniker, convert);
     }
 
     CDSVideoCapDevice();
     ~CDSVideoCapDevice() override;
-    bool Init(IMoniker* pMoniker, DeviceConverter convert);
+    [[nodiscard]] bool Init(IMoniker* pMoniker, DeviceConverter convert);
 
     ComPtr<IMoniker> GetMoniker() override { return m_moniker.Get(Site("GetMoniker")); }
 
     // The type to set on the capture pin; success without a type means that the camera keeps its format.
-    bool QueryBastMatchedMediaType(const VideoFormat* pFormat, float fFramesPerSecond, std::optional<CMediaType>& type);
+    [[nodiscard]] bool QueryBastMatchedMediaType(const VideoFormat* pFormat, float fFramesPerSecond,
+                                                 std::optional<CMediaType>& type);
 
 private:
     // The formats of the first two kinds are only listed, never set.
@@ -36,11 +37,11 @@ private:
 
     std::optional<std::wstring> FillFriendlyName() override;
     std::optional<std::wstring> FillUnique() override;
-    bool ReadCapabilities() VANTU_REQUIRES(m_cs) override;
+    [[nodiscard]] bool ReadCapabilities() VANTU_REQUIRES(m_cs) override;
 
     DeviceType GetDeviceType_i(IBaseFilter* pFilter);
-    bool FindCapsMethod1(IPin* pPin);
-    bool FindCapsMethod2(IPin* pPin);
+    [[nodiscard]] bool FindCapsMethod1(IPin* pPin);
+    [[nodiscard]] bool FindCapsMethod2(IPin* pPin);
     std::optional<CMediaType> GetBastMatchedMediaType(const VideoFormat& format, float fFramesPerSecond) const;
 
     CGlobalInterface<IMoniker> m_moniker;

@@ -8,15 +8,15 @@ namespace vantu {
 class CDSVideoCapDeviceMaker final : public CVideoCapDeviceMakerBase
 {
 public:
-    static KvResult CreateInstance(DeviceConverter convert, IVideoCapDeviceMaker** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(DeviceConverter convert, IVideoCapDeviceMaker** ppOut)
     {
         return CreateComponent<CDSVideoCapDeviceMaker>(ppOut, convert);
     }
 
-    bool Init(DeviceConverter convert);
+    [[nodiscard]] bool Init(DeviceConverter convert);
 
 private:
-    bool Blacklist(CVideoCapDeviceBase& device) const;
+    [[nodiscard]] bool Blacklist(CVideoCapDeviceBase& device) const;
 };
 
 } // namespace vantu

@@ -14,16 +14,16 @@ class CDSVideoCapExtend final : public CAggregatableComponent<IVideoCameraPTZF, 
 {
 public:
     // pCamera is a capture filter or a media source. *ppInner owns the new object.
-    static KvResult CreateAggInstance(IUnknown* pCamera, IKvUnknown* pOuter, IKvUnknown** ppInner)
+    [[nodiscard]] static KvResult CreateAggInstance(IUnknown* pCamera, IKvUnknown* pOuter, IKvUnknown** ppInner)
     {
         return InitComponent(new (std::nothrow) CDSVideoCapExtend(pOuter), ppInner, pCamera);
     }
 
     using CImplements::CImplements;
     ~CDSVideoCapExtend() override;
-    bool Init(IUnknown* pCamera);
+    [[nodiscard]] bool Init(IUnknown* pCamera);
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult VideoCameraPTZFGet(uint32_t ulProperty, int32_t* plValue) override;
     KvResult VideoCameraPTZFSet(uint32_t ulProperty, int32_t lValue) override;

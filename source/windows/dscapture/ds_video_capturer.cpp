@@ -36,7 +36,7 @@ void CDSVideoCapturer::OnFinalRelease()
     const CallSite site = Site("Uninit");
     site.Info("begin");
     if (m_pMediaControl)
-        Stop();
+        (void)Stop(); // teardown goes on whatever it answers
     if (m_pGrabber) {
         // A camera that has crashed may never let go of the graph.
         m_pGrabber->SetCallback(nullptr, nullptr);
@@ -91,8 +91,9 @@ bool CDSVideoCapturer::SetCameraFormat(CMediaType* pType, Filters& filters)
         !site.CheckResult(pConfig->SetFormat(pType), "SetFormat failed.   hr=0x%x"))
         return false;
     // Connecting from the filter could pick another of its pins, which has not been told the format.
-    site.CheckResult(pConfig->QueryInterface(IID_PPV_ARGS(filters.pCapturePin.Put())),
-                     "QI IPin failed, the format may be lost.   hr=0x%x");
+    // A failure is only traced.
+    (void)site.CheckResult(pConfig->QueryInterface(IID_PPV_ARGS(filters.pCapturePin.Put())),
+                           "QI IPin failed, the format may be lost.   hr=0x%x");
     return true;
 }
 
@@ -203,7 +204,7 @@ void CDSVideoCapturer::IncomingFrame(const GrabbedSampleInfo& sample)
         return;
     }
     if (const RefPtr<IVideoFrame> pFrame = TakeFrame(sample)) {
-        pFrame->SetDataLength(static_cast<uint32_t>(sample.lSize));
+        (void)pFrame->SetDataLength(static_cast<uint32_t>(sample.lSize)); // the frame was taken for this size
         DeliverFrame(site.szOperation, pFrame.Get(), format, FrameRateOf(sample.timePerFrame));
     }
 }

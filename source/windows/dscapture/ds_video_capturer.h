@@ -17,17 +17,18 @@ namespace vantu {
 class CDSVideoCapturer final : public CImplements<CVideoCapturerBase, CCrossBarPort>
 {
 public:
-    static KvResult CreateInstance(CDSVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFramesPerSecond,
-                                   IVideoFrameAllocator* pAllocator, IVideoCapturer** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(CDSVideoCapDevice* pDevice, const VideoFormat* pFormat,
+                                                 float fFramesPerSecond, IVideoFrameAllocator* pAllocator,
+                                                 IVideoCapturer** ppOut)
     {
         return CreateComponent<CDSVideoCapturer>(ppOut, pDevice, pFormat, fFramesPerSecond, pAllocator);
     }
 
     CDSVideoCapturer() : CImplements("CDSVideoCapturer") {}
-    bool Init(CDSVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFramesPerSecond,
-              IVideoFrameAllocator* pAllocator);
+    [[nodiscard]] bool Init(CDSVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFramesPerSecond,
+                            IVideoFrameAllocator* pAllocator);
 
-    KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
+    [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
     KvResult Start() override;
     KvResult Stop() override;
@@ -46,13 +47,13 @@ private:
 
     void OnFinalRelease() override;
 
-    bool CreateGraph();
-    bool AddCamera(Filters& filters);
-    bool SetCameraFormat(CMediaType* pType, Filters& filters);
-    bool AddOwnFilters(const VideoFormat* pFormat, Filters& filters);
+    [[nodiscard]] bool CreateGraph();
+    [[nodiscard]] bool AddCamera(Filters& filters);
+    [[nodiscard]] bool SetCameraFormat(CMediaType* pType, Filters& filters);
+    [[nodiscard]] bool AddOwnFilters(const VideoFormat* pFormat, Filters& filters);
     void SetGrabberAcceptedType(const VideoFormat* pFormat);
-    bool ConnectFilters(const Filters& filters);
-    bool PrepareDecoder(IBaseFilter* pTransformer);
+    [[nodiscard]] bool ConnectFilters(const Filters& filters);
+    [[nodiscard]] bool PrepareDecoder(IBaseFilter* pTransformer);
 
     static void OnGrabbedSample(const GrabbedSampleInfo* pSample);
     void IncomingFrame(const GrabbedSampleInfo& sample);

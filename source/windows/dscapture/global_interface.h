@@ -21,7 +21,7 @@ public:
     explicit operator bool() const { return static_cast<bool>(m_pObject); }
 
     // Once only.
-    bool Set(const CallSite& site, Interface* pObject)
+    [[nodiscard]] bool Set(const CallSite& site, Interface* pObject)
     {
         if (!site.CheckResult(CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER,
                                                IID_PPV_ARGS(m_pTable.Put())),
@@ -39,8 +39,9 @@ public:
         if (!m_pObject || GetCurrentThreadId() == m_dwThread)
             return m_pObject;
         ComPtr<Interface> pMarshalled;
-        site.CheckResult(m_pTable->GetInterfaceFromGlobal(m_dwCookie, IID_PPV_ARGS(pMarshalled.Put())),
-                         "GetInterfaceFromGlobal failed.  hr=0x%x");
+        // A failure is traced and leaves the pointer null.
+        (void)site.CheckResult(m_pTable->GetInterfaceFromGlobal(m_dwCookie, IID_PPV_ARGS(pMarshalled.Put())),
+                               "GetInterfaceFromGlobal failed.  hr=0x%x");
         return pMarshalled;
     }
 

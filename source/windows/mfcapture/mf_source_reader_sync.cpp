@@ -22,7 +22,7 @@ bool CMFSourceReaderSync::Start(const CMFAPIWrapper& api, IMFMediaSource* pSourc
     m_lastRead.Reset();
     if (m_pReader && site.Check(m_threadWorking.Create<&CMFSourceReaderSync::Thread_Working>(this),
                                 "m_threadWorking.Create failed!")) {
-        m_firstRead.Wait();
+        (void)m_firstRead.Wait(); // it waits for ever, so it cannot time out
         if (site.CheckResult(m_hrStartResult, "pReader->ReadSample failed.   m_hrStartResult=0x%x"))
             return true;
         m_threadWorking.Join();
@@ -67,8 +67,9 @@ void CMFSourceReaderSync::Stop()
     // of the stream nor a stopped or shut-down source wakes it either, so it would never return. A live camera ends
     // the read with its next picture, so the flush waits for that; after it there is nothing to cancel, only queued
     // samples to drop. Only a camera that stays silent longer is flushed during its read.
-    m_lastRead.Wait(kLastReadMs);
-    site.CheckResult(m_pReader->Flush(kVideoStream), "m_pReader->Flush failed.  hr=0x%x");
+    (void)m_lastRead.Wait(kLastReadMs); // a silent camera is flushed during its read
+    // A failure is only traced.
+    (void)site.CheckResult(m_pReader->Flush(kVideoStream), "m_pReader->Flush failed.  hr=0x%x");
     m_threadWorking.Join();
     ReleaseCom(m_pReader, "Vantu::CMFVideoCapturer::CMFSourceReaderSync::Stop");
 }

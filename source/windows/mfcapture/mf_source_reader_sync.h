@@ -22,7 +22,7 @@ public:
     explicit CMFSourceReaderSync(SampleHandler onSample) : m_onSample(std::move(onSample)) {}
 
     // Returns once the first read has shown that the camera delivers. A null type keeps the source's own.
-    bool Start(const CMFAPIWrapper& api, IMFMediaSource* pSource, IMFMediaType* pType);
+    [[nodiscard]] bool Start(const CMFAPIWrapper& api, IMFMediaSource* pSource, IMFMediaType* pType);
     void Stop();
 
 private:
@@ -32,7 +32,7 @@ private:
     }
     ComPtr<IMFSourceReader> CreateReader(const CMFAPIWrapper& api, IMFMediaSource* pSource, IMFMediaType* pType) const;
     void Thread_Working();
-    bool ReadOneSample(bool bFirst);
+    [[nodiscard]] bool ReadOneSample(bool bFirst);
 
     const SampleHandler m_onSample;
     ComPtr<IMFSourceReader> m_pReader; // only while started

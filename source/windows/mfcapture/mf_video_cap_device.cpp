@@ -61,7 +61,7 @@ bool CMFVideoCapDevice::SetDSMoniker(IMoniker* pMoniker)
 ComPtr<IMoniker> CMFVideoCapDevice::GetMoniker()
 {
     const CallSite site = Site("GetDSMoniker");
-    site.Check(static_cast<bool>(m_pDSMoniker), "NULL == m_pDSMoniker");
+    (void)site.Check(static_cast<bool>(m_pDSMoniker), "NULL == m_pDSMoniker"); // a missing moniker is only traced here
     return m_pDSMoniker.Get(site);
 }
 
@@ -141,7 +141,9 @@ ComPtr<IMFMediaTypeHandler> CMFVideoCapDevice::GetSelectMediaTypeHandler(IMFMedi
     }
     ComPtr<IMFMediaTypeHandler> pHandler;
     if (site.Check(bSelected, "NULL == pMFSD.p"))
-        site.CheckResult(pMFSD->GetMediaTypeHandler(pHandler.Put()), "pMFSD->GetMediaTypeHandle failed.  hr=0x%x");
+        // A failure is traced and leaves the handler null.
+        (void)site.CheckResult(pMFSD->GetMediaTypeHandler(pHandler.Put()),
+                               "pMFSD->GetMediaTypeHandle failed.  hr=0x%x");
     return pHandler;
 }
 

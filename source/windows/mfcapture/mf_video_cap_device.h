@@ -12,17 +12,18 @@ namespace vantu {
 class CMFVideoCapDevice final : public CVideoCapDeviceBase
 {
 public:
-    static KvResult CreateInstance(IMFActivate* pActivate, DeviceConverter convert, CMFVideoCapDevice** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(IMFActivate* pActivate, DeviceConverter convert,
+                                                 CMFVideoCapDevice** ppOut)
     {
         return CreateComponent<CMFVideoCapDevice>(ppOut, pActivate, convert);
     }
 
     CMFVideoCapDevice();
     ~CMFVideoCapDevice() override;
-    bool Init(IMFActivate* pActivate, DeviceConverter convert);
+    [[nodiscard]] bool Init(IMFActivate* pActivate, DeviceConverter convert);
 
     // Before the device is handed out.
-    bool SetDSMoniker(IMoniker* pMoniker);
+    [[nodiscard]] bool SetDSMoniker(IMoniker* pMoniker);
 
     // A source of the caller's own, who must end it with ShutDownSource. Failures are traced at the caller's site.
     ComPtr<IMFMediaSource> ActivateSource(const CallSite& site);
@@ -31,7 +32,8 @@ public:
     static ComPtr<IMFMediaTypeHandler> GetSelectMediaTypeHandler(IMFMediaSource* pMFMediaSource);
 
     // The type to set on the reader; success without a type means that the camera keeps its format.
-    bool QueryBastMatchedMediaType(const VideoFormat* pFormat, float fFramesPerSecond, ComPtr<IMFMediaType>& pType);
+    [[nodiscard]] bool QueryBastMatchedMediaType(const VideoFormat* pFormat, float fFramesPerSecond,
+                                                 ComPtr<IMFMediaType>& pType);
 
 private:
     struct KnownType
@@ -43,11 +45,11 @@ private:
     std::optional<std::wstring> FillFriendlyName() override;
     std::optional<std::wstring> FillUnique() override;
     ComPtr<IMoniker> GetMoniker() override;
-    bool ReadCapabilities() VANTU_REQUIRES(m_cs) override;
+    [[nodiscard]] bool ReadCapabilities() VANTU_REQUIRES(m_cs) override;
 
     ComPtr<IMFActivate> GetMFActivate() const { return m_activate.Get(Site("GetMFActivate")); }
     std::optional<std::wstring> ReadText(const CallSite& site, const GUID& attribute) const;
-    bool ReadMediaTypes(IMFMediaSource* pSource) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] bool ReadMediaTypes(IMFMediaSource* pSource) VANTU_REQUIRES(m_cs);
     void AddMediaType(ComPtr<IMFMediaType> pType) VANTU_REQUIRES(m_cs);
     ComPtr<IMFMediaType> GetMatchedMediaType(const VideoFormat& format, float fWanted) const VANTU_REQUIRES(m_cs);
 

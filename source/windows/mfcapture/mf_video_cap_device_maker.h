@@ -10,12 +10,12 @@ namespace vantu {
 class CMFVideoCapDeviceMaker final : public CVideoCapDeviceMakerBase
 {
 public:
-    static KvResult CreateInstance(DeviceConverter convert, IVideoCapDeviceMaker** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(DeviceConverter convert, IVideoCapDeviceMaker** ppOut)
     {
         return CreateComponent<CMFVideoCapDeviceMaker>(ppOut, convert);
     }
 
-    bool Init(DeviceConverter convert);
+    [[nodiscard]] bool Init(DeviceConverter convert);
 
 private:
     CSharedService<CMFAPIWrapper> m_pMFAPIWrapper;

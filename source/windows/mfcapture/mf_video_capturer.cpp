@@ -29,7 +29,7 @@ void CMFVideoCapturer::OnFinalRelease()
     constexpr char kOperation[] = "Vantu::CMFVideoCapturer::Uninit";
     const CallSite site = Site("Uninit");
     site.Info("begin");
-    Stop();
+    (void)Stop(); // teardown goes on whatever it answers
     if (m_pSource)
         Device().ShutDownSource(m_pSource.Get());
     ReleaseCom(m_pSource, kOperation);
@@ -66,8 +66,8 @@ ComPtr<IMFMediaType> CMFVideoCapturer::ChooseMediaType(const VideoFormat* pForma
         Dump_MFMediaType(pOffered.Get());
         m_pChosenType = pOffered;
     } else {
-        // The reader may still take it.
-        site.Check(SUCCEEDED(hrSupported), "fmt can not support!");
+        // A refusal is only traced: the reader may still take it.
+        (void)site.Check(SUCCEEDED(hrSupported), "fmt can not support!");
     }
     return m_pChosenType;
 }
@@ -178,7 +178,8 @@ RefPtr<IVideoFrame> CMFVideoCapturer::DecodeFrame(std::span<const uint8_t> jpeg)
                         .Check(m_mjpgprocess.Mjpg2I420(jpeg, m_format.ulWidth, m_format.ulHeight, data),
                                "m_mjpgprocess.Mjpg2I420 failed!"))
         return nullptr;
-    pFrame->SetDataLength(static_cast<uint32_t>(PictureSize(OutputFormat())));
+    // The frame was taken for this size.
+    (void)pFrame->SetDataLength(static_cast<uint32_t>(PictureSize(OutputFormat())));
     return pFrame;
 }
 
@@ -206,8 +207,9 @@ CMFVideoCapturer::Destination CMFVideoCapturer::TakeFrame(uint64_t size)
         return {};
     }
     uint8_t* pData = nullptr;
-    pFrame->GetDataPointer(&pData);
-    pFrame->SetDataLength(ulSize);
+    // The engine's own frame, taken for this size, takes both.
+    (void)pFrame->GetDataPointer(&pData);
+    (void)pFrame->SetDataLength(ulSize); // the frame was taken for this size
     return {pFrame, {pData, ulSize}};
 }
 

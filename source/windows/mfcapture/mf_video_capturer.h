@@ -12,15 +12,16 @@ namespace vantu {
 class CMFVideoCapturer final : public CVideoCapturerBase
 {
 public:
-    static KvResult CreateInstance(CMFVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFramesPerSecond,
-                                   IVideoFrameAllocator* pAllocator, IVideoCapturer** ppOut)
+    [[nodiscard]] static KvResult CreateInstance(CMFVideoCapDevice* pDevice, const VideoFormat* pFormat,
+                                                 float fFramesPerSecond, IVideoFrameAllocator* pAllocator,
+                                                 IVideoCapturer** ppOut)
     {
         return CreateComponent<CMFVideoCapturer>(ppOut, pDevice, pFormat, fFramesPerSecond, pAllocator);
     }
 
     CMFVideoCapturer() : CVideoCapturerBase("CMFVideoCapturer") {}
-    bool Init(CMFVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFramesPerSecond,
-              IVideoFrameAllocator* pAllocator);
+    [[nodiscard]] bool Init(CMFVideoCapDevice* pDevice, const VideoFormat* pFormat, float fFramesPerSecond,
+                            IVideoFrameAllocator* pAllocator);
 
     KvResult Start() override;
     KvResult Stop() override;
@@ -38,7 +39,7 @@ private:
 
     CMFVideoCapDevice& Device() const { return static_cast<CMFVideoCapDevice&>(*m_pDevice); }
     ComPtr<IMFMediaType> ChooseMediaType(const VideoFormat* pFormat, float fFramesPerSecond);
-    bool AdoptFormat(IMFMediaType* pType);
+    [[nodiscard]] bool AdoptFormat(IMFMediaType* pType);
     void FindCameraControl();
     VideoFormat OutputFormat() const;
 

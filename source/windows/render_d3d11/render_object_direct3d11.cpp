@@ -57,7 +57,7 @@ void CRenderObject_Direct3D11::ClearRaw()
 
 bool CRenderObject_Direct3D11::UpdateRenderRegion(const VantuRect& region)
 {
-    CRenderObjectBaseImp::UpdateRenderRegion(region);
+    (void)CRenderObjectBaseImp::UpdateRenderRegion(region); // the base only keeps the region
     return m_trace("UpdateRenderRegion").Step(PrepareDevice() != Readiness::kFailed, "PrepareDevice");
 }
 

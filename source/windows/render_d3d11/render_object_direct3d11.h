@@ -23,12 +23,13 @@ public:
     }
 
     // Makes no device yet.
-    bool Init();
+    [[nodiscard]] bool Init();
 
-    bool Render(const RawDesc& raw, std::span<const VantuRect> dirty, const VantuSize* pCursorSpace) override;
-    bool RenderBkgnd() override;
+    [[nodiscard]] bool Render(const RawDesc& raw, std::span<const VantuRect> dirty,
+                              const VantuSize* pCursorSpace) override;
+    [[nodiscard]] bool RenderBkgnd() override;
     void ClearRaw() override;
-    bool UpdateRenderRegion(const VantuRect& region) override;
+    [[nodiscard]] bool UpdateRenderRegion(const VantuRect& region) override;
     bool IsWindowThreadBound() const override { return true; }
 
 private:
@@ -72,24 +73,24 @@ private:
     // render_object_direct3d11.cpp
     Readiness PrepareDevice();
     Readiness TestOcclusion();
-    bool PresentDevice();
+    [[nodiscard]] bool PresentDevice();
 
     // render_object_direct3d11_prepare.cpp
-    bool PreparePictures();
-    bool PreparePicObj(PicObject& picture);
-    bool PrepareCursor(const RawDesc& raw, const VantuSize* pCursorSpace);
+    [[nodiscard]] bool PreparePictures();
+    [[nodiscard]] bool PreparePicObj(PicObject& picture);
+    [[nodiscard]] bool PrepareCursor(const RawDesc& raw, const VantuSize* pCursorSpace);
     std::unique_ptr<Overlay> CreateOverlay(const std::optional<COverlayPixels>& pixels,
                                            const char* szFreeOperation) const;
-    bool PrepareRawBuffer(const RawDesc& raw);
-    bool PreparePlanes(const RawDesc& raw, VantuSize size, const char* szLayout);
-    bool PrepareRawBuffer_forDcc(const RawDesc& raw);
-    bool PrepareRaw2Buffer();
+    [[nodiscard]] bool PrepareRawBuffer(const RawDesc& raw);
+    [[nodiscard]] bool PreparePlanes(const RawDesc& raw, VantuSize size, const char* szLayout);
+    [[nodiscard]] bool PrepareRawBuffer_forDcc(const RawDesc& raw);
+    [[nodiscard]] bool PrepareRaw2Buffer();
     // Each names szOperation ("Vantu::Class::Operation") should a release fault.
     void FreeRaw2(const char* szOperation);
     void FreeRawBuffer();
-    bool PrepareRawVertex(const RawDesc& raw);
-    bool PlaceDccMark(const RawDesc& raw, const VantuRect& previousDestination);
-    bool FillRawBuffer(const RawDesc& raw);
+    [[nodiscard]] bool PrepareRawVertex(const RawDesc& raw);
+    [[nodiscard]] bool PlaceDccMark(const RawDesc& raw, const VantuRect& previousDestination);
+    [[nodiscard]] bool FillRawBuffer(const RawDesc& raw);
 
     // render_object_direct3d11_blend.cpp
     void Blend(const RawDesc* pRaw, const VantuSize* pCursorSpace);

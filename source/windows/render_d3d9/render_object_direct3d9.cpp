@@ -56,7 +56,7 @@ void CRenderObject_Direct3D9::ClearRaw()
 
 bool CRenderObject_Direct3D9::UpdateRenderRegion(const VantuRect& region)
 {
-    CRenderObjectBaseImp::UpdateRenderRegion(region);
+    (void)CRenderObjectBaseImp::UpdateRenderRegion(region); // the base only keeps the region
     return !HasRenderRegion() ||
            m_trace("UpdateRenderRegion")
                .Step(m_pDevice->PrepareBackBuffer(m_renderRegion, nullptr) != Outcome::kFailed, "PrepareBackBuffer");

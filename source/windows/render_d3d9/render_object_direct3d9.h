@@ -25,10 +25,11 @@ public:
     // Makes no device yet.
     [[nodiscard]] bool Init();
 
-    bool Render(const RawDesc& raw, std::span<const VantuRect> dirty, const VantuSize* pCursorSpace) override;
-    bool RenderBkgnd() override;
+    [[nodiscard]] bool Render(const RawDesc& raw, std::span<const VantuRect> dirty,
+                              const VantuSize* pCursorSpace) override;
+    [[nodiscard]] bool RenderBkgnd() override;
     void ClearRaw() override;
-    bool UpdateRenderRegion(const VantuRect& region) override;
+    [[nodiscard]] bool UpdateRenderRegion(const VantuRect& region) override;
     bool IsWindowThreadBound() const override { return true; }
     VantuSize GetBackBufferSize() const override;
 

@@ -104,7 +104,8 @@ CD3d9WindowDevice::Outcome CD3d9WindowDevice::ResetPlainDevice(VantuSize size, c
 bool CD3d9WindowDevice::IsCompositionEnabled()
 {
     if (!m_pfnDwmIsCompositionEnabled && m_dwmapi.LoadByName("dwmapi.dll"))
-        m_dwmapi.Resolve("DwmIsCompositionEnabled", m_pfnDwmIsCompositionEnabled);
+        // Without it composition counts as off.
+        (void)m_dwmapi.Resolve("DwmIsCompositionEnabled", m_pfnDwmIsCompositionEnabled);
     BOOL bEnabled = FALSE;
     return m_pfnDwmIsCompositionEnabled && SUCCEEDED(m_pfnDwmIsCompositionEnabled(&bEnabled)) && bEnabled;
 }

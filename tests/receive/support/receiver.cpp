@@ -43,7 +43,7 @@ KvResult CInstantSchedule::AdviseTime(uint32_t, bool, ITimeScheduleSink* pSink, 
     if (bHeld)
         pWaiting = pSink;
     else
-        pSink->OnTime();
+        (void)pSink->OnTime(); // a timer's result is not looked at
     return kOk;
 }
 
@@ -56,7 +56,7 @@ KvResult CInstantSchedule::UnadviseTime(uint32_t)
 void CInstantSchedule::Resume()
 {
     bHeld = false;
-    pWaiting.exchange(nullptr)->OnTime();
+    (void)pWaiting.exchange(nullptr)->OnTime(); // a timer's result is not looked at
 }
 
 CDecodeWatch::CDecodeWatch(ITraceSink* pLog, uint32_t ulLevels) : m_pLog(pLog), m_ulLevels(ulLevels)
@@ -173,7 +173,7 @@ template <class Session, class Interface, class Factories>
 Interface& CReceiver::CreateSession(const Factories& factories)
 {
     auto& pSession = m_pSession.emplace<RefPtr<Interface>>();
-    Session::CreateInstance(nullptr, pSession.Put(), factories);
+    (void)Session::CreateInstance(nullptr, pSession.Put(), factories); // it fails only out of memory
     m_pSessionObj = static_cast<Session*>(pSession.Get());
     return *pSession;
 }
@@ -258,8 +258,10 @@ void CReceiver::WaitForWorker() const
         void OnTaskCancel() override {}
         CEvent reached;
     } marker;
-    m_pSessionObj->GetTaskWorker()->Assign(&marker);
-    marker.reached.Wait();
+    // Without its thread the worker runs nothing that could be waited for.
+    if (Failed(m_pSessionObj->GetTaskWorker()->Assign(&marker)))
+        return;
+    (void)marker.reached.Wait(); // It waits for ever, so it cannot time out.
 }
 
 bool CReceiver::Settle(CDecodeWatch& watch) const

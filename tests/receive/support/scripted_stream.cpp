@@ -96,7 +96,7 @@ std::vector<ByteVector> Fragments(const ByteVector& bytes)
 
 CScriptedCodec::CScriptedCodec()
 {
-    m_tov.Rob();
+    (void)m_tov.Rob(); // the programs that use it have tov beside them
     m_original = *m_tov.Get();
     m_tov->CreateDecoderInterface = [](tovIDecoder** ppDecoder, int32_t nKind) -> tovResult {
         g_lastKind = nKind;

@@ -4,6 +4,8 @@
 #include "core/os/windows/text.h"
 #include "render/support/hooks.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 
 namespace vantu {
@@ -52,9 +54,9 @@ const char* NameOf(BackEnd backEnd)
 
 CScriptedDirect3D::CScriptedDirect3D(BackEnd backEnd)
 {
-    m_d3d9.Rob();
-    m_d3d11.Rob();
-    m_dxgi.Rob();
+    EXPECT_TRUE(m_d3d9.Rob());
+    EXPECT_TRUE(m_d3d11.Rob());
+    EXPECT_TRUE(m_dxgi.Rob());
     HookSystem();
     HookDirect3D9();
     HookDirect3D11();
@@ -90,7 +92,7 @@ void CScriptedDirect3D::Choose(BackEnd backEnd)
 
 void CScriptedDirect3D::WriteSettings(const char* szText)
 {
-    WriteWholeFile(PrivateSettingsPath(), {reinterpret_cast<const uint8_t*>(szText), std::strlen(szText)});
+    EXPECT_TRUE(WriteWholeFile(PrivateSettingsPath(), {reinterpret_cast<const uint8_t*>(szText), std::strlen(szText)}));
 }
 
 DWORD WINAPI CScriptedDirect3D::ReadSetting(LPCWSTR szSection, LPCWSTR szKey, LPCWSTR szDefault, LPWSTR szValue,

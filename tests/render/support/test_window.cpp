@@ -76,7 +76,7 @@ Image CTestWindow::Capture() const
     GetWindowRect(m_hWnd, &rect);
     const VantuRect area = RECT_2_VantuRect(rect);
     CGdiSurface surface;
-    surface.Create({area.width, area.height});
+    EXPECT_TRUE(surface.Create({area.width, area.height}));
 
     const HDC hScreen = GetDC(nullptr);
     BitBlt(surface.Dc(), 0, 0, area.width, area.height, hScreen, area.x, area.y, SRCCOPY);

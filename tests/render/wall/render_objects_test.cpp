@@ -14,7 +14,7 @@ constexpr VantuRect kArea{0, 0, 400, 400};
 class RenderObjects : public testing::Test
 {
 protected:
-    RenderObjects() { m_pContext->CreateRenderFrame(m_pRenderFrame.Put()); }
+    RenderObjects() { EXPECT_EQ(m_pContext->CreateRenderFrame(m_pRenderFrame.Put()), kOk); }
 
     // What preparing the frame asks of the draw layer.
     std::string Prepare(const RefPtr<IVideoFrame>& pFrame, RenderAspectRatioMode aspect = kAspectStretch,
@@ -49,7 +49,7 @@ TEST_F(RenderObjects, FrameDoesTheLeastWork)
 
     EXPECT_EQ(Prepare(nullptr), "");
     EXPECT_EQ(OtherReferences(pSecond), 0U);
-    m_pRenderFrame->Render();
+    EXPECT_EQ(m_pRenderFrame->Render(), kOk);
     EXPECT_EQ(m_pDraw->TakeCalls(), "");
 }
 
@@ -93,7 +93,7 @@ TEST_F(RenderObjects, UnsoundFrameFailsAndTakesTheVideoAway)
         const std::string strCalls = Prepare(pFrame);
         EXPECT_TRUE(strCalls == "failed" || strCalls == "create failed") << strCalls;
         EXPECT_TRUE(m_log.Has(szTrace)) << m_log.Errors();
-        m_pRenderFrame->Render();
+        EXPECT_EQ(m_pRenderFrame->Render(), kOk);
         EXPECT_EQ(m_pDraw->TakeCalls(), "");
     }
 }
@@ -103,9 +103,9 @@ TEST_F(RenderObjects, PictureAndColourDoTheLeastWork)
     CSimpleBufferPool pool;
     const PicturePixels first{pool.Alloc(16), {2, 2}}, second{pool.Alloc(16), {2, 2}}, wider{pool.Alloc(16), {4, 1}};
     RefPtr<IRenderPicture> pPicture;
-    m_pContext->CreateRenderPicture(pPicture.Put());
+    ASSERT_EQ(m_pContext->CreateRenderPicture(pPicture.Put()), kOk);
     const auto picture = [&](const PicturePixels& pixels, uint8_t alpha) {
-        pPicture->Prepare({nullptr, 3, 110, 10, 10, 60, alpha}, pixels, {0, 0, 640, 360});
+        EXPECT_EQ(pPicture->Prepare({nullptr, 3, 110, 10, 10, 60, alpha}, pixels, {0, 0, 640, 360}), kOk);
         return m_pDraw->TakeCalls();
     };
     EXPECT_EQ(picture(first, 255), "create data vertex ");
@@ -116,9 +116,9 @@ TEST_F(RenderObjects, PictureAndColourDoTheLeastWork)
     EXPECT_EQ(picture(wider, 100), "create data vertex ");
 
     RefPtr<IRenderColor> pColor;
-    m_pContext->CreateRenderColor(pColor.Put());
+    ASSERT_EQ(m_pContext->CreateRenderColor(pColor.Put()), kOk);
     const auto color = [&](uint8_t red, int32_t lWidth) {
-        pColor->Prepare({red}, {0, 0, lWidth, 10});
+        EXPECT_EQ(pColor->Prepare({red}, {0, 0, lWidth, 10}), kOk);
         return m_pDraw->TakeCalls();
     };
     EXPECT_EQ(color(0, 10), "create data vertex ");

@@ -75,7 +75,7 @@ TEST_F(FecRecover, RebuildsExactlyUnderLossReorderingAndRepeats)
     for (const uint8_t uPayloadType : {kVideoPayloadType, kSharingPayloadType}) {
         for (uint32_t k = 1; k <= kFecMaxGroupSize; ++k) {
             SCOPED_TRACE(k);
-            m_recover.Init();
+            ASSERT_TRUE(m_recover.Init());
             CLayerSource source(m_pool, uPayloadType, static_cast<uint16_t>(0 - k / 2));
             ASSERT_NO_FATAL_FAILURE(SendOverBadNetwork(source.NextLayer(k), 5));
         }
@@ -143,7 +143,7 @@ TEST_F(FecRecover, ForgedFecPacketsGiveNothing)
         [](CSimpleBuffer&, uint8_t* pHeader) { pHeader[3] = 65; },
         [](CSimpleBuffer&, uint8_t* pHeader) { pHeader[4] = 65; },
         [](CSimpleBuffer&, uint8_t* pHeader) { ++pHeader[6]; }, // a length beyond the decoded bytes
-        [](CSimpleBuffer& packet, uint8_t*) { packet.SetDataLength(kRtpPacketBufferSize); },
+        [](CSimpleBuffer& packet, uint8_t*) { EXPECT_TRUE(packet.SetDataLength(kRtpPacketBufferSize)); },
         [](CSimpleBuffer& packet, uint8_t* pHeader) { // padding that swallows the end of the FEC header
             packet.Data()[0] |= 0x20;
             packet.Bytes().back() = static_cast<uint8_t>(packet.Data() + packet.DataLength() - pHeader - 6);
@@ -160,7 +160,7 @@ TEST_F(FecRecover, AnOverlongSourceFailsItsGroup)
 {
     const PacketList layer = m_source.NextLayer(2);
     const PacketList fec = Protect(layer);
-    layer[0]->SetDataLength(kRtpPacketBufferSize);
+    ASSERT_TRUE(layer[0]->SetDataLength(kRtpPacketBufferSize));
     EXPECT_TRUE(Feed({layer[0], fec[0]}).empty());
 }
 

@@ -17,7 +17,7 @@ constexpr uint32_t kNtpSeconds = 3'900'000'000;
 template <class Control>
 struct Player
 {
-    Player() { control.Init(); }
+    Player() { EXPECT_TRUE(control.Init()); }
 
     // Reports the sender's clock, and audio that is at ulAudioMs on it.
     void Sync(uint32_t ulAudioMs)
@@ -154,7 +154,7 @@ TYPED_TEST(LayeredPlayControl, FallsBackWhenAClockGoesStaleOrIsFarOff)
 TYPED_TEST(LayeredPlayControl, TheRtpWrapAddsNoDelay)
 {
     auto& player = this->m_player;
-    player.control.Init();
+    EXPECT_TRUE(player.control.Init());
     player.ulFrameMs = UINT32_MAX / kTicksPerMs - 70;
     player.Play();
     EXPECT_EQ(player.Play(), 0u);
@@ -224,7 +224,7 @@ TEST(ASVideoPlayControl, StartsWithTheAudioOrAfterTwoSeconds)
     player.control.UpdateParseFrame(7001);
     EXPECT_FALSE(player.Decodes(true));
 
-    player.control.Init();
+    EXPECT_TRUE(player.control.Init());
     EXPECT_FALSE(player.control.IsPlaying());
     player.Audio(0);
     EXPECT_TRUE(player.control.IsPlaying());

@@ -238,8 +238,8 @@ TEST_F(SharingSession, ServesItsChannels)
 {
     ASSERT_EQ(Send(1, m_pFirst), kOk);
     ISessionObj& session = *m_pFirst->pSession;
-    session.SendRtpPacket(1, FromHex("01"));
-    session.SendRtcpPacket(1, FromHex("02"));
+    EXPECT_EQ(session.SendRtpPacket(1, FromHex("01")), kOk);
+    EXPECT_EQ(session.SendRtcpPacket(1, FromHex("02")), kOk);
     EXPECT_EQ(m_transport.rtp, std::vector(1, FromHex("01")));
     EXPECT_EQ(m_transport.rtcp, std::vector(1, FromHex("02")));
 

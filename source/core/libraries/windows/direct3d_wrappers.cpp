@@ -6,8 +6,9 @@ bool CD3d9Wrapper::Init()
 {
     if (!m_library.Load())
         return false;
-    m_library.Resolve("Direct3DCreate9", Direct3DCreate9, kTraceWarning);
-    m_library.Resolve("Direct3DCreate9Ex", Direct3DCreate9Ex, kTraceWarning);
+    // Optional: its absence is traced as a warning.
+    (void)m_library.Resolve("Direct3DCreate9", Direct3DCreate9, kTraceWarning);
+    (void)m_library.Resolve("Direct3DCreate9Ex", Direct3DCreate9Ex, kTraceWarning);
     return true;
 }
 
@@ -32,8 +33,9 @@ bool CDXGIWrapper::Init()
 {
     if (!m_library.Load() || !m_library.Resolve("CreateDXGIFactory", CreateDXGIFactory))
         return false;
-    m_library.Resolve("CreateDXGIFactory1", CreateDXGIFactory1, kTraceWarning);
-    m_library.Resolve("CreateDXGIFactory2", CreateDXGIFactory2, kTraceWarning);
+    // Optional: its absence is traced as a warning.
+    (void)m_library.Resolve("CreateDXGIFactory1", CreateDXGIFactory1, kTraceWarning);
+    (void)m_library.Resolve("CreateDXGIFactory2", CreateDXGIFactory2, kTraceWarning);
     return true;
 }
 

@@ -21,7 +21,7 @@ public:
     static constexpr const char* kName = "CD3d9Wrapper";
     static constexpr bool kKept = true;
 
-    bool Init();
+    [[nodiscard]] bool Init();
     void Uninit();
 
     bool CanInvoke_Direct3DCreate9() const { return Direct3DCreate9 != nullptr; }
@@ -37,7 +37,7 @@ public:
     static constexpr const char* kName = "CD3d11Wrapper";
     static constexpr bool kKept = true;
 
-    bool Init();
+    [[nodiscard]] bool Init();
     void Uninit();
 
     decltype(&::D3D11CreateDeviceAndSwapChain) D3D11CreateDeviceAndSwapChain = nullptr;
@@ -60,7 +60,7 @@ public:
     static constexpr const char* kName = "CDXGIWrapper";
     static constexpr bool kKept = true;
 
-    bool Init();
+    [[nodiscard]] bool Init();
     void Uninit();
 
 private:

@@ -26,11 +26,11 @@ public:
     static constexpr const char* kName = "CMFAPIWrapper";
     static constexpr bool kKept = true;
 
-    bool Init();
+    [[nodiscard]] bool Init();
     void Uninit();
 
 private:
-    bool ResolveAll();
+    [[nodiscard]] bool ResolveAll();
 
     CSystemLibrary m_platform{kName, "mfplat.dll"};
     CSystemLibrary m_sources{kName, "mf.dll"};

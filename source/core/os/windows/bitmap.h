@@ -7,7 +7,7 @@
 
 namespace vantu {
 
-bool GetBitmapSize(BitmapHandle hBitmap, uint32_t* pulWidth, uint32_t* pulHeight);
+[[nodiscard]] bool GetBitmapSize(BitmapHandle hBitmap, uint32_t* pulWidth, uint32_t* pulHeight);
 
 // Ignores null.
 void FreeBGR32Bits(uint8_t* pBits);

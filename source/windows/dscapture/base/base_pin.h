@@ -94,7 +94,7 @@ protected:
     virtual HRESULT ProcessSample(IMediaSample* pSample) VANTU_REQUIRES(m_filter.ReceiveLock()) = 0;
 
 private:
-    bool FollowTypeChange(IMediaSample* pSample);
+    [[nodiscard]] bool FollowTypeChange(IMediaSample* pSample);
 
     std::atomic<bool> m_bFlushing = false;
 };

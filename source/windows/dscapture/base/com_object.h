@@ -60,7 +60,7 @@ public:
 
 private:
     template <class Interface>
-    bool Answer(REFIID iid, void** ppObject)
+    [[nodiscard]] bool Answer(REFIID iid, void** ppObject)
     {
         if (!IsComInterface<Interface>(iid))
             return false;

@@ -65,7 +65,8 @@ CMediaType CMediaType::Video(const GUID& subtype, const BITMAPINFOHEADER& bitmap
     type.bFixedSizeSamples = TRUE;
     type.lSampleSize = bitmap.biSizeImage;
     type.formattype = bVideoInfo2 ? FORMAT_VideoInfo2 : FORMAT_VideoInfo;
-    type.AllocateFormat(bVideoInfo2 ? sizeof(VIDEOINFOHEADER2) : sizeof(VIDEOINFOHEADER));
+    // Without memory there is no format block for VideoHeaderOf.
+    (void)type.AllocateFormat(bVideoInfo2 ? sizeof(VIDEOINFOHEADER2) : sizeof(VIDEOINFOHEADER));
     if (const auto header = VideoHeaderOf(type)) {
         header->bitmap = bitmap;
         header->timePerFrame = timePerFrame;

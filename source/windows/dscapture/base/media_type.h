@@ -69,7 +69,7 @@ public:
     bool Matches(const AM_MEDIA_TYPE& pattern) const;
 
 private:
-    bool AllocateFormat(ULONG ulSize);
+    [[nodiscard]] bool AllocateFormat(ULONG ulSize);
 };
 
 } // namespace vantu

@@ -63,7 +63,8 @@ HRESULT CGrabberMediaSampleAllocator::SetProperties(ALLOCATOR_PROPERTIES* pReque
 bool CGrabberMediaSampleAllocator::CheckAlignment(const ALLOCATOR_PROPERTIES& request) const
 {
     uint32_t ulGranularity = 1;
-    m_pVideoFrameAllocator->GetAllocatorConfiguration(&ulGranularity);
+    // Without an answer the granularity stays 1.
+    (void)m_pVideoFrameAllocator->GetAllocatorConfiguration(&ulGranularity);
     ulGranularity = std::max(ulGranularity, 1U);
     if (request.cbAlign > 0 && ulGranularity % static_cast<uint32_t>(request.cbAlign) == 0)
         return true;

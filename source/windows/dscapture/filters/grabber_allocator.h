@@ -24,7 +24,7 @@ public:
 private:
     CallSite Site(const char* szOperation) const { return {this, "CGrabberMediaSampleAllocator", szOperation}; }
     HRESULT Alloc() VANTU_REQUIRES(m_csSamples) override;
-    bool CheckAlignment(const ALLOCATOR_PROPERTIES& request) const;
+    [[nodiscard]] bool CheckAlignment(const ALLOCATOR_PROPERTIES& request) const;
     LONG CutToBound(const char* szField, LONG lRequested) const;
     // Needs no lock: the properties cannot change while a sample is out.
     RefPtr<IVideoFrame> CreateVideoFrame() VANTU_NO_THREAD_SAFETY_ANALYSIS;
