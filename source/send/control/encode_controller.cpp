@@ -159,39 +159,34 @@ bool CEncodeController::FitCapture(Resolution size)
 void CEncodeController::UpdateWorstReceiverPerfInfo(uint32_t ulProfile, uint32_t ulPerfType)
 {
     m_trace.Info("UpdateWorstReceiverPerfInfo, Profile = %d, PerfType = %d", ulProfile, ulPerfType);
-    if (ulProfile <= kProfileMobile && m_config.SetHint(&Hints::ulWorstReceiverProfile, ulProfile))
-        m_state.RequestUpdate();
-    if (ulProfile == kProfileMobile && ulPerfType <= kMaxReceiverPerfType &&
-        m_config.SetHint(&Hints::ulWorstReceiverPerfType, ulPerfType))
-        m_state.RequestUpdate();
+    if (ulProfile <= kProfileMobile)
+        FollowHint(&Hints::ulWorstReceiverProfile, ulProfile);
+    if (ulProfile == kProfileMobile && ulPerfType <= kMaxReceiverPerfType)
+        FollowHint(&Hints::ulWorstReceiverPerfType, ulPerfType);
 }
 
 void CEncodeController::SetSenderMobile3GNetwork(bool bFlag)
 {
     m_trace.Info("SetSenderMobile3GNetwork, bFlag = %d", bFlag);
-    if (m_config.SetHint(&Hints::bSender3G, bFlag))
-        m_state.RequestUpdate();
+    FollowHint(&Hints::bSender3G, bFlag);
 }
 
 void CEncodeController::SetReceiverMobile3GNetwork(bool bFlag)
 {
     m_trace.Info("SetReceiverMobile3GNetwork, bFlag = %d", bFlag);
-    if (m_config.SetHint(&Hints::bReceiver3G, bFlag))
-        m_state.RequestUpdate();
+    FollowHint(&Hints::bReceiver3G, bFlag);
 }
 
 void CEncodeController::SetVideoSourceProfile(uint32_t ulProfile)
 {
     m_trace.Info("SetVideoSourceProfile, Profile = %d", ulProfile);
-    if (m_config.SetHint(&Hints::ulVideoSourceProfile, ulProfile))
-        m_state.RequestUpdate();
+    FollowHint(&Hints::ulVideoSourceProfile, ulProfile);
 }
 
 void CEncodeController::SetFaceBeautificationFlag(bool bFlag)
 {
-    if (!m_config.SetHint(&Hints::bFaceBeautification, bFlag))
+    if (!FollowHint(&Hints::bFaceBeautification, bFlag))
         return;
-    m_state.RequestUpdate();
     Trace(kTraceInfo, "CEncodeController::SetFaceBeautificationFlag(), bFlag = %d", bFlag);
 }
 

@@ -119,6 +119,15 @@ protected:
 private:
     // False when no level fits the capture.
     [[nodiscard]] bool FitCapture(Resolution size);
+    // Keeps an owner's hint; one that changed brings a new configuration. True when it changed.
+    template <class T>
+    bool FollowHint(T CConfigBuilder::Hints::*pHint, T value)
+    {
+        if (!m_config.SetHint(pHint, value))
+            return false;
+        m_state.RequestUpdate();
+        return true;
+    }
     void FollowPerfProfile(uint32_t ulProfile);
     // Lets the quantisers, the bandwidth and the hardware switch have their say on a target, then goes there.
     // True when that changed anything.
