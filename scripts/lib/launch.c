@@ -72,5 +72,8 @@ int main(void)
     DWORD exitCode = 1;
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, &exitCode);
+    // A status rather than a code of the program's own: it crashed, or Wine could not set it up.
+    if (exitCode >= 0xC0000000u)
+        fprintf(stderr, "launch: %ls ended with status 0x%08lX\n", commandLine, exitCode);
     ExitProcess(exitCode);
 }

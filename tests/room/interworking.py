@@ -40,6 +40,10 @@ def is_bound(port):
                if pathlib.Path("/proc/net", table).exists())
 
 
+def read_text(name):
+    return pathlib.Path(name).read_text() if pathlib.Path(name).exists() else ""
+
+
 def size_of(name):
     return pathlib.Path(name).stat().st_size if pathlib.Path(name).exists() else 0
 
@@ -101,10 +105,26 @@ class Call(contextlib.ExitStack):
             return self.start(f"{shlex.join([str(WINE), self.host])} room --renderer gdi --seconds {seconds} {arguments}",
                               ending=signal.SIGTERM, stdout=log, stderr=traces)
 
+    def listen(self, arguments, traces=None):
+        """Starts the host with --listen, and waits until it listens. Now and then Wine loses a new process while it
+        sets it up (see scripts/lib/launch.c), so a host that ends before it listens is started once more."""
+        for _ in range(2):
+            host = self.start_host(f"--listen {self.port} {arguments}", traces=traces)
+            self.programs.remove(host)
+            self.wait_until(lambda: "listening" in read_text("host.log") or host.poll() is not None, "the host listened")
+            if host.returncode is None:
+                self.programs.append(host)
+                return
+            print(f"the host ended with {host.returncode} before it listened; it said:\n{read_text('host.log')}",
+                  flush=True)
+        check(False, "the host did not listen")
+
     def wait_until(self, condition, what):
         deadline = time.monotonic() + PATIENCE_SECONDS
         while not condition():
-            check(not any(program.poll() for program in self.programs), f"a program failed before {what}")
+            for program in self.programs:
+                check(not program.poll(), f"{shlex.join(program.args[:2])} ended with {program.returncode} before "
+                      f"{what}; the host said:\n{read_text('host.log')}")
             check(time.monotonic() < deadline, f"timed out before {what}")
             time.sleep(0.05)
 
@@ -122,8 +142,7 @@ class Call(contextlib.ExitStack):
         """The host's pictures must be the clip's own, every one and bit for bit, but for so many last ones that wait
         for a picture after them."""
         run(f"{FFMPEG} -i {clip} -fps_mode passthrough expected.yuv")
-        self.start_host(f"--listen {self.port} --codec {codec} --dump shown.yuv")
-        self.wait_until(lambda: "listening" in pathlib.Path("host.log").read_text(), "the host listened")
+        self.listen(f"--codec {codec} --dump shown.yuv")
         self.start(sender, stdout=subprocess.DEVNULL)
         expected = pathlib.Path("expected.yuv").read_bytes()
         shown_at_least = len(expected) - waiting * (picture_size or 0)
@@ -300,8 +319,7 @@ def through_loss(call, sender):
             folder = pathlib.Path(size, f"{rate}-{seed}")
             folder.mkdir()
             with contextlib.chdir(folder), Call(call.host) as lossy:
-                lossy.start_host(f"--listen {lossy.port} --codec h263 --dump shown.yuv", traces=subprocess.STDOUT)
-                lossy.wait_until(lambda: "listening" in pathlib.Path("host.log").read_text(), "the host listened")
+                lossy.listen("--codec h263 --dump shown.yuv", traces=subprocess.STDOUT)
                 relay = LossyRelay(lossy, lossy.port, rate, seed, len(expected))
                 lossy.start(sender(relay.port, clip), stdout=subprocess.DEVNULL)
                 lossy.wait_until(lambda: last_picture_of("shown.yuv", picture_size) == last, "the last picture showed")
