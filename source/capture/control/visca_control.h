@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "capture/call_site.h"
-#include "capture/control/visca_serial_port.h"
+#include "capture/control/serial_line.h"
 #include "core/component.h"
 #include "core/os/lock.h"
 #include "vantu/camera_control.h"

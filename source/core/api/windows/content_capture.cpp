@@ -1,5 +1,6 @@
 #include "capture/control/ptzf_controllor.h"
 #include "capture/control/visca_control.h"
+#include "capture/control/visca_serial_port.h"
 #include "capture/device/devices_notifier.h"
 #include "capture/factory/capture_factory.h"
 #include "core/api/content.h"
