@@ -122,8 +122,8 @@ bool IVideoUnpacker2::FollowsUnseenLoss() const
     return !m_pPlugin->NumbersPictures() && m_nextStart && StateOf(0) == FrameState::kStartUnconfirmed;
 }
 
-// Of the numbers from usFrom up to usTo, without it. A packet of the frame that has one of them, which a sender that
-// numbers its error correction apart would give, still counts once.
+// How many numbers from usFrom up to usTo, without it, packets without media took, but for those that a packet of the
+// frame has too: a sender that numbers its error correction apart gives such.
 size_t IVideoUnpacker2::CountWithoutMedia(uint16_t usFrom, uint16_t usTo, const CRtpFrame& frame) const
 {
     const auto usRange = static_cast<uint16_t>(usTo - usFrom);
