@@ -33,7 +33,7 @@ void Unpack(std::span<const uint8_t> input, uint32_t ulType)
         CSimpleBufferPool pool; // a new one, so that no buffer is larger than asked for and hides an overrun
         unpacker.FeedRtpPacket(pool.AllocCopy(packet));
         if (payload.empty())
-            unpacker.NoteForeignPacket(header.seq);
+            unpacker.NotePacketWithoutMedia(header.seq);
         nFed += payload.size();
         for (const UnpackedFrame& frame : unpacker.Produce(pool)) {
             if ((nProduced += frame.Size()) > nFed || (!frame.bIntegrated && !frame.units.empty()))

@@ -138,20 +138,13 @@ class Call(contextlib.ExitStack):
         check(size_of("player.log") == 0, pathlib.Path("player.log").read_text())
         return pictures_of("played.yuv")[:30]
 
-    def receive_from(self, sender, codec, clip, waiting=0, picture_size=None):
-        """The host's pictures must be the clip's own, every one and bit for bit, but for so many last ones that wait
-        for a picture after them."""
+    def receive_from(self, sender, codec, clip):
+        """The host's pictures must be the clip's own, every one and bit for bit."""
         run(f"{FFMPEG} -i {clip} -fps_mode passthrough expected.yuv")
         self.listen(f"--codec {codec} --dump shown.yuv")
         self.start(sender, stdout=subprocess.DEVNULL)
-        expected = pathlib.Path("expected.yuv").read_bytes()
-        shown_at_least = len(expected) - waiting * (picture_size or 0)
-        self.wait_until(lambda: size_of("shown.yuv") >= shown_at_least, "the host had every picture")
-        shown = pathlib.Path("shown.yuv").read_bytes()
-        if waiting:
-            shown = shown[:min(len(expected), len(shown) - len(shown) % picture_size)]
-            expected = expected[:len(shown)]
-        check(shown == expected, "the pictures differ")
+        self.wait_until(lambda: size_of("shown.yuv") >= size_of("expected.yuv"), "the host had every picture")
+        check(pathlib.Path("shown.yuv").read_bytes() == pathlib.Path("expected.yuv").read_bytes(), "the pictures differ")
 
 
 def ffmpeg_player(port):
@@ -237,10 +230,18 @@ def h263_from_gstreamer(call):
 
 
 def h263_from_gstreamer_with_error_correction(call):
-    """Its FEC packets of RFC 5109 take numbers of the sequence and have their own payload type: they are no loss. A
-    picture after one waits for the next two, so the last two never show."""
+    """Its FEC packets of RFC 5109 take numbers of the sequence and have their own payload type: they are no loss."""
     sender = gstreamer_h263_sender(call.port).replace(" ! udpsink", " ! rtpulpfecenc pt=100 percentage=100 ! udpsink")
-    call.receive_from(sender, "h263", h263_clip(), waiting=2, picture_size=H263_SIZES["cif"])
+    call.receive_from(sender, "h263", h263_clip())
+
+
+def h263_from_ffmpeg_with_packets_without_media(call):
+    """Packets that carry no media take numbers of the sequence, before pictures and inside them: they are no loss, and
+    the host asks for no intra picture."""
+    relay = PaddingRelay(call, call.port)
+    call.receive_from(ffmpeg_h263_sender(relay.port, 400), "h263", h263_clip())
+    check(all(relay.added.values()), f"the packets added: {relay.added}")
+    check(relay.requests == 0, f"the host asked {relay.requests} times for an intra picture")
 
 
 def h263_from_ffmpeg_through_loss(call):
@@ -252,20 +253,19 @@ def h263_from_gstreamer_through_loss(call):
     through_loss(call, gstreamer_h263_sender)
 
 
-class LossyRelay:
-    """Passes a sender's RTP on to the host, dropping each packet that a generator with a fixed seed picks by the
-    packet's index, so that a stream always loses the same packets. It notes what became of each picture, and spares
-    the last pictures so that the host's last picture shows when it has decoded all the others. RTCP passes whole."""
+class Relay:
+    """Passes a sender's RTP on to the host as `relayed` makes it, and its RTCP whole. It counts the host's requests
+    for an intra picture (RFC 4585 PLI), which come to it, and notes each picture that passes."""
 
-    def __init__(self, call, host_port, rate, seed, pictures):
-        self.host_port, self.rate, self.spared_from = host_port, rate, pictures - 2
-        self.generator = random.Random(seed)
+    def __init__(self, call, host_port):
+        self.host_port = host_port
         self.port = call.lease_ports()
         self.sockets = [call.enter_context(socket.socket(type=socket.SOCK_DGRAM)) for _ in range(2)]
         for offset, end in enumerate(self.sockets):
             end.bind(("127.0.0.1", self.port + offset))
         self.pictures = []  # {"intra", "sent", "lost"}, in the order sent
         self.last_timestamp = None
+        self.requests = 0
         self.stopping = threading.Event()
         self.thread = threading.Thread(target=self.forward, daemon=True)
         self.thread.start()
@@ -277,23 +277,52 @@ class LossyRelay:
             for end in select.select(self.sockets, [], [], 0.05)[0]:
                 packet, (_, port) = end.recvfrom(65536)
                 is_rtp = end is self.sockets[0]
-                if port in (self.host_port, self.host_port + 1) or (is_rtp and self.drops(packet)):
+                if port in (self.host_port, self.host_port + 1):
+                    self.requests += 0 if is_rtp else asks_for_intra(packet)
                     continue
-                end.sendto(packet, ("127.0.0.1", self.host_port + (0 if is_rtp else 1)))
+                for relayed in self.relayed(self.note(packet)) if is_rtp else [packet]:
+                    end.sendto(relayed, ("127.0.0.1", self.host_port + (0 if is_rtp else 1)))
 
-    def drops(self, packet):
+    def note(self, packet):
         timestamp, = struct.unpack_from("!I", packet, 4)
         if timestamp != self.last_timestamp:
             payload = packet[12:]  # our senders add no CSRC and no extension
             coding_type = payload[4] >> 7 if payload[0] & 0x80 else payload[1] >> 4 & 1  # RFC 2190: 0 intra
             self.pictures.append({"intra": coding_type == 0, "sent": 0, "lost": 0})
             self.last_timestamp = timestamp
-        picture = self.pictures[-1]
+        self.pictures[-1]["sent"] += 1
+        return packet
+
+    def relayed(self, packet):
+        return [packet]
+
+
+def asks_for_intra(rtcp):
+    """Whether a compound RTCP packet holds a PLI."""
+    at = 0
+    while at + 4 <= len(rtcp):
+        first, kind, words = struct.unpack_from("!BBH", rtcp, at)
+        if kind == 206 and first & 0x1F == 1:
+            return True
+        at += 4 * (words + 1)
+    return False
+
+
+class LossyRelay(Relay):
+    """Drops each packet that a generator with a fixed seed picks by the packet's index, so that a stream always loses
+    the same packets. It spares the last pictures so that the host's last picture shows when it has decoded all the
+    others."""
+
+    def __init__(self, call, host_port, rate, seed, pictures):
+        self.rate, self.spared_from = rate, pictures - 2
+        self.generator = random.Random(seed)
+        super().__init__(call, host_port)
+
+    def relayed(self, packet):
         chosen = self.generator.random() < self.rate
         lost = chosen and len(self.pictures) <= self.spared_from
-        picture["sent"] += 1
-        picture["lost"] += lost
-        return lost
+        self.pictures[-1]["lost"] += lost
+        return [] if lost else [packet]
 
     def decodable(self):
         """The pictures of which every packet arrived, and of every picture back to the last intra picture."""
@@ -303,6 +332,39 @@ class LossyRelay:
             if chain:
                 numbers.append(number)
         return numbers
+
+
+class PaddingRelay(Relay):
+    """Puts packets without media into the stream, as far ends do to probe the bandwidth or keep a path open: of the
+    stream's SSRC and payload type, and numbered in its sequence, which the packets after them follow on. One goes
+    before each picture after the first and one after each picture's first packet, by turns empty or of 1, 4 or 255
+    bytes of padding."""
+
+    def __init__(self, call, host_port):
+        self.added = {"between pictures": 0, "inside pictures": 0}
+        self.previous, self.in_picture = None, 0  # the packet before, and how many of its picture have passed
+        self.padding = itertools.cycle((0, 1, 4, 255))
+        super().__init__(call, host_port)
+
+    def relayed(self, packet):
+        first, second, seq = struct.unpack_from("!BBH", packet)
+        packets = []
+        if self.previous and self.in_picture < 2:
+            packets.append(self.without_media(first, second & 0x7F, self.renumbered(seq)))
+            self.added["inside pictures" if self.in_picture else "between pictures"] += 1
+        packets.append(struct.pack("!BBH", first, second, self.renumbered(seq)) + packet[4:])
+        self.in_picture = 0 if second & 0x80 else self.in_picture + 1
+        self.previous = packet
+        return packets
+
+    def renumbered(self, seq):
+        return (seq + sum(self.added.values())) & 0xFFFF
+
+    def without_media(self, first, payload_type, seq):
+        """With the previous packet's time stamp, as far ends give it."""
+        size = next(self.padding)
+        padding = bytes(size - 1) + bytes([size]) if size else b""
+        return struct.pack("!BBH", first | (0x20 if size else 0), payload_type, seq) + self.previous[4:12] + padding
 
 
 def through_loss(call, sender):

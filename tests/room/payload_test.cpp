@@ -3,10 +3,12 @@
 #include "send/room/video_packer2.h"
 #include "support/trace_log.h"
 #include "transport/packets.h"
+#include "transport/rtp/rtp_wire.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vantu::test {
 namespace {
@@ -85,6 +87,16 @@ protected:
         return strText + ";";
     }
 
+    // A packet in the stream's sequence that carries no media: 'e' empty, 'p' of padding only, as far ends send to
+    // probe the bandwidth. 's' is none such, but broken: too short for its H.263 header.
+    ByteVector WithoutMedia(char cKind)
+    {
+        ByteVector packet = m_source.Packet(FromHex(cKind == 'p' ? "0000 03" : cKind == 's' ? "00" : ""), false);
+        if (cKind == 'p')
+            packet[0] |= kRtpPaddingBit;
+        return packet;
+    }
+
     // Gets past the stream's first frame.
     void Begin(const char* szPayload = "41")
     {
@@ -145,21 +157,42 @@ TEST_P(UnpackerTest, JoinsH263BitsWithoutGaps)
     EXPECT_TRUE(m_log.Has("invalid MODE B packet."));
 }
 
-// H.264 numbers its pictures, and H.263 does not. Numbers that packets of another payload took are no gap.
-TEST_P(UnpackerTest, AGapBeforeAnH263FrameIsALostFrame)
+// H.264 numbers its pictures, and H.263 does not. A number that a packet without media took is no loss, before a
+// frame or inside it, and the frame need not wait for a later one.
+TEST_P(UnpackerTest, AGapInAnH263StreamIsALoss)
 {
-    const std::pair<std::vector<uint16_t>, const char*> kCases[] = {
-        {{}, "lost;03;04;"}, {{0}, "lost;03;04;"}, {{1, 1}, "lost;03;04;"}, {{0, 1}, "03;04;"}, {{1, 0}, "03;04;"},
+    // Each letter takes a number: '-' lost, 'f' named as a packet of another payload type ('F' twice), or a packet of
+    // WithoutMedia.
+    const std::tuple<const char*, const char*, const char*> kCases[] = {
+        // before the frame, between its two packets, what it and the frame after it give
+        {"--", "", "|lost;0303;04;"}, {"f-", "", "|lost;0303;04;"}, {"-F", "", "|lost;0303;04;"},
+        {"ff", "", "0303;|04;"},      {"ep", "", "0303;|04;"},      {"ps", "", "|lost;0303;04;"},
+        {"ep", "fp", "0303;|04;"},    {"ep", "e-", "|lost;04;"},    {"ep", "s", "|lost;04;"},
     };
-    for (const auto& [foreign, szExpected] : kCases) {
+    for (const auto& [szBefore, szInside, szExpected] : kCases) {
         Restart(kVideoChannelTypeH263);
         Begin("00000000 01");
-        const uint16_t usGap = m_source.header.seq;
-        Frame({"00000000 02", "00000000 02"});
-        for (const uint16_t usOffset : foreign)
-            m_pUnpacker->NoteForeignPacket(static_cast<uint16_t>(usGap + usOffset));
-        EXPECT_EQ(Feed(Frame({"00000000 03"})), "");
-        EXPECT_EQ(Feed(Frame({"00000000 04"})), szExpected) << foreign.size();
+        std::vector<uint16_t> named;
+        const auto take = [&](const char* szKinds, Packets& packets) {
+            for (const char cKind : std::string_view(szKinds)) {
+                if (cKind == 'f' || cKind == 'F')
+                    named.insert(named.begin(), cKind == 'F' ? 2 : 1, m_source.header.seq);
+                if (std::strchr("-fF", cKind))
+                    ++m_source.header.seq;
+                else
+                    packets.push_back(WithoutMedia(cKind));
+            }
+        };
+        Packets frame;
+        take(szBefore, frame);
+        frame.push_back(m_source.Packet(FromHex("00000000 03"), false));
+        take(szInside, frame);
+        frame.push_back(m_source.Packet(FromHex("00000000 03"), true));
+        for (const uint16_t usSeq : named)
+            m_pUnpacker->NotePacketWithoutMedia(usSeq);
+        std::string strOut = Feed(frame) + "|";
+        strOut += Feed(Frame({"00000000 04"}));
+        EXPECT_EQ(strOut, szExpected) << szBefore << " " << szInside;
     }
 }
 

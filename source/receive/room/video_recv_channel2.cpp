@@ -110,7 +110,7 @@ KvResult CVideoRecvChannel2::ReceiveRTPPacket(const uint8_t* pData, uint32_t ulL
                      packet->pt);
         // Such as the error correction of RFC 5109, which takes numbers of the same sequence.
         const CAutoLock lock(m_csRtp);
-        if (m_foreignSeqs.size() < IVideoUnpacker2::kMaxForeignPackets)
+        if (m_foreignSeqs.size() < IVideoUnpacker2::kMaxPacketsWithoutMedia)
             m_foreignSeqs.push_back(packet->seq);
         return kNothingDone;
     }
@@ -199,7 +199,7 @@ std::vector<UnpackedFrame> CVideoRecvChannel2::ProcessRtpPacket(std::vector<Queu
                                                                 std::span<const uint16_t> foreignSeqs)
 {
     for (const uint16_t usSeq : foreignSeqs)
-        m_pUnpacker->NoteForeignPacket(usSeq);
+        m_pUnpacker->NotePacketWithoutMedia(usSeq);
     for (QueuedPacket& packet : packets) {
         m_rateLog.UpdateRecvStat(m_settings.ulSSRC, CRecvRateLog::Packet::kMedia, packet.pBuffer->DataLength(),
                                  packet.ulArrivalMs);

@@ -45,8 +45,11 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
     if (!pRtpBuffer)
         return m_trace.Error("FeedRtpPacket() NULL == pRtpBuffer!");
     const RtpPacket packet = *RtpParsePacket(pRtpBuffer->Bytes());
-    if (packet.payload.empty())
-        return m_trace.Error("FeedRtpPacket() zero size payload!");
+    if (packet.payload.empty()) {
+        // Far ends send such packets, often of padding only, to probe the bandwidth or to keep a path open.
+        m_trace.Error("FeedRtpPacket() zero size payload!");
+        return NotePacketWithoutMedia(packet.seq);
+    }
     if (!m_pPlugin->DoCheckPacketPayload(packet.payload))
         return m_trace.Warning("FeedRtpPacket() DoCheckPacketPayload failed!");
     if (!m_lastSuccess || !IsOlder(packet, *m_lastSuccess))
@@ -54,13 +57,13 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
 }
 
 // Numbered pictures show a loss by themselves, so only the others need them.
-void IVideoUnpacker2::NoteForeignPacket(uint16_t usSeq)
+void IVideoUnpacker2::NotePacketWithoutMedia(uint16_t usSeq)
 {
-    if (m_pPlugin->NumbersPictures() || m_foreignSeqs.size() >= kMaxForeignPackets ||
-        std::ranges::find(m_foreignSeqs, usSeq) != m_foreignSeqs.end())
+    if (m_pPlugin->NumbersPictures() || m_seqsWithoutMedia.size() >= kMaxPacketsWithoutMedia ||
+        std::ranges::find(m_seqsWithoutMedia, usSeq) != m_seqsWithoutMedia.end())
         return;
     if (!m_nextStart || usSeq == *m_nextStart || IsNewerSequenceNumber(usSeq, *m_nextStart))
-        m_foreignSeqs.push_back(usSeq);
+        m_seqsWithoutMedia.push_back(usSeq);
 }
 
 // Searches run from the newest entry, where nearly every packet belongs.
@@ -102,25 +105,32 @@ std::optional<uint16_t> IVideoUnpacker2::EstimatedStart(size_t nFrame) const
 IVideoUnpacker2::FrameState IVideoUnpacker2::StateOf(size_t nFrame) const
 {
     const CRtpFrame& frame = m_frames[nFrame];
-    const auto usSpan = static_cast<uint16_t>(frame.back().seq - frame.front().seq + 1);
-    if (!frame.back().marker || usSpan != frame.size() || !m_pPlugin->MayStartFrame(frame.front().payload))
+    const uint16_t usFirst = frame.front().seq;
+    const uint16_t usLast = frame.back().seq;
+    const auto usSpan = static_cast<uint16_t>(usLast - usFirst + 1);
+    if (!frame.back().marker || usSpan != frame.size() + CountWithoutMedia(usFirst, usLast, frame) ||
+        !m_pPlugin->MayStartFrame(frame.front().payload))
         return FrameState::kIncomplete;
-    return EstimatedStart(nFrame) == frame.front().seq ? FrameState::kWhole : FrameState::kStartUnconfirmed;
+    const std::optional<uint16_t> start = EstimatedStart(nFrame);
+    const bool bFollows = start && CountWithoutMedia(*start, usFirst, frame) == static_cast<uint16_t>(usFirst - *start);
+    return bFollows ? FrameState::kWhole : FrameState::kStartUnconfirmed;
 }
 
 // The stream's first frame follows no gap.
 bool IVideoUnpacker2::FollowsUnseenLoss() const
 {
-    return !m_pPlugin->NumbersPictures() && m_nextStart && StateOf(0) == FrameState::kStartUnconfirmed &&
-           !ForeignPacketsFill(*m_nextStart, m_frames.front().front().seq);
+    return !m_pPlugin->NumbersPictures() && m_nextStart && StateOf(0) == FrameState::kStartUnconfirmed;
 }
 
-// Whether every number from usFrom up to usTo, without it, was a foreign packet's.
-bool IVideoUnpacker2::ForeignPacketsFill(uint16_t usFrom, uint16_t usTo) const
+// How many numbers from usFrom up to usTo, without it, packets without media took, but for those that a packet of the
+// frame has too: a sender that numbers its error correction apart gives such.
+size_t IVideoUnpacker2::CountWithoutMedia(uint16_t usFrom, uint16_t usTo, const CRtpFrame& frame) const
 {
-    const auto usGap = static_cast<uint16_t>(usTo - usFrom);
-    const auto inGap = [=](uint16_t usSeq) { return static_cast<uint16_t>(usSeq - usFrom) < usGap; };
-    return static_cast<size_t>(std::ranges::count_if(m_foreignSeqs, inGap)) == usGap;
+    const auto usRange = static_cast<uint16_t>(usTo - usFrom);
+    return static_cast<size_t>(std::ranges::count_if(m_seqsWithoutMedia, [&](uint16_t usSeq) {
+        return static_cast<uint16_t>(usSeq - usFrom) < usRange &&
+               std::ranges::find(frame, usSeq, &HeldPacket::seq) == frame.end();
+    }));
 }
 
 // Its time stamp is that of the frame after it: the packets that carried its own are gone.
@@ -176,7 +186,8 @@ void IVideoUnpacker2::Finish(std::optional<UnpackedFrame> frame, std::vector<Unp
     }
     m_nextStart = StartAfter(oldest.back());
     m_frames.pop_front();
-    std::erase_if(m_foreignSeqs, [next = *m_nextStart](uint16_t usSeq) { return IsNewerSequenceNumber(next, usSeq); });
+    std::erase_if(m_seqsWithoutMedia,
+                  [next = *m_nextStart](uint16_t usSeq) { return IsNewerSequenceNumber(next, usSeq); });
 }
 
 bool CVideoUnpacker2::IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const

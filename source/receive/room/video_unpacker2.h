@@ -24,13 +24,14 @@ struct UnpackedFrame
 // The standard formats mark the end of a frame but not its start, so a frame is known to be whole only when it follows
 // on from the one before. Any other frame, a stream's first among them, waits until a later one is known to be whole
 // or two more have begun. Where the pictures are not numbered, a frame after a gap comes after a frame given up, so
-// that the decoder hears of the loss, unless the owner has named every number of the gap as a packet of another
-// payload. The owner serialises all calls but DumpToLog.
+// that the decoder hears of the loss. There a number taken by a packet without media, which the owner names or which
+// comes with no payload, counts as received, before a frame and inside it. The owner serialises all calls but
+// DumpToLog.
 class IVideoUnpacker2
 {
 public:
-    // Far more than a sender puts between two pictures. Beyond them, a gap counts as lost.
-    static constexpr size_t kMaxForeignPackets = 256;
+    // Far more than a sender puts among the frames that wait. Beyond them, a number counts as lost.
+    static constexpr size_t kMaxPacketsWithoutMedia = 256;
 
     virtual ~IVideoUnpacker2() = default;
 
@@ -39,8 +40,9 @@ public:
 
     // The packet has passed RtpCheckPacket.
     void FeedRtpPacket(BufferPtr pRtpBuffer);
-    // A packet of the stream that carries another payload, such as error correction: its number is no loss.
-    void NoteForeignPacket(uint16_t usSeq);
+    // A packet of the stream that carries no media, such as one of error correction with a payload type of its own:
+    // its number is no loss. FeedRtpPacket notes those without payload itself.
+    void NotePacketWithoutMedia(uint16_t usSeq);
     // The frames that are ready or have been waited for long enough, oldest first.
     std::vector<UnpackedFrame> Produce(CSimpleBufferPool& pool);
 
@@ -77,7 +79,7 @@ private:
     size_t OverdueCount() const;
     // Whether packets are missing before the oldest frame, where the decoder cannot tell.
     bool FollowsUnseenLoss() const;
-    bool ForeignPacketsFill(uint16_t usFrom, uint16_t usTo) const;
+    size_t CountWithoutMedia(uint16_t usFrom, uint16_t usTo, const CRtpFrame& frame) const;
     // Stands for the frames of those packets.
     UnpackedFrame LostBeforeOldest() const;
     // Both work on the oldest frame. Nothing when buffers have run out.
@@ -87,7 +89,7 @@ private:
     const IVideoUnpacker2Plugin* m_pPlugin = nullptr;
     std::optional<UnpackedFrame> m_lastSuccess; // without its units
     std::optional<uint16_t> m_nextStart;        // estimated for the oldest frame
-    std::vector<uint16_t> m_foreignSeqs;        // from m_nextStart on, without repeats
+    std::vector<uint16_t> m_seqsWithoutMedia;   // from m_nextStart on, without repeats
 };
 
 // A frame is the packets of one time stamp.
