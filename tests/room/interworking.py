@@ -211,14 +211,29 @@ def login_screen_to_ffmpeg(call):
     check(max(luma) - min(luma) > 100, "the screen is blank")
 
 
+def ffmpeg_h264_sender(port):
+    return f"{FFMPEG} -re -i clip.mp4 -c copy -bsf:v h264_mp4toannexb -f rtp rtp://127.0.0.1:{port}"
+
+
+def gstreamer_h264_sender(port):
+    return ("gst-launch-1.0 -q filesrc location=clip.mp4 ! qtdemux ! rtph264pay config-interval=-1 "
+            f"aggregate-mode=zero-latency pt=109 ! udpsink host=127.0.0.1 port={port}")
+
+
 def h264_from_ffmpeg(call):
-    call.receive_from(f"{FFMPEG} -re -i clip.mp4 -c copy -bsf:v h264_mp4toannexb -f rtp rtp://127.0.0.1:{call.port}",
-                      "h264", h264_clip())
+    call.receive_from(ffmpeg_h264_sender(call.port), "h264", h264_clip())
 
 
 def h264_from_gstreamer(call):
-    call.receive_from("gst-launch-1.0 -q filesrc location=clip.mp4 ! qtdemux ! rtph264pay config-interval=-1 "
-                      f"aggregate-mode=zero-latency pt=109 ! udpsink host=127.0.0.1 port={call.port}", "h264", h264_clip())
+    call.receive_from(gstreamer_h264_sender(call.port), "h264", h264_clip())
+
+
+def h264_from_ffmpeg_with_packets_without_media(call):
+    with_packets_without_media(call, ffmpeg_h264_sender, "h264", h264_clip())
+
+
+def h264_from_gstreamer_with_packets_without_media(call):
+    with_packets_without_media(call, gstreamer_h264_sender, "h264", h264_clip())
 
 
 def h263_from_ffmpeg(call):
@@ -236,10 +251,14 @@ def h263_from_gstreamer_with_error_correction(call):
 
 
 def h263_from_ffmpeg_with_packets_without_media(call):
+    with_packets_without_media(call, lambda port: ffmpeg_h263_sender(port, 400), "h263", h263_clip())
+
+
+def with_packets_without_media(call, sender, codec, clip):
     """Packets that carry no media take numbers of the sequence, before pictures and inside them: they are no loss, and
     the host asks for no intra picture."""
-    relay = PaddingRelay(call, call.port)
-    call.receive_from(ffmpeg_h263_sender(relay.port, 400), "h263", h263_clip())
+    relay = PaddingRelay(call, call.port, codec)
+    call.receive_from(sender(relay.port), codec, clip)
     check(all(relay.added.values()), f"the packets added: {relay.added}")
     check(relay.requests == 0, f"the host asked {relay.requests} times for an intra picture")
 
@@ -253,12 +272,35 @@ def h263_from_gstreamer_through_loss(call):
     through_loss(call, gstreamer_h263_sender)
 
 
+def in_h263_intra_picture(payload):
+    """RFC 2190: each packet's header gives its picture's coding type, 0 for intra, in mode A or in modes B and C."""
+    return (payload[4] >> 7 if payload[0] & 0x80 else payload[1] >> 4 & 1) == 0
+
+
+def in_h264_intra_picture(payload):
+    """RFC 6184: whether the packet holds an IDR slice or a part of one, alone or among the units of an aggregate."""
+    unit_types = [payload[0] & 0x1F]
+    if unit_types[0] == 24:
+        at, unit_types = 1, []
+        while at + 3 <= len(payload):
+            size, = struct.unpack_from("!H", payload, at)
+            unit_types.append(payload[at + 2] & 0x1F)
+            at += 2 + size
+    elif unit_types[0] == 28:
+        unit_types = [payload[1] & 0x1F]
+    return 5 in unit_types
+
+
+IN_INTRA_PICTURE = {"h263": in_h263_intra_picture, "h264": in_h264_intra_picture}
+
+
 class Relay:
     """Passes a sender's RTP on to the host as `relayed` makes it, and its RTCP whole. It counts the host's requests
     for an intra picture (RFC 4585 PLI), which come to it, and notes each picture that passes."""
 
-    def __init__(self, call, host_port):
+    def __init__(self, call, host_port, codec):
         self.host_port = host_port
+        self.in_intra_picture = IN_INTRA_PICTURE[codec]
         self.port = call.lease_ports()
         self.sockets = [call.enter_context(socket.socket(type=socket.SOCK_DGRAM)) for _ in range(2)]
         for offset, end in enumerate(self.sockets):
@@ -286,10 +328,9 @@ class Relay:
     def note(self, packet):
         timestamp, = struct.unpack_from("!I", packet, 4)
         if timestamp != self.last_timestamp:
-            payload = packet[12:]  # our senders add no CSRC and no extension
-            coding_type = payload[4] >> 7 if payload[0] & 0x80 else payload[1] >> 4 & 1  # RFC 2190: 0 intra
-            self.pictures.append({"intra": coding_type == 0, "sent": 0, "lost": 0})
+            self.pictures.append({"intra": False, "sent": 0, "lost": 0})
             self.last_timestamp = timestamp
+        self.pictures[-1]["intra"] |= self.in_intra_picture(packet[12:])  # our senders add no CSRC and no extension
         self.pictures[-1]["sent"] += 1
         return packet
 
@@ -316,7 +357,7 @@ class LossyRelay(Relay):
     def __init__(self, call, host_port, rate, seed, pictures):
         self.rate, self.spared_from = rate, pictures - 2
         self.generator = random.Random(seed)
-        super().__init__(call, host_port)
+        super().__init__(call, host_port, "h263")
 
     def relayed(self, packet):
         chosen = self.generator.random() < self.rate
@@ -340,11 +381,11 @@ class PaddingRelay(Relay):
     before each picture after the first and one after each picture's first packet, by turns empty or of 1, 4 or 255
     bytes of padding."""
 
-    def __init__(self, call, host_port):
+    def __init__(self, call, host_port, codec):
         self.added = {"between pictures": 0, "inside pictures": 0}
         self.previous, self.in_picture = None, 0  # the packet before, and how many of its picture have passed
         self.padding = itertools.cycle((0, 1, 4, 255))
-        super().__init__(call, host_port)
+        super().__init__(call, host_port, codec)
 
     def relayed(self, packet):
         first, second, seq = struct.unpack_from("!BBH", packet)

@@ -133,7 +133,7 @@ TEST_P(UnpackerTest, ReadsH264Payloads)
     for (const PayloadCase& c : kCases)
         EXPECT_EQ(Feed(Frame(c.payloads)), c.szExpected) << c.payloads.back();
 
-    for (const char* szRefused : {"", "18 00", "7C", "19 0000", "1A 0000", "1B 0000", "1D 0000"}) {
+    for (const char* szRefused : {"18 00", "7C", "19 0000", "1A 0000", "1B 0000", "1D 0000"}) {
         EXPECT_EQ(Feed(Frame({"41", szRefused, "41"})), "") << szRefused;
         EXPECT_EQ(Feed(Frame({"42"})), "lost;42;");
     }
@@ -157,21 +157,27 @@ TEST_P(UnpackerTest, JoinsH263BitsWithoutGaps)
     EXPECT_TRUE(m_log.Has("invalid MODE B packet."));
 }
 
-// H.264 numbers its pictures, and H.263 does not. A number that a packet without media took is no loss, before a
-// frame or inside it, and the frame need not wait for a later one.
-TEST_P(UnpackerTest, AGapInAnH263StreamIsALoss)
+// A number that a packet without media took is no loss, before a frame or inside it, and the frame need not wait for
+// a later one. H.264 numbers its pictures, and H.263 does not, so only there a gap before a frame gives a frame given
+// up.
+TEST_P(UnpackerTest, NumbersWithoutMediaAreNoLoss)
 {
+    constexpr uint32_t kH263 = kVideoChannelTypeH263;
+    constexpr uint32_t kH264 = kVideoChannelTypeH264;
     // Each letter takes a number: '-' lost, 'f' named as a packet of another payload type ('F' twice), or a packet of
     // WithoutMedia.
-    const std::tuple<const char*, const char*, const char*> kCases[] = {
-        // before the frame, between its two packets, what it and the frame after it give
-        {"--", "", "|lost;0303;04;"}, {"f-", "", "|lost;0303;04;"}, {"-F", "", "|lost;0303;04;"},
-        {"ff", "", "0303;|04;"},      {"ep", "", "0303;|04;"},      {"ps", "", "|lost;0303;04;"},
-        {"ep", "fp", "0303;|04;"},    {"ep", "e-", "|lost;04;"},    {"ep", "s", "|lost;04;"},
+    const std::tuple<uint32_t, const char*, const char*, const char*> kCases[] = {
+        // the format, before the frame, between its two packets, what it and the frame after it give
+        {kH263, "--", "", "|lost;0303;04;"}, {kH263, "f-", "", "|lost;0303;04;"}, {kH263, "-F", "", "|lost;0303;04;"},
+        {kH263, "ff", "", "0303;|04;"},      {kH263, "ep", "", "0303;|04;"},      {kH263, "ps", "", "|lost;0303;04;"},
+        {kH263, "ep", "fp", "0303;|04;"},    {kH263, "ep", "e-", "|lost;04;"},    {kH263, "ep", "s", "|lost;04;"},
+        {kH264, "--", "", "|03 03;04;"},     {kH264, "fp", "ef", "03 03;|04;"},   {kH264, "ep", "p-", "|lost;04;"},
     };
-    for (const auto& [szBefore, szInside, szExpected] : kCases) {
-        Restart(kVideoChannelTypeH263);
-        Begin("00000000 01");
+    for (const auto& [ulType, szBefore, szInside, szExpected] : kCases) {
+        // A header of mode A before each H.263 payload.
+        const std::string strHeader = ulType == kH263 ? "00000000 " : "";
+        Restart(ulType);
+        Begin(ulType == kH263 ? "00000000 01" : "41");
         std::vector<uint16_t> named;
         const auto take = [&](const char* szKinds, Packets& packets) {
             for (const char cKind : std::string_view(szKinds)) {
@@ -185,14 +191,14 @@ TEST_P(UnpackerTest, AGapInAnH263StreamIsALoss)
         };
         Packets frame;
         take(szBefore, frame);
-        frame.push_back(m_source.Packet(FromHex("00000000 03"), false));
+        frame.push_back(m_source.Packet(FromHex(strHeader + "03"), false));
         take(szInside, frame);
-        frame.push_back(m_source.Packet(FromHex("00000000 03"), true));
+        frame.push_back(m_source.Packet(FromHex(strHeader + "03"), true));
         for (const uint16_t usSeq : named)
             m_pUnpacker->NotePacketWithoutMedia(usSeq);
         std::string strOut = Feed(frame) + "|";
-        strOut += Feed(Frame({"00000000 04"}));
-        EXPECT_EQ(strOut, szExpected) << szBefore << " " << szInside;
+        strOut += Feed(Frame({(strHeader + "04").c_str()}));
+        EXPECT_EQ(strOut, szExpected) << ulType << " " << szBefore << " " << szInside;
     }
 }
 

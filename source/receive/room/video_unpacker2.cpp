@@ -56,10 +56,9 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
         Place({packet, std::move(pRtpBuffer)});
 }
 
-// Numbered pictures show a loss by themselves, so only the others need them.
 void IVideoUnpacker2::NotePacketWithoutMedia(uint16_t usSeq)
 {
-    if (m_pPlugin->NumbersPictures() || m_seqsWithoutMedia.size() >= kMaxPacketsWithoutMedia ||
+    if (m_seqsWithoutMedia.size() >= kMaxPacketsWithoutMedia ||
         std::ranges::find(m_seqsWithoutMedia, usSeq) != m_seqsWithoutMedia.end())
         return;
     if (!m_nextStart || usSeq == *m_nextStart || IsNewerSequenceNumber(usSeq, *m_nextStart))

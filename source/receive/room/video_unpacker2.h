@@ -23,10 +23,9 @@ struct UnpackedFrame
 //
 // The standard formats mark the end of a frame but not its start, so a frame is known to be whole only when it follows
 // on from the one before. Any other frame, a stream's first among them, waits until a later one is known to be whole
-// or two more have begun. Where the pictures are not numbered, a frame after a gap comes after a frame given up, so
-// that the decoder hears of the loss. There a number taken by a packet without media, which the owner names or which
-// comes with no payload, counts as received, before a frame and inside it. The owner serialises all calls but
-// DumpToLog.
+// or two more have begun. A number taken by a packet without media, which the owner names or which comes with no
+// payload, counts as received, before a frame and inside it. Where the pictures are not numbered, a frame after a gap
+// comes after a frame given up, so that the decoder hears of the loss. The owner serialises all calls but DumpToLog.
 class IVideoUnpacker2
 {
 public:
