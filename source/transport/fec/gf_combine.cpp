@@ -26,6 +26,34 @@ void CutIntoBlocks(GfSymbol input, GfKernelInput& blocks)
     std::ranges::copy(tail, blocks.tail);
 }
 
+// A block of the matrix: the rows of one kernel call, and in them the columns of its inputs.
+struct GfBlock
+{
+    uint32_t ulRow;
+    uint32_t ulRows;
+    uint32_t ulColumn;
+    uint32_t ulColumns;
+};
+
+// Column by column, the products of each factor in the block's rows, so that the kernel finds those of one input
+// side by side.
+void LayOutProducts(std::span<const uint8_t> factors, uint32_t ulRowLength, const GfBlock& block,
+                    GfNibbleTables::Products* pProducts)
+{
+    for (uint32_t column = block.ulColumn; column < block.ulColumn + block.ulColumns; ++column) {
+        for (uint32_t row = block.ulRow; row < block.ulRow + block.ulRows; ++row)
+            *pProducts++ = g_gfNibbleTables.byFactor[factors[row * ulRowLength + column]];
+    }
+}
+
+void RunKernel(GfKernel kernel, const GfKernelJob& job)
+{
+    if (kernel == GfKernel::kAvx2)
+        GfCombineAvx2(job);
+    else
+        GfCombineSsse3(job);
+}
+
 } // namespace
 
 GfKernel GetBestGfKernel()
@@ -44,6 +72,8 @@ uint32_t GetLongestSize(std::span<const GfSymbol> symbols)
     return static_cast<uint32_t>(longest);
 }
 
+// The kernels take a few rows and at most kGfMaxInputs columns at a time; each further block of columns adds to the
+// outputs that the first wrote.
 void GfCombine(std::span<const uint8_t> factors, std::span<const GfSymbol> inputs, std::span<uint8_t* const> outputs,
                GfKernel kernel)
 {
@@ -51,19 +81,30 @@ void GfCombine(std::span<const uint8_t> factors, std::span<const GfSymbol> input
         return CombinePlain(factors, inputs, outputs);
 
     GfKernelInput blocks[kGfSize];
-    for (size_t i = 0; i < inputs.size(); ++i)
+    uint32_t ulInPlace = UINT32_MAX;
+    for (size_t i = 0; i < inputs.size(); ++i) {
         CutIntoBlocks(inputs[i], blocks[i]);
+        ulInPlace = std::min(ulInPlace, blocks[i].ulWholeBytes);
+    }
 
-    const GfKernelJob job{.pInputs = blocks,
-                          .ulInputCount = static_cast<uint32_t>(inputs.size()),
-                          .pFactors = factors.data(),
-                          .ppOutputs = outputs.data(),
-                          .ulOutputCount = static_cast<uint32_t>(outputs.size()),
-                          .ulSize = GetLongestSize(inputs)};
-    if (kernel == GfKernel::kAvx2)
-        GfCombineAvx2(job);
-    else
-        GfCombineSsse3(job);
+    const auto ulInputs = static_cast<uint32_t>(inputs.size());
+    const auto ulOutputs = static_cast<uint32_t>(outputs.size());
+    GfNibbleTables::Products products[kGfMaxInputs * kGfMaxRows];
+    for (GfBlock block{}; block.ulRow < ulOutputs; block.ulRow += kGfMaxRows) {
+        block.ulRows = std::min(ulOutputs - block.ulRow, kGfMaxRows);
+        for (block.ulColumn = 0; block.ulColumn < ulInputs; block.ulColumn += kGfMaxInputs) {
+            block.ulColumns = std::min(ulInputs - block.ulColumn, kGfMaxInputs);
+            LayOutProducts(factors, ulInputs, block, products);
+            RunKernel(kernel, {.pInputs = blocks + block.ulColumn,
+                               .ulInputCount = block.ulColumns,
+                               .pProducts = products,
+                               .ppOutputs = outputs.data() + block.ulRow,
+                               .ulRowCount = block.ulRows,
+                               .ulSize = GetLongestSize(inputs),
+                               .ulInPlace = ulInPlace,
+                               .bAdd = block.ulColumn > 0});
+        }
+    }
 }
 
 } // namespace vantu

@@ -3,6 +3,7 @@
 #include "transport/packets.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace vantu {
@@ -69,6 +70,45 @@ TEST(ReedSolomon, EveryKernelGivesTheSameBytes)
                 GfCombine(factors, inputs.in, fast.out, std::min(kernel, GetBestGfKernel()));
                 ASSERT_EQ(fast.bytes, plain.bytes) << longest << " bytes, " << rows << " rows";
             }
+        }
+    }
+}
+
+// Symbols as packets hold them: anywhere in a buffer, of lengths that differ, and more than a kernel takes at once.
+TEST(ReedSolomon, EveryKernelGivesTheSameBytesFromAndToAnyAddress)
+{
+    struct Case
+    {
+        size_t inputs, longest, rows, inputShift, outputShift;
+    };
+    constexpr size_t kGuard = 2; // bytes after an output, which must stay as they are, as must those before it
+    std::mt19937 random;
+    for (const Case& test : {Case{1, 1, 1, 1, 3},
+                             {3, 31, 8, 5, 7},
+                             {5, 97, 9, 1, 1},
+                             {32, 1200, 8, 1, 31},
+                             {70, 65, 5, 3, 2},
+                             {130, 200, 12, 7, 9},
+                             {256, 33, 3, 15, 17}}) {
+        std::vector<ByteVector> buffers;
+        std::vector<GfSymbol> inputs;
+        for (size_t i = 0; i < test.inputs; ++i) {
+            const size_t size = std::array{test.longest, test.longest / 2, size_t{0}, test.longest - 1}[i % 4];
+            buffers.push_back(RandomBytes(test.inputShift + size, random));
+            inputs.push_back(GfSymbol(buffers.back()).subspan(test.inputShift));
+        }
+        const ByteVector factors = RandomBytes(test.rows * test.inputs, random);
+        const auto combine = [&](GfKernel kernel) {
+            Symbols outputs(test.rows, test.outputShift + test.longest + kGuard);
+            for (uint8_t*& pOutput : outputs.out)
+                pOutput += test.outputShift;
+            GfCombine(factors, inputs, outputs.out, kernel);
+            return outputs.bytes;
+        };
+        const std::vector<ByteVector> plain = combine(GfKernel::kPlain);
+        for (const GfKernel kernel : {GfKernel::kSsse3, GfKernel::kAvx2}) {
+            EXPECT_EQ(combine(std::min(kernel, GetBestGfKernel())), plain)
+                << test.inputs << " inputs of up to " << test.longest << " bytes, " << test.rows << " rows";
         }
     }
 }
