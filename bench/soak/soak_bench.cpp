@@ -19,6 +19,8 @@ constexpr uint32_t kSecondsPerMinute = 60;
 constexpr std::chrono::seconds kHangLimit{2 * kMinutes * kSecondsPerMinute};
 // A count can take seconds on a busy machine, and the call must not fall behind the share.
 constexpr uint32_t kSecondsPerHandleCount = 12;
+// A walk of the heaps holds each heap's lock while it counts some ten thousand blocks.
+constexpr uint32_t kSecondsPerHeapCount = 6;
 
 struct Weather
 {
@@ -57,9 +59,30 @@ double HandlesInUse()
     return ulCount;
 }
 
+// What the heaps have handed out and not had back. The working set also holds the free space between blocks, which
+// grows as the heaps fragment and the engine's pools reach their peaks: a leak raises this count, those do not.
+double HeapBytesInUse()
+{
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr));
+    heaps.resize(std::min<size_t>(heaps.size(), GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data())));
+    double dBytes = 0;
+    for (HANDLE hHeap : heaps) {
+        if (!HeapLock(hHeap))
+            continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(hHeap, &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                dBytes += entry.cbData;
+        }
+        HeapUnlock(hHeap);
+    }
+    return dBytes;
+}
+
 struct Minute
 {
     std::vector<double> memory;
+    std::vector<double> heap;
     std::vector<double> handles;
 };
 
@@ -82,6 +105,8 @@ int main()
         minute.memory.push_back(MemoryInUse());
         if (ulSecond % kSecondsPerHandleCount == 1)
             minute.handles.push_back(HandlesInUse());
+        if (ulSecond % kSecondsPerHeapCount == 3)
+            minute.heap.push_back(HeapBytesInUse());
     };
 
     auto shared = std::async(std::launch::async, RunShare, std::ref(veneer), share);
@@ -94,6 +119,7 @@ int main()
     const Minute& second = minutes[1];
     const Minute& last = minutes.back();
     bench::Report("soak_memory_growth", bench::Median(last.memory) / bench::Median(second.memory) - 1);
+    bench::Report("soak_heap_growth", bench::Median(last.heap) / bench::Median(second.heap) - 1);
     bench::Report("soak_handle_growth", std::ranges::min(last.handles) - std::ranges::min(second.handles));
     bench::Report("soak_corrupt_frames", total.ulCorrupt);
     bench::Report("soak_frames_shown", total.ulShown);
