@@ -143,6 +143,14 @@ void DragMouse(HWND hWnd, VantuPoint from, VantuPoint to)
     MoveMouse(hWnd, to, MOUSEEVENTF_LEFTUP);
 }
 
+void ParkMouse()
+{
+    mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, UINT16_MAX, UINT16_MAX, 0, 0);
+    PumpInput();
+    // The X server has moved the pointer once it answers.
+    CaptureScreen({0, 0, 1, 1});
+}
+
 void SendKey(WORD wVirtualKey, bool bDown)
 {
     keybd_event(static_cast<BYTE>(wVirtualKey), static_cast<BYTE>(MapVirtualKeyW(wVirtualKey, MAPVK_VK_TO_VSC)),
