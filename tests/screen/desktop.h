@@ -62,9 +62,8 @@ void Click(HWND hWnd, VantuPoint point);
 void DragMouse(HWND hWnd, VantuPoint from, VantuPoint to);
 void SendKey(WORD wVirtualKey, bool bDown);
 void PressKey(WORD wVirtualKey);
-// Moves the pointer to the screen's last pixel, where no test puts a window. Wine tells a window that appears under
-// the pointer where the pointer is, from that window's thread, which may be so late that the news lands within the
-// next drag: a stroke would then pass through where an earlier test left the pointer.
+// Moves the pointer to the screen's last pixel, where no test puts a window, so that no window appears under it: a
+// window that did might hear of the pointer there only within the next drag.
 void ParkMouse();
 
 } // namespace vantu
