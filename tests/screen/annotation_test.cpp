@@ -24,6 +24,9 @@ Image LoadPng(const std::string& strPath)
 class AnnotationTest : public ScreenTest
 {
 protected:
+    // A pen's stroke follows the pointer, so no window may appear under it.
+    AnnotationTest() { ParkMouse(); }
+
     IASAnnoter& Sharer() { return Capturer<IASAnnoter>(); }
     IASAnnoter& Viewer() { return View<IASAnnoter>(); }
 

@@ -6,6 +6,16 @@
 
 namespace vantu {
 
+namespace {
+
+// Reading the screen is a round trip, so the X server has done what was asked of it before, such as moving the pointer.
+void AwaitXServer()
+{
+    CaptureScreen({0, 0, 1, 1});
+}
+
+} // namespace
+
 void PumpInput()
 {
     for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) {
@@ -54,7 +64,7 @@ void CPaintedWindow::Activate() const
     SetFocus(m_hWnd);
     // When the X server reports the new focus, Wine resets the modifier keys: let that happen now.
     PumpInput();
-    CaptureScreen({0, 0, 1, 1});
+    AwaitXServer();
     PumpInput();
 }
 
@@ -138,9 +148,20 @@ void Click(HWND hWnd, VantuPoint point)
 
 void DragMouse(HWND hWnd, VantuPoint from, VantuPoint to)
 {
+    // A window may hear late where the pointer was before the drag, and a stroke would then pass through that place;
+    // so the pointer is where the drag starts, in the X server too, before the button goes down.
+    MoveMouse(hWnd, from);
+    AwaitXServer();
     // Each button event names its place: the X server may echo an earlier move late to another thread's window.
     MoveMouse(hWnd, from, MOUSEEVENTF_LEFTDOWN);
     MoveMouse(hWnd, to, MOUSEEVENTF_LEFTUP);
+}
+
+void ParkMouse()
+{
+    mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, UINT16_MAX, UINT16_MAX, 0, 0);
+    PumpInput();
+    AwaitXServer();
 }
 
 void SendKey(WORD wVirtualKey, bool bDown)

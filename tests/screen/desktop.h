@@ -62,5 +62,8 @@ void Click(HWND hWnd, VantuPoint point);
 void DragMouse(HWND hWnd, VantuPoint from, VantuPoint to);
 void SendKey(WORD wVirtualKey, bool bDown);
 void PressKey(WORD wVirtualKey);
+// Moves the pointer to the screen's last pixel, where no test puts a window, so that no window appears under it: a
+// window that did might hear of the pointer there only within the next drag.
+void ParkMouse();
 
 } // namespace vantu
