@@ -137,6 +137,12 @@ void CParticipant::ReportNetwork()
     CHECK(m_send.UpdateRtt(m_hSender, 2 * CNetwork::kDelayMs));
 }
 
+void CParticipant::Conclude()
+{
+    m_meter.WaitForReference(PicturesSent(m_send, m_hSender));
+    m_meter.Conclude();
+}
+
 Measurements CParticipant::Measure() const
 {
     Measurements measurements = m_meter.Read();
@@ -220,6 +226,6 @@ KvResult CParticipant::OnRecvVideoData(uint32_t ulSSRC, const uint8_t* pData, ui
     if (speaker.m_pReference == this)
         speaker.m_meter.OnReference(picture);
     else
-        speaker.m_meter.OnShown(picture);
+        speaker.m_meter.OnShown(picture, PicturesSent(speaker.m_send, speaker.m_hSender));
     return kOk;
 }
