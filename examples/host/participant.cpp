@@ -223,6 +223,7 @@ KvResult CParticipant::OnRecvVideoData(uint32_t ulSSRC, const uint8_t* pData, ui
 {
     CParticipant& speaker = *m_watched.at(ulSSRC).pSpeaker;
     const PictureBytes picture{pData, pFormat->ulWidth, *pRegion};
+    // A sender counts a picture under the lock that it sends it under, so the count read now holds this one.
     if (speaker.m_pReference == this)
         speaker.m_meter.OnReference(picture);
     else

@@ -184,6 +184,7 @@ private:
     {
         return MeasureShown(pData, *pFormat, *prgnValid);
     }
+    // The sharer counts a picture under the lock that it sends it under, so the count read now holds this one.
     KvResult MeasureShown(const uint8_t* pData, const ASFormat& format, const ASRgn& rgnValid)
     {
         m_meter.OnShown({pData, format.ulWidth, rgnValid}, Sent());
