@@ -79,6 +79,15 @@ protected:
         return strOut;
     }
 
+    // A frame of one packet for each payload, in turn.
+    std::string FeedFrames(std::initializer_list<const char*> payloads)
+    {
+        std::string strOut;
+        for (const char* szPayload : payloads)
+            strOut += Feed(Frame({szPayload}));
+        return strOut;
+    }
+
     static std::string Describe(const UnitList& units)
     {
         std::string strText;
@@ -184,7 +193,7 @@ TEST_P(UnpackerTest, ReadsH264Payloads)
 
     for (const char* szRefused : {"18 00", "7C", "19 0000", "1A 0000", "1B 0000", "1D 0000"}) {
         EXPECT_EQ(Feed(Frame({"41", szRefused, "41"})), "") << szRefused;
-        EXPECT_EQ(Feed(Frame({"42"})) + Feed(Frame({"43"})), "") << "a late packet might fill the gap";
+        EXPECT_EQ(FeedFrames({"42", "43"}), "") << "a late packet might fill the gap";
         EXPECT_EQ(Feed(Frame({"44"})), "lost;42;43;44;");
     }
 }
@@ -268,11 +277,11 @@ TEST_P(UnpackerTest, WaitsForLatePacketsUntilALaterFrameIsWhole)
 
     const Packets holed = Frame({"7C85 01", "7C05 02", "7C45 03"});
     EXPECT_EQ(Feed({holed[0], holed[2]}), "");
-    EXPECT_EQ(Feed(Frame({"06"})) + Feed(Frame({"07"})), "") << "the hole might yet be filled";
+    EXPECT_EQ(FeedFrames({"06", "07"}), "") << "the hole might yet be filled";
     EXPECT_EQ(Feed(Frame({"08"})), "lost;06;07;08;");
 
     Frame({"09"});
-    EXPECT_EQ(Feed(Frame({"0A"})) + Feed(Frame({"0B"})) + Feed(Frame({"0C"})), "") << "its start cannot be confirmed";
+    EXPECT_EQ(FeedFrames({"0A", "0B", "0C"}), "") << "its start cannot be confirmed";
     EXPECT_EQ(Feed(Frame({"0D"})), "0A;0B;0C;0D;");
 
     for (const char* szExpected : {"", "", "lost;"}) {
@@ -354,12 +363,19 @@ TEST_P(UnpackerTest, AStreamStartedAnewIsShown)
         EXPECT_EQ(Feed(Frame({"02", "03"})), "02 03;");
         m_source.header.seq = static_cast<uint16_t>(m_source.header.seq + nSeqStep - 1);
         m_source.header.timestamp = static_cast<uint32_t>(m_source.header.timestamp + llTicks);
-        std::string strOut;
-        for (const char* szPayload : {"04", "05", "06", "07"})
-            strOut += Feed(Frame({szPayload}));
+        const std::string strOut = FeedFrames({"04", "05", "06", "07"});
         const bool bBroken = bTimestamps ? bBreak : nSeqStep != 1;
         EXPECT_EQ(strOut, bBroken ? "lost;04;05;06;07;" : "04;05;06;07;") << nSeqStep << " " << llTicks;
     }
+}
+
+// Where pictures come more than a second apart, a picture of one packet is believed only with the next packet.
+TEST_P(UnpackerTest, ASlowSenderLosesNoPicture)
+{
+    Begin();
+    m_source.ulTicksPerPicture = GetParam() ? 2 * kVideoClockRate : 0;
+    EXPECT_EQ(FeedFrames({"01", "02", "03", "04", "05", "06"}), GetParam() ? "01;02;03;04;05;" : "01;02;03;04;05;06;");
+    EXPECT_EQ(Feed(Frame({"07", "08"})), GetParam() ? "06;07 08;" : "07 08;");
 }
 
 // Copies of a packet with another time stamp or number, as a damaged link or a hostile far end sends them, and

@@ -10,9 +10,9 @@ namespace {
 constexpr uint16_t kMaxMisorder = 100;
 constexpr uint16_t kMaxDropout = 100;
 
-// How far the time stamps of neighbours in the sequence may lie apart: a sender that is slower than one picture a
-// second has each jump checked by the packet after it, which costs it that packet's wait, while a copy of a packet
-// seconds or hours off is never taken.
+// How far the time stamps of neighbours in the sequence may lie apart. A sender that is slower than one picture a
+// second has each jump checked by the packet after it, so that a picture of one packet waits for the next one, while
+// a copy of a packet seconds or hours off is never taken.
 constexpr int32_t kMaxTimestampStep = kVideoClockRate;
 
 int32_t Distance(uint32_t ulFrom, uint32_t ulTo)
@@ -25,13 +25,13 @@ int32_t Distance(uint32_t ulFrom, uint32_t ulTo)
 CRtpFlow::Verdict CRtpFlow::Judge(uint16_t usSeq, uint32_t ulTimestamp)
 {
     const Position position{usSeq, ulTimestamp};
-    if (!m_newest || Follows(*m_newest, position, kMaxDropout)) {
+    if (!m_newest || Follows(*m_newest, position)) {
         m_newest = position;
         return Verdict::kNewest;
     }
     if (IsLate(position))
         return Verdict::kLate;
-    if (!m_held || !Follows(*m_held, position, 1)) {
+    if (!m_held || !Continues(*m_held, position)) {
         m_held = position;
         return Verdict::kHeld;
     }
@@ -44,13 +44,20 @@ CRtpFlow::Verdict CRtpFlow::Judge(uint16_t usSeq, uint32_t ulTimestamp)
     return bResumed ? Verdict::kResumed : Verdict::kRestarted;
 }
 
-bool CRtpFlow::Follows(const Position& from, Position to, uint16_t usMaxGap) const
+bool CRtpFlow::Follows(const Position& from, Position to) const
 {
     const auto usGap = static_cast<uint16_t>(to.usSeq - from.usSeq);
-    if (usGap == 0 || usGap > usMaxGap)
+    if (usGap == 0 || usGap > kMaxDropout)
         return false;
     const int32_t lStep = Distance(from.ulTimestamp, to.ulTimestamp);
     return !m_bTimestamps || (lStep >= -kMaxTimestampStep && lStep <= kMaxTimestampStep);
+}
+
+// However slow the sender, the next number with a time stamp that does not go back.
+bool CRtpFlow::Continues(const Position& from, Position to) const
+{
+    return to.usSeq == static_cast<uint16_t>(from.usSeq + 1) &&
+           (!m_bTimestamps || Distance(from.ulTimestamp, to.ulTimestamp) >= 0);
 }
 
 // A packet of the newest number or before it cannot be of a later picture.

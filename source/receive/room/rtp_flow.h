@@ -33,7 +33,8 @@ private:
         uint32_t ulTimestamp;
     };
 
-    bool Follows(const Position& from, Position to, uint16_t usMaxGap) const;
+    bool Follows(const Position& from, Position to) const;
+    bool Continues(const Position& from, Position to) const;
     bool IsLate(Position position) const;
 
     bool m_bTimestamps;
