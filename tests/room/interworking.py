@@ -9,6 +9,7 @@ import itertools
 import math
 import pathlib
 import random
+import re
 import select
 import shlex
 import signal
@@ -28,6 +29,9 @@ SENT_SIZE = SENT_WIDTH * SENT_HEIGHT * 3 // 2
 H263_SIZES = {"cif": 352 * 288 * 3 // 2, "qcif": 176 * 144 * 3 // 2}
 LOSS_RATES = (0.03, 0.05)
 LOSS_SEEDS = (1, 2, 3)
+# What scripts/lib/launch.c says when Wine lost every new process of a program before any of its code ran
+# (ERROR_INTERNAL_ERROR), after trying as often as it does.
+LOST_BY_WINE = re.compile(r"^launch: cannot start .*: error 1359\r?$", re.MULTILINE)
 
 
 def check(condition, complaint):
@@ -100,24 +104,27 @@ class Call(contextlib.ExitStack):
         self.programs.append(program)
         return program
 
-    def start_host(self, arguments, seconds=PATIENCE_SECONDS, traces=None):
+    def start_host(self, arguments, seconds=PATIENCE_SECONDS):
+        """What the host and its launcher say, on either stream, goes to host.log."""
         with open("host.log", "w") as log:
             return self.start(f"{shlex.join([str(WINE), self.host])} room --renderer gdi --seconds {seconds} {arguments}",
-                              ending=signal.SIGTERM, stdout=log, stderr=traces)
+                              ending=signal.SIGTERM, stdout=log, stderr=subprocess.STDOUT)
 
-    def listen(self, arguments, traces=None):
-        """Starts the host with --listen, and waits until it listens. Now and then Wine loses a new process while it
-        sets it up (see scripts/lib/launch.c), so a host that ends before it listens is started once more."""
-        for _ in range(2):
-            host = self.start_host(f"--listen {self.port} {arguments}", traces=traces)
+    def listen(self, arguments):
+        """Starts the host with --listen, and waits until it listens. A host that ends before is a failure, but for
+        the one end that is no fault of its own: Wine lost each new process of it before any of its code ran, as
+        scripts/lib/launch.c says in so many words. Such a host is started once more."""
+        for start in (1, 2):
+            host = self.start_host(f"--listen {self.port} {arguments}")
             self.programs.remove(host)
             self.wait_until(lambda: "listening" in read_text("host.log") or host.poll() is not None, "the host listened")
             if host.returncode is None:
                 self.programs.append(host)
                 return
-            print(f"the host ended with {host.returncode} before it listened; it said:\n{read_text('host.log')}",
-                  flush=True)
-        check(False, "the host did not listen")
+            said = read_text("host.log")
+            check(start == 1 and host.returncode == 1 and LOST_BY_WINE.search(said),
+                  f"the host ended with {host.returncode} before it listened; it said:\n{said}")
+            print(f"Wine lost the host before it ran; starting it once more. It said:\n{said}", flush=True)
 
     def wait_until(self, condition, what):
         deadline = time.monotonic() + PATIENCE_SECONDS
@@ -422,7 +429,7 @@ def through_loss(call, sender):
             folder = pathlib.Path(size, f"{rate}-{seed}")
             folder.mkdir()
             with contextlib.chdir(folder), Call(call.host) as lossy:
-                lossy.listen("--codec h263 --dump shown.yuv", traces=subprocess.STDOUT)
+                lossy.listen("--codec h263 --dump shown.yuv")
                 relay = LossyRelay(lossy, lossy.port, rate, seed, len(expected))
                 lossy.start(sender(relay.port, clip), stdout=subprocess.DEVNULL)
                 lossy.wait_until(lambda: last_picture_of("shown.yuv", picture_size) == last, "the last picture showed")
