@@ -712,6 +712,7 @@ class ReorderRelay(Relay):
             kinds["across pictures" if set(others) - {timestamp} else "inside a picture"] += 1
             kinds["the end of a picture behind a one-packet picture"] += marker and sent[timestamp] > 1 and any(
                 other != timestamp and sent[other] == 1 for other in others)
+            kinds["behind two other pictures"] += len(set(others) - {timestamp}) == 2
         return kinds
 
 
@@ -719,7 +720,7 @@ REORDER_RATE = 0.1
 REORDER_SEEDS = (1, 2, 3)
 PLACES_LATE = {1: "a place late", 2: "two places late"}
 REORDER_KINDS = (*PLACES_LATE.values(), "across pictures", "inside a picture",
-                 "the end of a picture behind a one-packet picture")
+                 "the end of a picture behind a one-packet picture", "behind two other pictures")
 
 
 def through_reordering(call, codec):
