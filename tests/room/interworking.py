@@ -624,8 +624,8 @@ def random_packets(count, seed):
     def strays(packet):
         generator = random.Random(seed)
         return [struct.pack("!BBHI", 0x80, packet[1] & 0x7F | generator.choice((0, 0x80)), generator.getrandbits(16),
-                            generator.getrandbits(32)) + packet[8:12] + generator.randbytes(generator.randrange(1, 1200))
-                for _ in range(count)]
+                            generator.getrandbits(32)) + packet[8:12]
+                + generator.randbytes(generator.randrange(1, 1200)) for _ in range(count)]
     return strays
 
 
