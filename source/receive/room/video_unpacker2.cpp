@@ -247,8 +247,8 @@ void IVideoUnpacker2::Finish(std::optional<UnpackedFrame> frame, std::vector<Unp
                   [next = *m_nextStart](uint16_t usSeq) { return IsNewerSequenceNumber(next, usSeq); });
 }
 
-// The stream's newest packet is older only where it repeats the time stamp: then the frame last produced was out of
-// line.
+// The stream's newest packet is older only with the time stamp of the frame last produced: with an earlier one, that
+// frame was out of line.
 bool CVideoUnpacker2::IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess, bool bNewest) const
 {
     const uint32_t ulBehind = lastSuccess.timestamp_90K - packet.timestamp;
