@@ -115,11 +115,10 @@ void CFrameAssembler::InsertPacket(Frame& frame, Packet packet) const
         frame.packets.insert(previous.base(), std::move(packet));
 }
 
-// Once the newest frame is complete, nothing before it is worth waiting for.
+// Complete frames wait behind an incomplete one as incomplete ones do: a packet that a few later ones overtook still
+// completes its frame. Without loss or reordering nothing waits, and what a lost packet holds up could seldom be shown.
 size_t CFrameAssembler::OverdueCount() const
 {
-    if (!m_frames.empty() && m_frames.back().IsIntegrated())
-        return m_frames.size();
     return m_frames.size() - std::min(m_frames.size(), m_rules.maxWaitingFrames);
 }
 
