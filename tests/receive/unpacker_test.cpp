@@ -63,8 +63,8 @@ TEST_P(UnpackerTest, RebuildsAPictureFromAnyOrderAcrossTheSequenceWrap)
     EXPECT_EQ(m_pool.OutstandingCount(), 0U);
 }
 
-// Packets are named by picture and place: "1a" is the first of picture 1's two, "2" the whole of picture 2. After each
-// packet stands what it let out: "1b=1,2x" is picture 1, then picture 2 given up.
+// Packets are named by picture and place: "1a" is the first of picture 1's two, "2" the whole of picture 2; picture 6
+// has three. After each packet stands what it let out: "1b=1,2x" is picture 1, then picture 2 given up.
 TEST_P(UnpackerTest, WaitsForAPacketThatOthersOvertook)
 {
     struct Case
@@ -87,16 +87,18 @@ TEST_P(UnpackerTest, WaitsForAPacketThatOthersOvertook)
         // A lost packet holds a whole picture up until another begins; its late copy, or one of a shown picture, goes.
         {"1a 2 3a 3b 1b", "1a 2 3a=1x,2 3b=3 1b"},
         {"1a 2 1b 1a 2", "1a 2 1b=1,2 1a 2"},
+        // A whole picture ends the wait once more packets overtook than that.
+        {"4a 6a 6b 6c 4b", "4a 6a 6b 6c=4x,6 4b"},
         // Two incomplete pictures wait; a third gives the oldest up.
         {"1a 3a 4a 3b", "1a 3a 4a=1x 3b=3"},
     };
     std::map<std::string, ByteVector> packets;
-    for (uint16_t usId = 1; usId <= 5; ++usId) {
-        const std::vector<ByteVector> picture = m_stream.Pack({.usId = usId, .ulSize = usId % 3 == 2 ? 100U : 2000U});
+    for (const auto& [usId, ulSize] : {std::pair{1, 2000U}, {2, 100U}, {3, 2000U}, {4, 2000U}, {5, 100U}, {6, 3000U}}) {
+        const std::vector<ByteVector> picture = m_stream.Pack({.usId = static_cast<uint16_t>(usId), .ulSize = ulSize});
         for (size_t i = 0; i < picture.size(); ++i)
             packets[std::to_string(usId) + (picture.size() > 1 ? std::string(1, char('a' + i)) : "")] = picture[i];
     }
-    ASSERT_EQ(packets.size(), 8U);
+    ASSERT_EQ(packets.size(), 11U);
 
     for (const Case& test : cases) {
         CUnpacker unpacker(GetParam());

@@ -6,6 +6,14 @@
 
 namespace vantu {
 
+namespace {
+
+// A packet that arrives after at most this many newer ones still completes its frame: RTP receivers put up with such
+// small reorderings.
+constexpr size_t kMaxOvertakers = 2;
+
+} // namespace
+
 void CFrameAssembler::Feed(uint32_t ulTimestamp, Packet packet)
 {
     if (!AcceptsTimestamp(ulTimestamp))
@@ -115,11 +123,21 @@ void CFrameAssembler::InsertPacket(Frame& frame, Packet packet) const
         frame.packets.insert(previous.base(), std::move(packet));
 }
 
-// Complete frames wait behind an incomplete one as incomplete ones do: a packet that a few later ones overtook still
-// completes its frame. Without loss or reordering nothing waits, and what a lost packet holds up could seldom be shown.
+// A complete newer frame lets the frames before it wait only while they may still miss a packet that a few others
+// overtook; beyond that, nothing before it is worth waiting for. Without loss or reordering nothing waits.
 size_t CFrameAssembler::OverdueCount() const
 {
+    if (!m_frames.empty() && m_frames.back().IsIntegrated() && PacketsAfterOldest() > kMaxOvertakers)
+        return m_frames.size();
     return m_frames.size() - std::min(m_frames.size(), m_rules.maxWaitingFrames);
+}
+
+size_t CFrameAssembler::PacketsAfterOldest() const
+{
+    size_t count = 0;
+    for (size_t i = 1; i < m_frames.size(); ++i)
+        count += m_frames[i].packets.size();
+    return count;
 }
 
 void CFrameAssembler::Finish(Outcome outcome)

@@ -87,6 +87,7 @@ private:
     Frame& FindOrInsertFrame(uint32_t ulTimestamp);
     void InsertPacket(Frame& frame, Packet packet) const;
     size_t OverdueCount() const;
+    size_t PacketsAfterOldest() const;
     void Finish(Outcome outcome);
 
     const TraceSite m_trace;
