@@ -32,9 +32,8 @@ protected:
 
     // Four seconds in which one packet in twenty, chosen by the seed, comes one or two places late on the viewer's way,
     // and a little more to let the last ones in: the viewer decodes just what the reference does, and asks for nothing.
-    // Two packets late together may span more pictures than a receiver waits for; so may a picture's last packet when
-    // two places late. A packet that is a whole picture stays in place: nothing tells that it is missing before the
-    // next one is shown.
+    // Two packets late together could be more than a small reordering; a packet that is a whole picture stays in place,
+    // since nothing tells that it is missing before the next picture is shown.
     void ExpectLatePacketsToCostNothing(const Viewer& reference, Viewer& viewer, uint32_t ulSeed)
     {
         size_t late = 0;
@@ -47,7 +46,7 @@ protected:
                 return 0U;
             ++late;
             ulQuiet = 3;
-            return packet.layer.bEnd ? 1U : static_cast<uint32_t>(1 + random() % 2);
+            return static_cast<uint32_t>(1 + random() % 2);
         };
         m_call->Seconds(4);
         viewer.route.lateBy = nullptr;

@@ -80,17 +80,19 @@ TEST_P(UnpackerTest, WaitsForAPacketThatOthersOvertook)
         {"1b 2 1a", "1b 2 1a=1,2"},
         {"3a 4a 3b 4b", "3a 4a 3b=3 4b=4"},
         // Two places late: behind the rest of its picture and a whole one, behind a whole picture of two packets, or
-        // behind a whole picture and the start of another, which is more than it waits for.
+        // behind a whole picture and the start of another.
         {"4b 5 4a", "4b 5 4a=4,5"},
         {"3a 4a 4b 3b 5", "3a 4a 4b 3b=3,4 5=5"},
-        {"1a 2 3a 1b 3b", "1a 2 3a=1x,2 1b 3b=3"},
-        // A lost packet holds a whole picture up until another begins; its late copy, or one of a shown picture, goes.
-        {"1a 2 3a 3b 1b", "1a 2 3a=1x,2 3b=3 1b"},
-        {"1a 2 1b 1a 2", "1a 2 1b=1,2 1a 2"},
-        // A whole picture ends the wait once more packets overtook than that.
+        {"1a 2 3a 1b 3b", "1a 2 3a 1b=1,2 3b=3"},
+        // Three places late is too late: a whole picture behind ends the wait. A late packet of a picture given up or
+        // shown goes.
+        {"1a 2 3a 3b 1b", "1a 2 3a 3b=1x,2,3 1b"},
         {"4a 6a 6b 6c 4b", "4a 6a 6b 6c=4x,6 4b"},
-        // Two incomplete pictures wait; a third gives the oldest up.
+        {"1a 2 5 6a 1b", "1a 2 5 6a=1x,2,5 1b"},
+        {"1a 2 1b 1a 2", "1a 2 1b=1,2 1a 2"},
+        // Two incomplete pictures wait; a third gives the oldest up, and an incomplete one between cuts the wait short.
         {"1a 3a 4a 3b", "1a 3a 4a=1x 3b=3"},
+        {"1a 3a 5 3b", "1a 3a 5=1x 3b=3,5"},
     };
     std::map<std::string, ByteVector> packets;
     for (const auto& [usId, ulSize] : {std::pair{1, 2000U}, {2, 100U}, {3, 2000U}, {4, 2000U}, {5, 100U}, {6, 3000U}}) {

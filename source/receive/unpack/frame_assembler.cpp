@@ -123,21 +123,23 @@ void CFrameAssembler::InsertPacket(Frame& frame, Packet packet) const
         frame.packets.insert(previous.base(), std::move(packet));
 }
 
-// A complete newer frame lets the frames before it wait only while they may still miss a packet that a few others
-// overtook; beyond that, nothing before it is worth waiting for. Without loss or reordering nothing waits.
-size_t CFrameAssembler::OverdueCount() const
+// The oldest frame waits for a packet that a few newer ones overtook, behind whole frames and the one coming in after
+// them, or behind two incomplete ones. Without loss or reordering nothing waits.
+bool CFrameAssembler::IsOldestOverdue() const
 {
-    if (!m_frames.empty() && m_frames.back().IsIntegrated() && PacketsAfterOldest() > kMaxOvertakers)
-        return m_frames.size();
-    return m_frames.size() - std::min(m_frames.size(), m_rules.maxWaitingFrames);
-}
+    const auto newer = std::span(m_frames).subspan(1);
+    if (newer.empty())
+        return false;
 
-size_t CFrameAssembler::PacketsAfterOldest() const
-{
-    size_t count = 0;
-    for (size_t i = 1; i < m_frames.size(); ++i)
-        count += m_frames[i].packets.size();
-    return count;
+    const auto isWhole = [](const Frame& frame) { return frame.IsIntegrated(); };
+    size_t overtakers = 0;
+    for (const Frame& frame : newer)
+        overtakers += frame.packets.size();
+    if (overtakers > kMaxOvertakers && std::ranges::any_of(newer, isWhole))
+        return true;
+
+    const bool bWholeBetween = std::ranges::all_of(newer.first(newer.size() - 1), isWhole);
+    return m_frames.size() > m_rules.maxWaitingFrames + (bWholeBetween ? 1 : 0);
 }
 
 void CFrameAssembler::Finish(Outcome outcome)
