@@ -15,9 +15,6 @@ uint32_t CallsIn(uint32_t ulState)
     return ulState & kCallMask;
 }
 
-// The calls that this thread is inside, innermost first.
-thread_local CHandleSet::CCall* t_pInnermost = nullptr;
-
 } // namespace
 
 struct CHandleSet::Entry
@@ -126,8 +123,8 @@ bool CHandleSet::Enter(const void* pHandle, const void* pKind, const void* pIssu
             continue;
         // Counted in, the entry cannot be used again; but it may have been between the look and the count.
         call.m_pEntry = pEntry;
-        call.m_pOuter = t_pInnermost;
-        t_pInnermost = &call;
+        call.m_pOuter = static_cast<CCall*>(m_innermost.Get());
+        m_innermost.Set(&call);
         if (pEntry->Is(pHandle, pKind, pIssuer))
             return true;
         Leave(call);
@@ -137,7 +134,7 @@ bool CHandleSet::Enter(const void* pHandle, const void* pKind, const void* pIssu
 
 void CHandleSet::Leave(CCall& call)
 {
-    t_pInnermost = call.m_pOuter;
+    m_innermost.Set(call.m_pOuter);
     Entry& entry = *call.m_pEntry;
     const uint32_t ulBefore = entry.ulState.fetch_sub(1, std::memory_order_acq_rel);
     if (CallsIn(ulBefore) == 1 && (ulBefore & kWatched))
@@ -179,7 +176,7 @@ CHandleSet::Withdrawal CHandleSet::Withdraw(const void* pHandle, const void* pKi
         --entry.ulIssues;
         return Withdrawal::kDone;
     }
-    for (const CCall* pCall = t_pInnermost; pCall; pCall = pCall->m_pOuter) {
+    for (const CCall* pCall = static_cast<const CCall*>(m_innermost.Get()); pCall; pCall = pCall->m_pOuter) {
         if (pCall->m_pEntry == &entry)
             return Withdrawal::kFromInside;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/os/condition_variable.h"
+#include "core/os/thread_slot.h"
 
 #include <array>
 #include <atomic>
@@ -76,6 +77,7 @@ private:
     void FreeIfDead(Entry& entry) const VANTU_REQUIRES(m_cs);
 
     CCriticalSection m_cs;
+    const CThreadSlot m_innermost; // The CCall that this thread is inside, innermost first.
     // The first entry of each bucket; the rest hang from it. Readers take them without the lock.
     std::array<std::atomic<Entry*>, kBuckets> m_buckets{};
     std::vector<std::unique_ptr<Entry>> m_owned VANTU_GUARDED_BY(m_cs);
