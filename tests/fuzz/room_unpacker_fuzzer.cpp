@@ -1,6 +1,7 @@
 // A run of packets, through both room-system depacketisers with both payload formats. Each packet is a byte of marker
 // and time stamp, a signed step of the sequence number, a length and the payload. An empty one also stands for a packet
-// of another payload type.
+// of another payload type. Time stamps lie pictures apart, or far apart, so that packets both follow on from the stream
+// and leave it.
 #include "fuzz/discarding_trace.h"
 #include "receive/room/video_unpacker2.h"
 #include "vantu/session.h"
@@ -13,6 +14,15 @@ using namespace vantu;
 namespace {
 
 constexpr size_t kHeadSize = 3;
+constexpr uint32_t kNearCodes = 64;
+constexpr uint32_t kTicksPerPicture = 3000;
+constexpr int kFarShift = 26;
+
+uint32_t TimestampOf(uint8_t uHead)
+{
+    const uint32_t ulCode = uHead >> 1;
+    return ulCode < kNearCodes ? ulCode * kTicksPerPicture : (ulCode - kNearCodes) << kFarShift;
+}
 
 template <class Unpacker>
 void Unpack(std::span<const uint8_t> input, uint32_t ulType)
@@ -23,7 +33,7 @@ void Unpack(std::span<const uint8_t> input, uint32_t ulType)
     RtpHeaderInfo header{.seq = 65530};
     for (size_t nFed = 0, nProduced = 0; input.size() >= kHeadSize;) {
         header.marker = input[0] & 1;
-        header.timestamp = uint32_t{input[0]} >> 1 << 25;
+        header.timestamp = TimestampOf(input[0]);
         header.seq += static_cast<int8_t>(input[1]);
         const auto payload = input.subspan(kHeadSize, std::min<size_t>(input[2], input.size() - kHeadSize));
         input = input.subspan(kHeadSize + payload.size());

@@ -4,11 +4,13 @@
 usage: interworking.py VANTU_HOST.exe CASE
 """
 
+import collections
 import contextlib
 import itertools
 import math
 import pathlib
 import random
+import re
 import select
 import shlex
 import signal
@@ -23,11 +25,28 @@ import time
 WINE = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "wine"
 FFMPEG = "ffmpeg -nostdin -v error -y"
 PATIENCE_SECONDS = 60
+# The host shows what it has been given within this long after the far end stops.
+SETTLE_SECONDS = 10
+RTP_CLOCK = 90000
 SENT_WIDTH, SENT_HEIGHT = 1280, 720
 SENT_SIZE = SENT_WIDTH * SENT_HEIGHT * 3 // 2
 H263_SIZES = {"cif": 352 * 288 * 3 // 2, "qcif": 176 * 144 * 3 // 2}
 LOSS_RATES = (0.03, 0.05)
 LOSS_SEEDS = (1, 2, 3)
+# What scripts/lib/launch.c says when Wine lost every new process of a program before any of its code ran
+# (ERROR_INTERNAL_ERROR), after trying as often as it does.
+LOST_BY_WINE = re.compile(r"^launch: cannot start .*: error 1359\r?$", re.MULTILINE)
+
+
+def spans(numbers):
+    """Sorted numbers as runs: "3, 7-9"."""
+    runs = []
+    for number in numbers:
+        if runs and runs[-1][1] == number - 1:
+            runs[-1][1] = number
+        else:
+            runs.append([number, number])
+    return ", ".join(f"{first}-{last}" if last > first else f"{first}" for first, last in runs) or "none"
 
 
 def check(condition, complaint):
@@ -100,33 +119,42 @@ class Call(contextlib.ExitStack):
         self.programs.append(program)
         return program
 
-    def start_host(self, arguments, seconds=PATIENCE_SECONDS, traces=None):
+    def start_host(self, arguments, seconds=PATIENCE_SECONDS):
+        """What the host and its launcher say, on either stream, goes to host.log."""
         with open("host.log", "w") as log:
             return self.start(f"{shlex.join([str(WINE), self.host])} room --renderer gdi --seconds {seconds} {arguments}",
-                              ending=signal.SIGTERM, stdout=log, stderr=traces)
+                              ending=signal.SIGTERM, stdout=log, stderr=subprocess.STDOUT)
 
-    def listen(self, arguments, traces=None):
-        """Starts the host with --listen, and waits until it listens. Now and then Wine loses a new process while it
-        sets it up (see scripts/lib/launch.c), so a host that ends before it listens is started once more."""
-        for _ in range(2):
-            host = self.start_host(f"--listen {self.port} {arguments}", traces=traces)
+    def listen(self, arguments):
+        """Starts the host with --listen, and waits until it listens. A host that ends before is a failure, but for
+        the one end that is no fault of its own: Wine lost each new process of it before any of its code ran, as
+        scripts/lib/launch.c says in so many words. Such a host is started once more."""
+        for start in (1, 2):
+            host = self.start_host(f"--listen {self.port} {arguments}")
             self.programs.remove(host)
             self.wait_until(lambda: "listening" in read_text("host.log") or host.poll() is not None, "the host listened")
             if host.returncode is None:
                 self.programs.append(host)
                 return
-            print(f"the host ended with {host.returncode} before it listened; it said:\n{read_text('host.log')}",
-                  flush=True)
-        check(False, "the host did not listen")
+            said = read_text("host.log")
+            check(start == 1 and host.returncode == 1 and LOST_BY_WINE.search(said),
+                  f"the host ended with {host.returncode} before it listened; it said:\n{said}")
+            print(f"Wine lost the host before it ran; starting it once more. It said:\n{said}", flush=True)
 
     def wait_until(self, condition, what):
-        deadline = time.monotonic() + PATIENCE_SECONDS
+        check(self.waited(condition, what), f"timed out before {what}")
+
+    def waited(self, condition, what, seconds=PATIENCE_SECONDS):
+        """Whether the condition came true in time. A program that fails meanwhile fails the check."""
+        deadline = time.monotonic() + seconds
         while not condition():
             for program in self.programs:
                 check(not program.poll(), f"{shlex.join(program.args[:2])} ended with {program.returncode} before "
                       f"{what}; the host said:\n{read_text('host.log')}")
-            check(time.monotonic() < deadline, f"timed out before {what}")
+            if time.monotonic() >= deadline:
+                return False
             time.sleep(0.05)
+        return True
 
     def play_with(self, player, host_arguments):
         """Gives the first pictures that the player writes to played.yuv."""
@@ -169,15 +197,16 @@ def plays_our_clip(call, player):
     check(len({number for _, number in matches}) > 2, f"the picture stands still: {matches}")
 
 
-def h264_clip():
-    run(f"{FFMPEG} -f lavfi -i testsrc2=size=640x360:rate=30 -frames:v 60 -c:v libx264 -profile:v high -bf 0 -g 25 "
-        "-slices 2 clip.mp4")
-    return "clip.mp4"
+def h264_clip(name="clip.mp4", start=0):
+    """From START seconds into the test source, which shows the time: two clips of other starts share no picture."""
+    run(f"{FFMPEG} -ss {start} -f lavfi -i testsrc2=size=640x360:rate=30 -frames:v 60 -c:v libx264 -profile:v high "
+        f"-bf 0 -g 25 -slices 2 {name}")
+    return name
 
 
-def h263_clip():
-    run(f"{FFMPEG} -f lavfi -i testsrc2=size=cif:rate=30 -frames:v 60 -c:v h263 -q:v 8 -ps 1 clip.mov")
-    return "clip.mov"
+def h263_clip(name="clip.mov", start=0):
+    run(f"{FFMPEG} -ss {start} -f lavfi -i testsrc2=size=cif:rate=30 -frames:v 60 -c:v h263 -q:v 8 -ps 1 {name}")
+    return name
 
 
 def h263_clip_with_intra_pictures(size):
@@ -211,8 +240,8 @@ def login_screen_to_ffmpeg(call):
     check(max(luma) - min(luma) > 100, "the screen is blank")
 
 
-def ffmpeg_h264_sender(port):
-    return f"{FFMPEG} -re -i clip.mp4 -c copy -bsf:v h264_mp4toannexb -f rtp rtp://127.0.0.1:{port}"
+def ffmpeg_h264_sender(port, clip="clip.mp4"):
+    return f"{FFMPEG} -re -i {clip} -c copy -bsf:v h264_mp4toannexb -f rtp rtp://127.0.0.1:{port}"
 
 
 def gstreamer_h264_sender(port):
@@ -305,8 +334,9 @@ class Relay:
         self.sockets = [call.enter_context(socket.socket(type=socket.SOCK_DGRAM)) for _ in range(2)]
         for offset, end in enumerate(self.sockets):
             end.bind(("127.0.0.1", self.port + offset))
-        self.pictures = []  # {"intra", "sent", "lost"}, in the order sent
+        self.pictures = []  # {"timestamp", "intra", "sent", "lost"}, in the order sent
         self.last_timestamp = None
+        self.sender = None  # the port that the packet at hand came from
         self.requests = 0
         self.stopping = threading.Event()
         self.thread = threading.Thread(target=self.forward, daemon=True)
@@ -318,6 +348,7 @@ class Relay:
         while not self.stopping.is_set():
             for end in select.select(self.sockets, [], [], 0.05)[0]:
                 packet, (_, port) = end.recvfrom(65536)
+                self.sender = port
                 is_rtp = end is self.sockets[0]
                 if port in (self.host_port, self.host_port + 1):
                     self.requests += 0 if is_rtp else asks_for_intra(packet)
@@ -328,7 +359,7 @@ class Relay:
     def note(self, packet):
         timestamp, = struct.unpack_from("!I", packet, 4)
         if timestamp != self.last_timestamp:
-            self.pictures.append({"intra": False, "sent": 0, "lost": 0})
+            self.pictures.append({"timestamp": timestamp, "intra": False, "sent": 0, "lost": 0})
             self.last_timestamp = timestamp
         self.pictures[-1]["intra"] |= self.in_intra_picture(packet[12:])  # our senders add no CSRC and no extension
         self.pictures[-1]["sent"] += 1
@@ -422,7 +453,7 @@ def through_loss(call, sender):
             folder = pathlib.Path(size, f"{rate}-{seed}")
             folder.mkdir()
             with contextlib.chdir(folder), Call(call.host) as lossy:
-                lossy.listen("--codec h263 --dump shown.yuv", traces=subprocess.STDOUT)
+                lossy.listen("--codec h263 --dump shown.yuv")
                 relay = LossyRelay(lossy, lossy.port, rate, seed, len(expected))
                 lossy.start(sender(relay.port, clip), stdout=subprocess.DEVNULL)
                 lossy.wait_until(lambda: last_picture_of("shown.yuv", picture_size) == last, "the last picture showed")
@@ -442,6 +473,284 @@ def through_loss(call, sender):
     print(f"pictures lost {roads}")
     check(all(roads.values()), "a kind of loss never happened")
     check(not failures, "the pictures shown are not those that arrived:\n" + "\n".join(failures))
+
+
+CLIPS = {"h264": (h264_clip, 640 * 360 * 3 // 2), "h263": (h263_clip, H263_SIZES["cif"])}
+
+
+def ffmpeg_sender(codec, port, clip):
+    return ffmpeg_h264_sender(port, clip) if codec == "h264" else ffmpeg_h263_sender(port, 400, clip)
+
+
+def decoded(clip, size):
+    """ffmpeg's own pictures of the clip."""
+    run(f"{FFMPEG} -i {clip} -fps_mode passthrough {clip}.yuv")
+    return pictures_of(f"{clip}.yuv", size)
+
+
+def with_ports(sender, ssrc, port):
+    """The ffmpeg sender as a far end that keeps its SSRC, sending from the given pair of ports."""
+    command, url = sender.rsplit(" ", 1)
+    return (f"{command} -ssrc {ssrc} {url}{'&' if '?' in url else '?'}localrtpport={port}&localrtcpport={port + 1}")
+
+
+def shown_through(call, folder, codec, make_relay, sender, last, size):
+    """Runs a host of its own in the folder, and the sender (a function of the port) through the relay that
+    make_relay(call, port) makes. Gives the pictures shown and the relay, once the last picture has shown or the host
+    has had its time after the sender ended."""
+    folder.mkdir()
+    with contextlib.chdir(folder), Call(call.host) as one:
+        one.listen(f"--codec {codec} --dump shown.yuv")
+        relay = make_relay(one, one.port)
+        sending = one.start(sender(relay.port), stdout=subprocess.DEVNULL)
+        one.wait_until(lambda: sending.poll() is not None, "the far end had sent its clip")
+        one.waited(lambda: last_picture_of("shown.yuv", size) == last, "the last picture showed", SETTLE_SECONDS)
+        return pictures_of("shown.yuv", size), relay
+
+
+class RestartRelay(Relay):
+    """Each run of the far end comes from ports of its own. A run after the first begins where its entry of `starts`
+    puts it, from the last packet of the run before: (time stamp, sequence number) ahead, or None to keep what the
+    far end chose. A far end that starts its encoder again chooses both anew; this makes the choice fixed."""
+
+    def __init__(self, call, host_port, codec, starts):
+        self.starts, self.runs = starts, []
+        self.offsets, self.last = (0, 0), None
+        super().__init__(call, host_port, codec)
+
+    def relayed(self, packet):
+        first, second, seq, timestamp = struct.unpack_from("!BBHI", packet)
+        if self.sender not in self.runs:
+            self.runs.append(self.sender)
+            start = self.starts[len(self.runs) - 2] if len(self.runs) > 1 else None
+            self.offsets = (0, 0) if start is None else ((self.last[0] + start[0] - timestamp) % 2 ** 32,
+                                                         (self.last[1] + start[1] - seq) % 2 ** 16)
+        self.last = ((timestamp + self.offsets[0]) % 2 ** 32, (seq + self.offsets[1]) % 2 ** 16)
+        return [struct.pack("!BBHI", first, second, self.last[1], self.last[0]) + packet[8:]]
+
+
+# Where a far end that starts again begins, from where it stopped: time stamp (90 kHz) and sequence number ahead.
+RESTARTS = {
+    "as ffmpeg chose": None,
+    "2 s behind, numbers 300 behind": (-2 * RTP_CLOCK, -300),
+    "an hour behind, numbers 20000 ahead": (-3600 * RTP_CLOCK, 20000),
+    "3 hours ahead, numbers following on": (3 * 3600 * RTP_CLOCK, 1),
+    "time following on, numbers 1000 behind": (RTP_CLOCK // 30, -1000),
+}
+
+
+def restarting(call, codec):
+    """ffmpeg sends a clip, stops, and sends another with the same SSRC, as a room system that starts its encoder again
+    does, again and again into one host. Every run begins with an intra picture, so each must be shown whole, bit for
+    bit."""
+    make_clip, size = CLIPS[codec]
+    clips = [str(pathlib.Path(make_clip(f"run{number}.{'mp4' if codec == 'h264' else 'mov'}", 2 * number)).resolve())
+             for number in range(1 + len(RESTARTS))]
+    expected = [decoded(clip, size) for clip in clips]
+    call.listen(f"--codec {codec} --dump shown.yuv")
+    relay = RestartRelay(call, call.port, codec, list(RESTARTS.values()))
+    for number, clip in enumerate(clips):
+        sending = call.start(with_ports(ffmpeg_sender(codec, relay.port, clip), 1234, call.lease_ports()),
+                             stdout=subprocess.DEVNULL)
+        call.wait_until(lambda: sending.poll() is not None, f"the far end had sent run {number + 1}")
+    call.waited(lambda: last_picture_of("shown.yuv", size) == expected[-1][-1], "the last picture showed",
+                SETTLE_SECONDS)
+
+    shown = pictures_of("shown.yuv", size)
+    where = {picture: (run, number) for run, pictures in enumerate(expected) for number, picture in enumerate(pictures)}
+    outcomes = [f"{how}: {sum(where.get(picture, (None,))[0] == run for picture in shown)} of {len(expected[run])} "
+                "pictures shown" for run, how in enumerate(["the first run", *RESTARTS], 0)]
+    print("\n".join(outcomes), flush=True)
+    check(len(relay.runs) == len(clips), f"the relay saw {len(relay.runs)} runs")
+    check(shown == sum(expected, []), f"{sum(picture not in where for picture in shown)} pictures shown are corrupt, "
+          "or not every run was shown whole and in order")
+
+
+def h264_from_ffmpeg_restarting(call):
+    restarting(call, "h264")
+
+
+def h263_from_ffmpeg_restarting(call):
+    restarting(call, "h263")
+
+
+def small_h264_clip():
+    run(f"{FFMPEG} -f lavfi -i testsrc2=size=qcif:rate=30 -frames:v 90 -c:v libx264 -profile:v high -bf 0 -g 30 "
+        "-b:v 200k small.mp4")
+    return "small.mp4"
+
+
+def coarse_h263_clip():
+    run(f"{FFMPEG} -f lavfi -i testsrc2=size=cif:rate=30 -frames:v 90 -c:v h263 -q:v 16 -ps 1 coarse.mov")
+    return "coarse.mov"
+
+
+# Clips whose packets are so large that pictures of one and of two packets take turns: the clip, its sender (of the
+# port and the clip) and the size of its pictures.
+SHORT_PICTURES = {
+    "h264": (small_h264_clip, lambda port, clip: ffmpeg_h264_sender(port, clip) + "?pkt_size=700",
+             H263_SIZES["qcif"]),
+    "h263": (coarse_h263_clip, lambda port, clip: ffmpeg_h263_sender(port, 1000, clip), H263_SIZES["cif"]),
+}
+
+
+class StrayRelay(Relay):
+    """Passes the stream on whole, and right before the first picture of one packet from picture `at` on, the packets
+    that `strays` makes from that one: as if they had overtaken it."""
+
+    def __init__(self, call, host_port, codec, strays, at):
+        self.strays, self.at, self.poisoned = strays, at, None
+        super().__init__(call, host_port, codec)
+
+    def relayed(self, packet):
+        number = len(self.pictures) - 1
+        if self.poisoned is None and number >= self.at and self.pictures[-1]["sent"] == 1 and packet[1] & 0x80:
+            self.poisoned = number
+            return [*self.strays(packet), packet]
+        return [packet]
+
+
+def copies(count, ahead=0, numbers=0):
+    """Copies of the packet, whose time stamp is `ahead` ticks and sequence number `numbers` ahead."""
+    def strays(packet):
+        first, second, seq, timestamp = struct.unpack_from("!BBHI", packet)
+        copy = struct.pack("!BBHI", first, second, (seq + numbers) % 2 ** 16, (timestamp + ahead) % 2 ** 32)
+        return [copy + packet[8:]] * count
+    return strays
+
+
+def random_packets(count, seed):
+    """Of the stream's SSRC and payload type, with random numbers, marker bits and payloads."""
+    def strays(packet):
+        generator = random.Random(seed)
+        return [struct.pack("!BBHI", 0x80, packet[1] & 0x7F | generator.choice((0, 0x80)), generator.getrandbits(16),
+                            generator.getrandbits(32)) + packet[8:12]
+                + generator.randbytes(generator.randrange(1, 1200)) for _ in range(count)]
+    return strays
+
+
+STRAYS_AT = 15  # half a second into the clip
+RECOVERY_PICTURES = 30  # a second of the clip
+STRAYS = {
+    "two copies an hour ahead": copies(2, ahead=3600 * RTP_CLOCK),
+    "three copies 20 s ahead": copies(3, ahead=20 * RTP_CLOCK),
+    "two copies 20 s behind": copies(2, ahead=-20 * RTP_CLOCK),
+    "two copies 3 hours behind": copies(2, ahead=-3 * 3600 * RTP_CLOCK),
+    "two copies numbered 20000 ahead": copies(2, numbers=20000),
+    "two copies numbered 1000 behind": copies(2, numbers=-1000),
+    "40 random packets": random_packets(40, seed=1),
+}
+
+
+def through_stray_packets(call, codec):
+    """Stray packets in the middle of a clean stream, as a damaged link or a hostile far end gives them: every picture
+    before them must be shown, and every picture from a second after them, bit for bit and none corrupt."""
+    make_clip, sender, size = SHORT_PICTURES[codec]
+    clip = str(pathlib.Path(make_clip()).resolve())
+    expected = decoded(clip, size)
+    numbers = {picture: number for number, picture in enumerate(expected)}
+    failures = []
+    for kind, (name, strays) in enumerate(STRAYS.items()):
+        shown, relay = shown_through(call, pathlib.Path(f"strays{kind}"), codec,
+                                     lambda one, port: StrayRelay(one, port, codec, strays, STRAYS_AT),
+                                     lambda port: sender(port, clip), expected[-1], size)
+        check(relay.poisoned is not None, f"{name}: no picture of one packet came to be poisoned")
+        wanted = set(range(relay.poisoned)) | set(range(relay.poisoned + RECOVERY_PICTURES, len(expected)))
+        shown_numbers = [numbers.get(picture) for picture in shown]
+        corrupt = shown_numbers.count(None)
+        missing = sorted(wanted - set(shown_numbers))
+        in_order = [number for number in shown_numbers if number is not None]
+        outcome = (f"{name} before picture {relay.poisoned}: {len(shown)} pictures shown, {corrupt} corrupt, "
+                   f"{'in order' if in_order == sorted(set(in_order)) else 'out of order'}, missing {spans(missing)}")
+        print(outcome, flush=True)
+        if corrupt or missing or in_order != sorted(set(in_order)):
+            failures.append(outcome)
+    check(not failures, "stray packets cost pictures:\n" + "\n".join(failures))
+
+
+def h264_from_ffmpeg_through_stray_packets(call):
+    through_stray_packets(call, "h264")
+
+
+def h263_from_ffmpeg_through_stray_packets(call):
+    through_stray_packets(call, "h263")
+
+
+class ReorderRelay(Relay):
+    """Sends each packet that a generator with a fixed seed picks by the packet's index one or two places late, after
+    that many of the packets that follow it; one at a time. It spares the last pictures, so that nothing is held at
+    the end."""
+
+    def __init__(self, call, host_port, codec, seed, pictures):
+        self.generator, self.spared_from = random.Random(seed), pictures - 2
+        self.held = None  # [packet, places to go, packets that passed it]
+        self.late = []  # (the late packet, the packets that passed it)
+        super().__init__(call, host_port, codec)
+
+    def relayed(self, packet):
+        if self.held:
+            self.held[1] -= 1
+            self.held[2].append(packet)
+            if self.held[1] > 0:
+                return [packet]
+            late, self.held = self.held, None
+            self.late.append((late[0], late[2]))
+            return [packet, late[0]]
+        if self.generator.random() < REORDER_RATE and len(self.pictures) <= self.spared_from:
+            self.held = [packet, self.generator.choice((1, 2)), []]
+            return []
+        return [packet]
+
+    def kinds(self):
+        """How many late packets of each kind passed."""
+        sent = {picture["timestamp"]: picture["sent"] for picture in self.pictures}
+        kinds = collections.Counter()
+        for late, passers in self.late:
+            timestamp, marker = struct.unpack_from("!I", late, 4)[0], late[1] >> 7
+            others = [struct.unpack_from("!I", passer, 4)[0] for passer in passers]
+            kinds[PLACES_LATE[len(passers)]] += 1
+            kinds["across pictures" if set(others) - {timestamp} else "inside a picture"] += 1
+            kinds["the end of a picture behind a one-packet picture"] += marker and sent[timestamp] > 1 and any(
+                other != timestamp and sent[other] == 1 for other in others)
+            kinds["behind two other pictures"] += len(set(others) - {timestamp}) == 2
+        return kinds
+
+
+REORDER_RATE = 0.1
+REORDER_SEEDS = (1, 2, 3)
+PLACES_LATE = {1: "a place late", 2: "two places late"}
+REORDER_KINDS = (*PLACES_LATE.values(), "across pictures", "inside a picture",
+                 "the end of a picture behind a one-packet picture", "behind two other pictures")
+
+
+def through_reordering(call, codec):
+    """Packets a place or two late are no loss: every picture must be shown, bit for bit, and the host must ask for no
+    intra picture."""
+    make_clip, sender, size = SHORT_PICTURES[codec]
+    clip = str(pathlib.Path(make_clip()).resolve())
+    expected = decoded(clip, size)
+    kinds, failures = collections.Counter(), []
+    for seed in REORDER_SEEDS:
+        shown, relay = shown_through(call, pathlib.Path(f"seed{seed}"), codec,
+                                     lambda one, port: ReorderRelay(one, port, codec, seed, len(expected)),
+                                     lambda port: sender(port, clip), expected[-1], size)
+        kinds += relay.kinds()
+        outcome = (f"seed {seed}: {len(relay.late)} packets late {dict(+relay.kinds())}; {len(shown)} of "
+                   f"{len(expected)} pictures shown, {'as' if shown == expected else 'not as'} sent; "
+                   f"{relay.requests} requests for an intra picture")
+        print(outcome, flush=True)
+        if shown != expected or relay.requests:
+            failures.append(outcome)
+    check(all(kinds[kind] for kind in REORDER_KINDS), f"a kind of lateness never happened: {dict(kinds)}")
+    check(not failures, "late packets cost pictures:\n" + "\n".join(failures))
+
+
+def h264_from_ffmpeg_through_reordering(call):
+    through_reordering(call, "h264")
+
+
+def h263_from_ffmpeg_through_reordering(call):
+    through_reordering(call, "h263")
 
 
 def reports_and_clean_exit(call):

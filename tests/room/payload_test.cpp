@@ -1,3 +1,4 @@
+#include "core/byte_stream.h"
 #include "receive/room/video_unpacker2.h"
 #include "room_peer.h"
 #include "send/room/video_packer2.h"
@@ -53,6 +54,8 @@ protected:
         m_pUnpacker.reset(GetParam() ? static_cast<IVideoUnpacker2*>(new CVideoUnpacker2) : new CVideoUnpacker2_NoTs);
         EXPECT_TRUE(m_pUnpacker->Init(ulType));
         m_source.ulTicksPerPicture = GetParam() ? kTicksPerPicture : 0;
+        m_ulType = ulType;
+        m_bH263 = ulType == kVideoChannelTypeH263;
     }
 
     // One frame; its payloads are in hexadecimal.
@@ -73,6 +76,15 @@ protected:
             for (const UnpackedFrame& frame : m_pUnpacker->Produce(m_pool))
                 strOut += frame.bIntegrated ? Describe(frame.units) : "lost;";
         }
+        return strOut;
+    }
+
+    // A frame of one packet for each payload, in turn.
+    std::string FeedFrames(std::initializer_list<const char*> payloads)
+    {
+        std::string strOut;
+        for (const char* szPayload : payloads)
+            strOut += Feed(Frame({szPayload}));
         return strOut;
     }
 
@@ -104,11 +116,57 @@ protected:
         EXPECT_EQ(std::ranges::count(Feed(Frame({szPayload})), ';'), 2);
     }
 
+    // Frames of so many packets each, all different: single units or fragments in H.264, mode A in H.263. Two frames of
+    // one packet come first, to get past the stream's start.
+    std::vector<Packets> Frames(std::vector<size_t> sizes)
+    {
+        sizes.insert(sizes.begin(), {1, 1});
+        std::vector<Packets> frames;
+        uint8_t uData = 0;
+        for (const size_t nCount : sizes) {
+            Packets& frame = frames.emplace_back();
+            for (size_t i = 0; i < nCount; ++i) {
+                ByteVector payload = m_bH263           ? ByteVector{0, 0, 0, 0}
+                                     : nCount == 1     ? ByteVector{0x41}
+                                     : i == 0          ? ByteVector{0x7C, 0x85}
+                                     : i + 1 == nCount ? ByteVector{0x7C, 0x45}
+                                                       : ByteVector{0x7C, 0x05};
+                payload.push_back(++uData);
+                frame.push_back(m_source.Packet(payload, i + 1 == nCount));
+            }
+        }
+        return frames;
+    }
+
+    // What a fresh depacketiser makes of the stream, frame by frame: each frame must come out with its last packet.
+    std::string FeedInOrder(const std::vector<Packets>& frames)
+    {
+        Restart(m_ulType);
+        std::string strOut;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const std::string strFrame = Feed(frames[i]);
+            EXPECT_EQ(std::ranges::count(strFrame, ';'), i == 0 ? 0 : i == 1 ? 2 : 1) << i;
+            strOut += strFrame;
+        }
+        EXPECT_EQ(strOut.find("lost"), std::string::npos);
+        return strOut;
+    }
+
     CTraceLog m_log;
     CSimpleBufferPool m_pool;
     CPacketiser m_source;
     std::unique_ptr<IVideoUnpacker2> m_pUnpacker;
+    uint32_t m_ulType = kVideoChannelTypeH264;
+    bool m_bH263 = false;
 };
+
+Packets Joined(const std::vector<Packets>& frames)
+{
+    Packets packets;
+    for (const Packets& frame : frames)
+        packets.insert(packets.end(), frame.begin(), frame.end());
+    return packets;
+}
 
 struct PayloadCase
 {
@@ -135,7 +193,8 @@ TEST_P(UnpackerTest, ReadsH264Payloads)
 
     for (const char* szRefused : {"18 00", "7C", "19 0000", "1A 0000", "1B 0000", "1D 0000"}) {
         EXPECT_EQ(Feed(Frame({"41", szRefused, "41"})), "") << szRefused;
-        EXPECT_EQ(Feed(Frame({"42"})), "lost;42;");
+        EXPECT_EQ(FeedFrames({"42", "43"}), "") << "a late packet might fill the gap";
+        EXPECT_EQ(Feed(Frame({"44"})), "lost;42;43;44;");
     }
 }
 
@@ -168,10 +227,12 @@ TEST_P(UnpackerTest, NumbersWithoutMediaAreNoLoss)
     // WithoutMedia.
     const std::tuple<uint32_t, const char*, const char*, const char*> kCases[] = {
         // the format, before the frame, between its two packets, what it and the frame after it give
-        {kH263, "--", "", "|lost;0303;04;"}, {kH263, "f-", "", "|lost;0303;04;"}, {kH263, "-F", "", "|lost;0303;04;"},
-        {kH263, "ff", "", "0303;|04;"},      {kH263, "ep", "", "0303;|04;"},      {kH263, "ps", "", "|lost;0303;04;"},
-        {kH263, "ep", "fp", "0303;|04;"},    {kH263, "ep", "e-", "|lost;04;"},    {kH263, "ep", "s", "|lost;04;"},
-        {kH264, "--", "", "|03 03;04;"},     {kH264, "fp", "ef", "03 03;|04;"},   {kH264, "ep", "p-", "|lost;04;"},
+        {kH263, "--", "", "|lost;0303;04;05;06;"}, {kH263, "f-", "", "|lost;0303;04;05;06;"},
+        {kH263, "-F", "", "|lost;0303;04;05;06;"}, {kH263, "ff", "", "0303;|04;05;06;"},
+        {kH263, "ep", "", "0303;|04;05;06;"},      {kH263, "ps", "", "|lost;0303;04;05;06;"},
+        {kH263, "ep", "fp", "0303;|04;05;06;"},    {kH263, "ep", "e-", "|lost;04;05;06;"},
+        {kH263, "ep", "s", "|lost;04;05;06;"},     {kH264, "--", "", "|03 03;04;05;06;"},
+        {kH264, "fp", "ef", "03 03;|04;05;06;"},   {kH264, "ep", "p-", "|lost;04;05;06;"},
     };
     for (const auto& [ulType, szBefore, szInside, szExpected] : kCases) {
         // A header of mode A before each H.263 payload.
@@ -197,7 +258,8 @@ TEST_P(UnpackerTest, NumbersWithoutMediaAreNoLoss)
         for (const uint16_t usSeq : named)
             m_pUnpacker->NotePacketWithoutMedia(usSeq);
         std::string strOut = Feed(frame) + "|";
-        strOut += Feed(Frame({(strHeader + "04").c_str()}));
+        for (const char* szPayload : {"04", "05", "06"})
+            strOut += Feed(Frame({(strHeader + szPayload).c_str()}));
         EXPECT_EQ(strOut, szExpected) << ulType << " " << szBefore << " " << szInside;
     }
 }
@@ -215,11 +277,12 @@ TEST_P(UnpackerTest, WaitsForLatePacketsUntilALaterFrameIsWhole)
 
     const Packets holed = Frame({"7C85 01", "7C05 02", "7C45 03"});
     EXPECT_EQ(Feed({holed[0], holed[2]}), "");
-    EXPECT_EQ(Feed(Frame({"06"})), "lost;06;");
+    EXPECT_EQ(FeedFrames({"06", "07"}), "") << "the hole might yet be filled";
+    EXPECT_EQ(Feed(Frame({"08"})), "lost;06;07;08;");
 
-    Frame({"07"});
-    EXPECT_EQ(Feed(Frame({"08"})), "") << "its start cannot be confirmed";
-    EXPECT_EQ(Feed(Frame({"09"})), "08;09;");
+    Frame({"09"});
+    EXPECT_EQ(FeedFrames({"0A", "0B", "0C"}), "") << "its start cannot be confirmed";
+    EXPECT_EQ(Feed(Frame({"0D"})), "0A;0B;0C;0D;");
 
     for (const char* szExpected : {"", "", "lost;"}) {
         const Packets headless = Frame({"7C85 01", "7C45 02"});
@@ -237,15 +300,165 @@ TEST_P(UnpackerTest, AFrameThatNeverEndsIsGivenUp)
     EXPECT_EQ(m_pool.OutstandingCount(), 0u);
 }
 
+// As a relay that holds a packet back sends it: after frames of one packet too, the frame waits for it.
+TEST_P(UnpackerTest, APacketAPlaceOrTwoLateCompletesItsFrame)
+{
+    for (const uint32_t ulType : {kVideoChannelTypeH264, kVideoChannelTypeH263}) {
+        Restart(ulType);
+        const std::vector<Packets> frames = Frames({2, 1, 1, 3, 1, 2, 1, 1, 1});
+        const std::string strClean = FeedInOrder(frames);
+        const Packets packets = Joined(frames);
+        for (const size_t nPlaces : {1, 2}) {
+            for (size_t nLate = 0; nLate + nPlaces < packets.size(); ++nLate) {
+                Packets reordered = packets;
+                std::rotate(reordered.begin() + nLate, reordered.begin() + nLate + 1,
+                            reordered.begin() + nLate + 1 + nPlaces);
+                Restart(ulType);
+                EXPECT_EQ(Feed(reordered), strClean) << ulType << ": packet " << nLate << " " << nPlaces << " late";
+            }
+        }
+    }
+}
+
+// The pictures of H.263 are not numbered, so a gap before a frame is reported as a frame given up; but not again
+// when the frame before it, which lost its end, was given up already.
+TEST_P(UnpackerTest, AnH263FrameThatLostItsEndIsReportedLostOnce)
+{
+    Restart(kVideoChannelTypeH263);
+    for (const size_t nLostAtEnd : {1, 2}) {
+        std::vector<Packets> frames = Frames({4, 1, 2, 1, 1});
+        frames[2].resize(4 - nLostAtEnd);
+        const Packets packets = Joined(frames);
+        Restart(kVideoChannelTypeH263);
+        // By numbers alone, the frame after it is lost with it: there, frames end at a marker.
+        EXPECT_EQ(Feed(packets), GetParam() ? "01;02;lost;07;0809;0A;0B;" : "01;02;lost;0809;0A;0B;") << nLostAtEnd;
+    }
+}
+
+// A far end that starts its encoder anew under the same source takes new numbers and time stamps: the new stream is
+// shown from its start, after a frame given up that asks the far end for an intra picture. Where the numbers go on
+// and only the time jumps ahead, the far end has paused, and nothing is lost.
+TEST_P(UnpackerTest, AStreamStartedAnewIsShown)
+{
+    constexpr int64_t kHour = 3600LL * kVideoClockRate;
+    const bool bTimestamps = GetParam();
+    const struct
+    {
+        int nSeqStep;
+        int64_t llTicks;
+        bool bBreak; // with time stamps; by numbers alone only a jump of the number breaks the stream
+    } kCases[] = {
+        {20000, -kHour, true},
+        {20000, kHour, true},
+        {-20000, 5 * kVideoClockRate, true},
+        {-1000, -kHour, true},
+        {1, -kHour, true},
+        {1, -2 * kVideoClockRate, true},
+        {1, kHour, false},
+        {1, 20 * kVideoClockRate, false},
+    };
+    for (const auto& [nSeqStep, llTicks, bBreak] : kCases) {
+        Restart(m_ulType);
+        Begin();
+        EXPECT_EQ(Feed(Frame({"02", "03"})), "02 03;");
+        m_source.header.seq = static_cast<uint16_t>(m_source.header.seq + nSeqStep - 1);
+        m_source.header.timestamp = static_cast<uint32_t>(m_source.header.timestamp + llTicks);
+        const std::string strOut = FeedFrames({"04", "05", "06", "07"});
+        const bool bBroken = bTimestamps ? bBreak : nSeqStep != 1;
+        EXPECT_EQ(strOut, bBroken ? "lost;04;05;06;07;" : "04;05;06;07;") << nSeqStep << " " << llTicks;
+    }
+}
+
+// Where pictures come more than a second apart, a picture of one packet is believed only with the next packet.
+TEST_P(UnpackerTest, ASlowSenderLosesNoPicture)
+{
+    Begin();
+    m_source.ulTicksPerPicture = GetParam() ? 2 * kVideoClockRate : 0;
+    EXPECT_EQ(FeedFrames({"01", "02", "03", "04", "05", "06"}), GetParam() ? "01;02;03;04;05;" : "01;02;03;04;05;06;");
+    EXPECT_EQ(Feed(Frame({"07", "08"})), GetParam() ? "06;07 08;" : "07 08;");
+}
+
+// Copies of a packet with another time stamp or number, as a damaged link or a hostile far end sends them, and
+// random packets change nothing of the stream: every frame comes out as without them.
+TEST_P(UnpackerTest, StrayPacketsChangeNothing)
+{
+    constexpr int64_t kSecond = kVideoClockRate;
+    constexpr int64_t kHour = 3600 * kSecond;
+    constexpr size_t kSeqOffset = 2;
+    constexpr size_t kTimestampOffset = 4;
+    const struct
+    {
+        int64_t llTicks;
+        int nSeqStep;
+        size_t nCopies;
+        bool bBeforeOriginal;
+    } kCases[] = {
+        {kHour, 0, 2, false},        {kHour, 0, 2, true},         {-kHour, 0, 2, false},
+        {-kHour, 0, 2, true},        {20 * kSecond, 0, 3, false}, {20 * kSecond, 0, 3, true},
+        {-20 * kSecond, 0, 3, true}, {2 * kSecond, 0, 2, false},  {2 * kSecond, 0, 2, true},
+        {-2 * kSecond, 0, 2, false}, {-2 * kSecond, 0, 2, true},  {0, 1000, 1, false},
+        {0, 30000, 2, true},         {0, -5000, 1, false},        {kHour, 30000, 1, true},
+    };
+    std::mt19937 random;
+    for (const uint32_t ulType : {kVideoChannelTypeH264, kVideoChannelTypeH263}) {
+        Restart(ulType);
+        const std::vector<Packets> frames = Frames({2, 1, 3, 1, 1, 2, 1, 1, 2, 1, 1});
+        const std::string strClean = FeedInOrder(frames);
+        const Packets packets = Joined(frames);
+        for (const size_t nAt : {5, 6, 8}) {
+            for (const auto& [llTicks, nSeqStep, nCopies, bBeforeOriginal] : kCases) {
+                ByteVector copy = packets[nAt];
+                StoreBigEndian<uint16_t>(&copy[kSeqOffset], LoadBigEndian<uint16_t>(&copy[kSeqOffset]) + nSeqStep);
+                StoreBigEndian<uint32_t>(&copy[kTimestampOffset],
+                                         static_cast<uint32_t>(RtpGetTimestamp(copy) + llTicks));
+                Packets poisoned = packets;
+                poisoned.insert(poisoned.begin() + static_cast<ptrdiff_t>(nAt + (bBeforeOriginal ? 0 : 1)), nCopies,
+                                copy);
+                Restart(ulType);
+                EXPECT_EQ(Feed(poisoned), strClean) << ulType << " at " << nAt << ": " << llTicks << " ticks, "
+                                                    << nSeqStep << " numbers, before " << bBeforeOriginal;
+            }
+
+            Packets poisoned = packets;
+            for (int i = 0; i < 30; ++i) {
+                ByteVector burst = RandomBytes(kRtpFixedHeaderSize + 4, random);
+                RtpHeaderInfo header{.timestamp = static_cast<uint32_t>(random()), .ssrc = kRoomSSRC};
+                header.marker = (random() & 1) != 0;
+                header.pt = kRoomPayloadType;
+                header.seq = static_cast<uint16_t>(random());
+                CRtpPacketHelper::Build(header, {}, std::span(burst).subspan(kRtpFixedHeaderSize), burst);
+                poisoned.insert(poisoned.begin() + static_cast<ptrdiff_t>(nAt), burst);
+            }
+            Restart(ulType);
+            EXPECT_EQ(Feed(poisoned), strClean) << ulType << " a burst at " << nAt;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Timestamps, UnpackerTest, testing::Bool());
 
-// Once a frame has been produced, a packet of its time stamp or of one less than 2^31 - 1 ticks before it is too late.
+// Once a frame has been produced, a packet of its time stamp, or a late one of a time stamp before it, is too late. The
+// stream's newest packet is not, and neither is the frame produced before it, which was out of line. A time stamp far
+// from the stream is held back: the next packet tells whether a new stream starts.
 TEST(VideoUnpacker2, DropsPacketsOfTheLastFrameOrBeforeIt)
 {
-    const std::pair<uint32_t, bool> kCases[] = {{0, true},           {1, false},         {0x80000000, false},
-                                                {0x80000001, false}, {0x80000002, true}, {0xFFFFFFFF, true}};
+    const struct
+    {
+        bool bLate;
+        uint32_t ulAfter;
+        const char* szTrace;
+    } kCases[] = {
+        {false, 0, "it is an older packet."},
+        {false, 1, nullptr},
+        {false, 0xFFFFFFFF, nullptr},
+        {false, 0x80000002, "out of line with the packet flow!"},
+        {true, 0, "it is an older packet."},
+        {true, 0xFFFFFFFF, "it is an older packet."},
+        {true, 1, "out of line with the packet flow!"},
+        {true, 0xFFFFFFFF - kVideoClockRate, "out of line with the packet flow!"},
+    };
     const uint8_t kPayload[] = {0x41};
-    for (const auto& [ulAfter, bDropped] : kCases) {
+    for (const auto& [bLate, ulAfter, szTrace] : kCases) {
         CTraceLog log;
         CSimpleBufferPool pool;
         CPacketiser source;
@@ -257,8 +470,11 @@ TEST(VideoUnpacker2, DropsPacketsOfTheLastFrameOrBeforeIt)
         ASSERT_EQ(produced.size(), 2u);
 
         source.header.timestamp = produced.back().timestamp_90K + ulAfter;
+        source.header.seq = bLate ? produced.back().seqLast : source.header.seq;
         unpacker.FeedRtpPacket(pool.AllocCopy(source.Packet(kPayload, true)));
-        EXPECT_EQ(log.Count("it is an older packet."), bDropped ? 1u : 0u) << std::hex << ulAfter;
+        for (const char* szDropped : {"it is an older packet.", "out of line with the packet flow!"})
+            EXPECT_EQ(log.Count(szDropped), szTrace && szDropped == std::string_view(szTrace) ? 1u : 0u)
+                << bLate << " " << std::hex << ulAfter;
     }
 }
 

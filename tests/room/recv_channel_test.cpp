@@ -129,6 +129,28 @@ TEST_F(RoomRecvTest, ALossAsksForRecoveryAndShowsNothingUntilTheNextIdr)
     }
 }
 
+// As a room system that starts its encoder anew sends: the same source, with numbers and time stamps of its own.
+TEST_F(RoomRecvTest, AStreamStartedAnewIsShownFromItsFirstPicture)
+{
+    constexpr uint16_t kSeqStep = 35536; // 30000 back
+    constexpr uint32_t kHour = 3600 * kVideoClockRate;
+    const std::vector<Nals> pictures = LoadPictures("high.h264");
+    for (const bool bNoTimestamp : {false, true}) {
+        ASSERT_EQ(Create(kVideoChannelTypeH264, bNoTimestamp), kOk);
+        for (int nStream = 0; nStream < 2; ++nStream) {
+            CTestDecoder reference;
+            for (size_t i = 0; i < kIdrPeriod / 2; ++i) {
+                Receive(m_source.H264(pictures.at(i), kMaxPayload));
+                ASSERT_EQ(reference.DecodeNals(pictures[i]), Code_Ok);
+            }
+            EXPECT_TRUE(LastShownIs((nStream + 1) * kIdrPeriod / 2, reference)) << bNoTimestamp << " " << nStream;
+            m_source.header.seq += kSeqStep;
+            m_source.header.timestamp -= kHour;
+        }
+        EXPECT_EQ(m_nRequests, 1) << "for an intra picture, as after a loss";
+    }
+}
+
 // As a receiver that joined late sees a far end that sends its parameter sets only with IDR pictures.
 TEST_F(RoomRecvTest, MissedParameterSetsAreNamedAndTheNextIdrRecovers)
 {
@@ -185,14 +207,16 @@ TEST_F(RoomRecvTest, AnH263LossAsksForRecoveryAndShowsNothingUntilTheNextIntraPi
     encoder.Configure({Layer(176, 144, 30, 300'000)});
     std::vector<CodedLayer> pictures = EncodeScene(encoder, 176, 144, kIntra);
     encoder.Set(OPTION_IDR_PICTURE_REQUEST, tovIdrRequest{});
-    std::ranges::move(EncodeScene(encoder, 176, 144, 2, kIntra), std::back_inserter(pictures));
+    // Enough after it for the frames that wait behind the loss, in case a late packet fills it.
+    std::ranges::move(EncodeScene(encoder, 176, 144, 4, kIntra), std::back_inserter(pictures));
     CTestDecoder reference{H263{}};
     std::vector<ByteVector> legitimate;
     for (const CodedLayer& picture : pictures) {
         ASSERT_EQ(reference.Decode(picture.stream), Code_Ok);
         legitimate.push_back(reference.Picture().Bytes());
     }
-    const std::vector afterTheLoss{legitimate[0], legitimate[1], legitimate[4], legitimate[5]};
+    const std::vector afterTheLoss{legitimate[0], legitimate[1], legitimate[4],
+                                   legitimate[5], legitimate[6], legitimate[7]};
 
     enum class Damage
     {

@@ -52,8 +52,42 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
     }
     if (!m_pPlugin->DoCheckPacketPayload(packet.payload))
         return m_trace.Warning("FeedRtpPacket() DoCheckPacketPayload failed!");
-    if (!m_lastSuccess || !IsOlder(packet, *m_lastSuccess))
-        Place({packet, std::move(pRtpBuffer)});
+
+    const CRtpFlow::Verdict verdict = m_flow.Judge(packet.seq, packet.timestamp);
+    switch (verdict) {
+    case CRtpFlow::Verdict::kHeld:
+        m_trace.Warning("FeedRtpPacket() out of line with the packet flow! seq = %u,ts = %u.", packet.seq,
+                        packet.timestamp);
+        m_held = HeldPacket{packet, std::move(pRtpBuffer)};
+        return;
+    case CRtpFlow::Verdict::kRestarted:
+    case CRtpFlow::Verdict::kResumed:
+        if (std::optional<HeldPacket> held = std::exchange(m_held, std::nullopt)) {
+            if (verdict == CRtpFlow::Verdict::kRestarted)
+                StartNewFlow(*held);
+            Place(std::move(*held));
+        }
+        return Place({packet, std::move(pRtpBuffer)});
+    case CRtpFlow::Verdict::kNewest:
+    case CRtpFlow::Verdict::kLate:
+        if (!m_lastSuccess || !IsOlder(packet, *m_lastSuccess, verdict == CRtpFlow::Verdict::kNewest))
+            Place({packet, std::move(pRtpBuffer)});
+        return;
+    }
+}
+
+void IVideoUnpacker2::StartNewFlow(const HeldPacket& first)
+{
+    m_trace.Warning("FeedRtpPacket() discard buffered packets,consider as new packet flow is about to start! seq = "
+                    "%u,ts = %u.",
+                    first.seq, first.timestamp);
+    const auto usBefore = static_cast<uint16_t>(first.seq - 1);
+    m_newFlowLoss = UnpackedFrame{first.timestamp, m_nextStart.value_or(usBefore), usBefore};
+    m_frames.clear();
+    m_lastSuccess.reset();
+    m_nextStart.reset();
+    m_seqsWithoutMedia.clear();
+    m_bLastGivenUp = true;
 }
 
 void IVideoUnpacker2::NotePacketWithoutMedia(uint16_t usSeq)
@@ -80,6 +114,8 @@ std::optional<size_t> IVideoUnpacker2::InsertPacket(CRtpFrame& frame, HeldPacket
 std::vector<UnpackedFrame> IVideoUnpacker2::Produce(CSimpleBufferPool& pool)
 {
     std::vector<UnpackedFrame> produced;
+    if (m_newFlowLoss)
+        produced.push_back(*std::exchange(m_newFlowLoss, std::nullopt));
     // Only a frame that has waited can follow a gap.
     for (size_t nOverdue = OverdueCount(); nOverdue > 0; --nOverdue) {
         if (FollowsUnseenLoss())
@@ -115,10 +151,18 @@ IVideoUnpacker2::FrameState IVideoUnpacker2::StateOf(size_t nFrame) const
     return bFollows ? FrameState::kWhole : FrameState::kStartUnconfirmed;
 }
 
-// The stream's first frame follows no gap.
+// The stream's first frame follows no gap, and one after a frame given up follows no other loss than that one.
 bool IVideoUnpacker2::FollowsUnseenLoss() const
 {
-    return !m_pPlugin->NumbersPictures() && m_nextStart && StateOf(0) == FrameState::kStartUnconfirmed;
+    return !m_pPlugin->NumbersPictures() && m_nextStart && !m_bLastGivenUp &&
+           StateOf(0) == FrameState::kStartUnconfirmed;
+}
+
+bool IVideoUnpacker2::AwaitsLatePacket(size_t nFrame, FrameState state) const
+{
+    if (state == FrameState::kIncomplete)
+        return true;
+    return state == FrameState::kStartUnconfirmed && EstimatedStart(nFrame) && (nFrame > 0 || !m_bLastGivenUp);
 }
 
 // How many numbers from usFrom up to usTo, without it, packets without media took, but for those that a packet of the
@@ -139,13 +183,26 @@ UnpackedFrame IVideoUnpacker2::LostBeforeOldest() const
     return {first.timestamp, *m_nextStart, static_cast<uint16_t>(first.seq - 1)};
 }
 
+// Whole frames may wait behind one that a packet a place or two late completes, and the frame that is coming in after
+// them; nothing waits for a stream's start.
 size_t IVideoUnpacker2::OverdueCount() const
 {
     const size_t nHeld = m_frames.size();
     const auto isEndless = [](const CRtpFrame& frame) { return frame.size() > kMaxPacketsInFrame; };
-    if (nHeld == 0 || StateOf(nHeld - 1) == FrameState::kWhole || std::ranges::any_of(m_frames, isEndless))
+    if (nHeld == 0 || std::ranges::any_of(m_frames, isEndless))
         return nHeld;
-    return nHeld - std::min(nHeld, kMaxWaitingFrames);
+
+    // The newest frame may still be coming in.
+    bool bAwaits = false;
+    bool bBetweenWhole = true;
+    for (size_t i = 0; i < nHeld; ++i) {
+        const FrameState state = StateOf(i);
+        bAwaits = bAwaits || AwaitsLatePacket(i, state);
+        bBetweenWhole = bBetweenWhole && (i == 0 || i + 1 == nHeld || state == FrameState::kWhole);
+    }
+    if (!bAwaits && StateOf(nHeld - 1) == FrameState::kWhole)
+        return nHeld;
+    return nHeld - std::min(nHeld, kMaxWaitingFrames + (bBetweenWhole ? 1 : 0));
 }
 
 std::optional<UnpackedFrame> IVideoUnpacker2::Unpack(CSimpleBufferPool& pool) const
@@ -170,6 +227,7 @@ std::optional<UnpackedFrame> IVideoUnpacker2::Unpack(CSimpleBufferPool& pool) co
 
 void IVideoUnpacker2::Finish(std::optional<UnpackedFrame> frame, std::vector<UnpackedFrame>& produced)
 {
+    m_bLastGivenUp = frame && !frame->bIntegrated;
     if (frame) {
         m_lastSuccess = UnpackedFrame{frame->timestamp_90K, frame->seqFirst, frame->seqLast};
         produced.push_back(std::move(*frame));
@@ -189,9 +247,12 @@ void IVideoUnpacker2::Finish(std::optional<UnpackedFrame> frame, std::vector<Unp
                   [next = *m_nextStart](uint16_t usSeq) { return IsNewerSequenceNumber(next, usSeq); });
 }
 
-bool CVideoUnpacker2::IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const
+// The stream's newest packet is older only with the time stamp of the frame last produced: with an earlier one, that
+// frame was out of line.
+bool CVideoUnpacker2::IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess, bool bNewest) const
 {
-    const bool bOlder = lastSuccess.timestamp_90K - packet.timestamp < kOlderTimestampWindow;
+    const uint32_t ulBehind = lastSuccess.timestamp_90K - packet.timestamp;
+    const bool bOlder = ulBehind < kOlderTimestampWindow && (ulBehind == 0 || !bNewest);
     if (bOlder)
         m_trace.Info("FeedRtpPacket() it is an older packet. m_ulLastSuccessTimestamp = %u,ts = %u.",
                      lastSuccess.timestamp_90K, packet.timestamp);
@@ -218,7 +279,7 @@ void CVideoUnpacker2::DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> 
                  static_cast<uint32_t>(frame.size()));
 }
 
-bool CVideoUnpacker2_NoTs::IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const
+bool CVideoUnpacker2_NoTs::IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess, bool) const
 {
     const bool bOlder = !IsNewerSequenceNumber(packet.seq, lastSuccess.seqLast);
     if (bOlder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/trace.h"
+#include "receive/room/rtp_flow.h"
 #include "receive/room/unpacker2_plugin.h"
 
 #include <deque>
@@ -22,10 +23,13 @@ struct UnpackedFrame
 // The body of the room-system depacketisers, which differ only in how they tell which frame a packet belongs to.
 //
 // The standard formats mark the end of a frame but not its start, so a frame is known to be whole only when it follows
-// on from the one before. Any other frame, a stream's first among them, waits until a later one is known to be whole
-// or two more have begun. A number taken by a packet without media, which the owner names or which comes with no
-// payload, counts as received, before a frame and inside it. Where the pictures are not numbered, a frame after a gap
-// comes after a frame given up, so that the decoder hears of the loss. The owner serialises all calls but DumpToLog.
+// on from the one before. A stream's first frame waits until a later one is known to be whole. A frame that a late
+// packet may still complete, or whose start may still come, waits with up to two whole frames after it and the one
+// that is coming in, or with one frame otherwise. A number taken by a
+// packet without media, which the owner names or which comes with no payload, counts as received, before a frame and
+// inside it. Where the pictures are not numbered, a frame after a gap comes after a frame given up, so that the decoder
+// hears of the loss. Packets out of line with the stream are dropped, and a new stream that the far end starts under
+// the same source follows a frame given up. The owner serialises all calls but DumpToLog.
 class IVideoUnpacker2
 {
 public:
@@ -51,10 +55,11 @@ protected:
     // Never empty; in sequence order.
     using CRtpFrame = std::vector<HeldPacket>;
 
-    explicit IVideoUnpacker2(const char* szClass) : m_trace{this, szClass} {}
+    IVideoUnpacker2(const char* szClass, bool bTimestamps) : m_trace{this, szClass}, m_flow(bTimestamps) {}
 
     // Whether the packet comes too late for the frame last produced, or belongs to one before it. Traces that.
-    virtual bool IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const = 0;
+    // bNewest: it follows on from every packet of the stream so far.
+    virtual bool IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess, bool bNewest) const = 0;
     // Puts the packet into m_frames.
     virtual void Place(HeldPacket packet) = 0;
     virtual void DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const = 0;
@@ -73,8 +78,12 @@ private:
         kStartUnconfirmed,
     };
 
+    // Drops the frames of the stream before, and the marks of what was produced.
+    void StartNewFlow(const HeldPacket& first);
     std::optional<uint16_t> EstimatedStart(size_t nFrame) const;
     FrameState StateOf(size_t nFrame) const;
+    // Whether a packet that comes late may yet complete the frame, or fill the gap before it.
+    bool AwaitsLatePacket(size_t nFrame, FrameState state) const;
     size_t OverdueCount() const;
     // Whether packets are missing before the oldest frame, where the decoder cannot tell.
     bool FollowsUnseenLoss() const;
@@ -86,6 +95,10 @@ private:
     void Finish(std::optional<UnpackedFrame> frame, std::vector<UnpackedFrame>& produced);
 
     const IVideoUnpacker2Plugin* m_pPlugin = nullptr;
+    CRtpFlow m_flow;
+    std::optional<HeldPacket> m_held;           // out of line, until the next packet tells whether a stream starts
+    std::optional<UnpackedFrame> m_newFlowLoss; // stands for the stream before a new one, until produced
+    bool m_bLastGivenUp = false;                // the loss before the oldest frame has been reported
     std::optional<UnpackedFrame> m_lastSuccess; // without its units
     std::optional<uint16_t> m_nextStart;        // estimated for the oldest frame
     std::vector<uint16_t> m_seqsWithoutMedia;   // from m_nextStart on, without repeats
@@ -95,10 +108,10 @@ private:
 class CVideoUnpacker2 final : public IVideoUnpacker2
 {
 public:
-    CVideoUnpacker2() : IVideoUnpacker2("CVideoUnpacker2") {}
+    CVideoUnpacker2() : IVideoUnpacker2("CVideoUnpacker2", true) {}
 
 private:
-    bool IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const override;
+    bool IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess, bool bNewest) const override;
     void Place(HeldPacket packet) override;
     void DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const override;
 };
@@ -107,10 +120,10 @@ private:
 class CVideoUnpacker2_NoTs final : public IVideoUnpacker2
 {
 public:
-    CVideoUnpacker2_NoTs() : IVideoUnpacker2("CVideoUnpacker2_NoTs") {}
+    CVideoUnpacker2_NoTs() : IVideoUnpacker2("CVideoUnpacker2_NoTs", false) {}
 
 private:
-    bool IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess) const override;
+    bool IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess, bool bNewest) const override;
     void Place(HeldPacket packet) override;
     void DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const override;
 };
