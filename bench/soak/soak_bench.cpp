@@ -1,4 +1,5 @@
-// Ten minutes of a call and a share through the DLL, while loss and bandwidth keep changing.
+// Minutes of a call and a share through the DLL, while loss and bandwidth keep changing.
+// usage: soak_bench [MINUTES], ten by default
 #include "demo.h"
 #include "network.h"
 #include "support/bench.h"
@@ -7,16 +8,23 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstring>
 #include <future>
+#include <optional>
 
 using namespace vantu;
 
 namespace {
 
-constexpr uint32_t kMinutes = 10;
+constexpr uint32_t kDefaultMinutes = 10;
+// The growth is measured from the second minute to the last.
+constexpr uint32_t kFewestMinutes = 2;
 constexpr uint32_t kSecondsPerMinute = 60;
-// Wine's Direct3D or Mesa can deadlock, rarely. A loaded machine slows the soak, but not to half its speed.
-constexpr std::chrono::seconds kHangLimit{2 * kMinutes * kSecondsPerMinute};
+// Wine's Direct3D or Mesa can deadlock, rarely. A loaded machine stretches a second of the soak, or its start and its
+// end, to some seconds, but not to minutes: the limit holds however long the run.
+constexpr std::chrono::seconds kHangLimit{5 * kSecondsPerMinute};
 // A count can take seconds on a busy machine, and the call must not fall behind the share.
 constexpr uint32_t kSecondsPerHandleCount = 12;
 // A walk of the heaps holds each heap's lock while it counts some ten thousand blocks.
@@ -86,21 +94,67 @@ struct Minute
     std::vector<double> handles;
 };
 
+std::optional<uint32_t> ParseMinutes(int argc, char** argv)
+{
+    if (argc == 1)
+        return kDefaultMinutes;
+    uint32_t ulMinutes = 0;
+    const char* const pEnd = argv[1] + std::strlen(argv[1]);
+    const auto [pLast, error] = std::from_chars(argv[1], pEnd, ulMinutes);
+    if (argc > 2 || error != std::errc() || pLast != pEnd || ulMinutes < kFewestMinutes)
+        return std::nullopt;
+    return ulMinutes;
+}
+
+// The watchdog hears of a second once both the call and the share have lived through it.
+class CProgress
+{
+public:
+    explicit CProgress(bench::CWatchdog& watchdog) : m_watchdog(watchdog) {}
+
+    void OnCallSecond(uint32_t ulSecond) { Note(m_ulCallSecond, ulSecond, m_ulShareSecond); }
+    void OnShareSecond(uint32_t ulSecond) { Note(m_ulShareSecond, ulSecond, m_ulCallSecond); }
+
+private:
+    void Note(std::atomic<uint32_t>& mine, uint32_t ulSecond, const std::atomic<uint32_t>& other)
+    {
+        mine = ulSecond;
+        if (other >= ulSecond)
+            m_watchdog.Alive();
+    }
+
+    bench::CWatchdog& m_watchdog;
+    std::atomic<uint32_t> m_ulCallSecond = 0;
+    std::atomic<uint32_t> m_ulShareSecond = 0;
+};
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const bench::CWatchdog watchdog("soak_bench", kHangLimit);
+    const std::optional<uint32_t> ulMinutes = ParseMinutes(argc, argv);
+    if (!ulMinutes) {
+        std::fprintf(stderr, "usage: soak_bench [MINUTES], at least %u\n", kFewestMinutes);
+        return 2;
+    }
+    bench::CWatchdog watchdog("a second of the soak", kHangLimit);
+    CProgress progress(watchdog);
     timeBeginPeriod(1);
     auto& veneer = *static_cast<GVeneer*>(GetAPISet(kApiSetVeneer));
 
-    Options share{
-        .ulSeconds = kMinutes * kSecondsPerMinute, .screenshot = "", .nWindowTop = 540, .onSecond = ChangeWeather};
-    std::vector<Minute> minutes(kMinutes);
+    Options share{.ulSeconds = *ulMinutes * kSecondsPerMinute,
+                  .screenshot = "",
+                  .nWindowTop = 540,
+                  .onSecond = [&progress](uint32_t ulSecond, CNetwork& network) {
+                      ChangeWeather(ulSecond, network);
+                      progress.OnShareSecond(ulSecond);
+                  }};
+    std::vector<Minute> minutes(*ulMinutes);
     Options call = share;
     call.nWindowTop = Options().nWindowTop;
-    call.onSecond = [&minutes](uint32_t ulSecond, CNetwork& network) {
+    call.onSecond = [&minutes, &progress](uint32_t ulSecond, CNetwork& network) {
         ChangeWeather(ulSecond, network);
+        progress.OnCallSecond(ulSecond);
         Minute& minute = minutes[(ulSecond - 1) / kSecondsPerMinute];
         minute.memory.push_back(MemoryInUse());
         if (ulSecond % kSecondsPerHandleCount == 1)
@@ -122,5 +176,8 @@ int main()
     bench::Report("soak_heap_growth", bench::Median(last.heap) / bench::Median(second.heap) - 1);
     bench::Report("soak_handle_growth", std::ranges::min(last.handles) - std::ranges::min(second.handles));
     bench::Report("soak_corrupt_frames", total.ulCorrupt);
+    bench::Report("soak_unjudged_frames", total.ulUnjudged);
     bench::Report("soak_frames_shown", total.ulShown);
+    for (const Corruption& corruption : total.corruptions)
+        corruption.Print();
 }

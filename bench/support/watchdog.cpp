@@ -20,12 +20,20 @@ CWatchdog::~CWatchdog()
     m_thread.join();
 }
 
+void CWatchdog::Alive()
+{
+    const std::lock_guard lock(m_mutex);
+    m_deadline = Clock::now() + m_limit;
+}
+
 void CWatchdog::Watch()
 {
     // The lock stays held to the end, so that a run that finishes while the stacks are taken still ends as hung.
     std::unique_lock lock(m_mutex);
-    if (!m_finished.wait_for(lock, m_limit, [this] { return m_bFinished; }))
-        hang::EndHungProgram(m_name.c_str(), m_limit);
+    while (!m_finished.wait_until(lock, m_deadline, [this] { return m_bFinished; })) {
+        if (Clock::now() >= m_deadline)
+            hang::EndHungProgram(m_name.c_str(), m_limit);
+    }
 }
 
 } // namespace vantu::bench

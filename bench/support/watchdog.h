@@ -19,14 +19,20 @@ public:
     CWatchdog(const CWatchdog&) = delete;
     CWatchdog& operator=(const CWatchdog&) = delete;
 
+    // For a run of any length: grants the limit anew from now, so that it is what a step of the run may take.
+    void Alive();
+
 private:
+    using Clock = std::chrono::steady_clock;
+
     void Watch();
 
     const std::string m_name;
     const std::chrono::seconds m_limit;
-    std::mutex m_mutex; // guards m_bFinished
+    std::mutex m_mutex; // guards what follows
     std::condition_variable m_finished;
     bool m_bFinished = false;
+    Clock::time_point m_deadline = Clock::now() + m_limit;
     std::thread m_thread;
 };
 

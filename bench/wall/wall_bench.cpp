@@ -27,8 +27,8 @@ public:
     {
         const VantuRect area{0, 0, lSide * kTile.width, lSide * kTile.height};
         m_window.MoveTo(position);
-        // It fails only out of memory.
-        (void)CRenderContextWin::CreateInstance(m_window.Handle(), area, m_pContext.Put());
+        if (Failed(CRenderContextWin::CreateInstance(m_window.Handle(), area, m_pContext.Put())))
+            std::abort(); // a figure without a context would measure nothing
         m_tree.CreateWnd(nullptr, this, area);
         for (int32_t i = 0; i < lSide * lSide; ++i)
             m_tree.CreateWnd(this, &m_ids[i],

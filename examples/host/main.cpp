@@ -46,6 +46,8 @@ bool RunDemo(GVeneer& veneer, const Options& options)
     if (options.mode == "room")
         return RunRoom(veneer, options);
     const Measurements result = options.mode == "share" ? RunShare(veneer, options) : RunCall(veneer, options);
+    for (const Corruption& corruption : result.corruptions)
+        corruption.Print();
     result.Print();
     return result.ulShown != 0 && result.ulCorrupt == 0;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -15,9 +16,13 @@ constexpr size_t kFewestSourcesKept = 120;
 constexpr size_t kSourceBytesKept = 16 << 20;
 constexpr vantu::VideoSize kThumbnail{80, 45};
 constexpr double kIdenticalDb = 99;
-// How long a picture shown may wait for the reference to be shown it: both wait for the same play time, but their
-// threads run as they are scheduled.
-constexpr uint32_t kPatienceMs = 1000;
+// Thirty seconds of pictures: the view's pictures wait no longer than that for the reference, nor the reference's for
+// the view, so that a stalled side cannot make the meter grow without end.
+constexpr size_t kMostAwaited = 900;
+// Before the pictures that the view may still show, only to say what a corrupt picture was like.
+constexpr size_t kHistoryKept = 30;
+// Once the sender has stopped, the reference still plays what it holds: a busy machine may pause it for seconds.
+constexpr std::chrono::seconds kReferenceQuiet{5};
 
 // Each pixel is the mean of those that it covers; when enlarging, of the nearest.
 void Resize(const Luma& from, vantu::VideoSize size, Luma& to)
@@ -69,6 +74,12 @@ uint64_t Fingerprint(const Luma& luma)
 
 } // namespace
 
+void Corruption::Print() const
+{
+    std::printf("corrupt: %s at %.1f s, nearest reference picture %u at %.1f dB\n", stream.c_str(), ulAtMs / 1000.0,
+                ulNearestReference, dPsnr);
+}
+
 void Measurements::AddShown(double dPsnr, uint32_t ulLatencyMs)
 {
     ++ulShown;
@@ -81,6 +92,8 @@ Measurements& Measurements::operator+=(const Measurements& other)
     ulSent += other.ulSent;
     ulShown += other.ulShown;
     ulCorrupt += other.ulCorrupt;
+    ulUnjudged += other.ulUnjudged;
+    corruptions.insert(corruptions.end(), other.corruptions.begin(), other.corruptions.end());
     dPsnrSum += other.dPsnrSum;
     for (const auto& [ulMs, ulCount] : other.latencyMs)
         latencyMs[ulMs] += ulCount;
@@ -95,8 +108,8 @@ void Measurements::Print() const
         if ((ulBelow += ulCount) > ulShown / 2)
             break;
     }
-    std::printf("sent=%u shown=%u corrupt=%u psnr=%.1f latency_ms=%u", ulSent, ulShown, ulCorrupt,
-                ulShown == 0 ? 0 : dPsnrSum / ulShown, ulMedianMs);
+    std::printf("sent=%u shown=%u corrupt=%u unjudged=%u psnr=%.1f latency_ms=%u", ulSent, ulShown, ulCorrupt,
+                ulUnjudged, ulShown == 0 ? 0 : dPsnrSum / ulShown, ulMedianMs);
 }
 
 void Luma::Read(const PictureBytes& picture)
@@ -117,9 +130,9 @@ void Luma::Read(const PictureBytes& picture)
     }
 }
 
-CMeter::CMeter() : CMeter(timeGetTime) {}
+CMeter::CMeter(std::string stream) : CMeter(std::move(stream), timeGetTime) {}
 
-CMeter::CMeter(Clock now) : m_now(std::move(now)) {}
+CMeter::CMeter(std::string stream, Clock now) : m_stream(std::move(stream)), m_now(std::move(now)) {}
 
 void CMeter::OnSource(const PictureBytes& picture)
 {
@@ -135,6 +148,8 @@ void CMeter::OnSource(const PictureBytes& picture)
     pSource->ulTimeMs = ulNow;
     const std::lock_guard lock(m_mutex);
     m_sources.push_front(std::move(pSource));
+    if (!m_ulStartMs)
+        m_ulStartMs = ulNow;
 }
 
 // The pictures kept outlive the many made in the meantime: giving each new one the block of the oldest, unless a
@@ -150,13 +165,13 @@ std::shared_ptr<CMeter::Source> CMeter::TakeOldest(size_t nKept)
     return pOldest && pOldest.use_count() == 1 ? pOldest : nullptr;
 }
 
-void CMeter::OnShown(const PictureBytes& picture)
+void CMeter::OnShown(const PictureBytes& picture, uint32_t ulSent)
 {
     const uint32_t ulNow = m_now();
     const std::lock_guard shownLock(m_shownMutex);
     m_shown.Read(picture);
-    Add(m_unjudged, m_shown, ulNow);
     Resize(m_shown, kThumbnail, m_shownThumbnail);
+    AddShown({Fingerprint(m_shown), ulNow, ulSent, m_shownThumbnail});
     const std::shared_ptr<const Source> pSource = FindSource(m_shownThumbnail);
     if (!pSource)
         return;
@@ -176,39 +191,109 @@ void CMeter::OnReference(const PictureBytes& picture)
     const uint32_t ulNow = m_now();
     const std::lock_guard referenceLock(m_referenceMutex);
     m_reference.Read(picture);
-    Add(m_referenceShown, m_reference, ulNow);
+    Seen seen{Fingerprint(m_reference), ulNow, 0, {}};
+    Resize(m_reference, kThumbnail, seen.thumbnail);
+    AddReference(std::move(seen));
 }
 
-// Under the lock of the block that holds the picture.
-void CMeter::Add(std::deque<Seen>& seen, const Luma& picture, uint32_t ulNowMs)
+void CMeter::AddShown(Seen seen)
 {
-    const Seen entry{Fingerprint(picture), ulNowMs};
     const std::lock_guard lock(m_mutex);
-    seen.push_back(entry);
-    Judge(ulNowMs, kPatienceMs);
+    m_awaited.push_back(std::move(seen));
+    Judge();
+}
+
+void CMeter::AddReference(Seen seen)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        seen.ulNumber = ++m_ulReferenceShown;
+        m_referenceSeen.push_back(std::move(seen));
+        if (++m_nWindow > kMostAwaited) {
+            --m_nWindow;
+            m_bWindowCut = true;
+        }
+        KeepHistory();
+        Judge();
+    }
+    m_referenceCame.notify_all();
+}
+
+bool CMeter::WaitForReference(uint32_t ulSent)
+{
+    std::unique_lock lock(m_mutex);
+    while (m_ulReferenceShown < ulSent) {
+        const uint32_t ulBefore = m_ulReferenceShown;
+        if (!m_referenceCame.wait_for(lock, kReferenceQuiet, [&] { return m_ulReferenceShown != ulBefore; }))
+            return false;
+    }
+    return true;
 }
 
 void CMeter::Conclude()
 {
     const std::lock_guard lock(m_mutex);
-    Judge(m_now(), 0);
+    Judge();
+    for (; !m_awaited.empty(); m_awaited.pop_front())
+        CountUnmatched(false);
 }
 
 // The reference is shown every picture of the stream in its order, and the view some of them in the same order: a
 // picture shown is sound when the reference has been shown it since the last sound one. Under m_mutex.
-void CMeter::Judge(uint32_t ulNowMs, uint32_t ulPatienceMs)
+void CMeter::Judge()
 {
-    while (!m_unjudged.empty()) {
-        const Seen& oldest = m_unjudged.front();
-        const auto found = std::ranges::find(m_referenceShown, oldest.ullFingerprint, &Seen::ullFingerprint);
-        if (found != m_referenceShown.end())
-            m_referenceShown.erase(m_referenceShown.begin(), found + 1);
-        else if (ulNowMs - oldest.ulTimeMs >= ulPatienceMs)
-            ++m_measurements.ulCorrupt;
+    while (!m_awaited.empty()) {
+        const Seen& oldest = m_awaited.front();
+        const auto found = FindInWindow(oldest.ullFingerprint);
+        if (found != m_referenceSeen.end())
+            Match(found);
+        else if (m_ulReferenceShown >= oldest.ulNumber)
+            CountUnmatched(!m_bWindowCut);
+        else if (m_awaited.size() > kMostAwaited)
+            CountUnmatched(false);
         else
             break;
-        m_unjudged.pop_front();
+        m_awaited.pop_front();
     }
+}
+
+CMeter::SeenList::iterator CMeter::FindInWindow(uint64_t ullFingerprint)
+{
+    return std::find_if(m_referenceSeen.end() - static_cast<ptrdiff_t>(m_nWindow), m_referenceSeen.end(),
+                        [ullFingerprint](const Seen& seen) { return seen.ullFingerprint == ullFingerprint; });
+}
+
+// The view's next picture comes after this one in the stream.
+void CMeter::Match(SeenList::iterator found)
+{
+    m_nWindow = static_cast<size_t>(m_referenceSeen.end() - found - 1);
+    m_bWindowCut = false;
+    KeepHistory();
+}
+
+// The oldest picture awaited is not the reference's: it is corrupt when that is certain, or else unjudged.
+void CMeter::CountUnmatched(bool bCertain)
+{
+    if (!bCertain) {
+        ++m_measurements.ulUnjudged;
+        return;
+    }
+    const Seen& shown = m_awaited.front();
+    const auto nearest = std::ranges::max_element(
+        m_referenceSeen, {}, [&](const Seen& reference) { return Psnr(reference.thumbnail, shown.thumbnail); });
+    Corruption corruption{m_stream, shown.ulTimeMs - m_ulStartMs.value_or(shown.ulTimeMs), 0, 0};
+    if (nearest != m_referenceSeen.end()) {
+        corruption.ulNearestReference = nearest->ulNumber;
+        corruption.dPsnr = Psnr(nearest->thumbnail, shown.thumbnail);
+    }
+    ++m_measurements.ulCorrupt;
+    m_measurements.corruptions.push_back(std::move(corruption));
+}
+
+void CMeter::KeepHistory()
+{
+    while (m_referenceSeen.size() > m_nWindow + kHistoryKept)
+        m_referenceSeen.pop_front();
 }
 
 Measurements CMeter::Read() const

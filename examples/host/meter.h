@@ -3,25 +3,42 @@
 
 #include "vantu/video_frame.h"
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
+
+// A corrupt picture, told well enough to find it in the engine's traces.
+struct Corruption
+{
+    std::string stream;
+    uint32_t ulAtMs;             // since the first picture captured
+    uint32_t ulNearestReference; // the reference's picture most like it, counted from 1
+    double dPsnr;                // against that picture, at the size of a thumbnail
+
+    // "corrupt: STREAM at S s, nearest reference picture N at DB dB", and a new line.
+    void Print() const;
+};
 
 // Totals rather than one entry for each picture shown, since they are read every second of a call of any length.
 struct Measurements
 {
     uint32_t ulSent = 0;
     uint32_t ulShown = 0;
-    uint32_t ulCorrupt = 0; // shown, but none of the pictures that the sender's stream decodes to
-    double dPsnrSum = 0;    // against the pictures captured: their quality, which a low rate lowers without damage
+    uint32_t ulCorrupt = 0;  // shown, but none of the pictures that the sender's stream decodes to
+    uint32_t ulUnjudged = 0; // shown, and no match for the reference, which had not been shown as far
+    double dPsnrSum = 0;     // against the pictures captured: their quality, which a low rate lowers without damage
     std::map<uint32_t, uint32_t> latencyMs; // how many pictures took that long
+    std::vector<Corruption> corruptions;    // as many as ulCorrupt: they are rare
 
     void AddShown(double dPsnr, uint32_t ulLatencyMs);
     Measurements& operator+=(const Measurements& other);
-    // "sent=N shown=N corrupt=N psnr=DB latency_ms=MEDIAN"
+    // "sent=N shown=N corrupt=N unjudged=N psnr=DB latency_ms=MEDIAN"
     void Print() const;
 };
 
@@ -52,7 +69,9 @@ struct Luma
 
 // Finds each received picture among the recent source pictures, and compares the two for quality and latency.
 // A picture shown is corrupt when it is none of those that the sender's own stream decodes to, which a viewer who
-// loses nothing, the reference, is shown. For any thread.
+// loses nothing, the reference, is shown in their order. That is certain only once the reference has been shown every
+// picture sent up to the one shown: until then the picture waits, however far the reference falls behind, and what is
+// never judged so is counted apart. For any thread.
 // Pictures come many times a second, and are lent only for a moment: the meter reads them into blocks that it keeps,
 // since a new block for each would leave the heap full of holes.
 class CMeter
@@ -60,13 +79,18 @@ class CMeter
 public:
     using Clock = std::function<uint32_t()>; // in milliseconds
 
-    CMeter();
-    explicit CMeter(Clock now);
+    // The stream's name is for what the meter says of a corrupt picture.
+    explicit CMeter(std::string stream);
+    CMeter(std::string stream, Clock now);
 
     void OnSource(const PictureBytes& picture);
-    void OnShown(const PictureBytes& picture);
+    // With the number of pictures that the sender had sent by then.
+    void OnShown(const PictureBytes& picture, uint32_t ulSent);
     void OnReference(const PictureBytes& picture);
-    // Once the last pictures have come: judges those shown that still wait for the reference.
+    // For the host, once the sender has stopped: waits, in real time, until the reference has been shown as many
+    // pictures as were sent, or has been shown none for a while. False in the second case.
+    bool WaitForReference(uint32_t ulSent);
+    // Then counts the pictures shown that still wait for the reference as unjudged.
     void Conclude();
     Measurements Read() const;
 
@@ -77,24 +101,42 @@ private:
         Luma thumbnail;
         uint32_t ulTimeMs;
     };
+    // A picture shown by either, with its thumbnail for telling what a corrupt one was like.
     struct Seen
     {
         uint64_t ullFingerprint;
         uint32_t ulTimeMs;
+        uint32_t ulNumber; // of those sent when the view showed it; the reference's own, counted from 1
+        Luma thumbnail;
     };
+    using SeenList = std::deque<Seen>;
 
     std::shared_ptr<const Source> FindSource(const Luma& thumbnail) const;
     std::shared_ptr<Source> TakeOldest(size_t nKept);
-    void Add(std::deque<Seen>& seen, const Luma& picture, uint32_t ulNowMs);
-    void Judge(uint32_t ulNowMs, uint32_t ulPatienceMs);
+    void AddShown(Seen seen);
+    void AddReference(Seen seen);
+    void Judge();
+    SeenList::iterator FindInWindow(uint64_t ullFingerprint);
+    void Match(SeenList::iterator found);
+    void CountUnmatched(bool bCertain);
+    void KeepHistory();
 
+    const std::string m_stream;
     const Clock m_now;
     // Guards what follows, up to the next lock.
     mutable std::mutex m_mutex;
     std::deque<std::shared_ptr<Source>> m_sources; // The newest first.
-    std::deque<Seen> m_referenceShown;             // Since the last picture that both have shown.
-    std::deque<Seen> m_unjudged;
+    std::optional<uint32_t> m_ulStartMs;           // when the first source picture came
+    // The reference's recent pictures. The last m_nWindow are those since the last picture that both have shown,
+    // among which the view's next must be; a few before them are kept only to say what a corrupt picture was like.
+    // A view that shows nothing for long cannot keep the whole window.
+    SeenList m_referenceSeen;
+    size_t m_nWindow = 0;
+    bool m_bWindowCut = false; // when the window grew too long, and lost its oldest
+    uint32_t m_ulReferenceShown = 0;
+    SeenList m_awaited; // pictures shown, oldest first, that the reference has not been shown yet
     Measurements m_measurements;
+    std::condition_variable m_referenceCame;
 
     std::mutex m_shownMutex; // Guards what follows: the latest picture shown, and what it is compared with.
     Luma m_shown;

@@ -137,6 +137,12 @@ void CParticipant::ReportNetwork()
     CHECK(m_send.UpdateRtt(m_hSender, 2 * CNetwork::kDelayMs));
 }
 
+void CParticipant::Conclude()
+{
+    m_meter.WaitForReference(PicturesSent(m_send, m_hSender));
+    m_meter.Conclude();
+}
+
 Measurements CParticipant::Measure() const
 {
     Measurements measurements = m_meter.Read();
@@ -217,9 +223,10 @@ KvResult CParticipant::OnRecvVideoData(uint32_t ulSSRC, const uint8_t* pData, ui
 {
     CParticipant& speaker = *m_watched.at(ulSSRC).pSpeaker;
     const PictureBytes picture{pData, pFormat->ulWidth, *pRegion};
+    // A sender counts a picture under the lock that it sends it under, so the count read now holds this one.
     if (speaker.m_pReference == this)
         speaker.m_meter.OnReference(picture);
     else
-        speaker.m_meter.OnShown(picture);
+        speaker.m_meter.OnShown(picture, PicturesSent(speaker.m_send, speaker.m_hSender));
     return kOk;
 }

@@ -4,6 +4,7 @@
 #include "network.h"
 
 #include <map>
+#include <string>
 
 // One end of a call: an engine, its camera and sender, and a receiver for each participant that it watches.
 // This is the part that a real host has too.
@@ -34,8 +35,8 @@ public:
     vantu::VideoEngine& Engine() const { return *m_pEngine; }
     // Of the stream that this participant sends.
     Measurements Measure() const;
-    // Once the last pictures have come.
-    void Conclude() { m_meter.Conclude(); }
+    // Once the sender has stopped: lets the reference play what it holds, then judges what is left.
+    void Conclude();
 
 private:
     struct Watched
@@ -80,5 +81,5 @@ private:
     std::map<uint32_t, Watched> m_watched; // By SSRC.
     CParticipant* m_pWatcher = nullptr;
     CParticipant* m_pReference = nullptr;
-    CMeter m_meter;
+    CMeter m_meter{"stream " + std::to_string(m_ulSSRC)};
 };

@@ -137,6 +137,7 @@ private:
     void Annotate();
     void ReportNetwork();
     Measurements Measure() const;
+    uint32_t Sent() const;
 
     KvResult SendRtpPacket(uint32_t ulSSRC, const uint8_t* pData, uint32_t ulLen) override;
     KvResult SendRtcpPacket(uint32_t, const uint8_t* pData, uint32_t ulLen, uint32_t, uint32_t) override;
@@ -183,9 +184,10 @@ private:
     {
         return MeasureShown(pData, *pFormat, *prgnValid);
     }
+    // The sharer counts a picture under the lock that it sends it under, so the count read now holds this one.
     KvResult MeasureShown(const uint8_t* pData, const ASFormat& format, const ASRgn& rgnValid)
     {
-        m_meter.OnShown({pData, format.ulWidth, rgnValid});
+        m_meter.OnShown({pData, format.ulWidth, rgnValid}, Sent());
         return kOk;
     }
 
@@ -194,7 +196,7 @@ private:
     CWindow m_window{m_options.nWindowTop, L"The shared window", L"Its view, where a viewer has drawn"};
     CTextPage m_page{m_window.left};
     CNetwork m_network{m_options.dLossPercent, m_options.ulBandwidth};
-    CMeter m_meter;
+    CMeter m_meter{m_options.bAsVideo ? "share as video" : "share"};
 
     ASEngine* const m_pSharer = CreateEngine(m_veneer, this);
     ASCapture& m_capture = *m_pSharer->GetASCapture();
@@ -313,6 +315,7 @@ Measurements CShare::Run()
     RunWithProgress(m_window, m_options, eachSecond, &m_network);
     CHECK(m_capture.Stop(m_hCapture));
     m_window.Run(kLastPicturesMs);
+    m_meter.WaitForReference(Sent());
     m_meter.Conclude();
     return Measure();
 }
@@ -320,9 +323,13 @@ Measurements CShare::Run()
 Measurements CShare::Measure() const
 {
     Measurements measurements = m_meter.Read();
-    measurements.ulSent =
-        m_options.bAsVideo ? PicturesSent(m_sendVideo, m_hVideoSender) : PicturesSent(m_sendData, m_hDataSender);
+    measurements.ulSent = Sent();
     return measurements;
+}
+
+uint32_t CShare::Sent() const
+{
+    return m_options.bAsVideo ? PicturesSent(m_sendVideo, m_hVideoSender) : PicturesSent(m_sendData, m_hDataSender);
 }
 
 KvResult CShare::SendRtpPacket(uint32_t ulSSRC, const uint8_t* pData, uint32_t ulLen)

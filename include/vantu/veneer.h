@@ -6,12 +6,16 @@
 // - Any thread may call, except that renderers, views and device detection are created and destroyed on a thread that
 //   pumps window messages, as their components say. An operation gives its component operation's result.
 // - A null handle gives kInvalidArgument; so does, with an error trace, a handle that the facade did not hand out or
-//   has destroyed. A feature that the component behind the handle lacks gives kNotImplemented, as does every reserved
+//   has destroyed. A destroyed handle is refused only until its address is handed out again for a new one, which it
+//   then names. A feature that the component behind the handle lacks gives kNotImplemented, as does every reserved
 //   operation.
 // - A data callback, the beautifier and StopOutput are switched on by the value 1 (true), and off by any other.
-// - The only lock here guards the facades' record of their handles. A Destroy refuses later calls on its handle at once
-//   and waits for those that other threads are making, so never destroy a handle from a sink that a call on it raised.
-//   Do not destroy, connect or switch a handle while another thread does any of these to it.
+//   Switches of one handle that two threads make at once are made one after the other.
+// - Calls on different handles do not wait for each other. A Destroy refuses later calls on its handle at once and
+//   waits for those that other threads are making.
+// - Never destroy a handle or an engine from a sink. A Destroy from a sink that a call on the same handle raised gives
+//   kFailed with an error trace and leaves the handle live; from any other sink it may never return.
+// - Do not connect or disconnect a handle while another thread connects, disconnects or switches it.
 // - Disconnect a handle before destroying it, and destroy all handles before their engine.
 #pragma once
 

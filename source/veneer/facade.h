@@ -14,6 +14,28 @@ namespace vantu {
 template <class Handle>
 inline constexpr char kHandleKind = 0;
 
+// The trace of a facade that refuses a handle which is not live.
+inline void TraceInvalidHandle(const TraceSite& site, const void* hHandle)
+{
+    site.Error("invalid handle! handle = 0x%x.", TraceAddress(hHandle));
+}
+
+// Takes one of a facade's handles back from the set for its Destroy: kInvalidArgument for one that is not live, and
+// kFailed for a Destroy from inside a call on the same handle (from a sink that the call raised), which would wait for
+// itself for ever.
+[[nodiscard]] inline KvResult WithdrawHandle(const TraceSite& site, const void* hHandle, const void* pKind,
+                                             const void* pIssuer)
+{
+    switch (CHandleSet::Instance().Withdraw(hHandle, pKind, pIssuer)) {
+    case CHandleSet::Withdrawal::kDone: return kOk;
+    case CHandleSet::Withdrawal::kNotLive: TraceInvalidHandle(site, hHandle); return kInvalidArgument;
+    case CHandleSet::Withdrawal::kFromInside:
+        site.Error("called from inside a call on the same handle! handle = 0x%x.", TraceAddress(hHandle));
+        return kFailed;
+    }
+    return kFailed;
+}
+
 // A handle that its set counts in for as long as one call runs on it (see CHandleSet). Empty for a null handle and for
 // one that was refused.
 template <class Handle>
@@ -21,11 +43,20 @@ class [[nodiscard]] CHeldHandle
 {
 public:
     CHeldHandle() = default;
-    CHeldHandle(Handle* pHandle, CHandleSet::Entry& entry) : m_pHandle(pHandle), m_pEntry(&entry) {}
+    // Refuses, with a trace, a handle that the issuer (any, for null) has not handed out as one of this kind.
+    CHeldHandle(const TraceSite& site, Handle* hHandle, const void* pKind, const void* pIssuer)
+    {
+        if (!hHandle)
+            return;
+        if (CHandleSet::Instance().Enter(hHandle, pKind, pIssuer, m_call))
+            m_pHandle = hHandle;
+        else
+            TraceInvalidHandle(site, hHandle);
+    }
     ~CHeldHandle()
     {
-        if (m_pEntry)
-            CHandleSet::Instance().Leave(*m_pEntry);
+        if (m_pHandle)
+            CHandleSet::Instance().Leave(m_call);
     }
     CHeldHandle(const CHeldHandle&) = delete;
     CHeldHandle& operator=(const CHeldHandle&) = delete;
@@ -35,8 +66,8 @@ public:
     explicit operator bool() const { return m_pHandle != nullptr; }
 
 private:
-    Handle* const m_pHandle = nullptr;
-    CHandleSet::Entry* const m_pEntry = nullptr;
+    Handle* m_pHandle = nullptr;
+    CHandleSet::CCall m_call;
 };
 
 // The base of a facade. Its engine derives from several, which is why no engine overrides a facade's operation: many
@@ -94,8 +125,10 @@ protected:
     template <class I>
     [[nodiscard]] KvResult ReleaseHandle(const char* szOperation, I* hComponent)
     {
-        if (!hComponent || !Withdraw(szOperation, hComponent))
+        if (!hComponent)
             return kInvalidArgument;
+        if (const KvResult result = Withdraw(szOperation, hComponent); Failed(result))
+            return result;
         hComponent->Release();
         return kOk;
     }
@@ -112,12 +145,7 @@ private:
     template <class Handle>
     CHeldHandle<Handle> HoldIssued(const char* szOperation, Handle* hHandle, const void* pIssuer) const
     {
-        if (!hHandle)
-            return {};
-        if (CHandleSet::Entry* pEntry = CHandleSet::Instance().Enter(hHandle, KindOf<Handle>(), pIssuer))
-            return {hHandle, *pEntry};
-        Refuse(szOperation, hHandle);
-        return {};
+        return {Site(szOperation), hHandle, KindOf<Handle>(), pIssuer};
     }
 
     template <class Handle>
@@ -126,19 +154,10 @@ private:
         CHandleSet::Instance().Issue(hHandle, KindOf<Handle>(), this);
     }
 
-    // False, traced, for a handle that is not live.
     template <class Handle>
-    [[nodiscard]] bool Withdraw(const char* szOperation, Handle* hHandle) const
+    [[nodiscard]] KvResult Withdraw(const char* szOperation, Handle* hHandle) const
     {
-        if (CHandleSet::Instance().Withdraw(hHandle, KindOf<Handle>(), this))
-            return true;
-        Refuse(szOperation, hHandle);
-        return false;
-    }
-
-    void Refuse(const char* szOperation, const void* hHandle) const
-    {
-        Site(szOperation).Error("invalid handle! handle = 0x%x.", TraceAddress(hHandle));
+        return WithdrawHandle(Site(szOperation), hHandle, KindOf<Handle>(), this);
     }
 
     // Uninit lets go of the components while the unit is still whole.
@@ -179,8 +198,10 @@ template <class Interface, class SharedData>
 template <class Unit>
 KvResult CFacade<Interface, SharedData>::DestroyUnit(const char* szOperation, Unit* hUnit)
 {
-    if (!hUnit || !Withdraw(szOperation, hUnit))
+    if (!hUnit)
         return kInvalidArgument;
+    if (const KvResult result = Withdraw(szOperation, hUnit); Failed(result))
+        return result;
     Discard(hUnit);
     return kOk;
 }

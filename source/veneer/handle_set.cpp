@@ -3,12 +3,56 @@
 namespace vantu {
 namespace {
 
-bool IsLive(const CHandleSet::Entry& entry, const void* pKind)
+// An entry's state: the calls inside it, whether it takes new ones, and whether the last to leave must say so.
+constexpr uint32_t kLive = 1U << 31;
+constexpr uint32_t kWatched = 1U << 30;
+constexpr uint32_t kCallMask = kWatched - 1;
+
+constexpr size_t kCacheLine = 64;
+
+uint32_t CallsIn(uint32_t ulState)
 {
-    return entry.pKind == pKind && !entry.pcvLeft;
+    return ulState & kCallMask;
 }
 
 } // namespace
+
+struct CHandleSet::Entry
+{
+    explicit Entry(Entry* pNextInBucket) : pNext(pNextInBucket) {}
+
+    // Written under the lock while no call can count in; read by every call that passes this entry in its bucket.
+    alignas(kCacheLine) std::atomic<const void*> pHandle = nullptr;
+    std::atomic<const void*> pIssuer = nullptr;
+    std::atomic<const void*> pKind = nullptr;
+    Entry* const pNext;
+
+    // Under the lock.
+    bool bInUse = false;
+    uint32_t ulIssues = 0;                 // A component may be handed out again, with a reference each time.
+    CConditionVariable* pcvLeft = nullptr; // While it is withdrawn: woken as the last call leaves.
+
+    // Written by the calls on this handle alone, so on a line of its own.
+    alignas(kCacheLine) std::atomic<uint32_t> ulState = 0;
+
+    bool Is(const void* pWanted, const void* pWantedKind, const void* pWantedIssuer) const
+    {
+        return pHandle.load(std::memory_order_relaxed) == pWanted &&
+               pKind.load(std::memory_order_relaxed) == pWantedKind &&
+               (!pWantedIssuer || pIssuer.load(std::memory_order_relaxed) == pWantedIssuer);
+    }
+
+    bool TryCountIn()
+    {
+        uint32_t ulSeen = ulState.load(std::memory_order_relaxed);
+        do {
+            if (!(ulSeen & kLive))
+                return false;
+        } while (
+            !ulState.compare_exchange_weak(ulSeen, ulSeen + 1, std::memory_order_acquire, std::memory_order_relaxed));
+        return true;
+    }
+};
 
 CHandleSet& CHandleSet::Instance()
 {
@@ -16,79 +60,157 @@ CHandleSet& CHandleSet::Instance()
     return set;
 }
 
-CHandleSet::Key CHandleSet::KeyOf(const void* pHandle, const void* pIssuer)
+CHandleSet::~CHandleSet() = default;
+
+size_t CHandleSet::BucketOf(const void* pHandle)
 {
-    return {reinterpret_cast<uintptr_t>(pHandle), reinterpret_cast<uintptr_t>(pIssuer)};
+    // Units and components are blocks of the heap: their low bits tell little apart.
+    constexpr uint64_t kGolden = 0x9E3779B97F4A7C15ULL;
+    constexpr int kBucketBits = 10;
+    static_assert(size_t{1} << kBucketBits == kBuckets);
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(pHandle) * kGolden) >> (64 - kBucketBits));
+}
+
+// The entry of a handle that is live or is being withdrawn. One that was forgotten with calls inside is not: a new
+// issue of its address takes another entry.
+CHandleSet::Entry* CHandleSet::Claimed(const void* pHandle, const void* pIssuer) const
+{
+    for (Entry* pEntry = m_buckets[BucketOf(pHandle)].load(std::memory_order_relaxed); pEntry; pEntry = pEntry->pNext) {
+        const bool bClaimed =
+            pEntry->bInUse && ((pEntry->ulState.load(std::memory_order_relaxed) & kLive) || pEntry->pcvLeft);
+        if (bClaimed && pEntry->pHandle.load(std::memory_order_relaxed) == pHandle &&
+            pEntry->pIssuer.load(std::memory_order_relaxed) == pIssuer)
+            return pEntry;
+    }
+    return nullptr;
+}
+
+CHandleSet::Entry& CHandleSet::Vacancy(const void* pHandle)
+{
+    std::atomic<Entry*>& head = m_buckets[BucketOf(pHandle)];
+    for (Entry* pEntry = head.load(std::memory_order_relaxed); pEntry; pEntry = pEntry->pNext) {
+        if (!pEntry->bInUse)
+            return *pEntry;
+    }
+    Entry& entry = *m_owned.emplace_back(std::make_unique<Entry>(head.load(std::memory_order_relaxed)));
+    head.store(&entry, std::memory_order_release);
+    return entry;
 }
 
 void CHandleSet::Issue(const void* pHandle, const void* pKind, const void* pIssuer)
 {
     const CAutoLock lock(m_cs);
-    const auto [it, bNew] = m_entries.try_emplace(KeyOf(pHandle, pIssuer), Entry{pKind});
-    if (bNew)
+    if (Entry* pEntry = Claimed(pHandle, pIssuer)) {
+        // Handed out again, perhaps while its last Destroy waits: that Destroy now leaves it live.
+        ++pEntry->ulIssues;
+        if (pEntry->pcvLeft)
+            pEntry->pcvLeft->Wake();
         return;
-    // Handed out again, perhaps while its last Destroy waits: that Destroy now leaves it live.
-    ++it->second.ulIssues;
-    if (it->second.pcvLeft)
-        it->second.pcvLeft->Wake();
+    }
+    Entry& entry = Vacancy(pHandle);
+    entry.bInUse = true;
+    entry.ulIssues = 1;
+    entry.pHandle.store(pHandle, std::memory_order_relaxed);
+    entry.pIssuer.store(pIssuer, std::memory_order_relaxed);
+    entry.pKind.store(pKind, std::memory_order_relaxed);
+    entry.ulState.store(kLive, std::memory_order_release); // A call that counts in sees the names above.
 }
 
-CHandleSet::Entry* CHandleSet::Find(const void* pHandle, const void* pKind, const void* pIssuer)
+bool CHandleSet::Enter(const void* pHandle, const void* pKind, const void* pIssuer, CCall& call)
 {
-    if (pIssuer) {
-        const auto it = m_entries.find(KeyOf(pHandle, pIssuer));
-        return it != m_entries.end() && IsLive(it->second, pKind) ? &it->second : nullptr;
+    for (Entry* pEntry = m_buckets[BucketOf(pHandle)].load(std::memory_order_acquire); pEntry; pEntry = pEntry->pNext) {
+        if (!pEntry->Is(pHandle, pKind, pIssuer) || !pEntry->TryCountIn())
+            continue;
+        // Counted in, the entry cannot be used again; but it may have been between the look and the count.
+        call.m_pEntry = pEntry;
+        call.m_pOuter = static_cast<CCall*>(m_innermost.Get());
+        m_innermost.Set(&call);
+        if (pEntry->Is(pHandle, pKind, pIssuer))
+            return true;
+        Leave(call);
     }
-    const uintptr_t handle = reinterpret_cast<uintptr_t>(pHandle);
-    for (auto it = m_entries.lower_bound({handle, 0}); it != m_entries.end() && it->first.first == handle; ++it) {
-        if (IsLive(it->second, pKind))
-            return &it->second;
-    }
-    return nullptr;
+    return false;
 }
 
-CHandleSet::Entry* CHandleSet::Enter(const void* pHandle, const void* pKind, const void* pIssuer)
+void CHandleSet::Leave(CCall& call)
+{
+    m_innermost.Set(call.m_pOuter);
+    Entry& entry = *call.m_pEntry;
+    const uint32_t ulBefore = entry.ulState.fetch_sub(1, std::memory_order_acq_rel);
+    if (CallsIn(ulBefore) == 1 && (ulBefore & kWatched))
+        Notify(entry);
+}
+
+// The last call has left an entry that a Destroy waits on, or that was forgotten while calls were inside. The entry
+// may meanwhile serve another handle: a wake it did not need costs its Destroy one more look.
+void CHandleSet::Notify(Entry& entry)
 {
     const CAutoLock lock(m_cs);
-    Entry* const pEntry = Find(pHandle, pKind, pIssuer);
-    if (pEntry)
-        ++pEntry->ulCalls;
-    return pEntry;
-}
-
-void CHandleSet::Leave(Entry& entry)
-{
-    const CAutoLock lock(m_cs);
-    if (--entry.ulCalls == 0 && entry.pcvLeft)
+    if (entry.pcvLeft)
         entry.pcvLeft->Wake();
+    else
+        FreeIfDead(entry);
 }
 
-bool CHandleSet::Withdraw(const void* pHandle, const void* pKind, const void* pIssuer)
+void CHandleSet::FreeIfDead(Entry& entry) const
+{
+    const uint32_t ulState = entry.ulState.load(std::memory_order_acquire);
+    if (!entry.bInUse || (ulState & kLive) || CallsIn(ulState) > 0 || entry.pcvLeft)
+        return;
+    entry.bInUse = false;
+    entry.ulIssues = 0;
+    entry.pHandle.store(nullptr, std::memory_order_relaxed);
+    entry.pIssuer.store(nullptr, std::memory_order_relaxed);
+    entry.pKind.store(nullptr, std::memory_order_relaxed);
+    entry.ulState.store(0, std::memory_order_relaxed); // Nothing counts in without kLive.
+}
+
+CHandleSet::Withdrawal CHandleSet::Withdraw(const void* pHandle, const void* pKind, const void* pIssuer)
 {
     const CAutoLock lock(m_cs);
-    const auto it = m_entries.find(KeyOf(pHandle, pIssuer));
-    if (it == m_entries.end() || !IsLive(it->second, pKind))
-        return false;
-    Entry& entry = it->second;
-    if (--entry.ulIssues > 0)
-        return true;
+    Entry* const pEntry = Claimed(pHandle, pIssuer);
+    if (!pEntry || pEntry->pcvLeft || pEntry->pKind.load(std::memory_order_relaxed) != pKind)
+        return Withdrawal::kNotLive;
+    Entry& entry = *pEntry;
+    if (entry.ulIssues > 1) {
+        --entry.ulIssues;
+        return Withdrawal::kDone;
+    }
+    for (const CCall* pCall = static_cast<const CCall*>(m_innermost.Get()); pCall; pCall = pCall->m_pOuter) {
+        if (pCall->m_pEntry == &entry)
+            return Withdrawal::kFromInside;
+    }
 
+    entry.ulIssues = 0;
+    (void)entry.ulState.fetch_or(kWatched, std::memory_order_relaxed);
+    (void)entry.ulState.fetch_and(~kLive, std::memory_order_relaxed);
     CConditionVariable cvLeft;
     entry.pcvLeft = &cvLeft;
-    cvLeft.WaitUntil(m_cs, [&entry]() VANTU_NO_THREAD_SAFETY_ANALYSIS { // m_cs is held while it tests.
-        return entry.ulCalls == 0 || entry.ulIssues > 0;
-    });
+    cvLeft.WaitUntil(
+        m_cs, [&entry] { return CallsIn(entry.ulState.load(std::memory_order_acquire)) == 0 || entry.ulIssues > 0; });
     entry.pcvLeft = nullptr;
-    if (entry.ulIssues == 0)
-        m_entries.erase(it);
-    return true;
+    if (entry.ulIssues > 0) {
+        (void)entry.ulState.fetch_or(kLive, std::memory_order_release);
+        (void)entry.ulState.fetch_and(~kWatched, std::memory_order_relaxed);
+    } else {
+        FreeIfDead(entry);
+    }
+    return Withdrawal::kDone;
 }
 
 void CHandleSet::Forget(const void* pIssuer)
 {
     const CAutoLock lock(m_cs);
-    const uintptr_t issuer = reinterpret_cast<uintptr_t>(pIssuer);
-    std::erase_if(m_entries, [issuer](const auto& item) { return item.first.second == issuer; });
+    for (const std::unique_ptr<Entry>& pEntry : m_owned) {
+        Entry& entry = *pEntry;
+        if (!entry.bInUse || entry.pIssuer.load(std::memory_order_relaxed) != pIssuer)
+            continue;
+        // A Destroy that waits on it takes it back itself.
+        entry.ulIssues = 0;
+        (void)entry.ulState.fetch_or(kWatched, std::memory_order_relaxed);
+        (void)entry.ulState.fetch_and(~kLive, std::memory_order_relaxed);
+        FreeIfDead(entry);
+    }
 }
 
 } // namespace vantu

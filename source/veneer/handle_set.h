@@ -3,54 +3,84 @@
 #pragma once
 
 #include "core/os/condition_variable.h"
+#include "core/os/thread_slot.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
-#include <map>
-#include <utility>
+#include <memory>
+#include <vector>
 
 namespace vantu {
 
 // One for the whole process, because hosts pass the handles of one engine to another (a room sender to a camera
 // receiver). Each entry names the facade that issued the handle, and its kind.
 //
-// The lock guards the entries and nothing else: it is taken on its own and never held while anything is called.
-// A call counts itself in on its handle for as long as it runs. Withdrawing a handle for its Destroy refuses every
-// later call at once and then waits for the calls inside to leave, so that a call that races the Destroy never meets
-// freed memory, and nothing behind the handle runs once Destroy has returned. A Destroy from a sink that a call on the
-// same handle raised would therefore wait for itself.
+// A call counts itself in on its handle for as long as it runs. It takes no lock to do so, and writes nothing but its
+// own entry's count, so that calls on different handles do not wait for each other: entries stay in the bucket of
+// their first handle for the life of the process, and are used again there, so that a call may read any of them at
+// any time. The lock serialises issuing, withdrawing and forgetting, which also wait on it; it is never held while
+// anything outside the set is called.
+//
+// Withdrawing a handle for its Destroy refuses every later call at once and then waits for the calls inside to leave,
+// so that a call that races the Destroy never meets freed memory, and nothing behind the handle runs once Destroy has
+// returned. A Destroy on a thread that is itself inside a call on the handle would wait for itself, and is refused.
 class CHandleSet
 {
 public:
-    // One handle: how often it was handed out, and the calls on it now.
-    struct Entry
+    struct Entry;
+
+    // One call on a handle, from Enter to Leave, on the stack of its thread. The calls of one thread are linked,
+    // innermost first, so that a Destroy can tell whether its own thread is inside.
+    class CCall
     {
-        const void* pKind;
-        uint32_t ulIssues = 1; // A component may be handed out again, with a reference each time.
-        uint32_t ulCalls = 0;
-        CConditionVariable* pcvLeft = nullptr; // While it is withdrawn: woken as the calls leave.
+    public:
+        CCall() = default;
+        CCall(const CCall&) = delete;
+        CCall& operator=(const CCall&) = delete;
+
+    private:
+        friend class CHandleSet;
+        Entry* m_pEntry = nullptr;
+        CCall* m_pOuter = nullptr;
+    };
+
+    enum class Withdrawal
+    {
+        kDone,       // The caller may give up one issue of the handle: for the last, all calls on it have left.
+        kNotLive,    // It was never handed out, or is being or has been withdrawn.
+        kFromInside, // The last issue, and this thread is inside a call on it: nothing changed.
     };
 
     static CHandleSet& Instance();
 
     void Issue(const void* pHandle, const void* pKind, const void* pIssuer);
-    // Counts a call in. Null for a handle of that kind that the issuer (any issuer, for null) has not handed out.
-    [[nodiscard]] Entry* Enter(const void* pHandle, const void* pKind, const void* pIssuer);
-    void Leave(Entry& entry);
-    // False for a handle that is not live. True when the caller may give up one issue of it: for the last, once all
-    // calls on it have left.
-    [[nodiscard]] bool Withdraw(const void* pHandle, const void* pKind, const void* pIssuer);
-    // Drops the handles of an issuer that goes away with some still out. Its engine's teardown must not race calls
-    // on its facades, so none is inside.
+    // Counts a call in. False for a handle of that kind that the issuer (any issuer, for null) has not handed out.
+    [[nodiscard]] bool Enter(const void* pHandle, const void* pKind, const void* pIssuer, CCall& call);
+    // For each successful Enter, on the same thread, innermost first.
+    void Leave(CCall& call);
+    [[nodiscard]] Withdrawal Withdraw(const void* pHandle, const void* pKind, const void* pIssuer);
+    // Drops the handles of an issuer that goes away with some still out. Calls inside them, which only a host that
+    // destroys an engine while it uses it can make, keep their entries until they leave.
     void Forget(const void* pIssuer);
 
 private:
-    using Key = std::pair<uintptr_t, uintptr_t>; // The handle, then its issuer.
+    static constexpr size_t kBuckets = 1024;
 
-    static Key KeyOf(const void* pHandle, const void* pIssuer);
-    Entry* Find(const void* pHandle, const void* pKind, const void* pIssuer) VANTU_REQUIRES(m_cs);
+    CHandleSet() = default;
+    ~CHandleSet();
+
+    static size_t BucketOf(const void* pHandle);
+    Entry* Claimed(const void* pHandle, const void* pIssuer) const VANTU_REQUIRES(m_cs);
+    Entry& Vacancy(const void* pHandle) VANTU_REQUIRES(m_cs);
+    void Notify(Entry& entry);
+    void FreeIfDead(Entry& entry) const VANTU_REQUIRES(m_cs);
 
     CCriticalSection m_cs;
-    std::map<Key, Entry> m_entries VANTU_GUARDED_BY(m_cs);
+    const CThreadSlot m_innermost; // The CCall that this thread is inside, innermost first.
+    // The first entry of each bucket; the rest hang from it. Readers take them without the lock.
+    std::array<std::atomic<Entry*>, kBuckets> m_buckets{};
+    std::vector<std::unique_ptr<Entry>> m_owned VANTU_GUARDED_BY(m_cs);
 };
 
 } // namespace vantu

@@ -1,8 +1,9 @@
 // A unit stands behind a handle: it builds the components that the handle needs, connects them, and carries their
-// callbacks to the host's sink. It takes no lock. Components borrow its callbacks, so its Uninit lets go of them all
-// while it is still whole.
+// callbacks to the host's sink. Components borrow its callbacks, so its Uninit lets go of them all while it is still
+// whole.
 #pragma once
 
+#include "core/os/lock.h"
 #include "veneer/shared_data.h"
 #include "veneer/steps.h"
 
@@ -46,6 +47,7 @@ protected:
     // False, with a warning, when an optional element is already as wanted.
     template <class Element>
     bool NeedsSwitching(const char* szOperation, const RefPtr<Element>& pElement, bool bEnable) const
+        VANTU_REQUIRES(m_csSwitch)
     {
         const bool bDiffers = bEnable != static_cast<bool>(pElement);
         if (!bDiffers)
@@ -56,6 +58,10 @@ protected:
     SharedData& m_shared;
     GContent* const m_pContent;
     RefPtr<Component> m_p;
+    // Guards the optional elements, so that a host that slips and switches one from two threads at once has its
+    // switches served in turn instead of freeing an element under each other. A switch holds it while it creates,
+    // connects and lets go of the element; no callback takes it, so a sink may switch too.
+    CCriticalSection m_csSwitch;
 
 private:
     const char* const m_szClass;

@@ -49,10 +49,10 @@ private:
     {
         if (!pEngine)
             return kInvalidArgument;
-        if (!CHandleSet::Instance().Withdraw(pEngine, &kHandleKind<Engine>, pEngine)) {
-            TraceSite{this, "CVeneer", szOperation}.Error("invalid handle! handle = 0x%x.", TraceAddress(pEngine));
-            return kInvalidArgument;
-        }
+        if (const KvResult result =
+                WithdrawHandle({this, "CVeneer", szOperation}, pEngine, &kHandleKind<Engine>, pEngine);
+            Failed(result))
+            return result;
         delete pEngine;
         return kOk;
     }

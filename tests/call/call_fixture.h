@@ -7,6 +7,8 @@
 #include "support/wait.h"
 #include "transport/payload/recovery_request.h"
 
+#include <random>
+
 namespace vantu::test {
 
 // The millisecond clock wraps two seconds into every call, and the sequence numbers some 100 packets into it.
@@ -26,6 +28,35 @@ protected:
                 victim = packet.layer.usPictureId;
             return victim == packet.layer.usPictureId && (bWholly || packet.bFec || packet.layer.bStart);
         };
+    }
+
+    // Four seconds in which one packet in twenty, chosen by the seed, comes one or two places late on the viewer's way,
+    // and a little more to let the last ones in: the viewer decodes just what the reference does, and asks for nothing.
+    // Two packets late together could be more than a small reordering; a packet that is a whole picture stays in place,
+    // since nothing tells that it is missing before the next picture is shown.
+    void ExpectLatePacketsToCostNothing(const Viewer& reference, Viewer& viewer, uint32_t ulSeed)
+    {
+        size_t late = 0;
+        viewer.route.lateBy = [&late, random = std::mt19937(ulSeed), ulQuiet = 0U](const WirePacket& packet) mutable {
+            if (ulQuiet > 0) {
+                --ulQuiet;
+                return 0U;
+            }
+            if ((packet.layer.bStart && packet.layer.bEnd) || random() % 20 != 0)
+                return 0U;
+            ++late;
+            ulQuiet = 3;
+            return static_cast<uint32_t>(1 + random() % 2);
+        };
+        m_call->Seconds(4);
+        viewer.route.lateBy = nullptr;
+        m_call->Frames(2);
+
+        EXPECT_GT(late, 5U);
+        EXPECT_EQ(viewer.receiver.PictureCount(), reference.receiver.PictureCount());
+        EXPECT_TRUE(Bitstreams(viewer) == Bitstreams(reference));
+        EXPECT_EQ(viewer.CorruptPictures(reference), 0U);
+        EXPECT_EQ(Requests(viewer), 0U);
     }
 
     // The spatial layers on which such pictures were sent since that time of the relay.

@@ -104,6 +104,52 @@ TEST_F(CameraCallTest, ALostBasePictureIsRepairedOnItsLayerAlone)
     }
 }
 
+TEST_F(CameraCallTest, APacketOneOrTwoPlacesLateStillCompletesItsPicture)
+{
+    for (const uint32_t ulSeed : {1U, 2U, 3U}) {
+        SCOPED_TRACE(ulSeed);
+        CCall& call = Open(Stream::kCamera, ulSeed);
+        call.Start(250'000); // about half the pictures in one packet
+        const Viewer& reference = call.Join(kCameraRecv);
+        Viewer& viewer = call.Join(kCameraRecv);
+        ExpectLatePacketsToCostNothing(reference, viewer, ulSeed);
+    }
+}
+
+TEST_F(CameraCallTest, FecThatComesLateStillRepairsItsPicture)
+{
+    CCall& call = Open(Stream::kCamera);
+    call.Start(250'000);
+    const Viewer& reference = call.Join(kCameraRecv);
+    Viewer& viewer = call.Join(kCameraRecv);
+    call.EnableFec();
+    call.Report(100);
+    call.Seconds(1);
+
+    // The last packet of one in four pictures that span several packets is lost, and its FEC packets come one place
+    // late.
+    uint32_t ulVictims = 0;
+    std::optional<uint16_t> victim;
+    viewer.route.drop = [&](const WirePacket& packet) {
+        const bool bLast = !packet.bFec && packet.layer.bEnd && !packet.layer.bStart;
+        if (bLast && ulVictims++ % 4 == 0)
+            victim = packet.layer.usPictureId;
+        return bLast && victim == packet.layer.usPictureId;
+    };
+    viewer.route.lateBy = [&](const WirePacket& packet) {
+        return packet.bFec && victim == packet.layer.usPictureId ? 1U : 0U;
+    };
+    call.Seconds(4);
+    viewer.route.drop = nullptr;
+    viewer.route.lateBy = nullptr;
+    call.Frames(2);
+
+    EXPECT_GT(viewer.route.ulLost, 5U);
+    EXPECT_EQ(viewer.receiver.PictureCount(), reference.receiver.PictureCount());
+    EXPECT_TRUE(Bitstreams(viewer) == Bitstreams(reference));
+    EXPECT_EQ(Requests(viewer), 0U);
+}
+
 TEST_F(CameraCallTest, FecRebuildsLostPacketsAcrossEveryWrap)
 {
     for (const uint32_t ulConnectType : {kConnectMultiLayer, kConnectFecCoupled}) {

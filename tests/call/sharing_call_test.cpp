@@ -241,6 +241,22 @@ TEST_P(AnyShareTest, TextStaysLegibleOnABadNetworkThroughASizeChange)
     EXPECT_FALSE(viewer.receiver.Got().frameTimes.empty());
 }
 
+TEST_P(AnyShareTest, APacketOneOrTwoPlacesLateStillCompletesItsPicture)
+{
+    for (const uint32_t ulSeed : {1U, 2U, 3U}) {
+        SCOPED_TRACE(ulSeed);
+        CCall& share = Open(GetParam().receiver.stream, ulSeed);
+        share.ulBandwidth = 4'000'000;
+        // Some pictures in one packet, some in two.
+        const bool bVideo = GetParam().receiver.stream == Stream::kSharingVideo;
+        share.source = {.size = bVideo ? VideoSize{400, 224} : VideoSize{480, 270}, .ulScrollRows = bVideo ? 3U : 4U};
+        share.Start(kBitrate);
+        const Viewer& reference = share.Join(GetParam().receiver);
+        Viewer& viewer = share.Join(GetParam().receiver);
+        ExpectLatePacketsToCostNothing(reference, viewer, ulSeed);
+    }
+}
+
 TEST_P(AnyShareTest, ALostPictureIsAskedForOnceAndAStaleRepeatIsIgnored)
 {
     const Viewer& reference = m_share.Join(GetParam().receiver);

@@ -3,8 +3,10 @@
 #include "facade/scripted_fixture.h"
 #include "facade/support/raw_calls.h"
 #include "support/wait.h"
+#include "veneer/handle_set.h"
 
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace vantu::test {
@@ -408,6 +410,137 @@ TEST_F(HandleTest, ADestroyWaitsForTheCallsThatAreInsideAndLetsNoNewOneIn)
     destroyer.join();
     EXPECT_TRUE(bDestroyed);
     EXPECT_EQ(m_capture.DestroyCapture(hCapture), kInvalidArgument);
+}
+
+TEST_F(HandleTest, ADestroyFromInsideACallOnTheSameHandleIsRefusedAndLeavesItLive)
+{
+    IVideoCapDevice* hDevice = HandOut(m_capture, MakeComponent<CFakeDevice>());
+    VideoCaptureHandle hCapture = nullptr;
+    ASSERT_OK(m_capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+    EXPECT_OK(m_capture.DestroyDevice(hDevice));
+    // As a host's sink that the call raised would, on the call's own thread.
+    std::optional<KvResult> inside;
+    m_content.pCapturer->onStart = [&] { inside = m_capture.DestroyCapture(hCapture); };
+
+    EXPECT_OK(m_capture.StartCapture(hCapture));
+    EXPECT_EQ(inside, kFailed);
+    char szHandle[16];
+    std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(hCapture));
+    EXPECT_TRUE(m_log.Has(std::string("CVeneer_VideoCapture::DestroyCapture() called from inside a call on the same "
+                                      "handle! handle = 0x") +
+                          szHandle + "."))
+        << m_log.Errors();
+
+    m_content.pCapturer->onStart = nullptr;
+    EXPECT_OK(m_capture.StartCapture(hCapture));
+    EXPECT_OK(m_capture.DestroyCapture(hCapture));
+}
+
+// A host's slip: two of its threads switch the same element of one handle at once. Each switch is served whole.
+TEST_F(HandleTest, SwitchesOfOneHandleFromTwoThreadsAtOnceTakeTurns)
+{
+    IVideoCapDevice* hDevice = HandOut(m_capture, MakeComponent<CFakeDevice>());
+    VideoCaptureHandle hCapture = nullptr;
+    VideoRecvHandle hRecv = nullptr;
+    VideoRecv2Handle hRecv2 = nullptr;
+    ASRecvHandle hASRecv = nullptr;
+    ASVideoRecvHandle hASVideoRecv = nullptr;
+    ASParseHandle hASParse = nullptr;
+    ASViewHandle hView = nullptr;
+    ASSERT_OK(m_capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+    EXPECT_OK(m_capture.DestroyDevice(hDevice));
+    ASSERT_OK(m_recv.CreateRecvChannel(NextSSRC(), 0, &hRecv));
+    ASSERT_OK(m_recv2.CreateRecvChannel(NextSSRC(), kRoomPayloadType, false, kVideoChannelTypeH264, 0, &hRecv2));
+    ASSERT_OK(m_asRecv.CreateRecvChannel(NextSSRC(), 0, false, &hASRecv));
+    ASSERT_OK(m_asVideoRecv.CreateRecvChannel(NextSSRC(), 0, &hASVideoRecv));
+    ASSERT_OK(m_asParse.CreateParseChannel(NextSSRC(), &hASParse));
+    ASSERT_OK(m_view.CreateView(nullptr, &hView));
+    ASSERT_OK(m_asRecv.EnableASData2PaneClientLiteCB(hASRecv, 1));
+
+    const struct
+    {
+        const char* szSwitch;
+        std::function<KvResult(bool)> flip;
+    } switches[] = {
+        {"room receiver's data callback", [&](bool b) { return m_recv2.EnableVideoDataCB(hRecv2, b); }},
+        {"receiver's data callback", [&](bool b) { return m_recv.EnableVideoDataCB(hRecv, b); }},
+        {"receiver's output", [&](bool b) { return m_recv.StopOutput(hRecv, b); }},
+        {"capture's data callback", [&](bool b) { return m_capture.EnableVideoDataCB(hCapture, b); }},
+        {"capture's beautifier", [&](bool b) { return m_capture.EnableFaceBeautification(hCapture, b); }},
+        {"capture's background extractor",
+         [&](bool b) {
+             return b ? m_capture.BackgroundExtract_Add(hCapture) : m_capture.BackgroundExtract_Remove(hCapture);
+         }},
+        {"sharing receiver's data callback", [&](bool b) { return m_asRecv.EnableASDataCB(hASRecv, b); }},
+        {"sharing receiver's pane renderer",
+         [&](bool b) {
+             return b ? m_asRecv.PauseASData2PaneClientLiteCB(hASRecv)
+                      : m_asRecv.ResumeASData2PaneClientLiteCB(hASRecv);
+         }},
+        {"sharing video receiver's pane callback",
+         [&](bool b) { return m_asVideoRecv.EnableASData2PaneClientLiteCB(hASVideoRecv, b); }},
+        {"sharing parser's cursor callback", [&](bool b) { return m_asParse.EnableASCursorDataCB(hASParse, b); }},
+        {"view's feed", [&](bool b) { return b ? m_view.EnableFeed(hView) : m_view.DisableFeed(hView); }},
+    };
+    constexpr int kFlips = 500;
+    for (const auto& [szSwitch, flip] : switches) {
+        const auto flipper = [&flip = flip] {
+            for (int i = 0; i < kFlips; ++i)
+                (void)flip(i % 2 == 0); // a switch that cannot be made here is refused alike each time
+        };
+        std::thread other(flipper);
+        flipper();
+        other.join();
+        EXPECT_OK(flip(false)) << szSwitch;
+    }
+
+    EXPECT_OK(m_view.DestroyView(hView));
+    EXPECT_OK(m_asParse.DestroyParseChannel(hASParse));
+    EXPECT_OK(m_asVideoRecv.DestroyRecvChannel(hASVideoRecv));
+    EXPECT_OK(m_asRecv.DestroyRecvChannel(hASRecv));
+    EXPECT_OK(m_recv2.DestroyRecvChannel(hRecv2));
+    EXPECT_OK(m_recv.DestroyRecvChannel(hRecv));
+    EXPECT_OK(m_capture.DestroyCapture(hCapture));
+}
+
+// The set alone, as an engine's teardown forgets the handles of its facades that the host has left: a host that
+// destroys an engine while its threads still use it.
+TEST(HandleSetTest, ForgettingAnIssuerLeavesTheCallsInsideAndTheDestroysThatWaitTheirEntries)
+{
+    using Withdrawal = CHandleSet::Withdrawal;
+    CHandleSet& set = CHandleSet::Instance();
+    const char kind = 0;
+    const char issuer = 0;
+    alignas(16) static uint8_t handle[16];
+
+    set.Issue(handle, &kind, &issuer);
+    CHandleSet::CCall inside;
+    ASSERT_TRUE(set.Enter(handle, &kind, &issuer, inside));
+    set.Forget(&issuer);
+    CHandleSet::CCall late;
+    EXPECT_FALSE(set.Enter(handle, &kind, &issuer, late));
+    set.Leave(inside);
+    EXPECT_EQ(set.Withdraw(handle, &kind, &issuer), Withdrawal::kNotLive);
+
+    // Its address handed out anew, with a call inside and a Destroy waiting for it when the issuer goes.
+    set.Issue(handle, &kind, &issuer);
+    ASSERT_TRUE(set.Enter(handle, &kind, &issuer, inside));
+    std::optional<Withdrawal> withdrawal;
+    std::thread destroyer([&] { withdrawal = set.Withdraw(handle, &kind, &issuer); });
+    EXPECT_TRUE(Eventually([&] {
+        CHandleSet::CCall probe;
+        const bool bLive = set.Enter(handle, &kind, &issuer, probe);
+        if (bLive)
+            set.Leave(probe);
+        return !bLive;
+    }));
+    set.Forget(&issuer);
+    set.Leave(inside);
+    destroyer.join();
+    EXPECT_EQ(withdrawal, Withdrawal::kDone);
+
+    set.Issue(handle, &kind, &issuer);
+    EXPECT_EQ(set.Withdraw(handle, &kind, &issuer), Withdrawal::kDone);
 }
 
 } // namespace

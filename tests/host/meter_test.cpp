@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +12,7 @@ namespace {
 
 constexpr vantu::VideoSize kSize{32, 16};
 constexpr uint32_t kFrameMs = 40;
-constexpr uint32_t kPatienceMs = 1000; // as the meter's
+constexpr uint32_t kSecondMs = 1000;
 
 // 'A' to 'E' are pictures of the stream, each another gradient; 'X' is 'C' with one block decoded from a stale
 // reference. The captured picture is brighter than all, as after coding at a low rate.
@@ -42,27 +44,45 @@ class CViewing
 public:
     CViewing() { meter.OnSource(Bytes(m_captured)); }
 
-    // Each step takes a frame's time: "rP" the reference is shown picture P, "sP" the view shows it.
+    // Each step takes a frame's time: "rP" the reference is shown picture P, "sP" the view shows it; "wN" waits N
+    // seconds. 'A' to 'E' are also the first to the fifth picture sent, and the reference's pictures are sent too:
+    // "+N" has the sender send N more before the next step, as when the view shows a picture that the reference has
+    // not been shown yet.
     void Play(std::string_view steps)
     {
         for (size_t i = 0; i + 1 < steps.size(); i += 3) {
+            const char name = steps[i + 1];
+            if (steps[i] == 'w') {
+                m_ulNowMs += (name - '0') * kSecondMs;
+                continue;
+            }
+            if (steps[i] == '+') {
+                m_ulSent += name - '0';
+                continue;
+            }
             m_ulNowMs += kFrameMs;
-            const std::vector<uint8_t> pixels = Luma(steps[i + 1]);
-            if (steps[i] == 'r')
+            const std::vector<uint8_t> pixels = Luma(name);
+            if (steps[i] == 'r') {
+                m_ulSent = std::max(m_ulSent, ++m_ulReferenceShown);
                 meter.OnReference(Bytes(pixels));
-            else
-                meter.OnShown(Bytes(pixels));
+                continue;
+            }
+            if (name != 'X')
+                m_ulSent = std::max<uint32_t>(m_ulSent, name - 'A' + 1);
+            meter.OnShown(Bytes(pixels), m_ulSent);
         }
     }
-    void Wait(uint32_t ulMs) { m_ulNowMs += ulMs; }
 
-    CMeter meter{[this] { return m_ulNowMs; }};
+    CMeter meter{"stream 7", [this] { return m_ulNowMs; }};
 
 private:
     uint32_t m_ulNowMs = 5000;
+    uint32_t m_ulSent = 0;
+    uint32_t m_ulReferenceShown = 0;
     const std::vector<uint8_t> m_captured = Luma('S');
 };
 
+// Pictures that the reference has not been shown by the end, however long it took, are unjudged: never corrupt.
 TEST(MeterTest, CountsAsCorruptOnlyWhatTheStreamNeverHeld)
 {
     struct Case
@@ -70,16 +90,27 @@ TEST(MeterTest, CountsAsCorruptOnlyWhatTheStreamNeverHeld)
         const char* szWhat;
         std::string_view steps;
         uint32_t ulCorrupt;
+        uint32_t ulUnjudged = 0;
     };
+    std::string viewStalled = "rA sA ";
+    for (int i = 0; i < 1000; ++i)
+        viewStalled += std::string{'r', static_cast<char>('B' + i % 4), ' '};
+    viewStalled += "sX";
     const Case cases[] = {
         {"every picture", "rA sA rB sB rC sC", 0},
         {"some lost on the way", "rA rB rC rD sA sD", 0},
         {"the view ahead of the reference", "sA sB rA rB", 0},
         {"a still screen", "rA rA rA sA sA", 0},
         {"a damaged block", "rA sA rB sB rC sX rD sD", 1},
-        {"a damaged block, the reference behind", "sA sX rA rB rC sD rD", 1},
+        {"a damaged block, the reference behind", "sA +1 sX rA rB rC sD rD", 1},
         {"an old picture shown again", "rA sA rB sB sA rC sC", 1},
         {"a damaged block at the end", "rA sA rB sX", 1},
+        {"pictures in flight at the end", "rA sA rB sB sC sD", 0, 2},
+        {"the reference a second behind", "sA sB w1 sC sD w1 rA rB rC rD", 0},
+        {"the reference seconds behind a damaged block", "sA +1 sX sC w3 rA rB rC", 1},
+        {"a damaged block in flight at the end", "rA sA rB +1 sX", 0, 1},
+        {"a damaged block once the reference has caught up", "rA sA +1 sX w2 rB rC", 1},
+        {"a view that showed nothing for too long", viewStalled, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -88,19 +119,39 @@ TEST(MeterTest, CountsAsCorruptOnlyWhatTheStreamNeverHeld)
         viewing.meter.Conclude();
         const Measurements measurements = viewing.meter.Read();
         EXPECT_EQ(measurements.ulCorrupt, c.ulCorrupt);
+        EXPECT_EQ(measurements.corruptions.size(), c.ulCorrupt);
+        EXPECT_EQ(measurements.ulUnjudged, c.ulUnjudged);
         EXPECT_LT(measurements.dPsnrSum / measurements.ulShown, 25) << "the quality is poor, and the meter says so";
     }
 }
 
-// The reference's thread may fall behind the view's, but not by a second.
-TEST(MeterTest, JudgesAPictureThatTheReferenceWasNotShownWithinItsPatience)
+// However long the reference takes to be shown as far as the view, which its thread may fall behind.
+TEST(MeterTest, JudgesAPictureOnceTheReferenceHasBeenShownAsFar)
 {
     CViewing viewing;
-    viewing.Play("rA sA sX rB");
+    viewing.Play("rA sA +1 sX");
     EXPECT_EQ(viewing.meter.Read().ulCorrupt, 0U);
-    viewing.Wait(kPatienceMs);
-    viewing.Play("sB");
+    viewing.Play("w5");
+    EXPECT_EQ(viewing.meter.Read().ulCorrupt, 0U);
+    viewing.Play("rB");
     EXPECT_EQ(viewing.meter.Read().ulCorrupt, 1U);
+}
+
+TEST(MeterTest, SaysWhenWhereAndWhatACorruptPictureWas)
+{
+    CViewing viewing;
+    viewing.Play("rA sA rB sB w2 rC sX rD sD rE sE");
+    viewing.meter.Conclude();
+
+    const Measurements measurements = viewing.meter.Read();
+    ASSERT_EQ(measurements.corruptions.size(), 1U);
+    const Corruption& corruption = measurements.corruptions.front();
+    EXPECT_EQ(corruption.stream, "stream 7");
+    EXPECT_EQ(corruption.ulAtMs, 2 * kSecondMs + 6 * kFrameMs)
+        << "the sixth picture, after a pause, from the first captured";
+    EXPECT_EQ(corruption.ulNearestReference, 3U) << "the third picture that the reference was shown, C";
+    EXPECT_GT(corruption.dPsnr, 30) << "one block differs";
+    EXPECT_LT(corruption.dPsnr, 99);
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 namespace vantu::test {
 namespace {
 
@@ -60,19 +63,60 @@ TEST_P(UnpackerTest, RebuildsAPictureFromAnyOrderAcrossTheSequenceWrap)
     EXPECT_EQ(m_pool.OutstandingCount(), 0U);
 }
 
-TEST_P(UnpackerTest, GivesAPictureUpWhenANewerOneIsComplete)
+// Packets are named by picture and place: "1a" is the first of picture 1's two, "2" the whole of picture 2; picture 6
+// has three. After each packet stands what it let out: "1b=1,2x" is picture 1, then picture 2 given up.
+TEST_P(UnpackerTest, WaitsForAPacketThatOthersOvertook)
 {
-    const auto first = ThreePackets(1);
-    EXPECT_EQ(Feed({first[0], first[2]}), "");
-    EXPECT_EQ(Feed(m_stream.Pack({.usId = 2})), "1x 2");
-    EXPECT_EQ(Feed({first[1]}), "");
-}
+    struct Case
+    {
+        const char* szArrival;
+        const char* szOutcome;
+    };
+    const Case cases[] = {
+        // Without reordering nothing waits.
+        {"1a 1b 2 3a 3b 4a 4b 5", "1a 1b=1 2=2 3a 3b=3 4a 4b=4 5=5"},
+        // One place late, behind a whole picture or the start of one.
+        {"1a 2 1b 3a 3b", "1a 2 1b=1,2 3a 3b=3"},
+        {"1b 2 1a", "1b 2 1a=1,2"},
+        {"3a 4a 3b 4b", "3a 4a 3b=3 4b=4"},
+        // Two places late: behind the rest of its picture and a whole one, behind a whole picture of two packets, or
+        // behind a whole picture and the start of another.
+        {"4b 5 4a", "4b 5 4a=4,5"},
+        {"3a 4a 4b 3b 5", "3a 4a 4b 3b=3,4 5=5"},
+        {"1a 2 3a 1b 3b", "1a 2 3a 1b=1,2 3b=3"},
+        // Three places late is too late: a whole picture behind ends the wait. A late packet of a picture given up or
+        // shown goes.
+        {"1a 2 3a 3b 1b", "1a 2 3a 3b=1x,2,3 1b"},
+        {"4a 6a 6b 6c 4b", "4a 6a 6b 6c=4x,6 4b"},
+        {"1a 2 5 6a 1b", "1a 2 5 6a=1x,2,5 1b"},
+        {"1a 2 1b 1a 2", "1a 2 1b=1,2 1a 2"},
+        // Two incomplete pictures wait; a third gives the oldest up, and an incomplete one between cuts the wait short.
+        {"1a 3a 4a 3b", "1a 3a 4a=1x 3b=3"},
+        {"1a 3a 5 3b", "1a 3a 5=1x 3b=3,5"},
+    };
+    std::map<std::string, ByteVector> packets;
+    for (const auto& [usId, ulSize] : {std::pair{1, 2000U}, {2, 100U}, {3, 2000U}, {4, 2000U}, {5, 100U}, {6, 3000U}}) {
+        const std::vector<ByteVector> picture = m_stream.Pack({.usId = static_cast<uint16_t>(usId), .ulSize = ulSize});
+        for (size_t i = 0; i < picture.size(); ++i)
+            packets[std::to_string(usId) + (picture.size() > 1 ? std::string(1, char('a' + i)) : "")] = picture[i];
+    }
+    ASSERT_EQ(packets.size(), 11U);
 
-TEST_P(UnpackerTest, OnlyLayeredVideoWaitsForASecondIncompletePicture)
-{
-    const auto a = ThreePackets(1), b = ThreePackets(2), c = ThreePackets(3), d = ThreePackets(4);
-    EXPECT_EQ(Feed({a[0], a[1], b[0], a[2]}), IsLayered() ? "1" : "1x");
-    EXPECT_EQ(Feed({c[0], d[0]}), IsLayered() ? "2x" : "2x 3x");
+    for (const Case& test : cases) {
+        CUnpacker unpacker(GetParam());
+        std::istringstream arrival(test.szArrival);
+        std::string strOutcome;
+        for (std::string strName; arrival >> strName;) {
+            unpacker.FeedRtpPacket(m_pool.AllocCopy(packets.at(strName)));
+            BsRecordList records;
+            unpacker.Produce(m_pool, records);
+            strOutcome += (strOutcome.empty() ? "" : " ") + strName;
+            for (size_t i = 0; i < records.size(); ++i)
+                strOutcome +=
+                    (i ? "," : "=") + std::to_string(records[i].layer_id) + (records[i].IsIntegrated() ? "" : "x");
+        }
+        EXPECT_EQ(strOutcome, test.szOutcome) << test.szArrival;
+    }
 }
 
 TEST_P(UnpackerTest, APacketTenSecondsBehindStartsANewFlow)
@@ -147,13 +191,21 @@ TEST(CursorUnpackerTest, RebuildsGivesUpAndRestarts)
         std::vector<const char*> messages;
     };
     const Step steps[] = {
-        {"30 00 0001 00004E20 AA", {"AA"}},   {"10 00 0000 00004E21 CC", {}}, // last piece first, across the wrap
-        {"20 00 FFFF 00004E21 BB", {"BBCC"}}, {"70 00 0002 00004E22 AA", {}}, // a reserved bit
-        {"30 00 0002 00004E22", {}},          {"30 00 0002 00", {}},
+        {"30 00 0001 00004E20 AA", {"AA"}},
+        {"10 00 0000 00004E21 CC", {}}, // last piece first, across the wrap
+        {"20 00 FFFF 00004E21 BB", {"BBCC"}},
+        {"70 00 0002 00004E22 AA", {}}, // a reserved bit
+        {"30 00 0002 00004E22", {}},
+        {"30 00 0002 00", {}},
         {"20 00 0003 00004E23 01", {}}, // two may wait
-        {"20 00 0005 00004E24 02", {}},       {"20 00 0007 00004E25 03", {""}},
-        {"10 00 0006 00004E24 04", {"0204"}}, {"30 00 0009 00002715 EE", {}}, // 9999 behind, then 10000
+        {"20 00 0005 00004E24 02", {}},
+        {"20 00 0007 00004E25 03", {""}},
+        {"10 00 0006 00004E24 04", {"0204"}},
+        {"30 00 0009 00002715 EE", {}}, // 9999 behind, then 10000
         {"30 00 0009 00002714 EE", {"EE"}},
+        {"20 00 000A 00002715 05", {}},
+        {"30 00 000C 00002716 07", {}}, // a last piece overtaken
+        {"10 00 000B 00002715 06", {"0506", "07"}},
     };
     CSimpleBufferPool pool;
     CASCursorUnpacker unpacker;

@@ -180,10 +180,28 @@ void CRelay::Forward(Route& route, const WirePacket& packet)
         return;
     }
 
+    const uint32_t ulLate = route.lateBy ? route.lateBy(packet) : 0;
     for (int nCopies = Chance(route.dDuplication) ? 2 : 1; nCopies > 0; --nCopies) {
         const uint32_t ulOvertakers = Chance(route.dReordering) ? 1 + m_random() % kMaxOvertakers : 0;
-        Schedule(route.ulDelayMs + *queueingMs, ulOvertakers, Arrival(route.onRtp, packet.bytes));
+        const uint32_t ulDelayMs = route.ulDelayMs + *queueingMs;
+        if (ulLate > 0) {
+            route.m_held.push_back({ulLate, ulDelayMs, Arrival(route.onRtp, packet.bytes)});
+            continue;
+        }
+        Schedule(ulDelayMs, ulOvertakers, Arrival(route.onRtp, packet.bytes));
+        Overtake(route);
     }
+}
+
+// A held packet goes on right behind the last of those that overtake it.
+void CRelay::Overtake(Route& route)
+{
+    std::erase_if(route.m_held, [&](Route::HeldPacket& held) {
+        if (--held.ulOvertakers > 0)
+            return false;
+        Schedule(held.ulDelayMs, 0, std::move(held.arrive));
+        return true;
+    });
 }
 
 std::optional<uint32_t> CRelay::QueueingDelay(Route& route, size_t size) const

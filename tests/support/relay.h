@@ -65,6 +65,8 @@ struct Route
     double dReordering = 0;
     uint32_t ulDelayMs = 0;       // each way
     uint32_t ulBitsPerSecond = 0; // 0 for no limit; what would queue for over half a second is lost
+    // Exactly how many of the RTP packets forwarded after it overtake a packet, where a chance is too coarse.
+    std::function<uint32_t(const WirePacket&)> lateBy;
 
     Handler onRtp;
     Handler onRtcp;
@@ -82,6 +84,14 @@ private:
     uint32_t m_ulReportedForwarded = 0;
     uint32_t m_ulReportedLost = 0;
     double m_dBusyUntilMs = 0;
+
+    struct HeldPacket
+    {
+        uint32_t ulOvertakers;
+        uint32_t ulDelayMs;
+        std::function<void()> arrive;
+    };
+    std::vector<HeldPacket> m_held; // until enough others have overtaken them
 };
 
 class CRelay final : public IRtpTransport
@@ -125,6 +135,7 @@ private:
     };
 
     void Forward(Route& route, const WirePacket& packet);
+    void Overtake(Route& route);
     std::optional<uint32_t> QueueingDelay(Route& route, size_t size) const;
     void Broadcast(Route::Handler Route::*pHandler, std::span<const uint8_t> packet);
     void Schedule(uint32_t ulDelayMs, uint32_t ulOvertakers, std::function<void()> arrive);

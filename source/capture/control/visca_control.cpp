@@ -223,6 +223,8 @@ std::optional<CVISCAControl::Package> CVISCAControl::Ask(const char* szOperation
 {
     const CallSite site = Site(szOperation);
     TraceObj(kTraceInfo, this, "CVISCAControl::%s()", szOperation);
+    // Only Init asks, before another thread knows the control: the lock is free then.
+    const CAutoLock lock(m_csExchange);
     if (!Transmit(site, request, szShortWrite))
         return std::nullopt;
     Package reply;

@@ -73,8 +73,7 @@ private:
     [[nodiscard]] bool MoveLens(const char* szOperation, uint8_t ucCommand, LensCode code);
     [[nodiscard]] bool UseMemory(const char* szOperation, uint8_t ucAction, uint32_t ulIndex);
 
-    std::optional<Package> Ask(const char* szOperation, Bytes request,
-                               const char* szShortWrite) VANTU_NO_THREAD_SAFETY_ANALYSIS;
+    std::optional<Package> Ask(const char* szOperation, Bytes request, const char* szShortWrite);
     [[nodiscard]] bool CommandSend(Bytes command);
     [[nodiscard]] bool Transmit(const CallSite& site, Bytes request, const char* szShortWrite)
         VANTU_REQUIRES(m_csExchange);

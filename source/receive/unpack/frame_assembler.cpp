@@ -6,6 +6,14 @@
 
 namespace vantu {
 
+namespace {
+
+// A packet that arrives after at most this many newer ones still completes its frame: RTP receivers put up with such
+// small reorderings.
+constexpr size_t kMaxOvertakers = 2;
+
+} // namespace
+
 void CFrameAssembler::Feed(uint32_t ulTimestamp, Packet packet)
 {
     if (!AcceptsTimestamp(ulTimestamp))
@@ -115,12 +123,23 @@ void CFrameAssembler::InsertPacket(Frame& frame, Packet packet) const
         frame.packets.insert(previous.base(), std::move(packet));
 }
 
-// Once the newest frame is complete, nothing before it is worth waiting for.
-size_t CFrameAssembler::OverdueCount() const
+// The oldest frame waits for a packet that a few newer ones overtook, behind whole frames and the one coming in after
+// them, or behind two incomplete ones. Without loss or reordering nothing waits.
+bool CFrameAssembler::IsOldestOverdue() const
 {
-    if (!m_frames.empty() && m_frames.back().IsIntegrated())
-        return m_frames.size();
-    return m_frames.size() - std::min(m_frames.size(), m_rules.maxWaitingFrames);
+    const auto newer = std::span(m_frames).subspan(1);
+    if (newer.empty())
+        return false;
+
+    const auto isWhole = [](const Frame& frame) { return frame.IsIntegrated(); };
+    size_t overtakers = 0;
+    for (const Frame& frame : newer)
+        overtakers += frame.packets.size();
+    if (overtakers > kMaxOvertakers && std::ranges::any_of(newer, isWhole))
+        return true;
+
+    const bool bWholeBetween = std::ranges::all_of(newer.first(newer.size() - 1), isWhole);
+    return m_frames.size() > m_rules.maxWaitingFrames + (bWholeBetween ? 1 : 0);
 }
 
 void CFrameAssembler::Finish(Outcome outcome)

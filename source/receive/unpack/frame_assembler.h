@@ -62,7 +62,7 @@ public:
     template <class Emit>
     void Produce(Emit emit)
     {
-        for (size_t overdue = OverdueCount(); overdue > 0; --overdue)
+        while (!m_frames.empty() && IsOldestOverdue())
             Finish(emit(m_frames.front()));
 
         while (!m_frames.empty() && m_frames.front().IsIntegrated()) {
@@ -86,7 +86,7 @@ private:
     bool AcceptsTimestamp(uint32_t ulTimestamp);
     Frame& FindOrInsertFrame(uint32_t ulTimestamp);
     void InsertPacket(Frame& frame, Packet packet) const;
-    size_t OverdueCount() const;
+    bool IsOldestOverdue() const;
     void Finish(Outcome outcome);
 
     const TraceSite m_trace;

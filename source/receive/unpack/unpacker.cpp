@@ -12,6 +12,9 @@ namespace {
 
 constexpr uint32_t kRestartDistance = 10 * kVideoClockRate;
 
+// Enough for a packet that one or two others overtook to complete its picture, in either format.
+constexpr size_t kMaxWaitingFrames = 2;
+
 // The aggregation packets and FU-B of RFC 6184, which our senders never use.
 constexpr uint8_t kNalTypeFirstAggregate = 24;
 constexpr uint8_t kNalTypeFuB = 29;
@@ -20,7 +23,7 @@ CFrameAssembler::Rules RulesOf(PayloadFormat format)
 {
     const bool bLayered = format == PayloadFormat::kLayeredVideo;
     return {.ulRestartDistance = kRestartDistance,
-            .maxWaitingFrames = bLayered ? 2U : 1U,
+            .maxWaitingFrames = kMaxWaitingFrames,
             .szClass = bLayered ? "CVideoUnpacker" : "CASUnpacker",
             .szFeed = "FeedRtpPacket",
             .szFrameClass = "CRtpFrame",

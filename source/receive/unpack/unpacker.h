@@ -14,8 +14,7 @@ enum class PayloadFormat
 };
 
 // Rebuilds coded pictures from RTP packets that carry them whole or as FU-A fragments. It traces as CVideoUnpacker or
-// CASUnpacker. Layered video waits for two incomplete pictures; sharing data gives one up as soon as a newer begins.
-// Its owner serialises all calls.
+// CASUnpacker. Its owner serialises all calls.
 class CUnpacker
 {
 public:

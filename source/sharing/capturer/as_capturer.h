@@ -50,6 +50,7 @@ private:
     RuxPtr<rux_annotation> FetchAnnoObject(const TraceSite& site) VANTU_REQUIRES(m_cs) override;
     ruxret on_sharing_msg(uint32_t ulMsg, uint32_t wParam, uintptr_t lParam, uint32_t ulAppData) override;
 
+    // A step of Init, and so without the lock.
     [[nodiscard]] bool CreateLibraryCapturer(const TraceSite& site, bool bFlag) VANTU_NO_THREAD_SAFETY_ANALYSIS;
     // After the last reference has gone, and so without the lock.
     void Uninit() VANTU_NO_THREAD_SAFETY_ANALYSIS;

@@ -23,6 +23,7 @@ KvResult CVeneer_VideoRecvChannel2_Unit::Init(uint32_t ulSSRC, uint8_t uPayloadT
 
 KvResult CVeneer_VideoRecvChannel2_Unit::EnableVideoDataCB(bool bEnable)
 {
+    const CAutoLock lock(m_csSwitch);
     if (!NeedsSwitching("EnableVideoDataCB", m_pGrabber, bEnable))
         return kOk;
     if (!bEnable) {

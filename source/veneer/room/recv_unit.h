@@ -37,7 +37,7 @@ private:
                            const VideoFrameExtraInfo* pExtra) override;
 
     RefPtr<IVideoTeeOutput> m_pTee;
-    RefPtr<IKvUnknown> m_pGrabber;
+    RefPtr<IKvUnknown> m_pGrabber VANTU_GUARDED_BY(m_csSwitch);
 };
 
 } // namespace vantu

@@ -11,6 +11,7 @@ KvResult CVeneer_ASCapture_Unit::Init(bool bFlag)
 
 KvResult CVeneer_ASCapture_Unit::EnableASDataCB(bool bEnable)
 {
+    const CAutoLock lock(m_csSwitch);
     if (!NeedsSwitching("EnableASDataCB", m_pGrabber, bEnable))
         return kOk;
     if (!bEnable) {
@@ -26,6 +27,7 @@ KvResult CVeneer_ASCapture_Unit::EnableASDataCB(bool bEnable)
 
 RefPtr<IASOutput> CVeneer_ASCapture_Unit::EndOfChain() const
 {
+    const CAutoLock lock(m_csSwitch);
     return m_pGrabber ? Query<IASOutput>(m_pGrabber) : RefPtr<IASOutput>(m_p);
 }
 

@@ -95,7 +95,7 @@ private:
 
     const SinkRoute<Sink, ASCaptureHandle> m_route{m_shared.m_sink, this};
     CSharingDataRelay<ASCaptureHandle, &Sink::OnASCaptureCursorData, &Sink::OnASCaptureASData> m_data{m_route};
-    RefPtr<IKvUnknown> m_pGrabber;
+    RefPtr<IKvUnknown> m_pGrabber VANTU_GUARDED_BY(m_csSwitch);
 };
 
 } // namespace vantu

@@ -14,6 +14,7 @@ public:
 
     [[nodiscard]] KvResult EnableASCursorDataCB(bool bEnable)
     {
+        const CAutoLock lock(this->m_csSwitch);
         if (!this->NeedsSwitching("EnableASCursorDataCB", m_pGrabber, bEnable))
             return kOk;
 
@@ -47,7 +48,7 @@ private:
     CDecryptionRelay<Sink, &Sink::OnASParseDecryptEstimate, &Sink::OnASParseDecrypt> m_cipher{this->m_route};
     CBitstreamRelay<Sink, OnBitstream> m_bitstreams{this->m_route};
     CSharingDataRelay<uint32_t, OnCursor, nullptr> m_cursors{this->m_route};
-    RefPtr<IKvUnknown> m_pGrabber;
+    RefPtr<IKvUnknown> m_pGrabber VANTU_GUARDED_BY(this->m_csSwitch);
 };
 
 class CVeneer_ASParseChannel_Unit final

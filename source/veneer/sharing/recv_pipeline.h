@@ -29,12 +29,12 @@ protected:
 private:
     template <class Create>
     [[nodiscard]] KvResult SwitchBranch(const char* szOperation, const char* szCall, RefPtr<IKvUnknown>& pBranch,
-                                        bool bEnable, Create create);
+                                        bool bEnable, Create create) VANTU_REQUIRES(m_csSwitch);
 
     RefPtr<IASTeeOutput> m_pFirstTee;
     RefPtr<IASTeeOutput> m_pSecondTee;
-    RefPtr<IKvUnknown> m_pGrabber;
-    RefPtr<IKvUnknown> m_pPaneRenderer;
+    RefPtr<IKvUnknown> m_pGrabber VANTU_GUARDED_BY(m_csSwitch);
+    RefPtr<IKvUnknown> m_pPaneRenderer VANTU_GUARDED_BY(m_csSwitch);
 };
 
 } // namespace vantu

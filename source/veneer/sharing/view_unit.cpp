@@ -16,12 +16,14 @@ KvResult CVeneer_ASView_Unit::Init(WindowHandle hWndParent)
 
 void CVeneer_ASView_Unit::Uninit()
 {
+    const CAutoLock lock(m_csSwitch);
     DropRepeater();
     m_p.Reset();
 }
 
 KvResult CVeneer_ASView_Unit::EnableFeed(bool bEnable)
 {
+    const CAutoLock lock(m_csSwitch);
     if (!NeedsSwitching("EnableFeed", m_pRepeater, bEnable))
         return kOk;
 
@@ -43,6 +45,7 @@ void CVeneer_ASView_Unit::DropRepeater()
 
 KvResult CVeneer_ASView_Unit::FeedI420Data(const uint8_t* pData, uint32_t ulDataLen, VideoSize size)
 {
+    const CAutoLock lock(m_csSwitch); // The repeater only queues the copy: nothing is called back.
     const TraceSite site = Site("FeedI420Data");
     if (!m_pRepeater) {
         site.Error("NULL == m_pRepeater");

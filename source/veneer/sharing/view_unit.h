@@ -23,7 +23,7 @@ public:
 private:
     using Sink = ASEngineSink;
 
-    void DropRepeater();
+    void DropRepeater() VANTU_REQUIRES(m_csSwitch);
 
     KvResult OnViewEvent(uint32_t ulEvent, uint32_t ulValue) override
     {
@@ -43,7 +43,7 @@ private:
     }
 
     const SinkRoute<Sink, ASViewHandle> m_route{m_shared.m_sink, this};
-    RefPtr<IASRepeater> m_pRepeater;
+    RefPtr<IASRepeater> m_pRepeater VANTU_GUARDED_BY(m_csSwitch);
     uint32_t m_ulNextFrameId = 0;
 };
 

@@ -111,6 +111,7 @@ KvResult CVeneer_VideoCapture_Unit::Remove(RefPtr<Element>& pElement)
 
 KvResult CVeneer_VideoCapture_Unit::EnableFaceBeautification(bool bEnable)
 {
+    const CAutoLock lock(m_csSwitch);
     if (!NeedsSwitching("EnableFaceBeautification", m_pBeautifier, bEnable))
         return kOk;
     if (!bEnable)
@@ -125,6 +126,7 @@ KvResult CVeneer_VideoCapture_Unit::EnableFaceBeautification(bool bEnable)
 
 KvResult CVeneer_VideoCapture_Unit::EnableVideoDataCB(bool bEnable)
 {
+    const CAutoLock lock(m_csSwitch);
     if (!NeedsSwitching("EnableVideoDataCB", m_pGrabber, bEnable))
         return kOk;
     if (!bEnable)
@@ -138,6 +140,7 @@ KvResult CVeneer_VideoCapture_Unit::EnableVideoDataCB(bool bEnable)
 
 KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Add()
 {
+    const CAutoLock lock(m_csSwitch);
     const TraceSite site = Site("BackgroundExtract_Add");
     if (m_pExtractor) {
         site.Warning("already added.");
@@ -155,6 +158,7 @@ KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Add()
 
 KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Remove()
 {
+    const CAutoLock lock(m_csSwitch);
     const TraceSite site = Site("BackgroundExtract_Remove");
     if (!m_pExtractor) {
         site.Warning("already removed.");
@@ -166,6 +170,7 @@ KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Remove()
 
 IVideoBackgroundExtractor* CVeneer_VideoCapture_Unit::GetExtractor(const char* szOperation) const
 {
+    const CAutoLock lock(m_csSwitch);
     if (!m_pExtractor)
         Site(szOperation).Warning("not add.");
     return m_pExtractor.Get();

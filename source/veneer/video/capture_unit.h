@@ -63,9 +63,9 @@ private:
     [[nodiscard]] bool CreateController(const ControlRoute& route);
 
     // Inserts a new element after the first of `feeders` that exists, or else after the frame counter.
-    void Insert(IKvUnknown* pElement, std::initializer_list<IKvUnknown*> feeders);
+    void Insert(IKvUnknown* pElement, std::initializer_list<IKvUnknown*> feeders) VANTU_REQUIRES(m_csSwitch);
     template <class Element>
-    [[nodiscard]] KvResult Remove(RefPtr<Element>& pElement);
+    [[nodiscard]] KvResult Remove(RefPtr<Element>& pElement) VANTU_REQUIRES(m_csSwitch);
 
     KvResult OnKUBIDeviceStatus(uint32_t ulStatus) override
     {
@@ -79,9 +79,9 @@ private:
     CCameraConverter m_converter; // Used on the capturer's thread.
     RefPtr<IVideoCapDevice> m_pDevice;
     CFrameCounter m_fc;
-    RefPtr<IKvUnknown> m_pBeautifier;
-    RefPtr<IVideoBackgroundExtractor> m_pExtractor;
-    RefPtr<IKvUnknown> m_pGrabber;
+    RefPtr<IKvUnknown> m_pBeautifier VANTU_GUARDED_BY(m_csSwitch);
+    RefPtr<IVideoBackgroundExtractor> m_pExtractor VANTU_GUARDED_BY(m_csSwitch);
+    RefPtr<IKvUnknown> m_pGrabber VANTU_GUARDED_BY(m_csSwitch);
     RefPtr<IVideoTeeOutput> m_pTee;
     std::optional<ControlRoute> m_control;
     RefPtr<IPTZFControllor> m_pPTZFControllor;

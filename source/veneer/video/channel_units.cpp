@@ -49,6 +49,7 @@ KvResult CVeneer_VideoRecvChannel_Unit::BuildPipeline()
 
 KvResult CVeneer_VideoRecvChannel_Unit::StopOutput(bool bStop)
 {
+    const CAutoLock lock(m_csSwitch);
     RefPtr<IVideoInput> pConnected;
     (void)m_p->GetConnectedInput(pConnected.Put()); // it fails only for a null pointer
     if (bStop == !pConnected)
@@ -63,6 +64,7 @@ KvResult CVeneer_VideoRecvChannel_Unit::StopOutput(bool bStop)
 
 KvResult CVeneer_VideoRecvChannel_Unit::EnableVideoDataCB(bool bEnable)
 {
+    const CAutoLock lock(m_csSwitch);
     if (!NeedsSwitching("EnableVideoDataCB", m_pGrabber, bEnable))
         return kOk;
     if (!bEnable) {

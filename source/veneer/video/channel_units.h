@@ -71,7 +71,7 @@ private:
     CBitstreamRelay<Sink, &Sink::OnRecvBitstream> m_bitstreams{m_route};
     RefPtr<IVideoTeeOutput> m_pFirstTee;
     RefPtr<IVideoTeeOutput> m_pOutputTee;
-    RefPtr<IKvUnknown> m_pGrabber;
+    RefPtr<IKvUnknown> m_pGrabber VANTU_GUARDED_BY(m_csSwitch);
 };
 
 class CVeneer_VideoParseChannel_Unit final : public CChannelUnit<CVeneer_VideoSharedData, IVideoParseChannel>,
