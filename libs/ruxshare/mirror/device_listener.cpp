@@ -4,6 +4,10 @@
 
 #include "core/os/clock.h"
 
+#include <mswsock.h>
+
+#include <utility>
+
 namespace vantu::rux {
 namespace {
 
@@ -12,7 +16,7 @@ constexpr DWORD kWrongCodePauseMs = 500; // Connections are served in turn, so t
 constexpr DWORD kBufferBytes = 256 * 1024;
 
 // False when the stop event came first, or the time ran out.
-bool WaitUnlessStopped(HANDLE hEvent, HANDLE hStop, DWORD dwTimeoutMs = INFINITE)
+bool WaitUnlessStopped(HANDLE hEvent, HANDLE hStop, DWORD dwTimeoutMs)
 {
     const HANDLE events[] = {hStop, hEvent};
     return WaitForMultipleObjects(std::size(events), events, FALSE, dwTimeoutMs) == WAIT_OBJECT_0 + 1;
@@ -68,37 +72,54 @@ public:
         auto* const pAddress = reinterpret_cast<sockaddr*>(&address);
         int nAddressBytes = sizeof(address);
         char szHost[MAX_PATH] = {};
-        if (bind(m_listening, pAddress, nAddressBytes) != 0 || listen(m_listening, SOMAXCONN) != 0 ||
-            WSAEventSelect(m_listening, m_hArrival.get(), FD_ACCEPT) != 0 ||
+        if (bind(m_listening, pAddress, nAddressBytes) != 0 || listen(m_listening, SOMAXCONN) != 0 || !FindAcceptEx() ||
             getsockname(m_listening, pAddress, &nAddressBytes) != 0 || gethostname(szHost, sizeof(szHost) - 1) != 0)
             return std::nullopt;
         return szHost + (':' + std::to_string(ntohs(address.sin_port)));
     }
 
+    // An overlapped accept, not FD_ACCEPT events: Wine's server can leave a device's connection queued without ever
+    // signalling the event, once an accept has taken a connection that the server was still to announce.
     HANDLE Accept(HANDLE hStop) override
     {
-        m_connection = accept(m_listening, nullptr, nullptr);
-        if (m_connection == INVALID_SOCKET) {
-            WaitUnlessStopped(m_hArrival.get(), hStop);
+        m_connection = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
+        char addresses[2 * kAddressBytes] = {};
+        const auto accept = [&](OVERLAPPED* pIo) {
+            DWORD dwReceived = 0;
+            return m_pAcceptEx(m_listening, m_connection, addresses, 0, kAddressBytes, kAddressBytes, &dwReceived, pIo);
+        };
+        const auto hListening = reinterpret_cast<HANDLE>(m_listening);
+        if (m_connection == INVALID_SOCKET || !Complete(hListening, hStop, INFINITE, accept)) {
+            HangUp(); // Stopped, or the device went away before it was taken.
             return nullptr;
         }
 
-        // Undo what the connection inherits from the listening socket, and notice a device that vanishes.
-        u_long bNonBlocking = FALSE;
+        // Notice a device that vanishes.
         const BOOL bKeepAlive = TRUE;
-        WSAEventSelect(m_connection, nullptr, 0);
-        ioctlsocket(m_connection, FIONBIO, &bNonBlocking);
+        setsockopt(m_connection, SOL_SOCKET, SO_UPDATE_ACCEPT_CONTEXT, reinterpret_cast<const char*>(&m_listening),
+                   sizeof(m_listening));
         setsockopt(m_connection, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&bKeepAlive), sizeof(BOOL));
         return reinterpret_cast<HANDLE>(m_connection);
     }
 
-    void HangUp() override { closesocket(m_connection); }
+    void HangUp() override { closesocket(std::exchange(m_connection, INVALID_SOCKET)); }
 
 private:
+    // AcceptEx writes both ends' addresses, each with this much room.
+    static constexpr DWORD kAddressBytes = sizeof(sockaddr_in) + 16;
+
+    bool FindAcceptEx()
+    {
+        GUID id = WSAID_ACCEPTEX;
+        DWORD dwBytes = 0;
+        return WSAIoctl(m_listening, SIO_GET_EXTENSION_FUNCTION_POINTER, &id, sizeof(id), &m_pAcceptEx,
+                        sizeof(m_pAcceptEx), &dwBytes, nullptr, nullptr) == 0;
+    }
+
     bool m_bWinsockStarted = false;
-    const KernelHandle m_hArrival = NewEvent();
     SOCKET m_listening = INVALID_SOCKET;
     SOCKET m_connection = INVALID_SOCKET;
+    LPFN_ACCEPTEX m_pAcceptEx = nullptr;
 };
 
 class CPipeEndpoint final : public CDeviceListener::CEndpoint
