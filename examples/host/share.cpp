@@ -229,23 +229,24 @@ CShare::CShare(GVeneer& veneer, const Options& options) : m_veneer(veneer), m_op
     ReportNetwork();
 }
 
-// Stop, disconnect, destroy the handles, then the engines. The handles that are null are refused without harm.
+// Stop, disconnect, destroy the handles, then the engines. The handles that are null are refused without harm. The
+// viewer goes first: each picture that it shows asks the sharer's channel how many it has sent.
 CShare::~CShare()
 {
     m_network.Close();
-    m_capture.DisconnectASSendChannel(m_hCapture, m_hDataSender);
-    m_capture.DisconnectASVideoSendChannel(m_hCapture, m_hVideoSender);
-    m_capture.DestroyCapture(m_hCapture);
-    m_sendData.DestroySendChannel(m_hDataSender);
-    m_sendVideo.DestroySendChannel(m_hVideoSender);
-    m_veneer.DestroyASEngine(m_pSharer);
-
     m_recvData.DisconnectASView(m_hDataReceiver, m_hView);
     m_recvVideo.DisconnectASView(m_hVideoReceiver, m_hView);
     m_recvData.DestroyRecvChannel(m_hDataReceiver);
     m_recvVideo.DestroyRecvChannel(m_hVideoReceiver);
     m_view.DestroyView(m_hView);
     m_veneer.DestroyASEngine(m_pViewer);
+
+    m_capture.DisconnectASSendChannel(m_hCapture, m_hDataSender);
+    m_capture.DisconnectASVideoSendChannel(m_hCapture, m_hVideoSender);
+    m_capture.DestroyCapture(m_hCapture);
+    m_sendData.DestroySendChannel(m_hDataSender);
+    m_sendVideo.DestroySendChannel(m_hVideoSender);
+    m_veneer.DestroyASEngine(m_pSharer);
 }
 
 void CShare::CreateView()

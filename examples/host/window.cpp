@@ -1,11 +1,14 @@
 #include "window.h"
 
+#include "check.h"
+
 #include <objidl.h>
 
 #include <gdiplus.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -20,13 +23,25 @@ constexpr int PaneX(int nIndex)
     return kMargin + nIndex * (CWindow::kPaneSize.width + kMargin);
 }
 
-HWND Create(const wchar_t* szClass, WNDPROC pfnProc, void* pOwner, DWORD dwStyle, HWND hParent, const RECT& rc)
+// The soak makes the windows of a call and a share on two threads at once. Under Wine, a RegisterClassW that meets
+// another thread's registration of the same class fails as if the class were there, but CreateWindowW does not find it
+// until the other one has returned.
+void Register(const wchar_t* szClass, WNDPROC pfnProc)
 {
+    static std::mutex s_mutex;
     const WNDCLASSW windowClass{
         .lpfnWndProc = pfnProc, .hCursor = LoadCursorW(nullptr, IDC_ARROW), .lpszClassName = szClass};
-    RegisterClassW(&windowClass);
+    const std::lock_guard lock(s_mutex);
+    RegisterClassW(&windowClass); // Fails, harmlessly, for each window after the first of its class.
+}
+
+HWND Create(const wchar_t* szClass, WNDPROC pfnProc, void* pOwner, DWORD dwStyle, HWND hParent, const RECT& rc)
+{
+    Register(szClass, pfnProc);
     HWND hWnd = CreateWindowW(szClass, L"Vantu", dwStyle | WS_CLIPCHILDREN, rc.left, rc.top, rc.right - rc.left,
                               rc.bottom - rc.top, hParent, nullptr, nullptr, nullptr);
+    if (!hWnd)
+        GiveUp("CreateWindowW of a %ls gave error %lu", szClass, GetLastError());
     SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pOwner));
     ShowWindow(hWnd, SW_SHOWNOACTIVATE);
     return hWnd;
