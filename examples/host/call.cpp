@@ -66,8 +66,10 @@ CCall::~CCall()
 {
     m_network.Close();
     m_window.left.onPaint = m_window.right.onPaint = nullptr;
+    // The participants are destroyed one by one, and each receives from the others.
     for (CParticipant* pParticipant : m_everybody)
-        pParticipant->Hide();
+        pParticipant->StopReceiving();
+    m_reference.StopReceiving();
     for (IVideoRenderer* hRenderer : m_renderers)
         m_render.DestroyRenderer(hRenderer);
     for (IVideoWallSubRenderer* hTile : m_tiles)

@@ -30,8 +30,10 @@ CParticipant::~CParticipant()
         m_capture.DestroyCapture(m_hCapture);
         m_send.DestroySendChannel(m_hSender);
     }
-    for (const auto& [ulSSRC, watched] : m_watched)
-        m_recv.DestroyRecvChannel(watched.hChannel);
+    for (const auto& [ulSSRC, watched] : m_watched) {
+        if (watched.hChannel)
+            m_recv.DestroyRecvChannel(watched.hChannel);
+    }
     m_veneer.DestroyVideoEngine(m_pEngine);
 }
 
@@ -119,6 +121,13 @@ void CParticipant::Hide()
         if (watched.hRenderer)
             CHECK(m_recv.DisconnectFromRenderer(watched.hChannel, std::exchange(watched.hRenderer, nullptr)));
     }
+}
+
+void CParticipant::StopReceiving()
+{
+    Hide();
+    for (auto& [ulSSRC, watched] : m_watched)
+        CHECK(m_recv.DestroyRecvChannel(std::exchange(watched.hChannel, nullptr)));
 }
 
 void CParticipant::Start()

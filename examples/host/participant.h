@@ -26,6 +26,10 @@ public:
     void Show(const CParticipant& speaker, vantu::IVideoInput* hRenderer);
     // Disconnects every picture from its renderer: before the renderers, or the wall of their tiles, are destroyed.
     void Hide();
+    // Ends every stream that this participant receives, so that no picture of a speaker reaches it any more: each one
+    // asks the speaker's channel how many it has sent, and the reference's writes to the speaker's meter. Before any of
+    // the speakers is destroyed.
+    void StopReceiving();
 
     void Start();
     void Stop();
