@@ -10,7 +10,8 @@
 //   then names. A feature that the component behind the handle lacks gives kNotImplemented, as does every reserved
 //   operation.
 // - A data callback, the beautifier and StopOutput are switched on by the value 1 (true), and off by any other.
-//   Switches of one handle that two threads make at once are made one after the other.
+//   Switches of one handle that two threads make at once are made one after the other, except that one from a sink
+//   of that handle gives kFailed, with an error trace, while another thread switches it: it cannot wait there.
 // - Calls on different handles do not wait for each other. A Destroy refuses later calls on its handle at once and
 //   waits for those that other threads are making.
 // - Never destroy a handle or an engine from a sink. A Destroy from a sink that a call on the same handle raised gives

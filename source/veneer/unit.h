@@ -4,21 +4,55 @@
 #pragma once
 
 #include "core/os/lock.h"
+#include "core/os/thread_slot.h"
 #include "veneer/shared_data.h"
 #include "veneer/steps.h"
 
 namespace vantu {
 
-// The way to the host's sink, with the cookie that tells the host who is speaking.
+// The units whose callbacks a thread is inside, innermost first, each named by its switch lock. A component may call
+// a unit back under its own locks, so a switch from there must not wait for another thread's switch of that unit.
+class CRaising
+{
+public:
+    explicit CRaising(const CCriticalSection& csUnit) : m_csUnit(csUnit), m_pOuter(Innermost()) { Slot().Set(this); }
+    ~CRaising() { Slot().Set(const_cast<CRaising*>(m_pOuter)); }
+    CRaising(const CRaising&) = delete;
+    CRaising& operator=(const CRaising&) = delete;
+
+    static bool IsInside(const CCriticalSection& csUnit)
+    {
+        for (const CRaising* pRaising = Innermost(); pRaising; pRaising = pRaising->m_pOuter) {
+            if (&pRaising->m_csUnit == &csUnit)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static const CThreadSlot& Slot()
+    {
+        static const CThreadSlot slot;
+        return slot;
+    }
+    static const CRaising* Innermost() { return static_cast<const CRaising*>(Slot().Get()); }
+
+    const CCriticalSection& m_csUnit;
+    const CRaising* const m_pOuter;
+};
+
+// The way to the host's sink, with the cookie that tells the host who is speaking, from the unit that csUnit guards.
 template <class Sink, class Cookie>
 struct SinkRoute
 {
     Sink& sink;
     Cookie cookie;
+    const CCriticalSection& csUnit;
 
     template <class Operation, class... Args>
     [[nodiscard]] KvResult Raise(Operation operation, Args... args) const
     {
+        const CRaising raising(csUnit);
         return (sink.*operation)(cookie, args...);
     }
 };
@@ -55,12 +89,51 @@ protected:
         return bDiffers;
     }
 
+    // Held by a switch for as long as it runs. One on a thread that is inside a callback of this unit does not wait
+    // for another thread's switch, which may itself wait for the component locks that the callback runs under: it is
+    // refused, with a trace.
+    class [[nodiscard]] VANTU_SCOPED_CAPABILITY CSwitching
+    {
+    public:
+        // Clang cannot follow a lock that is taken only when it can be; no guarded member is touched once refused.
+        CSwitching(const CUnit& unit, const char* szOperation)
+            VANTU_ACQUIRE(unit.m_csSwitch) VANTU_NO_THREAD_SAFETY_ANALYSIS : m_cs(unit.m_csSwitch),
+                                                                             m_bHeld(Take(unit.m_csSwitch))
+        {
+            if (!m_bHeld)
+                unit.Site(szOperation)
+                    .Error("called from inside a callback while another thread switches the same "
+                           "handle!");
+        }
+        ~CSwitching() VANTU_RELEASE() VANTU_NO_THREAD_SAFETY_ANALYSIS
+        {
+            if (m_bHeld)
+                m_cs.Leave();
+        }
+        CSwitching(const CSwitching&) = delete;
+        CSwitching& operator=(const CSwitching&) = delete;
+
+        bool Refused() const { return !m_bHeld; }
+
+    private:
+        static bool Take(const CCriticalSection& cs) VANTU_NO_THREAD_SAFETY_ANALYSIS
+        {
+            if (CRaising::IsInside(cs))
+                return cs.TryEnter();
+            cs.Enter();
+            return true;
+        }
+
+        const CCriticalSection& m_cs;
+        const bool m_bHeld;
+    };
+
     SharedData& m_shared;
     GContent* const m_pContent;
     RefPtr<Component> m_p;
     // Guards the optional elements, so that a host that slips and switches one from two threads at once has its
     // switches served in turn instead of freeing an element under each other. A switch holds it while it creates,
-    // connects and lets go of the element; no callback takes it, so a sink may switch too.
+    // connects and lets go of the element (see CSwitching); no callback takes it, so a sink may switch too.
     CCriticalSection m_csSwitch;
 
 private:
@@ -74,7 +147,7 @@ class CChannelUnit : public CUnit<SharedData, Channel>
 protected:
     using CUnit<SharedData, Channel>::CUnit;
 
-    SinkRoute<typename SharedData::Sink, uint32_t> m_route{this->m_shared.m_sink, 0};
+    SinkRoute<typename SharedData::Sink, uint32_t> m_route{this->m_shared.m_sink, 0, this->m_csSwitch};
 };
 
 } // namespace vantu

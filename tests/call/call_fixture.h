@@ -30,29 +30,56 @@ protected:
         };
     }
 
-    // Four seconds in which one packet in twenty, chosen by the seed, comes one or two places late on the viewer's way,
-    // and a little more to let the last ones in: the viewer decodes just what the reference does, and asks for nothing.
-    // Two packets late together could be more than a small reordering; a packet that is a whole picture stays in place,
-    // since nothing tells that it is missing before the next picture is shown.
-    void ExpectLatePacketsToCostNothing(const Viewer& reference, Viewer& viewer, uint32_t ulSeed)
+    enum class Lateness
     {
-        size_t late = 0;
-        viewer.route.lateBy = [&late, random = std::mt19937(ulSeed), ulQuiet = 0U](const WirePacket& packet) mutable {
-            if (ulQuiet > 0) {
-                --ulQuiet;
-                return 0U;
-            }
-            if ((packet.layer.bStart && packet.layer.bEnd) || random() % 20 != 0)
-                return 0U;
-            ++late;
-            ulQuiet = 3;
-            return static_cast<uint32_t>(1 + random() % 2);
-        };
+        kAlone,    // one packet in twenty, chosen by the seed, one or two places late
+        kTogether, // the last of a picture's packets two places late, and the next picture's last one place late with
+                   // it when that picture has two
+    };
+
+    // Four seconds in which packets come late on the viewer's way, and a little more to let the last ones in: the
+    // viewer decodes just what the reference does, and asks for nothing. A packet that is a whole picture stays in
+    // place, since nothing tells that it is missing before the next picture is shown.
+    void ExpectLatePacketsToCostNothing(const Viewer& reference, Viewer& viewer, uint32_t ulSeed,
+                                        Lateness lateness = Lateness::kAlone)
+    {
+        size_t late = 0, together = 0;
+        if (lateness == Lateness::kAlone) {
+            viewer.route.lateBy = [&late, random = std::mt19937(ulSeed),
+                                   ulQuiet = 0U](const WirePacket& packet) mutable {
+                if (ulQuiet > 0) {
+                    --ulQuiet;
+                    return 0U;
+                }
+                if ((packet.layer.bStart && packet.layer.bEnd) || random() % 20 != 0)
+                    return 0U;
+                ++late;
+                ulQuiet = 3;
+                return static_cast<uint32_t>(1 + random() % 2);
+            };
+        } else {
+            viewer.route.lateBy = [&late, &together, ulStep = 0U](const WirePacket& packet) mutable {
+                const bool bFirst = !packet.bFec && packet.layer.bStart && !packet.layer.bEnd;
+                const bool bLast = !packet.bFec && packet.layer.bEnd && !packet.layer.bStart;
+                if (ulStep == 2 && bLast) {
+                    ulStep = 0;
+                    ++together;
+                    return 1U;
+                }
+                ulStep = ulStep == 1 && bFirst ? 2 : 0;
+                if (!bLast)
+                    return 0U;
+                ++late;
+                ulStep = 1;
+                return 2U;
+            };
+        }
         m_call->Seconds(4);
         viewer.route.lateBy = nullptr;
         m_call->Frames(2);
 
         EXPECT_GT(late, 5U);
+        EXPECT_EQ(together > 0, lateness == Lateness::kTogether);
         EXPECT_EQ(viewer.receiver.PictureCount(), reference.receiver.PictureCount());
         EXPECT_TRUE(Bitstreams(viewer) == Bitstreams(reference));
         EXPECT_EQ(viewer.CorruptPictures(reference), 0U);

@@ -106,13 +106,15 @@ TEST_F(CameraCallTest, ALostBasePictureIsRepairedOnItsLayerAlone)
 
 TEST_F(CameraCallTest, APacketOneOrTwoPlacesLateStillCompletesItsPicture)
 {
-    for (const uint32_t ulSeed : {1U, 2U, 3U}) {
+    for (const auto& [ulSeed, lateness] :
+         {std::pair{1U, Lateness::kAlone}, {2U, Lateness::kAlone}, {3U, Lateness::kAlone}, {1U, Lateness::kTogether}}) {
         SCOPED_TRACE(ulSeed);
+        SCOPED_TRACE(static_cast<int>(lateness));
         CCall& call = Open(Stream::kCamera, ulSeed);
         call.Start(250'000); // about half the pictures in one packet
         const Viewer& reference = call.Join(kCameraRecv);
         Viewer& viewer = call.Join(kCameraRecv);
-        ExpectLatePacketsToCostNothing(reference, viewer, ulSeed);
+        ExpectLatePacketsToCostNothing(reference, viewer, ulSeed, lateness);
     }
 }
 

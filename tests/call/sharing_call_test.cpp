@@ -243,8 +243,10 @@ TEST_P(AnyShareTest, TextStaysLegibleOnABadNetworkThroughASizeChange)
 
 TEST_P(AnyShareTest, APacketOneOrTwoPlacesLateStillCompletesItsPicture)
 {
-    for (const uint32_t ulSeed : {1U, 2U, 3U}) {
+    for (const auto& [ulSeed, lateness] :
+         {std::pair{1U, Lateness::kAlone}, {2U, Lateness::kAlone}, {3U, Lateness::kAlone}, {1U, Lateness::kTogether}}) {
         SCOPED_TRACE(ulSeed);
+        SCOPED_TRACE(static_cast<int>(lateness));
         CCall& share = Open(GetParam().receiver.stream, ulSeed);
         share.ulBandwidth = 4'000'000;
         // Some pictures in one packet, some in two.
@@ -253,7 +255,7 @@ TEST_P(AnyShareTest, APacketOneOrTwoPlacesLateStillCompletesItsPicture)
         share.Start(kBitrate);
         const Viewer& reference = share.Join(GetParam().receiver);
         Viewer& viewer = share.Join(GetParam().receiver);
-        ExpectLatePacketsToCostNothing(reference, viewer, ulSeed);
+        ExpectLatePacketsToCostNothing(reference, viewer, ulSeed, lateness);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace vantu::test {
 namespace {
@@ -466,6 +467,11 @@ TEST_F(HandleTest, SwitchesOfOneHandleFromTwoThreadsAtOnceTakeTurns)
         {"receiver's data callback", [&](bool b) { return m_recv.EnableVideoDataCB(hRecv, b); }},
         {"receiver's output", [&](bool b) { return m_recv.StopOutput(hRecv, b); }},
         {"capture's data callback", [&](bool b) { return m_capture.EnableVideoDataCB(hCapture, b); }},
+        {"capture's camera controller",
+         [&](bool b) {
+             return b ? m_capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughCamera, nullptr)
+                      : m_capture.VideoCameraPTZFDestroy(hCapture);
+         }},
         {"capture's beautifier", [&](bool b) { return m_capture.EnableFaceBeautification(hCapture, b); }},
         {"capture's background extractor",
          [&](bool b) {
@@ -501,6 +507,63 @@ TEST_F(HandleTest, SwitchesOfOneHandleFromTwoThreadsAtOnceTakeTurns)
     EXPECT_OK(m_recv2.DestroyRecvChannel(hRecv2));
     EXPECT_OK(m_recv.DestroyRecvChannel(hRecv));
     EXPECT_OK(m_capture.DestroyCapture(hCapture));
+}
+
+// A host's sink that switches its capture's data callback off from inside that callback, where the camera's frame
+// holds the locks of the capture's chain, while another of its threads is in the middle of a switch of the same
+// capture that needs those locks. Neither may wait for the other.
+TEST_F(HandleTest, ASwitchFromInsideACallbackIsRefusedWhileAnotherThreadSwitchesTheSameHandle)
+{
+    struct CSwitchingSink final : VideoEngineSink
+    {
+        KvResult OnCaptureVideoData(VideoCaptureHandle, const uint8_t*, uint32_t, const VideoFormat*,
+                                    const VideoRegion*) override
+        {
+            if (onFrame)
+                onFrame();
+            return kOk;
+        }
+        std::function<void()> onFrame;
+    } sink;
+    VideoEngine* pEngine = nullptr;
+    ASSERT_OK(m_veneer.CreateVideoEngine(&sink, &pEngine));
+    VideoCapture& capture = *pEngine->GetVideoCapture();
+    IVideoCapDevice* hDevice = HandOut(capture, MakeComponent<CFakeDevice>());
+    VideoCaptureHandle hCapture = nullptr;
+    ASSERT_OK(capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+    EXPECT_OK(capture.DestroyDevice(hDevice));
+    ASSERT_OK(capture.EnableVideoDataCB(hCapture, 1));
+
+    CEvent switching;
+    CEvent inCallback;
+    bool bHeldUp = false; // Only the beautifier's creation, the first.
+    m_content.onCreation = [&] {
+        if (std::exchange(bHeldUp, true))
+            return;
+        switching.Set();
+        (void)inCallback.Wait(); // It waits for ever, so it cannot time out.
+    };
+    std::thread other([&] { EXPECT_OK(capture.EnableFaceBeautification(hCapture, 1)); });
+    ASSERT_TRUE(switching.Wait(kPatienceMs));
+    std::optional<KvResult> fromInside;
+    sink.onFrame = [&] {
+        inCallback.Set();
+        fromInside = capture.EnableVideoDataCB(hCapture, 0);
+    };
+    m_content.pCapturer->Deliver(MakeFrame({vtI420, 64, 48}));
+    other.join();
+
+    m_content.onCreation = nullptr;
+    EXPECT_EQ(fromInside, kFailed);
+    EXPECT_TRUE(m_log.Has("CVeneer_VideoCapture_Unit::EnableVideoDataCB() called from inside a callback while another "
+                          "thread switches the same handle!"))
+        << m_log.Errors();
+    // Both switches can be made once the other is done.
+    sink.onFrame = nullptr;
+    EXPECT_OK(capture.EnableVideoDataCB(hCapture, 0));
+    EXPECT_OK(capture.EnableFaceBeautification(hCapture, 0));
+    EXPECT_OK(capture.DestroyCapture(hCapture));
+    EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
 }
 
 // The set alone, as an engine's teardown forgets the handles of its facades that the host has left: a host that

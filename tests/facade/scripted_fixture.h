@@ -103,6 +103,8 @@ public:
 
     // The creation after that many more is refused.
     std::optional<size_t> nCreationsLeft;
+    // Runs at the start of each scripted creation, on the creating thread.
+    std::function<void()> onCreation;
     // What each device maker lists.
     std::vector<RefPtr<IVideoCapDevice>> cameras;
 
@@ -166,6 +168,8 @@ public:
 private:
     bool Refuses()
     {
+        if (onCreation)
+            onCreation();
         if (!nCreationsLeft || (*nCreationsLeft)-- != 0)
             return false;
         nCreationsLeft.reset();

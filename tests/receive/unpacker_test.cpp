@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <set>
 #include <sstream>
 
 namespace vantu::test {
@@ -90,9 +92,12 @@ TEST_P(UnpackerTest, WaitsForAPacketThatOthersOvertook)
         {"4a 6a 6b 6c 4b", "4a 6a 6b 6c=4x,6 4b"},
         {"1a 2 5 6a 1b", "1a 2 5 6a=1x,2,5 1b"},
         {"1a 2 1b 1a 2", "1a 2 1b=1,2 1a 2"},
-        // Two incomplete pictures wait; a third gives the oldest up, and an incomplete one between cuts the wait short.
-        {"1a 3a 4a 3b", "1a 3a 4a=1x 3b=3"},
-        {"1a 3a 5 3b", "1a 3a 5=1x 3b=3,5"},
+        // Two packets late together still complete their pictures. Once a third packet has overtaken what the oldest
+        // misses, a whole picture ends its wait, and so do two incomplete ones.
+        {"1a 3a 5 1b 3b", "1a 3a 5 1b=1 3b=3,5"},
+        {"1a 3a 4a 1b 3b 4b", "1a 3a 4a 1b=1 3b=3 4b=4"},
+        {"1a 3a 5 3b", "1a 3a 5 3b=1x,3,5"},
+        {"1a 3a 6a 6b 4a", "1a 3a 6a 6b=1x 4a=3x"},
     };
     std::map<std::string, ByteVector> packets;
     for (const auto& [usId, ulSize] : {std::pair{1, 2000U}, {2, 100U}, {3, 2000U}, {4, 2000U}, {5, 100U}, {6, 3000U}}) {
@@ -116,6 +121,134 @@ TEST_P(UnpackerTest, WaitsForAPacketThatOthersOvertook)
                     (i ? "," : "=") + std::to_string(records[i].layer_id) + (records[i].IsIntegrated() ? "" : "x");
         }
         EXPECT_EQ(strOutcome, test.szOutcome) << test.szArrival;
+    }
+}
+
+// A seeded network between a sender of pictures of one to four packets and the unpacker: packets lost alone or in
+// bursts, and others one or two places late, several at once too, across the wrap of sequence numbers and time stamps.
+// Whatever it did, pictures come out in order, whole only when nothing was lost and given up only when something was;
+// a whole picture waits only behind an older one that is still coming in, and at most three wait. Every picture whose
+// packets all came, none more than two places late, comes out whole, unless a newer one was whole before any of it
+// came: nothing tells that it is missing then.
+TEST_P(UnpackerTest, ShowsWhatArrivedThroughLossAndSmallReorderings)
+{
+    struct Network
+    {
+        uint32_t ulSeed;
+        double dLoss;
+        double dBurst; // of two to four packets
+        double dLate;
+    };
+    const Network networks[] = {
+        {1, 0, 0, 0},       {2, 0, 0, 0.05},  {3, 0, 0, 0.3},       {4, 0.01, 0, 0.05},
+        {5, 0.05, 0, 0.05}, {6, 0.1, 0, 0.1}, {7, 0.02, 0.02, 0.1}, {8, 0.05, 0.05, 0.3},
+    };
+    constexpr size_t kPictures = 600;
+    constexpr size_t kCleanTail = 3; // one packet each, so that all before them comes out
+
+    for (const Network& network : networks) {
+        SCOPED_TRACE(network.ulSeed);
+        std::mt19937 random(network.ulSeed);
+        const auto chance = [&](double dChance) { return random() < dChance * std::mt19937::max(); };
+
+        struct Sent
+        {
+            size_t picture;
+            ByteVector bytes;
+            double dArrival; // in places of the sending order
+        };
+        std::vector<ScriptedPicture> pictures;
+        std::vector<Sent> sent;
+        CScriptedStream stream = m_stream;
+        for (size_t i = 0; i < kPictures + kCleanTail; ++i) {
+            const bool bTail = i >= kPictures;
+            const uint32_t ulPackets = bTail ? 1 : 1 + random() % 4;
+            pictures.push_back({.usId = static_cast<uint16_t>(i), .ulSize = 100 + (ulPackets - 1) * 1200});
+            for (ByteVector& packet : stream.Pack(pictures.back()))
+                sent.push_back({i, std::move(packet), static_cast<double>(sent.size())});
+        }
+
+        std::vector<size_t> lost(pictures.size());
+        std::vector<Sent*> arrivals;
+        for (size_t i = 0, burst = 0; i < sent.size(); ++i) {
+            if (sent[i].picture >= kPictures) {
+                arrivals.push_back(&sent[i]);
+                continue;
+            }
+            if (burst == 0 && chance(network.dBurst))
+                burst = 2 + random() % 3;
+            if (burst > 0 || chance(network.dLoss)) {
+                burst -= burst > 0 ? 1 : 0;
+                ++lost[sent[i].picture];
+                continue;
+            }
+            if (chance(network.dLate))
+                sent[i].dArrival += 1.5 + random() % 3;
+            arrivals.push_back(&sent[i]);
+        }
+        std::stable_sort(arrivals.begin(), arrivals.end(),
+                         [](const Sent* pOne, const Sent* pOther) { return pOne->dArrival < pOther->dArrival; });
+
+        // When each picture began to arrive, when it had all come, and how many places late its latest packet was:
+        // by how many of those sent after it.
+        std::vector<size_t> first(pictures.size(), SIZE_MAX), whole(pictures.size(), SIZE_MAX);
+        std::vector<size_t> late(pictures.size());
+        for (size_t place = 0; place < arrivals.size(); ++place) {
+            const size_t picture = arrivals[place]->picture;
+            first[picture] = std::min(first[picture], place);
+            whole[picture] = place;
+            const auto overtakers =
+                std::count_if(arrivals.begin() + static_cast<ptrdiff_t>(place - std::min<size_t>(place, 16)),
+                              arrivals.begin() + static_cast<ptrdiff_t>(place),
+                              [&](const Sent* pOther) { return pOther > arrivals[place]; });
+            late[picture] = std::max(late[picture], static_cast<size_t>(overtakers));
+        }
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            if (lost[i] > 0)
+                whole[i] = SIZE_MAX;
+        }
+
+        CUnpacker unpacker(GetParam());
+        std::set<size_t> held;
+        std::optional<size_t> last;
+        std::vector<bool> shown(pictures.size());
+        for (size_t place = 0; place < arrivals.size(); ++place) {
+            const size_t picture = arrivals[place]->picture;
+            if (!last || picture > *last)
+                held.insert(picture);
+            unpacker.FeedRtpPacket(m_pool.AllocCopy(arrivals[place]->bytes));
+            BsRecordList records;
+            unpacker.Produce(m_pool, records);
+
+            for (const BsRecord& record : records) {
+                const size_t out = record.layer_id;
+                ASSERT_TRUE(!last || out > *last) << out << " after " << *last;
+                if (record.IsIntegrated()) {
+                    ASSERT_EQ(lost[out], 0U) << out;
+                    EXPECT_EQ(Copy(record.pBitstream->Bytes()), pictures[out].ClearBytes()) << out;
+                    shown[out] = true;
+                } else {
+                    ASSERT_TRUE(lost[out] > 0 || late[out] > 2) << out << " given up at " << place;
+                }
+                held.erase(out);
+                last = out;
+            }
+            ASSERT_LE(held.size(), 3U) << "at " << place;
+            ASSERT_TRUE(held.empty() || whole[*held.begin()] > place) << *held.begin() << " at " << place;
+        }
+        EXPECT_TRUE(held.empty());
+
+        size_t required = 0;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const bool bOvertaken = std::any_of(whole.begin() + static_cast<ptrdiff_t>(i) + 1, whole.end(),
+                                                [&](size_t place) { return place < first[i]; });
+            if (lost[i] == 0 && late[i] <= 2 && !bOvertaken) {
+                ++required;
+                EXPECT_TRUE(shown[i]) << i;
+            }
+        }
+        EXPECT_GT(required, kPictures / 2);
+        EXPECT_EQ(m_pool.OutstandingCount(), 0U);
     }
 }
 
@@ -197,10 +330,10 @@ TEST(CursorUnpackerTest, RebuildsGivesUpAndRestarts)
         {"70 00 0002 00004E22 AA", {}}, // a reserved bit
         {"30 00 0002 00004E22", {}},
         {"30 00 0002 00", {}},
-        {"20 00 0003 00004E23 01", {}}, // two may wait
+        {"20 00 0003 00004E23 01", {}}, // two may wait, and more behind a late piece
         {"20 00 0005 00004E24 02", {}},
-        {"20 00 0007 00004E25 03", {""}},
-        {"10 00 0006 00004E24 04", {"0204"}},
+        {"20 00 0007 00004E25 03", {}},
+        {"10 00 0006 00004E24 04", {"", "0204"}},
         {"30 00 0009 00002715 EE", {}}, // 9999 behind, then 10000
         {"30 00 0009 00002714 EE", {"EE"}},
         {"20 00 000A 00002715 05", {}},

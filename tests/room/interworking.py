@@ -513,25 +513,51 @@ def shown_through(call, folder, codec, make_relay, sender, last, size):
         return pictures_of("shown.yuv", size), relay
 
 
+class OneLate:
+    """Sends a packet that it is given with a number of places that many places late, after that many of those that
+    follow it; one at a time."""
+
+    def __init__(self):
+        self.held = None
+
+    def __call__(self, packet, places=0):
+        if places and not self.held:
+            self.held = [packet, places]
+            return []
+        if not self.held:
+            return [packet]
+        self.held[1] -= 1
+        if self.held[1] > 0:
+            return [packet]
+        late, self.held = self.held[0], None
+        return [packet, late]
+
+
 class RestartRelay(Relay):
     """Each run of the far end comes from ports of its own. A run after the first begins where its entry of `starts`
     puts it, from the last packet of the run before: (time stamp, sequence number) ahead, or None to keep what the
-    far end chose. A far end that starts its encoder again chooses both anew; this makes the choice fixed."""
+    far end chose. A far end that starts its encoder again chooses both anew; this makes the choice fixed. A run
+    after the first for which `lates` has an entry (packet, places) sends that packet of it so many places late."""
 
-    def __init__(self, call, host_port, codec, starts):
+    def __init__(self, call, host_port, codec, starts, lates=()):
         self.starts, self.runs = starts, []
         self.offsets, self.last = (0, 0), None
+        self.lates, self.in_run, self.lateness = lates, 0, OneLate()
         super().__init__(call, host_port, codec)
 
     def relayed(self, packet):
         first, second, seq, timestamp = struct.unpack_from("!BBHI", packet)
         if self.sender not in self.runs:
             self.runs.append(self.sender)
+            self.in_run = 0
             start = self.starts[len(self.runs) - 2] if len(self.runs) > 1 else None
             self.offsets = (0, 0) if start is None else ((self.last[0] + start[0] - timestamp) % 2 ** 32,
                                                          (self.last[1] + start[1] - seq) % 2 ** 16)
         self.last = ((timestamp + self.offsets[0]) % 2 ** 32, (seq + self.offsets[1]) % 2 ** 16)
-        return [struct.pack("!BBHI", first, second, self.last[1], self.last[0]) + packet[8:]]
+        at, places = dict(enumerate(self.lates, 2)).get(len(self.runs), (None, 0))
+        self.in_run += 1
+        return self.lateness(struct.pack("!BBHI", first, second, self.last[1], self.last[0]) + packet[8:],
+                             places if self.in_run - 1 == at else 0)
 
 
 # Where a far end that starts again begins, from where it stopped: time stamp (90 kHz) and sequence number ahead.
@@ -544,16 +570,16 @@ RESTARTS = {
 }
 
 
-def restarting(call, codec):
+def restarting(call, codec, lates=()):
     """ffmpeg sends a clip, stops, and sends another with the same SSRC, as a room system that starts its encoder again
     does, again and again into one host. Every run begins with an intra picture, so each must be shown whole, bit for
-    bit."""
+    bit, also when one of its first packets comes late as `lates` has it (RestartRelay)."""
     make_clip, size = CLIPS[codec]
     clips = [str(pathlib.Path(make_clip(f"run{number}.{'mp4' if codec == 'h264' else 'mov'}", 2 * number)).resolve())
              for number in range(1 + len(RESTARTS))]
     expected = [decoded(clip, size) for clip in clips]
     call.listen(f"--codec {codec} --dump shown.yuv")
-    relay = RestartRelay(call, call.port, codec, list(RESTARTS.values()))
+    relay = RestartRelay(call, call.port, codec, list(RESTARTS.values()), lates)
     for number, clip in enumerate(clips):
         sending = call.start(with_ports(ffmpeg_sender(codec, relay.port, clip), 1234, call.lease_ports()),
                              stdout=subprocess.DEVNULL)
@@ -577,6 +603,19 @@ def h264_from_ffmpeg_restarting(call):
 
 def h263_from_ffmpeg_restarting(call):
     restarting(call, "h263")
+
+
+# For each restart, which of the first packets comes late, and by how many places: the first after the second or the
+# third, the second after the third or the fourth.
+LATE_STARTS = ((0, 1), (0, 2), (1, 1), (1, 2), (0, 2))
+
+
+def h264_from_ffmpeg_restarting_out_of_order(call):
+    restarting(call, "h264", LATE_STARTS)
+
+
+def h263_from_ffmpeg_restarting_out_of_order(call):
+    restarting(call, "h263", LATE_STARTS)
 
 
 def small_h264_clip():
@@ -756,6 +795,67 @@ def h264_from_ffmpeg_through_reordering(call):
 
 def h263_from_ffmpeg_through_reordering(call):
     through_reordering(call, "h263")
+
+
+PAUSE_AT = 40
+PAUSE_SECONDS = 3
+# Which packet around the pause comes late, from the first after it (-1 the last before it), and by how many places.
+LATE_AROUND_PAUSE = {"none": (0, 0), "the last before it, two places": (-1, 2), "the first after it, a place": (0, 1),
+                     "the first after it, two places": (0, 2), "the second after it, a place": (1, 1)}
+
+
+class PauseRelay(Relay):
+    """Sends the packet `offset` from the first of picture `at` on, `places` late."""
+
+    def __init__(self, call, host_port, codec, at, offset, places):
+        self.at, self.offset, self.places = at, offset, places
+        self.after, self.lateness = -1, OneLate()
+        super().__init__(call, host_port, codec)
+
+    def relayed(self, packet):
+        number = len(self.pictures) - 1
+        self.after += number >= self.at
+        ends_before = number == self.at - 1 and packet[1] & 0x80
+        chosen = ends_before if self.offset < 0 else number >= self.at and self.after == self.offset
+        return self.lateness(packet, self.places if chosen else 0)
+
+
+def paused_clip(codec):
+    """The clip of SHORT_PICTURES, but for a pause before picture PAUSE_AT."""
+    pause = f"-vf 'setpts=PTS+{PAUSE_SECONDS}/TB*gte(N\\,{PAUSE_AT})' -fps_mode passthrough"
+    coding = "-c:v libx264 -profile:v high -bf 0 -g 30 -b:v 200k" if codec == "h264" else "-c:v h263 -q:v 16 -ps 1"
+    size = "qcif" if codec == "h264" else "cif"
+    name = f"paused.{'mp4' if codec == 'h264' else 'mov'}"
+    run(f"{FFMPEG} -f lavfi -i testsrc2=size={size}:rate=30 -frames:v 90 {pause} {coding} {name}")
+    return name
+
+
+def through_a_pause(call, codec):
+    """The far end stops for a few seconds, as a room system that stops its camera does, and goes on with the numbers
+    following on and the time stamps jumping ahead, while a packet around the pause may come late. That is no loss:
+    every picture must be shown, bit for bit, and the host must ask for no intra picture."""
+    _, sender, size = SHORT_PICTURES[codec]
+    clip = str(pathlib.Path(paused_clip(codec)).resolve())
+    expected = decoded(clip, size)
+    failures = []
+    for kind, (name, (offset, places)) in enumerate(LATE_AROUND_PAUSE.items()):
+        shown, relay = shown_through(call, pathlib.Path(f"late{kind}"), codec,
+                                     lambda one, port: PauseRelay(one, port, codec, PAUSE_AT, offset, places),
+                                     lambda port: sender(port, clip), expected[-1], size)
+        outcome = (f"late {name}: {len(shown)} of {len(expected)} pictures shown, "
+                   f"{'as' if shown == expected else 'not as'} sent; {relay.requests} requests for an intra picture")
+        print(outcome, flush=True)
+        if shown != expected or relay.requests:
+            failures.append(outcome)
+    check(not failures, "a pause cost pictures:\n" + "\n".join(failures))
+
+
+def h264_from_ffmpeg_through_a_pause(call):
+    through_a_pause(call, "h264")
+
+
+def h263_from_ffmpeg_through_a_pause(call):
+    through_a_pause(call, "h263")
 
 
 def reports_and_clean_exit(call):

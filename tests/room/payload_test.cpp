@@ -320,6 +320,68 @@ TEST_P(UnpackerTest, APacketAPlaceOrTwoLateCompletesItsFrame)
     }
 }
 
+// Where the far end pauses, starts anew or is slower than a picture a second, the packets after the jump are held
+// until the next one follows on; packets a place or two late around the jump must not be lost for that. After a
+// pause nothing is lost; after a restart, the new stream comes out whole.
+TEST_P(UnpackerTest, APacketLateAcrossAJumpIsNotLost)
+{
+    constexpr int64_t kHour = 3600LL * kVideoClockRate;
+    constexpr size_t kSeqOffset = 2;
+    constexpr size_t kTimestampOffset = 4;
+    const struct
+    {
+        const char* szJump;
+        int nSeqStep;
+        int64_t llTicks;
+        bool bRestart;
+    } kCases[] = {
+        {"a pause", 0, 3 * kVideoClockRate, false},
+        {"a restart", 20000, -kHour, true},
+        {"a restart of numbers", -1000, 0, true},
+    };
+    for (const uint32_t ulType : {kVideoChannelTypeH264, kVideoChannelTypeH263}) {
+        for (const auto& [szJump, nSeqStep, llTicks, bRestart] : kCases) {
+            Restart(ulType);
+            std::vector<Packets> frames = Frames({2, 1, 3, 2, 1, 3, 1, 1, 2, 1, 1});
+            constexpr size_t kJumpAt = 6;
+            for (size_t i = kJumpAt; i < frames.size(); ++i) {
+                for (ByteVector& packet : frames[i]) {
+                    StoreBigEndian<uint16_t>(
+                        &packet[kSeqOffset],
+                        static_cast<uint16_t>(LoadBigEndian<uint16_t>(&packet[kSeqOffset]) + nSeqStep));
+                    StoreBigEndian<uint32_t>(&packet[kTimestampOffset],
+                                             static_cast<uint32_t>(RtpGetTimestamp(packet) + llTicks));
+                }
+            }
+            const Packets packets = Joined(frames);
+            Restart(ulType);
+            const std::string strClean = Feed(packets);
+            const std::vector<Packets> after(frames.begin() + kJumpAt, frames.end());
+            Restart(ulType);
+            const std::string strAfter = Feed(Joined(after));
+            size_t nFirst = 0;
+            for (size_t i = 0; i < kJumpAt; ++i)
+                nFirst += frames[i].size();
+            for (const size_t nPlaces : {1, 2}) {
+                for (size_t nLate = nFirst - 3; nLate < nFirst + 3; ++nLate) {
+                    Packets reordered = packets;
+                    std::rotate(reordered.begin() + nLate, reordered.begin() + nLate + 1,
+                                reordered.begin() + nLate + 1 + nPlaces);
+                    Restart(ulType);
+                    const std::string strOut = Feed(reordered);
+                    if (bRestart)
+                        EXPECT_TRUE(strOut.ends_with(strAfter.substr(strAfter.find(';') + 1)))
+                            << ulType << " " << szJump << ": packet " << nLate << " " << nPlaces << " late: " << strOut
+                            << " / " << strAfter;
+                    else
+                        EXPECT_EQ(strOut, strClean)
+                            << ulType << " " << szJump << ": packet " << nLate << " " << nPlaces << " late";
+                }
+            }
+        }
+    }
+}
+
 // The pictures of H.263 are not numbered, so a gap before a frame is reported as a frame given up; but not again
 // when the frame before it, which lost its end, was given up already.
 TEST_P(UnpackerTest, AnH263FrameThatLostItsEndIsReportedLostOnce)

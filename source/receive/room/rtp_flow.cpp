@@ -2,6 +2,8 @@
 
 #include "core/time/ntp.h"
 
+#include <algorithm>
+
 namespace vantu {
 namespace {
 
@@ -31,17 +33,39 @@ CRtpFlow::Verdict CRtpFlow::Judge(uint16_t usSeq, uint32_t ulTimestamp)
     }
     if (IsLate(position))
         return Verdict::kLate;
-    if (!m_held || !Continues(*m_held, position)) {
-        m_held = position;
+
+    // Either of the two may have come first.
+    const auto pNeighbour = std::ranges::find_if(
+        m_held, [&](const Position& held) { return Continues(held, position) || Continues(position, held); });
+    if (pNeighbour == m_held.end()) {
+        if (m_held.size() == kMaxHeld)
+            m_held.pop_front();
+        m_held.push_back(position);
         return Verdict::kHeld;
     }
 
-    // A pause keeps the numbers going; a restart takes new ones, or sets the time back.
-    const bool bResumed = m_held->usSeq == static_cast<uint16_t>(m_newest->usSeq + 1) &&
-                          Distance(m_newest->ulTimestamp, m_held->ulTimestamp) > 0;
-    m_newest = position;
-    m_held.reset();
+    const bool bHeldFirst = Continues(*pNeighbour, position);
+    const Position first = bHeldFirst ? *pNeighbour : position;
+    const Position second = bHeldFirst ? position : *pNeighbour;
+    // A pause keeps the numbers going, but for packets lost or still to come; a restart takes new ones, or sets the
+    // time back.
+    const auto usGap = static_cast<uint16_t>(first.usSeq - m_newest->usSeq);
+    const bool bResumed =
+        usGap > 0 && usGap <= kMaxDropout && (!m_bTimestamps || Distance(m_newest->ulTimestamp, first.ulTimestamp) > 0);
+    m_beforePause = bResumed ? m_newest : std::nullopt;
+    m_newest = second;
+    m_firstAfterJump = first;
+    m_held.clear();
     return bResumed ? Verdict::kResumed : Verdict::kRestarted;
+}
+
+// The held packets that are not admitted are given up; the judge forgets them all.
+bool CRtpFlow::Admits(uint16_t usSeq, uint32_t ulTimestamp) const
+{
+    const Position position{usSeq, ulTimestamp};
+    const bool bFirst =
+        m_firstAfterJump && m_firstAfterJump->usSeq == usSeq && m_firstAfterJump->ulTimestamp == ulTimestamp;
+    return bFirst || (m_newest && (IsWithinReach(*m_newest, position) || Follows(*m_newest, position)));
 }
 
 bool CRtpFlow::Follows(const Position& from, Position to) const
@@ -60,13 +84,27 @@ bool CRtpFlow::Continues(const Position& from, Position to) const
            (!m_bTimestamps || Distance(from.ulTimestamp, to.ulTimestamp) >= 0);
 }
 
-// A packet of the newest number or before it cannot be of a later picture.
+// A packet of the newest number or before it cannot be of a later picture. After a pause, those of the pictures
+// before it may still come.
 bool CRtpFlow::IsLate(Position position) const
 {
+    if (IsWithinReach(*m_newest, position))
+        return true;
+    if (!m_bTimestamps || !m_beforePause)
+        return false;
     const auto usBehind = static_cast<uint16_t>(m_newest->usSeq - position.usSeq);
+    const int32_t lAfterNewest = Distance(m_newest->ulTimestamp, position.ulTimestamp);
+    const int32_t lFromPause = Distance(m_beforePause->ulTimestamp, position.ulTimestamp);
+    return usBehind <= kMaxMisorder && lAfterNewest <= 0 && lFromPause >= -kMaxTimestampStep &&
+           lFromPause <= kMaxTimestampStep;
+}
+
+bool CRtpFlow::IsWithinReach(const Position& newest, Position position) const
+{
+    const auto usBehind = static_cast<uint16_t>(newest.usSeq - position.usSeq);
     if (usBehind > kMaxMisorder)
         return false;
-    const int32_t lStep = Distance(m_newest->ulTimestamp, position.ulTimestamp);
+    const int32_t lStep = Distance(newest.ulTimestamp, position.ulTimestamp);
     return !m_bTimestamps || (lStep >= -kMaxTimestampStep && lStep <= 0);
 }
 

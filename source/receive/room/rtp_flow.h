@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 namespace vantu {
@@ -18,13 +20,19 @@ public:
         kNewest,    // follows on from the stream
         kLate,      // repeated, or reordered within reach
         kHeld,      // out of line, until a packet follows on from it
-        kResumed,   // the packet held and this one go on from the stream after a pause
-        kRestarted, // the packet held and this one begin a new stream
+        kResumed,   // a packet held and this one go on from the stream after a pause
+        kRestarted, // a packet held and this one begin a new stream
     };
+
+    // Enough for the first packets after a jump to come a place or two out of order. Beyond them, the packet held
+    // longest is given up.
+    static constexpr size_t kMaxHeld = 4;
 
     explicit CRtpFlow(bool bTimestamps) : m_bTimestamps(bTimestamps) {}
 
     Verdict Judge(uint16_t usSeq, uint32_t ulTimestamp);
+    // After a pause or a restart: whether a packet that was held belongs to the stream as it goes on now.
+    bool Admits(uint16_t usSeq, uint32_t ulTimestamp) const;
 
 private:
     struct Position
@@ -36,10 +44,13 @@ private:
     bool Follows(const Position& from, Position to) const;
     bool Continues(const Position& from, Position to) const;
     bool IsLate(Position position) const;
+    bool IsWithinReach(const Position& newest, Position position) const;
 
     bool m_bTimestamps;
     std::optional<Position> m_newest;
-    std::optional<Position> m_held;
+    std::optional<Position> m_beforePause;    // the newest before the last pause, whose late packets still count
+    std::optional<Position> m_firstAfterJump; // of the two that confirmed the last pause or restart
+    std::deque<Position> m_held;              // oldest first
 };
 
 } // namespace vantu

@@ -58,22 +58,39 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
     case CRtpFlow::Verdict::kHeld:
         m_trace.Warning("FeedRtpPacket() out of line with the packet flow! seq = %u,ts = %u.", packet.seq,
                         packet.timestamp);
-        m_held = HeldPacket{packet, std::move(pRtpBuffer)};
+        if (m_held.size() == CRtpFlow::kMaxHeld)
+            m_held.pop_front();
+        m_held.push_back(HeldPacket{packet, std::move(pRtpBuffer)});
         return;
     case CRtpFlow::Verdict::kRestarted:
     case CRtpFlow::Verdict::kResumed:
-        if (std::optional<HeldPacket> held = std::exchange(m_held, std::nullopt)) {
-            if (verdict == CRtpFlow::Verdict::kRestarted)
-                StartNewFlow(*held);
-            Place(std::move(*held));
-        }
-        return Place({packet, std::move(pRtpBuffer)});
+        return PlaceAfterJump(HeldPacket{packet, std::move(pRtpBuffer)}, verdict == CRtpFlow::Verdict::kRestarted);
     case CRtpFlow::Verdict::kNewest:
     case CRtpFlow::Verdict::kLate:
         if (!m_lastSuccess || !IsOlder(packet, *m_lastSuccess, verdict == CRtpFlow::Verdict::kNewest))
             Place({packet, std::move(pRtpBuffer)});
         return;
     }
+}
+
+// The packets held that go on with the stream come in with the one that confirmed them, the first in the sequence
+// opening a new stream where there is one.
+void IVideoUnpacker2::PlaceAfterJump(HeldPacket packet, bool bRestarted)
+{
+    std::vector<HeldPacket> admitted;
+    for (HeldPacket& held : std::exchange(m_held, {})) {
+        if (m_flow.Admits(held.seq, held.timestamp))
+            admitted.push_back(std::move(held));
+    }
+    admitted.push_back(std::move(packet));
+    if (bRestarted) {
+        const auto isEarlier = [](const HeldPacket& a, const HeldPacket& b) {
+            return IsNewerSequenceNumber(b.seq, a.seq);
+        };
+        StartNewFlow(*std::ranges::min_element(admitted, isEarlier));
+    }
+    for (HeldPacket& held : admitted)
+        Place(std::move(held));
 }
 
 void IVideoUnpacker2::StartNewFlow(const HeldPacket& first)

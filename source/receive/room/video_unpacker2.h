@@ -78,6 +78,7 @@ private:
         kStartUnconfirmed,
     };
 
+    void PlaceAfterJump(HeldPacket packet, bool bRestarted);
     // Drops the frames of the stream before, and the marks of what was produced.
     void StartNewFlow(const HeldPacket& first);
     std::optional<uint16_t> EstimatedStart(size_t nFrame) const;
@@ -96,7 +97,7 @@ private:
 
     const IVideoUnpacker2Plugin* m_pPlugin = nullptr;
     CRtpFlow m_flow;
-    std::optional<HeldPacket> m_held;           // out of line, until the next packet tells whether a stream starts
+    std::deque<HeldPacket> m_held;              // out of line, as m_flow holds them back
     std::optional<UnpackedFrame> m_newFlowLoss; // stands for the stream before a new one, until produced
     bool m_bLastGivenUp = false;                // the loss before the oldest frame has been reported
     std::optional<UnpackedFrame> m_lastSuccess; // without its units

@@ -123,23 +123,19 @@ void CFrameAssembler::InsertPacket(Frame& frame, Packet packet) const
         frame.packets.insert(previous.base(), std::move(packet));
 }
 
-// The oldest frame waits for a packet that a few newer ones overtook, behind whole frames and the one coming in after
-// them, or behind two incomplete ones. Without loss or reordering nothing waits.
+// The oldest frame waits while at most two packets of newer frames have come: a packet that they overtook still
+// completes it, also when a packet of theirs is late with it. Beyond that it waits no longer behind a whole frame, nor
+// behind two incomplete ones. Without loss or reordering nothing waits.
 bool CFrameAssembler::IsOldestOverdue() const
 {
     const auto newer = std::span(m_frames).subspan(1);
-    if (newer.empty())
-        return false;
-
-    const auto isWhole = [](const Frame& frame) { return frame.IsIntegrated(); };
     size_t overtakers = 0;
     for (const Frame& frame : newer)
         overtakers += frame.packets.size();
-    if (overtakers > kMaxOvertakers && std::ranges::any_of(newer, isWhole))
-        return true;
-
-    const bool bWholeBetween = std::ranges::all_of(newer.first(newer.size() - 1), isWhole);
-    return m_frames.size() > m_rules.maxWaitingFrames + (bWholeBetween ? 1 : 0);
+    if (overtakers <= kMaxOvertakers)
+        return false;
+    return m_frames.size() > m_rules.maxWaitingFrames ||
+           std::ranges::any_of(newer, [](const Frame& frame) { return frame.IsIntegrated(); });
 }
 
 void CFrameAssembler::Finish(Outcome outcome)

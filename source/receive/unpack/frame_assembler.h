@@ -44,6 +44,8 @@ public:
     {
         // A packet this far behind the last frame handed out starts a new flow, where a nearer one is merely late.
         uint32_t ulRestartDistance;
+        // The most frames held once more packets have overtaken what the oldest misses than a small reordering
+        // explains.
         size_t maxWaitingFrames;
 
         // For the traces.

@@ -23,7 +23,9 @@ KvResult CVeneer_VideoRecvChannel2_Unit::Init(uint32_t ulSSRC, uint8_t uPayloadT
 
 KvResult CVeneer_VideoRecvChannel2_Unit::EnableVideoDataCB(bool bEnable)
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "EnableVideoDataCB");
+    if (switching.Refused())
+        return kFailed;
     if (!NeedsSwitching("EnableVideoDataCB", m_pGrabber, bEnable))
         return kOk;
     if (!bEnable) {

@@ -11,7 +11,9 @@ KvResult CVeneer_ASCapture_Unit::Init(bool bFlag)
 
 KvResult CVeneer_ASCapture_Unit::EnableASDataCB(bool bEnable)
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "EnableASDataCB");
+    if (switching.Refused())
+        return kFailed;
     if (!NeedsSwitching("EnableASDataCB", m_pGrabber, bEnable))
         return kOk;
     if (!bEnable) {
@@ -25,10 +27,24 @@ KvResult CVeneer_ASCapture_Unit::EnableASDataCB(bool bEnable)
     return step.Result();
 }
 
-RefPtr<IASOutput> CVeneer_ASCapture_Unit::EndOfChain() const
+RefPtr<IASOutput> CVeneer_ASCapture_Unit::EndOfChain(const char* szOperation) const
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, szOperation);
+    if (switching.Refused())
+        return nullptr;
     return m_pGrabber ? Query<IASOutput>(m_pGrabber) : RefPtr<IASOutput>(m_p);
+}
+
+KvResult CVeneer_ASCapture_Unit::ConnectInput(IASInput* pInput)
+{
+    const RefPtr<IASOutput> pEnd = EndOfChain("ConnectInput");
+    return pEnd ? pEnd->ConnectInput(pInput) : kFailed;
+}
+
+KvResult CVeneer_ASCapture_Unit::DisconnectInput(IASInput* /*pAnyInput*/)
+{
+    const RefPtr<IASOutput> pEnd = EndOfChain("DisconnectInput");
+    return pEnd ? pEnd->DisconnectInput() : kFailed;
 }
 
 } // namespace vantu

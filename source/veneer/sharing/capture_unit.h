@@ -16,13 +16,14 @@ public:
     [[nodiscard]] KvResult Init(bool bFlag);
 
     [[nodiscard]] KvResult EnableASDataCB(bool bEnable);
-    [[nodiscard]] KvResult ConnectInput(IASInput* pInput) { return EndOfChain()->ConnectInput(pInput); }
-    [[nodiscard]] KvResult DisconnectInput(IASInput* /*pAnyInput*/) { return EndOfChain()->DisconnectInput(); }
+    [[nodiscard]] KvResult ConnectInput(IASInput* pInput);
+    [[nodiscard]] KvResult DisconnectInput(IASInput* pAnyInput);
 
 private:
     using Sink = ASEngineSink;
 
-    RefPtr<IASOutput> EndOfChain() const;
+    // Null when refused (see CSwitching).
+    RefPtr<IASOutput> EndOfChain(const char* szOperation) const;
 
     KvResult OnInitCapturer(uint32_t bSucceed) override
     {
@@ -93,7 +94,7 @@ private:
     KvResult OnMsMessage25() override { return m_route.Raise(&Sink::OnASCaptureMsMessage25); }
     KvResult OnMsMessage26() override { return m_route.Raise(&Sink::OnASCaptureMsMessage26); }
 
-    const SinkRoute<Sink, ASCaptureHandle> m_route{m_shared.m_sink, this};
+    const SinkRoute<Sink, ASCaptureHandle> m_route{m_shared.m_sink, this, m_csSwitch};
     CSharingDataRelay<ASCaptureHandle, &Sink::OnASCaptureCursorData, &Sink::OnASCaptureASData> m_data{m_route};
     RefPtr<IKvUnknown> m_pGrabber VANTU_GUARDED_BY(m_csSwitch);
 };

@@ -14,7 +14,9 @@ public:
 
     [[nodiscard]] KvResult EnableASCursorDataCB(bool bEnable)
     {
-        const CAutoLock lock(this->m_csSwitch);
+        const typename CASParseUnit::CSwitching switching(*this, "EnableASCursorDataCB");
+        if (switching.Refused())
+            return kFailed;
         if (!this->NeedsSwitching("EnableASCursorDataCB", m_pGrabber, bEnable))
             return kOk;
 

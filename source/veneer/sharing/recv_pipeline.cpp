@@ -62,14 +62,18 @@ KvResult CASRecvPipeline::SwitchBranch(const char* szOperation, const char* szCa
 
 KvResult CASRecvPipeline::SwitchGrabber(bool bEnable, IASDataCB_RealTime* pCallback)
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "EnableASDataCB");
+    if (switching.Refused())
+        return kFailed;
     return SwitchBranch("EnableASDataCB", "m_pContent->CreateASDataGrabber", m_pGrabber, bEnable,
                         [&](IKvUnknown** ppOut) { return m_pContent->CreateASDataGrabber(pCallback, ppOut); });
 }
 
 KvResult CASRecvPipeline::SwitchPaneRenderer(bool bEnable, IASPaneClientLiteRenderCallback* pCallback)
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "EnableASData2PaneClientLiteCB");
+    if (switching.Refused())
+        return kFailed;
     return SwitchBranch("EnableASData2PaneClientLiteCB", "m_pContent->CreateASPaneClientLiteRender", m_pPaneRenderer,
                         bEnable,
                         [&](IKvUnknown** ppOut) { return m_pContent->CreateASPaneClientLiteRender(pCallback, ppOut); });
@@ -77,7 +81,9 @@ KvResult CASRecvPipeline::SwitchPaneRenderer(bool bEnable, IASPaneClientLiteRend
 
 KvResult CASRecvPipeline::PauseASData2PaneClientLiteCB()
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "PauseASData2PaneClientLiteCB");
+    if (switching.Refused())
+        return kFailed;
     const TraceSite site = Site("PauseASData2PaneClientLiteCB");
     const auto pInput = Query<IASInput>(m_pPaneRenderer);
     if (!pInput)
@@ -91,7 +97,9 @@ KvResult CASRecvPipeline::PauseASData2PaneClientLiteCB()
 
 KvResult CASRecvPipeline::ResumeASData2PaneClientLiteCB()
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "ResumeASData2PaneClientLiteCB");
+    if (switching.Refused())
+        return kFailed;
     const TraceSite site = Site("ResumeASData2PaneClientLiteCB");
     const auto pInput = Query<IASInput>(m_pPaneRenderer);
     if (!pInput)

@@ -23,7 +23,9 @@ void CVeneer_ASView_Unit::Uninit()
 
 KvResult CVeneer_ASView_Unit::EnableFeed(bool bEnable)
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "EnableFeed");
+    if (switching.Refused())
+        return kFailed;
     if (!NeedsSwitching("EnableFeed", m_pRepeater, bEnable))
         return kOk;
 
@@ -45,7 +47,9 @@ void CVeneer_ASView_Unit::DropRepeater()
 
 KvResult CVeneer_ASView_Unit::FeedI420Data(const uint8_t* pData, uint32_t ulDataLen, VideoSize size)
 {
-    const CAutoLock lock(m_csSwitch); // The repeater only queues the copy: nothing is called back.
+    const CSwitching switching(*this, "FeedI420Data");
+    if (switching.Refused())
+        return kFailed;
     const TraceSite site = Site("FeedI420Data");
     if (!m_pRepeater) {
         site.Error("NULL == m_pRepeater");

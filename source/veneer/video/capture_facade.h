@@ -231,7 +231,7 @@ private:
     template <class... Call>
     [[nodiscard]] static KvResult OnController(const char* szOperation, const CHeldHandle<Unit>& unit, Call... call)
     {
-        return unit ? OnOptional(unit->GetController(szOperation), call...) : kInvalidArgument;
+        return unit ? OnOptional(unit->GetController(szOperation).Get(), call...) : kInvalidArgument;
     }
 
     // OnController, whatever the controller answers.
@@ -245,7 +245,7 @@ private:
     template <class... Call>
     [[nodiscard]] static KvResult OnExtractor(const char* szOperation, const CHeldHandle<Unit>& unit, Call... call)
     {
-        return unit ? OnOptional(unit->GetExtractor(szOperation), call...) : kInvalidArgument;
+        return unit ? OnOptional(unit->GetExtractor(szOperation).Get(), call...) : kInvalidArgument;
     }
 
     template <class Element, class... Call>

@@ -52,12 +52,15 @@ KvResult CVeneer_VideoCapture_Unit::Init(IVideoCapDevice* pDevice, const VideoFo
 
 void CVeneer_VideoCapture_Unit::Uninit()
 {
-    (void)VideoCameraPTZFDestroy(); // it always succeeds
+    (void)VideoCameraPTZFDestroy(); // it always succeeds: a Destroy is never called back
     CloseCapturer();
 }
 
 KvResult CVeneer_VideoCapture_Unit::RecreateCapture(const VideoFormat* pFormat, float fFrameRate)
 {
+    const CSwitching switching(*this, "RecreateCapture");
+    if (switching.Refused())
+        return kFailed;
     if (ControlNeedsCapturer())
         m_pPTZFControllor.Reset();
     CloseCapturer();
@@ -111,7 +114,9 @@ KvResult CVeneer_VideoCapture_Unit::Remove(RefPtr<Element>& pElement)
 
 KvResult CVeneer_VideoCapture_Unit::EnableFaceBeautification(bool bEnable)
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "EnableFaceBeautification");
+    if (switching.Refused())
+        return kFailed;
     if (!NeedsSwitching("EnableFaceBeautification", m_pBeautifier, bEnable))
         return kOk;
     if (!bEnable)
@@ -126,7 +131,9 @@ KvResult CVeneer_VideoCapture_Unit::EnableFaceBeautification(bool bEnable)
 
 KvResult CVeneer_VideoCapture_Unit::EnableVideoDataCB(bool bEnable)
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "EnableVideoDataCB");
+    if (switching.Refused())
+        return kFailed;
     if (!NeedsSwitching("EnableVideoDataCB", m_pGrabber, bEnable))
         return kOk;
     if (!bEnable)
@@ -140,7 +147,9 @@ KvResult CVeneer_VideoCapture_Unit::EnableVideoDataCB(bool bEnable)
 
 KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Add()
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "BackgroundExtract_Add");
+    if (switching.Refused())
+        return kFailed;
     const TraceSite site = Site("BackgroundExtract_Add");
     if (m_pExtractor) {
         site.Warning("already added.");
@@ -158,7 +167,9 @@ KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Add()
 
 KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Remove()
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "BackgroundExtract_Remove");
+    if (switching.Refused())
+        return kFailed;
     const TraceSite site = Site("BackgroundExtract_Remove");
     if (!m_pExtractor) {
         site.Warning("already removed.");
@@ -168,12 +179,14 @@ KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Remove()
     return Remove(m_pExtractor);
 }
 
-IVideoBackgroundExtractor* CVeneer_VideoCapture_Unit::GetExtractor(const char* szOperation) const
+RefPtr<IVideoBackgroundExtractor> CVeneer_VideoCapture_Unit::GetExtractor(const char* szOperation) const
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, szOperation);
+    if (switching.Refused())
+        return nullptr;
     if (!m_pExtractor)
         Site(szOperation).Warning("not add.");
-    return m_pExtractor.Get();
+    return m_pExtractor;
 }
 
 KvResult CVeneer_VideoCapture_Unit::OnVideoDataCB(const uint8_t* pData, uint32_t ulDataLen, const VideoFormat* pFormat,
@@ -194,6 +207,9 @@ KvResult CVeneer_VideoCapture_Unit::OnVideoDataCB(const uint8_t* pData, uint32_t
 
 KvResult CVeneer_VideoCapture_Unit::VideoCameraPTZFCreate(PTZFKind kind, const uint32_t* pulParameter)
 {
+    const CSwitching switching(*this, "VideoCameraPTZFCreate");
+    if (switching.Refused())
+        return kFailed;
     if (m_pPTZFControllor) {
         Site("VideoCameraPTZFCreate").Error("already created!");
         return kFailed;
@@ -207,16 +223,28 @@ KvResult CVeneer_VideoCapture_Unit::VideoCameraPTZFCreate(PTZFKind kind, const u
 
 KvResult CVeneer_VideoCapture_Unit::VideoCameraPTZFDestroy()
 {
+    const CSwitching switching(*this, "VideoCameraPTZFDestroy");
+    if (switching.Refused())
+        return kFailed;
     m_pPTZFControllor.Reset();
     m_control.reset();
     return kOk;
 }
 
-IPTZFControllor* CVeneer_VideoCapture_Unit::GetController(const char* szOperation) const
+bool CVeneer_VideoCapture_Unit::HasController() const
 {
+    const CSwitching switching(*this, "HasController");
+    return !switching.Refused() && m_pPTZFControllor;
+}
+
+RefPtr<IPTZFControllor> CVeneer_VideoCapture_Unit::GetController(const char* szOperation) const
+{
+    const CSwitching switching(*this, szOperation);
+    if (switching.Refused())
+        return nullptr;
     if (!m_pPTZFControllor)
         Site(szOperation).Error("NULL == m_pPTZFControllor.");
-    return m_pPTZFControllor.Get();
+    return m_pPTZFControllor;
 }
 
 bool CVeneer_VideoCapture_Unit::InitVideoCameraPTZF(const char* szOperation, const ControlRoute& route)

@@ -31,11 +31,12 @@ public:
 
     [[nodiscard]] KvResult VideoCameraPTZFCreate(PTZFKind kind, const uint32_t* pulParameter);
     [[nodiscard]] KvResult VideoCameraPTZFDestroy();
-    bool HasController() const { return static_cast<bool>(m_pPTZFControllor); }
+    bool HasController() const;
 
-    // Null is traced on behalf of the operation.
-    IVideoBackgroundExtractor* GetExtractor(const char* szOperation) const;
-    IPTZFControllor* GetController(const char* szOperation) const;
+    // Null is traced on behalf of the operation. Each comes with a reference, so that a switch on another thread
+    // cannot free it under the caller.
+    RefPtr<IVideoBackgroundExtractor> GetExtractor(const char* szOperation) const;
+    RefPtr<IPTZFControllor> GetController(const char* szOperation) const;
 
 private:
     class CFrameCounter final : public IVideoDataCB_RealTime
@@ -58,9 +59,13 @@ private:
 
     [[nodiscard]] KvResult OpenCapturer(const char* szOperation, const VideoFormat* pFormat, float fFrameRate);
     void CloseCapturer();
-    bool ControlNeedsCapturer() const { return m_control && m_control->kind != kPTZFThroughVisca; }
-    [[nodiscard]] bool InitVideoCameraPTZF(const char* szOperation, const ControlRoute& route);
-    [[nodiscard]] bool CreateController(const ControlRoute& route);
+    bool ControlNeedsCapturer() const VANTU_REQUIRES(m_csSwitch)
+    {
+        return m_control && m_control->kind != kPTZFThroughVisca;
+    }
+    [[nodiscard]] bool InitVideoCameraPTZF(const char* szOperation, const ControlRoute& route)
+        VANTU_REQUIRES(m_csSwitch);
+    [[nodiscard]] bool CreateController(const ControlRoute& route) VANTU_REQUIRES(m_csSwitch);
 
     // Inserts a new element after the first of `feeders` that exists, or else after the frame counter.
     void Insert(IKvUnknown* pElement, std::initializer_list<IKvUnknown*> feeders) VANTU_REQUIRES(m_csSwitch);
@@ -75,7 +80,7 @@ private:
                            const VideoRegion* pValidRegion, uint32_t ulRotation, uint32_t ulTimestamp,
                            const VideoFrameExtraInfo* pExtra) override;
 
-    const SinkRoute<VideoEngineSink, VideoCaptureHandle> m_route{m_shared.m_sink, this};
+    const SinkRoute<VideoEngineSink, VideoCaptureHandle> m_route{m_shared.m_sink, this, m_csSwitch};
     CCameraConverter m_converter; // Used on the capturer's thread.
     RefPtr<IVideoCapDevice> m_pDevice;
     CFrameCounter m_fc;
@@ -83,8 +88,8 @@ private:
     RefPtr<IVideoBackgroundExtractor> m_pExtractor VANTU_GUARDED_BY(m_csSwitch);
     RefPtr<IKvUnknown> m_pGrabber VANTU_GUARDED_BY(m_csSwitch);
     RefPtr<IVideoTeeOutput> m_pTee;
-    std::optional<ControlRoute> m_control;
-    RefPtr<IPTZFControllor> m_pPTZFControllor;
+    std::optional<ControlRoute> m_control VANTU_GUARDED_BY(m_csSwitch);
+    RefPtr<IPTZFControllor> m_pPTZFControllor VANTU_GUARDED_BY(m_csSwitch);
 };
 
 } // namespace vantu

@@ -49,7 +49,9 @@ KvResult CVeneer_VideoRecvChannel_Unit::BuildPipeline()
 
 KvResult CVeneer_VideoRecvChannel_Unit::StopOutput(bool bStop)
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "StopOutput");
+    if (switching.Refused())
+        return kFailed;
     RefPtr<IVideoInput> pConnected;
     (void)m_p->GetConnectedInput(pConnected.Put()); // it fails only for a null pointer
     if (bStop == !pConnected)
@@ -64,7 +66,9 @@ KvResult CVeneer_VideoRecvChannel_Unit::StopOutput(bool bStop)
 
 KvResult CVeneer_VideoRecvChannel_Unit::EnableVideoDataCB(bool bEnable)
 {
-    const CAutoLock lock(m_csSwitch);
+    const CSwitching switching(*this, "EnableVideoDataCB");
+    if (switching.Refused())
+        return kFailed;
     if (!NeedsSwitching("EnableVideoDataCB", m_pGrabber, bEnable))
         return kOk;
     if (!bEnable) {
