@@ -8,6 +8,7 @@ import collections
 import contextlib
 import itertools
 import math
+import os
 import pathlib
 import random
 import re
@@ -25,6 +26,9 @@ import time
 WINE = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "wine"
 FFMPEG = "ffmpeg -nostdin -v error -y"
 PATIENCE_SECONDS = 60
+# The host has no watchdog of its own: scripts/wine ends a host that runs this much longer than it was told, with
+# its stacks. Ten times what the host takes to start and stop.
+HANG_MARGIN_SECONDS = 90
 # The host shows what it has been given within this long after the far end stops.
 SETTLE_SECONDS = 10
 RTP_CLOCK = 90000
@@ -123,7 +127,8 @@ class Call(contextlib.ExitStack):
         """What the host and its launcher say, on either stream, goes to host.log."""
         with open("host.log", "w") as log:
             return self.start(f"{shlex.join([str(WINE), self.host])} room --renderer gdi --seconds {seconds} {arguments}",
-                              ending=signal.SIGTERM, stdout=log, stderr=subprocess.STDOUT)
+                              ending=signal.SIGTERM, stdout=log, stderr=subprocess.STDOUT,
+                              env={**os.environ, "VANTU_HANG_SECONDS": str(seconds + HANG_MARGIN_SECONDS)})
 
     def listen(self, arguments):
         """Starts the host with --listen, and waits until it listens. A host that ends before is a failure, but for
