@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -147,6 +148,7 @@ void CMeter::OnSource(const PictureBytes& picture)
     Resize(pSource->picture, kThumbnail, pSource->thumbnail);
     pSource->ulTimeMs = ulNow;
     const std::lock_guard lock(m_mutex);
+    pSource->ulNumber = ++m_ulSourcesSeen;
     m_sources.push_front(std::move(pSource));
     if (!m_ulStartMs)
         m_ulStartMs = ulNow;
@@ -171,8 +173,8 @@ void CMeter::OnShown(const PictureBytes& picture, uint32_t ulSent)
     const std::lock_guard shownLock(m_shownMutex);
     m_shown.Read(picture);
     Resize(m_shown, kThumbnail, m_shownThumbnail);
-    AddShown({Fingerprint(m_shown), ulNow, ulSent, m_shownThumbnail});
     const std::shared_ptr<const Source> pSource = FindSource(m_shownThumbnail);
+    AddShown({Fingerprint(m_shown), ulNow, ulSent, m_shownThumbnail, pSource ? pSource->ulNumber : 0});
     if (!pSource)
         return;
     const Luma* pCompared = &pSource->picture;
@@ -193,6 +195,8 @@ void CMeter::OnReference(const PictureBytes& picture)
     m_reference.Read(picture);
     Seen seen{Fingerprint(m_reference), ulNow, 0, {}};
     Resize(m_reference, kThumbnail, seen.thumbnail);
+    if (const std::shared_ptr<const Source> pSource = FindSource(seen.thumbnail))
+        seen.ulSource = pSource->ulNumber;
     AddReference(std::move(seen));
 }
 
@@ -274,7 +278,7 @@ void CMeter::Match(SeenList::iterator found)
 // The oldest picture awaited is not the reference's: it is corrupt when that is certain, or else unjudged.
 void CMeter::CountUnmatched(bool bCertain)
 {
-    if (!bCertain) {
+    if (!bCertain || SkippedByReference(m_awaited.front())) {
         ++m_measurements.ulUnjudged;
         return;
     }
@@ -288,6 +292,23 @@ void CMeter::CountUnmatched(bool bCertain)
     }
     ++m_measurements.ulCorrupt;
     m_measurements.corruptions.push_back(std::move(corruption));
+}
+
+// A channel that falls behind skips pictures, and the reference's may skip one that the view shows: the view's picture
+// is then most like a source picture that came between two of the reference's since the last picture that both showed,
+// and like none of those that the reference was shown. A wrong picture is most like one that the reference was shown,
+// or an older one. Under m_mutex.
+bool CMeter::SkippedByReference(const Seen& shown) const
+{
+    const auto window = m_referenceSeen.end() - static_cast<ptrdiff_t>(m_nWindow);
+    const uint32_t ulAfter = window == m_referenceSeen.begin() ? 0 : std::prev(window)->ulSource;
+    uint32_t ulBefore = 0;
+    for (auto it = window; it != m_referenceSeen.end(); ++it) {
+        if (it->ulSource == shown.ulSource)
+            return false;
+        ulBefore = std::max(ulBefore, it->ulSource);
+    }
+    return shown.ulSource > ulAfter && shown.ulSource < ulBefore;
 }
 
 void CMeter::KeepHistory()

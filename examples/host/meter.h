@@ -31,7 +31,7 @@ struct Measurements
     uint32_t ulSent = 0;
     uint32_t ulShown = 0;
     uint32_t ulCorrupt = 0;  // shown, but none of the pictures that the sender's stream decodes to
-    uint32_t ulUnjudged = 0; // shown, and no match for the reference, which had not been shown as far
+    uint32_t ulUnjudged = 0; // shown, and no match for the reference, which had not been shown as far or skipped it
     double dPsnrSum = 0;     // against the pictures captured: their quality, which a low rate lowers without damage
     std::map<uint32_t, uint32_t> latencyMs; // how many pictures took that long
     std::vector<Corruption> corruptions;    // as many as ulCorrupt: they are rare
@@ -71,7 +71,8 @@ struct Luma
 // A picture shown is corrupt when it is none of those that the sender's own stream decodes to, which a viewer who
 // loses nothing, the reference, is shown in their order. That is certain only once the reference has been shown every
 // picture sent up to the one shown: until then the picture waits, however far the reference falls behind, and what is
-// never judged so is counted apart. For any thread.
+// never judged so is counted apart. A reference whose channel falls behind skips pictures too, so a picture that it was
+// not shown is only unjudged when it is most like a source picture that the reference skipped. For any thread.
 // Pictures come many times a second, and are lent only for a moment: the meter reads them into blocks that it keeps,
 // since a new block for each would leave the heap full of holes.
 class CMeter
@@ -100,6 +101,7 @@ private:
         Luma picture;
         Luma thumbnail;
         uint32_t ulTimeMs;
+        uint32_t ulNumber; // counted from 1
     };
     // A picture shown by either, with its thumbnail for telling what a corrupt one was like.
     struct Seen
@@ -108,6 +110,7 @@ private:
         uint32_t ulTimeMs;
         uint32_t ulNumber; // of those sent when the view showed it; the reference's own, counted from 1
         Luma thumbnail;
+        uint32_t ulSource = 0; // the number of the source picture most like it, or 0 when there was none
     };
     using SeenList = std::deque<Seen>;
 
@@ -119,6 +122,7 @@ private:
     SeenList::iterator FindInWindow(uint64_t ullFingerprint);
     void Match(SeenList::iterator found);
     void CountUnmatched(bool bCertain);
+    bool SkippedByReference(const Seen& shown) const;
     void KeepHistory();
 
     const std::string m_stream;
@@ -127,6 +131,7 @@ private:
     mutable std::mutex m_mutex;
     std::deque<std::shared_ptr<Source>> m_sources; // The newest first.
     std::optional<uint32_t> m_ulStartMs;           // when the first source picture came
+    uint32_t m_ulSourcesSeen = 0;
     // The reference's recent pictures. The last m_nWindow are those since the last picture that both have shown,
     // among which the view's next must be; a few before them are kept only to say what a corrupt picture was like.
     // A view that shows nothing for long cannot keep the whole window.

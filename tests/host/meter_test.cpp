@@ -44,8 +44,9 @@ class CViewing
 public:
     CViewing() { meter.OnSource(Bytes(m_captured)); }
 
-    // Each step takes a frame's time: "rP" the reference is shown picture P, "sP" the view shows it; "wN" waits N
-    // seconds. 'A' to 'E' are also the first to the fifth picture sent, and the reference's pictures are sent too:
+    // Each step takes a frame's time: "rP" the reference is shown picture P, "sP" the view shows it, "cP" it is
+    // captured as it is; "wN" waits N seconds. 'A' to 'E' are also the first to the fifth picture sent, and the
+    // reference's pictures are sent too:
     // "+N" has the sender send N more before the next step, as when the view shows a picture that the reference has
     // not been shown yet.
     void Play(std::string_view steps)
@@ -62,6 +63,10 @@ public:
             }
             m_ulNowMs += kFrameMs;
             const std::vector<uint8_t> pixels = Luma(name);
+            if (steps[i] == 'c') {
+                meter.OnSource(Bytes(pixels));
+                continue;
+            }
             if (steps[i] == 'r') {
                 m_ulSent = std::max(m_ulSent, ++m_ulReferenceShown);
                 meter.OnReference(Bytes(pixels));
@@ -82,16 +87,30 @@ private:
     const std::vector<uint8_t> m_captured = Luma('S');
 };
 
+struct Case
+{
+    const char* szWhat;
+    std::string_view steps;
+    uint32_t ulCorrupt;
+    uint32_t ulUnjudged = 0;
+};
+
+// What the meter says of the steps, once they are over.
+Measurements Concluded(const Case& c)
+{
+    CViewing viewing;
+    viewing.Play(c.steps);
+    viewing.meter.Conclude();
+    const Measurements measurements = viewing.meter.Read();
+    EXPECT_EQ(measurements.ulCorrupt, c.ulCorrupt);
+    EXPECT_EQ(measurements.corruptions.size(), c.ulCorrupt);
+    EXPECT_EQ(measurements.ulUnjudged, c.ulUnjudged);
+    return measurements;
+}
+
 // Pictures that the reference has not been shown by the end, however long it took, are unjudged: never corrupt.
 TEST(MeterTest, CountsAsCorruptOnlyWhatTheStreamNeverHeld)
 {
-    struct Case
-    {
-        const char* szWhat;
-        std::string_view steps;
-        uint32_t ulCorrupt;
-        uint32_t ulUnjudged = 0;
-    };
     std::string viewStalled = "rA sA ";
     for (int i = 0; i < 1000; ++i)
         viewStalled += std::string{'r', static_cast<char>('B' + i % 4), ' '};
@@ -114,14 +133,23 @@ TEST(MeterTest, CountsAsCorruptOnlyWhatTheStreamNeverHeld)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        CViewing viewing;
-        viewing.Play(c.steps);
-        viewing.meter.Conclude();
-        const Measurements measurements = viewing.meter.Read();
-        EXPECT_EQ(measurements.ulCorrupt, c.ulCorrupt);
-        EXPECT_EQ(measurements.corruptions.size(), c.ulCorrupt);
-        EXPECT_EQ(measurements.ulUnjudged, c.ulUnjudged);
+        const Measurements measurements = Concluded(c);
         EXPECT_LT(measurements.dPsnrSum / measurements.ulShown, 25) << "the quality is poor, and the meter says so";
+    }
+}
+
+// A reference whose channel falls behind skips a picture that the view may show: that is no fault of the stream, but
+// a wrong picture there is still one.
+TEST(MeterTest, CountsAPictureThatTheReferenceSkippedAsUnjudged)
+{
+    const Case cases[] = {
+        {"the picture that the reference skipped", "cA cB cC rA sA sB rC sC", 0, 1},
+        {"a damaged block where the reference skipped", "cA cB cC rA sA +1 sX rC sC", 1, 0},
+        {"an old picture shown again where the reference skipped", "cA cB cC cD rA sA rB sB rD sA sD", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        Concluded(c);
     }
 }
 
