@@ -35,6 +35,37 @@ protected:
         EXPECT_OK(m_veneer.DestroyASEngine(m_pSharing));
     }
 
+    // A capture of a camera and one receive channel of each kind that takes a second handle or has a switch.
+    struct Channels
+    {
+        VideoCaptureHandle hCapture = nullptr;
+        VideoRecvHandle hRecv = nullptr;
+        VideoRecv2Handle hRecv2 = nullptr;
+        ASRecvHandle hASRecv = nullptr;
+        ASVideoRecvHandle hASVideoRecv = nullptr;
+    };
+
+    void CreateChannels(Channels& channels)
+    {
+        IVideoCapDevice* hDevice = HandOut(m_capture, MakeComponent<CFakeDevice>());
+        ASSERT_OK(m_capture.CreateCapture(hDevice, nullptr, 30, &channels.hCapture));
+        EXPECT_OK(m_capture.DestroyDevice(hDevice));
+        ASSERT_OK(m_recv.CreateRecvChannel(NextSSRC(), 0, &channels.hRecv));
+        ASSERT_OK(
+            m_recv2.CreateRecvChannel(NextSSRC(), kRoomPayloadType, false, kVideoChannelTypeH264, 0, &channels.hRecv2));
+        ASSERT_OK(m_asRecv.CreateRecvChannel(NextSSRC(), 0, false, &channels.hASRecv));
+        ASSERT_OK(m_asVideoRecv.CreateRecvChannel(NextSSRC(), 0, &channels.hASVideoRecv));
+    }
+
+    void DestroyChannels(const Channels& channels)
+    {
+        EXPECT_OK(m_asVideoRecv.DestroyRecvChannel(channels.hASVideoRecv));
+        EXPECT_OK(m_asRecv.DestroyRecvChannel(channels.hASRecv));
+        EXPECT_OK(m_recv2.DestroyRecvChannel(channels.hRecv2));
+        EXPECT_OK(m_recv.DestroyRecvChannel(channels.hRecv));
+        EXPECT_OK(m_capture.DestroyCapture(channels.hCapture));
+    }
+
     // Calls each handle-taking operation of the facade with nothing but `handle` in its words, and names those that
     // do not refuse it with 0x80000003 and a trace of their own. A null handle they refuse without one.
     template <class Interface>
@@ -204,26 +235,22 @@ TEST_F(HandleTest, EveryOperationRefusesAHandleThatItsFacadeDidNotHandOutOrHasTa
 
 TEST_F(HandleTest, AnOperationOnTwoHandlesRefusesASecondThatIsNoLiveHandleOfItsKind)
 {
-    IVideoCapDevice* hDevice = HandOut(m_capture, MakeComponent<CFakeDevice>());
     const uint8_t image[6] = {};
     const VideoFormat format{vtI420, 2, 2};
-    VideoCaptureHandle hCapture = nullptr;
+    Channels channels;
+    ASSERT_NO_FATAL_FAILURE(CreateChannels(channels));
+    const VideoCaptureHandle hCapture = channels.hCapture;
+    const VideoRecvHandle hRecv = channels.hRecv;
+    const VideoRecv2Handle hRecv2 = channels.hRecv2;
+    const ASRecvHandle hASRecv = channels.hASRecv;
+    const ASVideoRecvHandle hASVideoRecv = channels.hASVideoRecv;
     VideoMixerHandle hMixer = nullptr;
     IStillImageSource* hStill = nullptr;
     IHBLoginSource* hLogin = nullptr;
-    VideoRecvHandle hRecv = nullptr;
-    VideoRecv2Handle hRecv2 = nullptr;
-    ASRecvHandle hASRecv = nullptr;
-    ASVideoRecvHandle hASVideoRecv = nullptr;
     ASCaptureHandle hASCapture = nullptr;
-    ASSERT_OK(m_capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
     ASSERT_OK(m_capture.VideoMixer_Create(&hMixer));
     ASSERT_OK(m_capture.CreateStillImageSource(image, &format, nullptr, 30, &hStill));
     ASSERT_OK(m_capture.HBLoginSource_Create(&hLogin));
-    ASSERT_OK(m_recv.CreateRecvChannel(NextSSRC(), 0, &hRecv));
-    ASSERT_OK(m_recv2.CreateRecvChannel(NextSSRC(), kRoomPayloadType, false, kVideoChannelTypeH264, 0, &hRecv2));
-    ASSERT_OK(m_asRecv.CreateRecvChannel(NextSSRC(), 0, false, &hASRecv));
-    ASSERT_OK(m_asVideoRecv.CreateRecvChannel(NextSSRC(), 0, &hASVideoRecv));
     ASSERT_OK(m_asCapture.CreateCapture(false, &hASCapture));
 
     using Peer = void*;
@@ -302,15 +329,10 @@ TEST_F(HandleTest, AnOperationOnTwoHandlesRefusesASecondThatIsNoLiveHandleOfItsK
     }
 
     EXPECT_OK(m_asCapture.DestroyCapture(hASCapture));
-    EXPECT_OK(m_asVideoRecv.DestroyRecvChannel(hASVideoRecv));
-    EXPECT_OK(m_asRecv.DestroyRecvChannel(hASRecv));
-    EXPECT_OK(m_recv2.DestroyRecvChannel(hRecv2));
-    EXPECT_OK(m_recv.DestroyRecvChannel(hRecv));
     EXPECT_OK(m_capture.HBLoginSource_Destroy(hLogin));
     EXPECT_OK(m_capture.DestroyStillImageSource(hStill));
     EXPECT_OK(m_capture.VideoMixer_Destroy(hMixer));
-    EXPECT_OK(m_capture.DestroyCapture(hCapture));
-    EXPECT_OK(m_capture.DestroyDevice(hDevice));
+    DestroyChannels(channels);
 }
 
 TEST_F(HandleTest, AComponentHandedOutTwiceTakesTwoDestroys)
@@ -440,20 +462,15 @@ TEST_F(HandleTest, ADestroyFromInsideACallOnTheSameHandleIsRefusedAndLeavesItLiv
 // A host's slip: two of its threads switch the same element of one handle at once. Each switch is served whole.
 TEST_F(HandleTest, SwitchesOfOneHandleFromTwoThreadsAtOnceTakeTurns)
 {
-    IVideoCapDevice* hDevice = HandOut(m_capture, MakeComponent<CFakeDevice>());
-    VideoCaptureHandle hCapture = nullptr;
-    VideoRecvHandle hRecv = nullptr;
-    VideoRecv2Handle hRecv2 = nullptr;
-    ASRecvHandle hASRecv = nullptr;
-    ASVideoRecvHandle hASVideoRecv = nullptr;
+    Channels channels;
+    ASSERT_NO_FATAL_FAILURE(CreateChannels(channels));
+    const VideoCaptureHandle hCapture = channels.hCapture;
+    const VideoRecvHandle hRecv = channels.hRecv;
+    const VideoRecv2Handle hRecv2 = channels.hRecv2;
+    const ASRecvHandle hASRecv = channels.hASRecv;
+    const ASVideoRecvHandle hASVideoRecv = channels.hASVideoRecv;
     ASParseHandle hASParse = nullptr;
     ASViewHandle hView = nullptr;
-    ASSERT_OK(m_capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
-    EXPECT_OK(m_capture.DestroyDevice(hDevice));
-    ASSERT_OK(m_recv.CreateRecvChannel(NextSSRC(), 0, &hRecv));
-    ASSERT_OK(m_recv2.CreateRecvChannel(NextSSRC(), kRoomPayloadType, false, kVideoChannelTypeH264, 0, &hRecv2));
-    ASSERT_OK(m_asRecv.CreateRecvChannel(NextSSRC(), 0, false, &hASRecv));
-    ASSERT_OK(m_asVideoRecv.CreateRecvChannel(NextSSRC(), 0, &hASVideoRecv));
     ASSERT_OK(m_asParse.CreateParseChannel(NextSSRC(), &hASParse));
     ASSERT_OK(m_view.CreateView(nullptr, &hView));
     ASSERT_OK(m_asRecv.EnableASData2PaneClientLiteCB(hASRecv, 1));
@@ -502,11 +519,7 @@ TEST_F(HandleTest, SwitchesOfOneHandleFromTwoThreadsAtOnceTakeTurns)
 
     EXPECT_OK(m_view.DestroyView(hView));
     EXPECT_OK(m_asParse.DestroyParseChannel(hASParse));
-    EXPECT_OK(m_asVideoRecv.DestroyRecvChannel(hASVideoRecv));
-    EXPECT_OK(m_asRecv.DestroyRecvChannel(hASRecv));
-    EXPECT_OK(m_recv2.DestroyRecvChannel(hRecv2));
-    EXPECT_OK(m_recv.DestroyRecvChannel(hRecv));
-    EXPECT_OK(m_capture.DestroyCapture(hCapture));
+    DestroyChannels(channels);
 }
 
 // A host's sink that switches its capture's data callback off from inside that callback, where the camera's frame
