@@ -239,11 +239,6 @@ TEST_F(HandleTest, AnOperationOnTwoHandlesRefusesASecondThatIsNoLiveHandleOfItsK
     const VideoFormat format{vtI420, 2, 2};
     Channels channels;
     ASSERT_NO_FATAL_FAILURE(CreateChannels(channels));
-    const VideoCaptureHandle hCapture = channels.hCapture;
-    const VideoRecvHandle hRecv = channels.hRecv;
-    const VideoRecv2Handle hRecv2 = channels.hRecv2;
-    const ASRecvHandle hASRecv = channels.hASRecv;
-    const ASVideoRecvHandle hASVideoRecv = channels.hASVideoRecv;
     VideoMixerHandle hMixer = nullptr;
     IStillImageSource* hStill = nullptr;
     IHBLoginSource* hLogin = nullptr;
@@ -259,21 +254,22 @@ TEST_F(HandleTest, AnOperationOnTwoHandlesRefusesASecondThatIsNoLiveHandleOfItsK
         std::string strSite;
         std::function<KvResult(Peer)> link;
     } links[] = {
-        {"CVeneer_VideoRecvChannel::Connect", [&](Peer h) { return m_recv.Connect(hRecv, VideoMixerHandle(h), 1); }},
+        {"CVeneer_VideoRecvChannel::Connect",
+         [&](Peer h) { return m_recv.Connect(channels.hRecv, VideoMixerHandle(h), 1); }},
         {"CVeneer_VideoRecvChannel::Disconnect",
-         [&](Peer h) { return m_recv.Disconnect(hRecv, VideoMixerHandle(h), 1); }},
+         [&](Peer h) { return m_recv.Disconnect(channels.hRecv, VideoMixerHandle(h), 1); }},
         {"CVeneer_VideoRecvChannel::ConnectToSendChannel2",
-         [&](Peer h) { return m_recv.ConnectToSendChannel2(hRecv, VideoSend2Handle(h)); }},
+         [&](Peer h) { return m_recv.ConnectToSendChannel2(channels.hRecv, VideoSend2Handle(h)); }},
         {"CVeneer_VideoRecvChannel::DisconnectFromSendChannel2",
-         [&](Peer h) { return m_recv.DisconnectFromSendChannel2(hRecv, VideoSend2Handle(h)); }},
+         [&](Peer h) { return m_recv.DisconnectFromSendChannel2(channels.hRecv, VideoSend2Handle(h)); }},
         {"CVeneer_VideoRecvChannel::ConnectToSendChannel",
-         [&](Peer h) { return m_recv.ConnectToSendChannel(hRecv, VideoSendHandle(h)); }},
+         [&](Peer h) { return m_recv.ConnectToSendChannel(channels.hRecv, VideoSendHandle(h)); }},
         {"CVeneer_VideoRecvChannel::DisconnectFromSendChannel",
-         [&](Peer h) { return m_recv.DisconnectFromSendChannel(hRecv, VideoSendHandle(h)); }},
+         [&](Peer h) { return m_recv.DisconnectFromSendChannel(channels.hRecv, VideoSendHandle(h)); }},
         {"CVeneer_VideoCapture::ConnectCaptureToSendChannel",
-         [&](Peer h) { return m_capture.ConnectCaptureToSendChannel(hCapture, VideoSendHandle(h)); }},
+         [&](Peer h) { return m_capture.ConnectCaptureToSendChannel(channels.hCapture, VideoSendHandle(h)); }},
         {"CVeneer_VideoCapture::DisconnectCaptureFromSendChannel",
-         [&](Peer h) { return m_capture.DisconnectCaptureFromSendChannel(hCapture, VideoSendHandle(h)); }},
+         [&](Peer h) { return m_capture.DisconnectCaptureFromSendChannel(channels.hCapture, VideoSendHandle(h)); }},
         {"CVeneer_VideoCapture::ConnectMixerToSendChannel2",
          [&](Peer h) { return m_capture.ConnectMixerToSendChannel2(hMixer, VideoSend2Handle(h)); }},
         {"CVeneer_VideoCapture::DisconnectMixerFromSendChannel2",
@@ -287,25 +283,25 @@ TEST_F(HandleTest, AnOperationOnTwoHandlesRefusesASecondThatIsNoLiveHandleOfItsK
         {"CVeneer_VideoCapture::DisconnectHBLoginFromSendChannel2",
          [&](Peer h) { return m_capture.DisconnectHBLoginFromSendChannel2(hLogin, VideoSend2Handle(h)); }},
         {"CVeneer_VideoRecvChannel2::ConnectToSendChannel",
-         [&](Peer h) { return m_recv2.ConnectToSendChannel(hRecv2, VideoSendHandle(h)); }},
+         [&](Peer h) { return m_recv2.ConnectToSendChannel(channels.hRecv2, VideoSendHandle(h)); }},
         {"CVeneer_VideoRecvChannel2::DisconnectFromSendChannel",
-         [&](Peer h) { return m_recv2.DisconnectFromSendChannel(hRecv2, VideoSendHandle(h)); }},
+         [&](Peer h) { return m_recv2.DisconnectFromSendChannel(channels.hRecv2, VideoSendHandle(h)); }},
         {"CVeneer_ASRecvChannel::ConnectVideoSendChannel2",
-         [&](Peer h) { return m_asRecv.ConnectVideoSendChannel2(hASRecv, VideoSend2Handle(h)); }},
+         [&](Peer h) { return m_asRecv.ConnectVideoSendChannel2(channels.hASRecv, VideoSend2Handle(h)); }},
         {"CVeneer_ASRecvChannel::DisconnectVideoSendChannel2",
-         [&](Peer h) { return m_asRecv.DisconnectVideoSendChannel2(hASRecv, VideoSend2Handle(h)); }},
+         [&](Peer h) { return m_asRecv.DisconnectVideoSendChannel2(channels.hASRecv, VideoSend2Handle(h)); }},
         {"CVeneer_ASRecvChannel::ConnectASView",
-         [&](Peer h) { return m_asRecv.ConnectASView(hASRecv, ASViewHandle(h)); }},
+         [&](Peer h) { return m_asRecv.ConnectASView(channels.hASRecv, ASViewHandle(h)); }},
         {"CVeneer_ASRecvChannel::DisconnectASView",
-         [&](Peer h) { return m_asRecv.DisconnectASView(hASRecv, ASViewHandle(h)); }},
+         [&](Peer h) { return m_asRecv.DisconnectASView(channels.hASRecv, ASViewHandle(h)); }},
         {"CVeneer_ASRecvChannel::ConnectASSendChannel",
-         [&](Peer h) { return m_asRecv.ConnectASSendChannel(hASRecv, ASSendHandle(h)); }},
+         [&](Peer h) { return m_asRecv.ConnectASSendChannel(channels.hASRecv, ASSendHandle(h)); }},
         {"CVeneer_ASRecvChannel::DisconnectASSendChannel",
-         [&](Peer h) { return m_asRecv.DisconnectASSendChannel(hASRecv, ASSendHandle(h)); }},
+         [&](Peer h) { return m_asRecv.DisconnectASSendChannel(channels.hASRecv, ASSendHandle(h)); }},
         {"CVeneer_ASVideoRecvChannel::ConnectVideoSendChannel2",
-         [&](Peer h) { return m_asVideoRecv.ConnectVideoSendChannel2(hASVideoRecv, VideoSend2Handle(h)); }},
+         [&](Peer h) { return m_asVideoRecv.ConnectVideoSendChannel2(channels.hASVideoRecv, VideoSend2Handle(h)); }},
         {"CVeneer_ASVideoRecvChannel::ConnectASView",
-         [&](Peer h) { return m_asVideoRecv.ConnectASView(hASVideoRecv, ASViewHandle(h)); }},
+         [&](Peer h) { return m_asVideoRecv.ConnectASView(channels.hASVideoRecv, ASViewHandle(h)); }},
         {"CVeneer_ASCapture::ConnectASSendChannel",
          [&](Peer h) { return m_asCapture.ConnectASSendChannel(hASCapture, ASSendHandle(h)); }},
         {"CVeneer_ASCapture::DisconnectASSendChannel",
@@ -320,7 +316,7 @@ TEST_F(HandleTest, AnOperationOnTwoHandlesRefusesASecondThatIsNoLiveHandleOfItsK
          [&](Peer h) { return m_asCapture.DisconnectASVideoSendChannel(hASCapture, ASVideoSendHandle(h)); }},
     };
     // A live handle of a kind that none of them takes as the second, and one that nobody handed out.
-    for (const Peer peer : {Peer(hRecv2), Peer(g_stranger)}) {
+    for (const Peer peer : {Peer(channels.hRecv2), Peer(g_stranger)}) {
         for (const auto& [strSite, link] : links) {
             m_log.Clear();
             EXPECT_EQ(link(peer), kInvalidArgument) << strSite;
@@ -464,44 +460,40 @@ TEST_F(HandleTest, SwitchesOfOneHandleFromTwoThreadsAtOnceTakeTurns)
 {
     Channels channels;
     ASSERT_NO_FATAL_FAILURE(CreateChannels(channels));
-    const VideoCaptureHandle hCapture = channels.hCapture;
-    const VideoRecvHandle hRecv = channels.hRecv;
-    const VideoRecv2Handle hRecv2 = channels.hRecv2;
-    const ASRecvHandle hASRecv = channels.hASRecv;
-    const ASVideoRecvHandle hASVideoRecv = channels.hASVideoRecv;
     ASParseHandle hASParse = nullptr;
     ASViewHandle hView = nullptr;
     ASSERT_OK(m_asParse.CreateParseChannel(NextSSRC(), &hASParse));
     ASSERT_OK(m_view.CreateView(nullptr, &hView));
-    ASSERT_OK(m_asRecv.EnableASData2PaneClientLiteCB(hASRecv, 1));
+    ASSERT_OK(m_asRecv.EnableASData2PaneClientLiteCB(channels.hASRecv, 1));
 
     const struct
     {
         const char* szSwitch;
         std::function<KvResult(bool)> flip;
     } switches[] = {
-        {"room receiver's data callback", [&](bool b) { return m_recv2.EnableVideoDataCB(hRecv2, b); }},
-        {"receiver's data callback", [&](bool b) { return m_recv.EnableVideoDataCB(hRecv, b); }},
-        {"receiver's output", [&](bool b) { return m_recv.StopOutput(hRecv, b); }},
-        {"capture's data callback", [&](bool b) { return m_capture.EnableVideoDataCB(hCapture, b); }},
+        {"room receiver's data callback", [&](bool b) { return m_recv2.EnableVideoDataCB(channels.hRecv2, b); }},
+        {"receiver's data callback", [&](bool b) { return m_recv.EnableVideoDataCB(channels.hRecv, b); }},
+        {"receiver's output", [&](bool b) { return m_recv.StopOutput(channels.hRecv, b); }},
+        {"capture's data callback", [&](bool b) { return m_capture.EnableVideoDataCB(channels.hCapture, b); }},
         {"capture's camera controller",
          [&](bool b) {
-             return b ? m_capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughCamera, nullptr)
-                      : m_capture.VideoCameraPTZFDestroy(hCapture);
+             return b ? m_capture.VideoCameraPTZFCreate(channels.hCapture, kPTZFThroughCamera, nullptr)
+                      : m_capture.VideoCameraPTZFDestroy(channels.hCapture);
          }},
-        {"capture's beautifier", [&](bool b) { return m_capture.EnableFaceBeautification(hCapture, b); }},
+        {"capture's beautifier", [&](bool b) { return m_capture.EnableFaceBeautification(channels.hCapture, b); }},
         {"capture's background extractor",
          [&](bool b) {
-             return b ? m_capture.BackgroundExtract_Add(hCapture) : m_capture.BackgroundExtract_Remove(hCapture);
+             return b ? m_capture.BackgroundExtract_Add(channels.hCapture)
+                      : m_capture.BackgroundExtract_Remove(channels.hCapture);
          }},
-        {"sharing receiver's data callback", [&](bool b) { return m_asRecv.EnableASDataCB(hASRecv, b); }},
+        {"sharing receiver's data callback", [&](bool b) { return m_asRecv.EnableASDataCB(channels.hASRecv, b); }},
         {"sharing receiver's pane renderer",
          [&](bool b) {
-             return b ? m_asRecv.PauseASData2PaneClientLiteCB(hASRecv)
-                      : m_asRecv.ResumeASData2PaneClientLiteCB(hASRecv);
+             return b ? m_asRecv.PauseASData2PaneClientLiteCB(channels.hASRecv)
+                      : m_asRecv.ResumeASData2PaneClientLiteCB(channels.hASRecv);
          }},
         {"sharing video receiver's pane callback",
-         [&](bool b) { return m_asVideoRecv.EnableASData2PaneClientLiteCB(hASVideoRecv, b); }},
+         [&](bool b) { return m_asVideoRecv.EnableASData2PaneClientLiteCB(channels.hASVideoRecv, b); }},
         {"sharing parser's cursor callback", [&](bool b) { return m_asParse.EnableASCursorDataCB(hASParse, b); }},
         {"view's feed", [&](bool b) { return b ? m_view.EnableFeed(hView) : m_view.DisableFeed(hView); }},
     };
