@@ -1,6 +1,8 @@
 # Run by scripts/wine inside gdb, attached to a hung program: prints "self-deadlock LWP" for each thread that sits in
 # the futex call of pthread_mutex_lock, called from Mesa's software renderer, on a mutex that this thread holds itself.
 # Only its holder can release such a mutex, so the thread waits for ever; nothing of ours is needed to explain it.
+# For any other wait in Mesa it prints "mesa-wait LWP futex ADDRESS", with "holder LWP" for a pthread mutex: a hang
+# that is not the one above is then told well enough to be recognised the next time.
 import gdb
 
 # Where a thread that sits in a system call keeps the call's number and the futex's address, the number of futex,
@@ -15,12 +17,27 @@ LOCK_FUNCTIONS = ("pthread_mutex_lock", "__pthread_mutex_lock", "___pthread_mute
 MESA = "/swrast_dri.so"
 
 
+def in_mesa(frame):
+    return (gdb.solib_name(frame.pc()) or "").endswith(MESA)
+
+
 def called_from_mesa(frame):
     """Whether the thread is in pthread_mutex_lock, called by Mesa."""
     while frame is not None and frame.name() not in LOCK_FUNCTIONS:
         frame = frame.older()
     caller = frame.older() if frame is not None else None
-    return caller is not None and (gdb.solib_name(caller.pc()) or "").endswith(MESA)
+    return caller is not None and in_mesa(caller)
+
+
+def waits_in_mesa(frame):
+    """Whether the thread's futex call was made by Mesa itself, or by the C library for it."""
+    for _ in range(8):
+        frame = frame.older()
+        if frame is None or "cond_wait" in (frame.name() or ""):
+            return False  # An idle worker.
+        if in_mesa(frame):
+            return True
+    return False
 
 
 def futex_waited_on(frame, architecture):
@@ -43,11 +60,19 @@ def main():
         thread.switch()
         try:
             frame = gdb.newest_frame()
-            if not called_from_mesa(frame):
-                continue
-            mutex = futex_waited_on(frame, architecture)
-            if mutex is not None and holder_of(mutex) == thread.ptid[1]:
-                print(f"self-deadlock {thread.ptid[1]}")
+            if called_from_mesa(frame):
+                mutex = futex_waited_on(frame, architecture)
+                if mutex is None:
+                    continue
+                holder = holder_of(mutex)
+                if holder == thread.ptid[1]:
+                    print(f"self-deadlock {thread.ptid[1]}")
+                else:
+                    print(f"mesa-wait {thread.ptid[1]} futex {mutex:#x} holder {holder}")
+            elif waits_in_mesa(frame):
+                futex = futex_waited_on(frame, architecture)
+                if futex is not None:
+                    print(f"mesa-wait {thread.ptid[1]} futex {futex:#x}")
         except gdb.error:
             continue  # A frame or word that cannot be read is no proof.
 
