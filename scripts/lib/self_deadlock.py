@@ -15,6 +15,8 @@ REGISTERS = {
 OWNER_OFFSET = 8
 LOCK_FUNCTIONS = ("pthread_mutex_lock", "__pthread_mutex_lock", "___pthread_mutex_lock")
 MESA = "/swrast_dri.so"
+# How far below a futex call to look for Mesa: the C library's own wrappers take a few frames.
+FRAMES_TO_MESA = 8
 
 
 def in_mesa(frame):
@@ -31,7 +33,7 @@ def called_from_mesa(frame):
 
 def waits_in_mesa(frame):
     """Whether the thread's futex call was made by Mesa itself, or by the C library for it."""
-    for _ in range(8):
+    for _ in range(FRAMES_TO_MESA):
         frame = frame.older()
         if frame is None or "cond_wait" in (frame.name() or ""):
             return False  # An idle worker.
