@@ -201,7 +201,9 @@ UnpackedFrame IVideoUnpacker2::LostBeforeOldest() const
 }
 
 // Whole frames may wait behind one that a packet a place or two late completes, and the frame that is coming in after
-// them; nothing waits for a stream's start.
+// them; nothing waits for a stream's start. The frames ahead of the first that waits, up to the last whole one, are
+// ready and take no place among those that wait: the owner feeds all the packets that came while it was busy before
+// it asks, and the frames that they complete must not push out the one that waits after them.
 size_t IVideoUnpacker2::OverdueCount() const
 {
     const size_t nHeld = m_frames.size();
@@ -209,17 +211,20 @@ size_t IVideoUnpacker2::OverdueCount() const
     if (nHeld == 0 || std::ranges::any_of(m_frames, isEndless))
         return nHeld;
 
-    // The newest frame may still be coming in.
-    bool bAwaits = false;
-    bool bBetweenWhole = true;
+    size_t nReady = 0;
     for (size_t i = 0; i < nHeld; ++i) {
         const FrameState state = StateOf(i);
-        bAwaits = bAwaits || AwaitsLatePacket(i, state);
-        bBetweenWhole = bBetweenWhole && (i == 0 || i + 1 == nHeld || state == FrameState::kWhole);
+        if (AwaitsLatePacket(i, state))
+            break;
+        nReady = state == FrameState::kWhole ? i + 1 : nReady;
     }
-    if (!bAwaits && StateOf(nHeld - 1) == FrameState::kWhole)
-        return nHeld;
-    return nHeld - std::min(nHeld, kMaxWaitingFrames + (bBetweenWhole ? 1 : 0));
+
+    // The newest frame may still be coming in.
+    bool bBetweenWhole = true;
+    for (size_t i = nReady + 1; i + 1 < nHeld; ++i)
+        bBetweenWhole = bBetweenWhole && StateOf(i) == FrameState::kWhole;
+    const size_t nWaiting = nHeld - nReady;
+    return nReady + nWaiting - std::min(nWaiting, kMaxWaitingFrames + (bBetweenWhole ? 1 : 0));
 }
 
 std::optional<UnpackedFrame> IVideoUnpacker2::Unpack(CSimpleBufferPool& pool) const
