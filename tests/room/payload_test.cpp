@@ -400,6 +400,17 @@ TEST_P(UnpackerTest, APacketLateAcrossAJumpIsNotLost)
                     else
                         EXPECT_EQ(strOut, strClean)
                             << ulType << " " << szJump << ": packet " << nLate << " " << nPlaces << " late";
+                    // A frame of the stream before that is ready when the new one begins comes out all the same.
+                    for (size_t nBatch = 2; nBatch <= 5; ++nBatch) {
+                        for (size_t nSkip = 0; nSkip < nBatch; ++nSkip) {
+                            Restart(ulType);
+                            std::string strBatched = Feed(Packets(reordered.begin(), reordered.begin() + nSkip));
+                            strBatched += FeedInBatches(Packets(reordered.begin() + nSkip, reordered.end()), nBatch);
+                            EXPECT_EQ(strBatched, strOut)
+                                << ulType << " " << szJump << ": packet " << nLate << " " << nPlaces
+                                << " late, in batches of " << nBatch << " from " << nSkip;
+                        }
+                    }
                 }
             }
         }
