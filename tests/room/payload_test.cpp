@@ -79,6 +79,20 @@ protected:
         return strOut;
     }
 
+    // As the channel's parsing thread hands them on when it falls behind: so many packets at a time, then Produce.
+    std::string FeedInBatches(const Packets& packets, size_t nBatch)
+    {
+        std::string strOut;
+        for (size_t i = 0; i < packets.size(); ++i) {
+            m_pUnpacker->FeedRtpPacket(m_pool.AllocCopy(packets[i]));
+            if ((i + 1) % nBatch != 0 && i + 1 != packets.size())
+                continue;
+            for (const UnpackedFrame& frame : m_pUnpacker->Produce(m_pool))
+                strOut += frame.bIntegrated ? Describe(frame.units) : "lost;";
+        }
+        return strOut;
+    }
+
     // A frame of one packet for each payload, in turn.
     std::string FeedFrames(std::initializer_list<const char*> payloads)
     {
@@ -315,6 +329,16 @@ TEST_P(UnpackerTest, APacketAPlaceOrTwoLateCompletesItsFrame)
                             reordered.begin() + nLate + 1 + nPlaces);
                 Restart(ulType);
                 EXPECT_EQ(Feed(reordered), strClean) << ulType << ": packet " << nLate << " " << nPlaces << " late";
+                // However many the parsing thread takes at a time, and wherever its batches begin.
+                for (size_t nBatch = 2; nBatch <= 5; ++nBatch) {
+                    for (size_t nSkip = 0; nSkip < nBatch; ++nSkip) {
+                        Restart(ulType);
+                        std::string strOut = Feed(Packets(reordered.begin(), reordered.begin() + nSkip));
+                        strOut += FeedInBatches(Packets(reordered.begin() + nSkip, reordered.end()), nBatch);
+                        EXPECT_EQ(strOut, strClean) << ulType << ": packet " << nLate << " " << nPlaces
+                                                    << " late, in batches of " << nBatch << " from " << nSkip;
+                    }
+                }
             }
         }
     }
@@ -376,6 +400,17 @@ TEST_P(UnpackerTest, APacketLateAcrossAJumpIsNotLost)
                     else
                         EXPECT_EQ(strOut, strClean)
                             << ulType << " " << szJump << ": packet " << nLate << " " << nPlaces << " late";
+                    // A frame of the stream before that is ready when the new one begins comes out all the same.
+                    for (size_t nBatch = 2; nBatch <= 5; ++nBatch) {
+                        for (size_t nSkip = 0; nSkip < nBatch; ++nSkip) {
+                            Restart(ulType);
+                            std::string strBatched = Feed(Packets(reordered.begin(), reordered.begin() + nSkip));
+                            strBatched += FeedInBatches(Packets(reordered.begin() + nSkip, reordered.end()), nBatch);
+                            EXPECT_EQ(strBatched, strOut)
+                                << ulType << " " << szJump << ": packet " << nLate << " " << nPlaces
+                                << " late, in batches of " << nBatch << " from " << nSkip;
+                        }
+                    }
                 }
             }
         }

@@ -67,6 +67,8 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
         return PlaceAfterJump(HeldPacket{packet, std::move(pRtpBuffer)}, verdict == CRtpFlow::Verdict::kRestarted);
     case CRtpFlow::Verdict::kNewest:
     case CRtpFlow::Verdict::kLate:
+        if (m_restart)
+            return m_restart->packets.push_back({packet, std::move(pRtpBuffer)});
         if (!m_lastSuccess || !IsOlder(packet, *m_lastSuccess, verdict == CRtpFlow::Verdict::kNewest))
             Place({packet, std::move(pRtpBuffer)});
         return;
@@ -74,7 +76,8 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
 }
 
 // The packets held that go on with the stream come in with the one that confirmed them, the first in the sequence
-// opening a new stream where there is one.
+// opening a new stream where there is one. The owner may have fed the packets that complete frames of the stream
+// before since it last asked for frames: the new stream waits until it asks again, so that those are not lost.
 void IVideoUnpacker2::PlaceAfterJump(HeldPacket packet, bool bRestarted)
 {
     std::vector<HeldPacket> admitted;
@@ -87,19 +90,31 @@ void IVideoUnpacker2::PlaceAfterJump(HeldPacket packet, bool bRestarted)
         const auto isEarlier = [](const HeldPacket& a, const HeldPacket& b) {
             return IsNewerSequenceNumber(b.seq, a.seq);
         };
-        StartNewFlow(*std::ranges::min_element(admitted, isEarlier));
+        const HeldPacket& first = *std::ranges::min_element(admitted, isEarlier);
+        const bool bReady = !m_frames.empty() && (OverdueCount() > 0 || StateOf(0) == FrameState::kWhole);
+        if (bReady || m_restart)
+            m_restart = PendingRestart{first.seq, first.timestamp, {}, {}};
+        else
+            StartNewFlow(first.seq, first.timestamp);
     }
     for (HeldPacket& held : admitted)
-        Place(std::move(held));
+        PlaceOrKeep(std::move(held));
 }
 
-void IVideoUnpacker2::StartNewFlow(const HeldPacket& first)
+void IVideoUnpacker2::PlaceOrKeep(HeldPacket packet)
+{
+    if (m_restart)
+        return m_restart->packets.push_back(std::move(packet));
+    Place(std::move(packet));
+}
+
+void IVideoUnpacker2::StartNewFlow(uint16_t usFirstSeq, uint32_t ulTimestamp)
 {
     m_trace.Warning("FeedRtpPacket() discard buffered packets,consider as new packet flow is about to start! seq = "
                     "%u,ts = %u.",
-                    first.seq, first.timestamp);
-    const auto usBefore = static_cast<uint16_t>(first.seq - 1);
-    m_newFlowLoss = UnpackedFrame{first.timestamp, m_nextStart.value_or(usBefore), usBefore};
+                    usFirstSeq, ulTimestamp);
+    const auto usBefore = static_cast<uint16_t>(usFirstSeq - 1);
+    m_newFlowLoss = UnpackedFrame{ulTimestamp, m_nextStart.value_or(usBefore), usBefore};
     m_frames.clear();
     m_lastSuccess.reset();
     m_nextStart.reset();
@@ -107,8 +122,24 @@ void IVideoUnpacker2::StartNewFlow(const HeldPacket& first)
     m_bLastGivenUp = true;
 }
 
+// The packets that the new stream came with are placed as they came after it.
+void IVideoUnpacker2::StartPendingFlow()
+{
+    PendingRestart restart = *std::exchange(m_restart, std::nullopt);
+    StartNewFlow(restart.usFirstSeq, restart.ulTimestamp);
+    for (HeldPacket& packet : restart.packets)
+        Place(std::move(packet));
+    for (const uint16_t usSeq : restart.seqsWithoutMedia)
+        NotePacketWithoutMedia(usSeq);
+}
+
 void IVideoUnpacker2::NotePacketWithoutMedia(uint16_t usSeq)
 {
+    if (m_restart) {
+        if (m_restart->seqsWithoutMedia.size() < kMaxPacketsWithoutMedia)
+            m_restart->seqsWithoutMedia.push_back(usSeq);
+        return;
+    }
     if (m_seqsWithoutMedia.size() >= kMaxPacketsWithoutMedia ||
         std::ranges::find(m_seqsWithoutMedia, usSeq) != m_seqsWithoutMedia.end())
         return;
@@ -131,8 +162,18 @@ std::optional<size_t> IVideoUnpacker2::InsertPacket(CRtpFrame& frame, HeldPacket
 std::vector<UnpackedFrame> IVideoUnpacker2::Produce(CSimpleBufferPool& pool)
 {
     std::vector<UnpackedFrame> produced;
+    if (m_restart) {
+        ProduceReady(pool, produced);
+        StartPendingFlow();
+    }
     if (m_newFlowLoss)
         produced.push_back(*std::exchange(m_newFlowLoss, std::nullopt));
+    ProduceReady(pool, produced);
+    return produced;
+}
+
+void IVideoUnpacker2::ProduceReady(CSimpleBufferPool& pool, std::vector<UnpackedFrame>& produced)
+{
     // Only a frame that has waited can follow a gap.
     for (size_t nOverdue = OverdueCount(); nOverdue > 0; --nOverdue) {
         if (FollowsUnseenLoss())
@@ -146,7 +187,6 @@ std::vector<UnpackedFrame> IVideoUnpacker2::Produce(CSimpleBufferPool& pool)
             break;
         Finish(std::move(frame), produced);
     }
-    return produced;
 }
 
 std::optional<uint16_t> IVideoUnpacker2::EstimatedStart(size_t nFrame) const
@@ -201,7 +241,9 @@ UnpackedFrame IVideoUnpacker2::LostBeforeOldest() const
 }
 
 // Whole frames may wait behind one that a packet a place or two late completes, and the frame that is coming in after
-// them; nothing waits for a stream's start.
+// them; nothing waits for a stream's start. The frames ahead of the first that waits, up to the last whole one, are
+// ready and take no place among those that wait: the owner feeds all the packets that came while it was busy before
+// it asks, and the frames that they complete must not push out the one that waits after them.
 size_t IVideoUnpacker2::OverdueCount() const
 {
     const size_t nHeld = m_frames.size();
@@ -209,17 +251,20 @@ size_t IVideoUnpacker2::OverdueCount() const
     if (nHeld == 0 || std::ranges::any_of(m_frames, isEndless))
         return nHeld;
 
-    // The newest frame may still be coming in.
-    bool bAwaits = false;
-    bool bBetweenWhole = true;
+    size_t nReady = 0;
     for (size_t i = 0; i < nHeld; ++i) {
         const FrameState state = StateOf(i);
-        bAwaits = bAwaits || AwaitsLatePacket(i, state);
-        bBetweenWhole = bBetweenWhole && (i == 0 || i + 1 == nHeld || state == FrameState::kWhole);
+        if (AwaitsLatePacket(i, state))
+            break;
+        nReady = state == FrameState::kWhole ? i + 1 : nReady;
     }
-    if (!bAwaits && StateOf(nHeld - 1) == FrameState::kWhole)
-        return nHeld;
-    return nHeld - std::min(nHeld, kMaxWaitingFrames + (bBetweenWhole ? 1 : 0));
+
+    // The newest frame may still be coming in.
+    bool bBetweenWhole = true;
+    for (size_t i = nReady + 1; i + 1 < nHeld; ++i)
+        bBetweenWhole = bBetweenWhole && StateOf(i) == FrameState::kWhole;
+    const size_t nWaiting = nHeld - nReady;
+    return nReady + nWaiting - std::min(nWaiting, kMaxWaitingFrames + (bBetweenWhole ? 1 : 0));
 }
 
 std::optional<UnpackedFrame> IVideoUnpacker2::Unpack(CSimpleBufferPool& pool) const

@@ -29,7 +29,8 @@ struct UnpackedFrame
 // packet without media, which the owner names or which comes with no payload, counts as received, before a frame and
 // inside it. Where the pictures are not numbered, a frame after a gap comes after a frame given up, so that the decoder
 // hears of the loss. Packets out of line with the stream are dropped, and a new stream that the far end starts under
-// the same source follows a frame given up. The owner serialises all calls but DumpToLog.
+// the same source follows a frame given up, after the frames of the stream before that were ready when it began.
+// The owner serialises all calls but DumpToLog.
 class IVideoUnpacker2
 {
 public:
@@ -78,9 +79,22 @@ private:
         kStartUnconfirmed,
     };
 
+    // What the far end sent after it began a new stream, while frames of the stream before wait to be produced.
+    struct PendingRestart
+    {
+        uint16_t usFirstSeq;
+        uint32_t ulTimestamp;
+        std::vector<HeldPacket> packets;
+        std::vector<uint16_t> seqsWithoutMedia;
+    };
+
     void PlaceAfterJump(HeldPacket packet, bool bRestarted);
+    // Places the packet, or keeps it for the new stream that waits to begin.
+    void PlaceOrKeep(HeldPacket packet);
     // Drops the frames of the stream before, and the marks of what was produced.
-    void StartNewFlow(const HeldPacket& first);
+    void StartNewFlow(uint16_t usFirstSeq, uint32_t ulTimestamp);
+    void StartPendingFlow();
+    void ProduceReady(CSimpleBufferPool& pool, std::vector<UnpackedFrame>& produced);
     std::optional<uint16_t> EstimatedStart(size_t nFrame) const;
     FrameState StateOf(size_t nFrame) const;
     // Whether a packet that comes late may yet complete the frame, or fill the gap before it.
@@ -99,6 +113,7 @@ private:
     CRtpFlow m_flow;
     std::deque<HeldPacket> m_held;              // out of line, as m_flow holds them back
     std::optional<UnpackedFrame> m_newFlowLoss; // stands for the stream before a new one, until produced
+    std::optional<PendingRestart> m_restart;    // until the frames ready before it are produced
     bool m_bLastGivenUp = false;                // the loss before the oldest frame has been reported
     std::optional<UnpackedFrame> m_lastSuccess; // without its units
     std::optional<uint16_t> m_nextStart;        // estimated for the oldest frame
