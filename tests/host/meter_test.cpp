@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,8 +46,9 @@ public:
     CViewing() { meter.OnSource(Bytes(m_captured)); }
 
     // Each step takes a frame's time: "rP" the reference is shown picture P, "sP" the view shows it, "cP" it is
-    // captured as it is; "wN" waits N seconds. 'A' to 'E' are also the first to the fifth picture sent, and the
-    // reference's pictures are sent too:
+    // captured as it is; "wN" waits N seconds; "bP" the reference is shown P at a time read before the view's last
+    // picture, as when its thread is held up between reading the clock and telling the meter. 'A' to 'E' are also
+    // the first to the fifth picture sent, and the reference's pictures are sent too:
     // "+N" has the sender send N more before the next step, as when the view shows a picture that the reference has
     // not been shown yet.
     void Play(std::string_view steps)
@@ -67,9 +69,11 @@ public:
                 meter.OnSource(Bytes(pixels));
                 continue;
             }
-            if (steps[i] == 'r') {
+            if (steps[i] == 'r' || steps[i] == 'b') {
                 m_ulSent = std::max(m_ulSent, ++m_ulReferenceShown);
+                const uint32_t ulNowMs = std::exchange(m_ulNowMs, m_ulNowMs - (steps[i] == 'b' ? 2 * kFrameMs : 0));
                 meter.OnReference(Bytes(pixels));
+                m_ulNowMs = ulNowMs;
                 continue;
             }
             if (name != 'X')
@@ -126,6 +130,7 @@ TEST(MeterTest, CountsAsCorruptOnlyWhatTheStreamNeverHeld)
         {"a damaged block at the end", "rA sA rB sX", 1},
         {"pictures in flight at the end", "rA sA rB sB sC sD", 0, 2},
         {"the reference a second behind", "sA sB w1 sC sD w1 rA rB rC rD", 0},
+        {"the reference's clock read before the view's picture came", "sA sB bA rB", 0},
         {"the reference seconds behind a damaged block", "sA +1 sX sC w3 rA rB rC", 1},
         {"a damaged block in flight at the end", "rA sA rB +1 sX", 0, 1},
         {"a damaged block once the reference has caught up", "rA sA +1 sX w2 rB rC", 1},
