@@ -417,6 +417,41 @@ TEST_P(UnpackerTest, APacketLateAcrossAJumpIsNotLost)
     }
 }
 
+// The far end may begin a new stream twice among the packets that the parsing thread hands over at once: each comes
+// after a frame given up, and the frames of the one between come out as they do when it takes one at a time.
+TEST_P(UnpackerTest, TwoRestartsInOneBatchLoseNothing)
+{
+    constexpr size_t kSeqOffset = 2;
+    constexpr size_t kTimestampOffset = 4;
+    constexpr uint16_t kSeqStep = 20000;
+    constexpr uint32_t kTicksBack = 3600 * kVideoClockRate;
+    for (const uint32_t ulType : {kVideoChannelTypeH264, kVideoChannelTypeH263}) {
+        Restart(ulType);
+        std::vector<Packets> frames = Frames({2, 1, 3, 2, 1, 1, 2, 1, 1, 1, 2, 1, 1});
+        for (const size_t nJumpAt : {6, 10}) {
+            for (size_t i = nJumpAt; i < frames.size(); ++i) {
+                for (ByteVector& packet : frames[i]) {
+                    StoreBigEndian<uint16_t>(&packet[kSeqOffset],
+                                             LoadBigEndian<uint16_t>(&packet[kSeqOffset]) + kSeqStep);
+                    StoreBigEndian<uint32_t>(&packet[kTimestampOffset], RtpGetTimestamp(packet) - kTicksBack);
+                }
+            }
+        }
+        const Packets packets = Joined(frames);
+        Restart(ulType);
+        const std::string strOut = Feed(packets);
+        EXPECT_EQ(std::ranges::count(strOut, ';'), frames.size() + 2) << ulType << ": " << strOut;
+        for (size_t nBatch = 2; nBatch <= 12; ++nBatch) {
+            for (size_t nSkip = 0; nSkip < nBatch; ++nSkip) {
+                Restart(ulType);
+                std::string strBatched = Feed(Packets(packets.begin(), packets.begin() + nSkip));
+                strBatched += FeedInBatches(Packets(packets.begin() + nSkip, packets.end()), nBatch);
+                EXPECT_EQ(strBatched, strOut) << ulType << ": in batches of " << nBatch << " from " << nSkip;
+            }
+        }
+    }
+}
+
 // The pictures of H.263 are not numbered, so a gap before a frame is reported as a frame given up; but not again
 // when the frame before it, which lost its end, was given up already.
 TEST_P(UnpackerTest, AnH263FrameThatLostItsEndIsReportedLostOnce)

@@ -67,8 +67,8 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
         return PlaceAfterJump(HeldPacket{packet, std::move(pRtpBuffer)}, verdict == CRtpFlow::Verdict::kRestarted);
     case CRtpFlow::Verdict::kNewest:
     case CRtpFlow::Verdict::kLate:
-        if (m_restart)
-            return m_restart->packets.push_back({packet, std::move(pRtpBuffer)});
+        if (!m_restarts.empty())
+            return m_restarts.back().packets.push_back({packet, std::move(pRtpBuffer)});
         if (!m_lastSuccess || !IsOlder(packet, *m_lastSuccess, verdict == CRtpFlow::Verdict::kNewest))
             Place({packet, std::move(pRtpBuffer)});
         return;
@@ -92,8 +92,8 @@ void IVideoUnpacker2::PlaceAfterJump(HeldPacket packet, bool bRestarted)
         };
         const HeldPacket& first = *std::ranges::min_element(admitted, isEarlier);
         const bool bReady = !m_frames.empty() && (OverdueCount() > 0 || StateOf(0) == FrameState::kWhole);
-        if (bReady || m_restart)
-            m_restart = PendingRestart{first.seq, first.timestamp, {}, {}};
+        if (bReady || !m_restarts.empty())
+            m_restarts.push_back(PendingRestart{first.seq, first.timestamp, {}, {}});
         else
             StartNewFlow(first.seq, first.timestamp);
     }
@@ -103,8 +103,8 @@ void IVideoUnpacker2::PlaceAfterJump(HeldPacket packet, bool bRestarted)
 
 void IVideoUnpacker2::PlaceOrKeep(HeldPacket packet)
 {
-    if (m_restart)
-        return m_restart->packets.push_back(std::move(packet));
+    if (!m_restarts.empty())
+        return m_restarts.back().packets.push_back(std::move(packet));
     Place(std::move(packet));
 }
 
@@ -125,7 +125,8 @@ void IVideoUnpacker2::StartNewFlow(uint16_t usFirstSeq, uint32_t ulTimestamp)
 // The packets that the new stream came with are placed as they came after it.
 void IVideoUnpacker2::StartPendingFlow()
 {
-    PendingRestart restart = *std::exchange(m_restart, std::nullopt);
+    PendingRestart restart = std::move(m_restarts.front());
+    m_restarts.pop_front();
     StartNewFlow(restart.usFirstSeq, restart.ulTimestamp);
     for (HeldPacket& packet : restart.packets)
         Place(std::move(packet));
@@ -135,9 +136,9 @@ void IVideoUnpacker2::StartPendingFlow()
 
 void IVideoUnpacker2::NotePacketWithoutMedia(uint16_t usSeq)
 {
-    if (m_restart) {
-        if (m_restart->seqsWithoutMedia.size() < kMaxPacketsWithoutMedia)
-            m_restart->seqsWithoutMedia.push_back(usSeq);
+    if (!m_restarts.empty()) {
+        if (m_restarts.back().seqsWithoutMedia.size() < kMaxPacketsWithoutMedia)
+            m_restarts.back().seqsWithoutMedia.push_back(usSeq);
         return;
     }
     if (m_seqsWithoutMedia.size() >= kMaxPacketsWithoutMedia ||
@@ -162,12 +163,18 @@ std::optional<size_t> IVideoUnpacker2::InsertPacket(CRtpFrame& frame, HeldPacket
 std::vector<UnpackedFrame> IVideoUnpacker2::Produce(CSimpleBufferPool& pool)
 {
     std::vector<UnpackedFrame> produced;
-    if (m_restart) {
+    const auto produceNewFlowLoss = [&] {
+        if (m_newFlowLoss)
+            produced.push_back(*std::exchange(m_newFlowLoss, std::nullopt));
+    };
+    // A stream begun at once comes before every frame held; one that waits, after the frames ready before it. The
+    // far end may have begun several since the owner last asked.
+    produceNewFlowLoss();
+    while (!m_restarts.empty()) {
         ProduceReady(pool, produced);
         StartPendingFlow();
+        produceNewFlowLoss();
     }
-    if (m_newFlowLoss)
-        produced.push_back(*std::exchange(m_newFlowLoss, std::nullopt));
     ProduceReady(pool, produced);
     return produced;
 }

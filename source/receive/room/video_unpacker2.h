@@ -113,7 +113,7 @@ private:
     CRtpFlow m_flow;
     std::deque<HeldPacket> m_held;              // out of line, as m_flow holds them back
     std::optional<UnpackedFrame> m_newFlowLoss; // stands for the stream before a new one, until produced
-    std::optional<PendingRestart> m_restart;    // until the frames ready before it are produced
+    std::deque<PendingRestart> m_restarts;      // oldest first, until the frames ready before each are produced
     bool m_bLastGivenUp = false;                // the loss before the oldest frame has been reported
     std::optional<UnpackedFrame> m_lastSuccess; // without its units
     std::optional<uint16_t> m_nextStart;        // estimated for the oldest frame
