@@ -1,7 +1,8 @@
 // A run of packets, through both room-system depacketisers with both payload formats. Each packet is a byte of marker
 // and time stamp, a signed step of the sequence number, a length and the payload. An empty one also stands for a packet
 // of another payload type. Time stamps lie pictures apart, or far apart, so that packets both follow on from the stream
-// and leave it.
+// and leave it. The run is fed a packet at a time, and as a channel that falls behind feeds it: several before it asks
+// for frames.
 #include "fuzz/discarding_trace.h"
 #include "receive/room/video_unpacker2.h"
 #include "vantu/session.h"
@@ -17,6 +18,7 @@ constexpr size_t kHeadSize = 3;
 constexpr uint32_t kNearCodes = 64;
 constexpr uint32_t kTicksPerPicture = 3000;
 constexpr int kFarShift = 26;
+constexpr size_t kBatches[] = {1, 4};
 
 uint32_t TimestampOf(uint8_t uHead)
 {
@@ -25,13 +27,13 @@ uint32_t TimestampOf(uint8_t uHead)
 }
 
 template <class Unpacker>
-void Unpack(std::span<const uint8_t> input, uint32_t ulType)
+void Unpack(std::span<const uint8_t> input, uint32_t ulType, size_t nBatch)
 {
     Unpacker unpacker;
     if (!unpacker.Init(ulType))
         std::abort(); // Both types have a depacketiser.
     RtpHeaderInfo header{.seq = 65530};
-    for (size_t nFed = 0, nProduced = 0; input.size() >= kHeadSize;) {
+    for (size_t nFed = 0, nProduced = 0, nPackets = 0; input.size() >= kHeadSize;) {
         header.marker = input[0] & 1;
         header.timestamp = TimestampOf(input[0]);
         header.seq += static_cast<int8_t>(input[1]);
@@ -45,6 +47,8 @@ void Unpack(std::span<const uint8_t> input, uint32_t ulType)
         if (payload.empty())
             unpacker.NotePacketWithoutMedia(header.seq);
         nFed += payload.size();
+        if (++nPackets % nBatch != 0 && input.size() >= kHeadSize)
+            continue;
         for (const UnpackedFrame& frame : unpacker.Produce(pool)) {
             if ((nProduced += frame.Size()) > nFed || (!frame.bIntegrated && !frame.units.empty()))
                 std::abort();
@@ -58,8 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
 {
     const CDiscardingTrace trace;
     for (const uint32_t ulType : {kVideoChannelTypeH264, kVideoChannelTypeH263}) {
-        Unpack<CVideoUnpacker2>({pData, size}, ulType);
-        Unpack<CVideoUnpacker2_NoTs>({pData, size}, ulType);
+        for (const size_t nBatch : kBatches) {
+            Unpack<CVideoUnpacker2>({pData, size}, ulType, nBatch);
+            Unpack<CVideoUnpacker2_NoTs>({pData, size}, ulType, nBatch);
+        }
     }
     return 0;
 }
