@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -71,9 +70,11 @@ public:
             }
             if (steps[i] == 'r' || steps[i] == 'b') {
                 m_ulSent = std::max(m_ulSent, ++m_ulReferenceShown);
-                const uint32_t ulNowMs = std::exchange(m_ulNowMs, m_ulNowMs - (steps[i] == 'b' ? 2 * kFrameMs : 0));
+                // A frame before the step before this one.
+                const uint32_t ulHeldUpMs = steps[i] == 'b' ? 2 * kFrameMs : 0;
+                m_ulNowMs -= ulHeldUpMs;
                 meter.OnReference(Bytes(pixels));
-                m_ulNowMs = ulNowMs;
+                m_ulNowMs += ulHeldUpMs;
                 continue;
             }
             if (name != 'X')

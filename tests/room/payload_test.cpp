@@ -10,9 +10,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace vantu::test {
 namespace {
+
+// The most packets that the batched tables hand over at once; it takes more for two restarts to fall in one batch.
+constexpr size_t kMostAtOnce = 5;
+constexpr size_t kMostAtOnceAcrossRestarts = 12;
 
 TEST(VideoPacker2, FragmentsEvenlyAndMarksOnlyTheLastPacket)
 {
@@ -91,6 +96,21 @@ protected:
                 strOut += frame.bIntegrated ? Describe(frame.units) : "lost;";
         }
         return strOut;
+    }
+
+    // However many packets the parsing thread takes at a time, from two to nMostAtOnce, and wherever its batches
+    // begin, the stream gives what it gives fed one at a time.
+    void ExpectTheSameInBatches(uint32_t ulType, const Packets& packets, const std::string& strOneAtATime,
+                                size_t nMostAtOnce, const std::string& strWhat)
+    {
+        for (size_t nBatch = 2; nBatch <= nMostAtOnce; ++nBatch) {
+            for (size_t nSkip = 0; nSkip < nBatch; ++nSkip) {
+                Restart(ulType);
+                std::string strOut = Feed(Packets(packets.begin(), packets.begin() + nSkip));
+                strOut += FeedInBatches(Packets(packets.begin() + nSkip, packets.end()), nBatch);
+                EXPECT_EQ(strOut, strOneAtATime) << strWhat << ", in batches of " << nBatch << " from " << nSkip;
+            }
+        }
     }
 
     // A frame of one packet for each payload, in turn.
@@ -329,16 +349,9 @@ TEST_P(UnpackerTest, APacketAPlaceOrTwoLateCompletesItsFrame)
                             reordered.begin() + nLate + 1 + nPlaces);
                 Restart(ulType);
                 EXPECT_EQ(Feed(reordered), strClean) << ulType << ": packet " << nLate << " " << nPlaces << " late";
-                // However many the parsing thread takes at a time, and wherever its batches begin.
-                for (size_t nBatch = 2; nBatch <= 5; ++nBatch) {
-                    for (size_t nSkip = 0; nSkip < nBatch; ++nSkip) {
-                        Restart(ulType);
-                        std::string strOut = Feed(Packets(reordered.begin(), reordered.begin() + nSkip));
-                        strOut += FeedInBatches(Packets(reordered.begin() + nSkip, reordered.end()), nBatch);
-                        EXPECT_EQ(strOut, strClean) << ulType << ": packet " << nLate << " " << nPlaces
-                                                    << " late, in batches of " << nBatch << " from " << nSkip;
-                    }
-                }
+                ExpectTheSameInBatches(ulType, reordered, strClean, kMostAtOnce,
+                                       std::to_string(ulType) + ": packet " + std::to_string(nLate) + " " +
+                                           std::to_string(nPlaces) + " late");
             }
         }
     }
@@ -401,16 +414,9 @@ TEST_P(UnpackerTest, APacketLateAcrossAJumpIsNotLost)
                         EXPECT_EQ(strOut, strClean)
                             << ulType << " " << szJump << ": packet " << nLate << " " << nPlaces << " late";
                     // A frame of the stream before that is ready when the new one begins comes out all the same.
-                    for (size_t nBatch = 2; nBatch <= 5; ++nBatch) {
-                        for (size_t nSkip = 0; nSkip < nBatch; ++nSkip) {
-                            Restart(ulType);
-                            std::string strBatched = Feed(Packets(reordered.begin(), reordered.begin() + nSkip));
-                            strBatched += FeedInBatches(Packets(reordered.begin() + nSkip, reordered.end()), nBatch);
-                            EXPECT_EQ(strBatched, strOut)
-                                << ulType << " " << szJump << ": packet " << nLate << " " << nPlaces
-                                << " late, in batches of " << nBatch << " from " << nSkip;
-                        }
-                    }
+                    ExpectTheSameInBatches(ulType, reordered, strOut, kMostAtOnce,
+                                           std::to_string(ulType) + " " + szJump + ": packet " + std::to_string(nLate) +
+                                               " " + std::to_string(nPlaces) + " late");
                 }
             }
         }
@@ -441,14 +447,7 @@ TEST_P(UnpackerTest, TwoRestartsInOneBatchLoseNothing)
         Restart(ulType);
         const std::string strOut = Feed(packets);
         EXPECT_EQ(std::ranges::count(strOut, ';'), frames.size() + 2) << ulType << ": " << strOut;
-        for (size_t nBatch = 2; nBatch <= 12; ++nBatch) {
-            for (size_t nSkip = 0; nSkip < nBatch; ++nSkip) {
-                Restart(ulType);
-                std::string strBatched = Feed(Packets(packets.begin(), packets.begin() + nSkip));
-                strBatched += FeedInBatches(Packets(packets.begin() + nSkip, packets.end()), nBatch);
-                EXPECT_EQ(strBatched, strOut) << ulType << ": in batches of " << nBatch << " from " << nSkip;
-            }
-        }
+        ExpectTheSameInBatches(ulType, packets, strOut, kMostAtOnceAcrossRestarts, std::to_string(ulType));
     }
 }
 

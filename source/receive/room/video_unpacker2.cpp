@@ -67,10 +67,10 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
         return PlaceAfterJump(HeldPacket{packet, std::move(pRtpBuffer)}, verdict == CRtpFlow::Verdict::kRestarted);
     case CRtpFlow::Verdict::kNewest:
     case CRtpFlow::Verdict::kLate:
-        if (!m_restarts.empty())
-            return m_restarts.back().packets.push_back({packet, std::move(pRtpBuffer)});
-        if (!m_lastSuccess || !IsOlder(packet, *m_lastSuccess, verdict == CRtpFlow::Verdict::kNewest))
-            Place({packet, std::move(pRtpBuffer)});
+        // A new stream that waits to begin has no frame produced yet.
+        if (!m_restarts.empty() || !m_lastSuccess ||
+            !IsOlder(packet, *m_lastSuccess, verdict == CRtpFlow::Verdict::kNewest))
+            PlaceOrKeep({packet, std::move(pRtpBuffer)});
         return;
     }
 }
@@ -263,7 +263,8 @@ size_t IVideoUnpacker2::OverdueCount() const
         const FrameState state = StateOf(i);
         if (AwaitsLatePacket(i, state))
             break;
-        nReady = state == FrameState::kWhole ? i + 1 : nReady;
+        if (state == FrameState::kWhole)
+            nReady = i + 1;
     }
 
     // The newest frame may still be coming in.
