@@ -17,7 +17,7 @@ namespace vantu {
 // receiver). Each entry names the facade that issued the handle, and its kind.
 //
 // A call counts itself in on its handle for as long as it runs. It takes no lock to do so, and writes nothing but its
-// own entry's count, so that calls on different handles do not wait for each other: entries stay in the bucket of
+// own entry's count, so that it makes calls on different handles wait for nothing: entries stay in the bucket of
 // their first handle for the life of the process, and are used again there, so that a call may read any of them at
 // any time. The lock serialises issuing, withdrawing and forgetting, which also wait on it; it is never held while
 // anything outside the set is called.

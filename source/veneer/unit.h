@@ -131,9 +131,11 @@ protected:
     SharedData& m_shared;
     GContent* const m_pContent;
     RefPtr<Component> m_p;
-    // Guards the optional elements, so that a host that slips and switches one from two threads at once has its
-    // switches served in turn instead of freeing an element under each other. A switch holds it while it creates,
-    // connects and lets go of the element (see CSwitching); no callback takes it, so a sink may switch too.
+    // Serialises the switches of the optional elements, so that a host that slips and switches one from two threads
+    // at once has its switches served in turn instead of freeing an element under each other. A switch holds it while
+    // it creates, connects and lets go of the element (see CSwitching); no callback takes it, so a sink may switch
+    // too. A call that only uses an element (steers, reads or feeds it) takes no switch lock: it borrows the element
+    // from its CElementSlot, so that no switch holds it up and it holds up no switch from a sink.
     CCriticalSection m_csSwitch;
 
 private:

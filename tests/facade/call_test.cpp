@@ -248,6 +248,44 @@ TEST_F(CallTest, TheCamerasOwnMotorsStillMoveAfterItIsReopened)
     EXPECT_EQ(model.nLiveFilters, 1) << "the controller must let go of the first capturer";
 }
 
+// The host asks what its camera can do from the capture's data callback, while another of its threads keeps asking
+// too. Neither call switches anything, so every one is answered.
+TEST_F(CallTest, TheCameraIsSteeredFromTheDataCallbackWhileAnotherThreadSteersIt)
+{
+    OpenCamera(m_ann, [](CameraModel& camera) { camera.controls[CameraControl_Zoom] = {0, 1000, 1, 0, 0}; });
+    VideoCapture& capture = m_ann.capture;
+    const VideoCaptureHandle hCapture = m_ann.hCapture;
+    ASSERT_OK(capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughCamera, nullptr));
+    ASSERT_OK(capture.EnableVideoDataCB(hCapture, 1));
+    const auto askZoom = [&] {
+        bool bPan = false, bTilt = false, bZoom = false, bFocus = false;
+        return capture.VideoCameraPTZFSupport(hCapture, &bPan, &bTilt, &bZoom, &bFocus) == kOk && bZoom;
+    };
+    constexpr uint32_t kPictures = 30;
+    std::atomic<uint32_t> ulAsked = 0;
+    std::atomic<uint32_t> ulUnanswered = 0;
+    m_ann.onCaptured = [&] {
+        ulUnanswered += askZoom() ? 0 : 1;
+        ++ulAsked;
+    };
+    ASSERT_OK(capture.StartCapture(hCapture));
+    std::atomic<bool> bDone = false;
+    uint32_t ulOtherUnanswered = 0;
+    std::thread other([&] {
+        while (!bDone)
+            ulOtherUnanswered += askZoom() ? 0 : 1;
+    });
+    EXPECT_TRUE(CHost::RunUntil([&] { return ulAsked >= kPictures; }));
+    EXPECT_OK(capture.StopCapture(hCapture));
+    EXPECT_OK(capture.EnableVideoDataCB(hCapture, 0));
+    m_ann.onCaptured = nullptr;
+    bDone = true;
+    other.join();
+    EXPECT_EQ(ulOtherUnanswered, 0U);
+    EXPECT_EQ(ulUnanswered, 0U) << "of " << ulAsked;
+    EXPECT_FALSE(m_log.Has("called from inside a callback"));
+}
+
 TEST_F(CallTest, AViscaCameraIsSteeredOverItsSerialPort)
 {
     CViscaCable cable;

@@ -4,8 +4,11 @@
 #include "facade/support/raw_calls.h"
 #include "support/wait.h"
 #include "veneer/handle_set.h"
+#include "veneer/sharing/view_unit.h"
 
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -569,6 +572,199 @@ TEST_F(HandleTest, ASwitchFromInsideACallbackIsRefusedWhileAnotherThreadSwitches
     EXPECT_OK(capture.EnableFaceBeautification(hCapture, 0));
     EXPECT_OK(capture.DestroyCapture(hCapture));
     EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
+}
+
+// Passes every trace on to the log, and holds the first thread that traces a given text until it is released, as
+// if that thread were slow at that point of its call. It outlives the engines that trace to it.
+class CHeldTrace final : public ITraceSink
+{
+public:
+    explicit CHeldTrace(CTraceLog& log) : m_log(log) { SetTraceSink(kAllModules, kDefaultTraceLevels, this); }
+    ~CHeldTrace() { SetTraceSink(kAllModules, kDefaultTraceLevels, &m_log); }
+    CHeldTrace(const CHeldTrace&) = delete;
+    CHeldTrace& operator=(const CHeldTrace&) = delete;
+
+    void HoldAt(const char* szText)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_szHeldAt = szText;
+    }
+
+    void OnTrace(TraceModule module, TraceLevel level, const char* szText, uint32_t ulLength) override
+    {
+        m_log.OnTrace(module, level, szText, ulLength);
+        if (Holds(szText)) {
+            held.Set();
+            (void)released.Wait(); // It waits for ever, so it cannot time out.
+        }
+    }
+
+    CEvent held;
+    CEvent released;
+
+private:
+    bool Holds(const char* szText)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_szHeldAt || !std::strstr(szText, m_szHeldAt))
+            return false;
+        m_szHeldAt = nullptr;
+        return true;
+    }
+
+    CTraceLog& m_log;
+    std::mutex m_mutex;
+    const char* m_szHeldAt = nullptr;
+};
+
+// A host's sink that steers its camera, uses its background extractor, feeds its view or switches an element from
+// inside a callback of that handle, while another of the host's threads is in the middle of a call that only uses an
+// element of the same handle (held up where it traces). Nothing is being switched, so nothing is refused.
+TEST_F(HandleTest, ACallbackIsRefusedNothingWhileAnotherThreadMerelyUsesTheSameHandle)
+{
+    struct CCallingSink final : VideoEngineSink, ASEngineSink
+    {
+        KvResult OnCaptureVideoData(VideoCaptureHandle, const uint8_t*, uint32_t, const VideoFormat*,
+                                    const VideoRegion*) override
+        {
+            return Call();
+        }
+        KvResult OnASViewControlEvent(ASViewHandle, const void*, uint32_t, uint32_t) override { return Call(); }
+        KvResult Call()
+        {
+            if (call)
+                result = std::exchange(call, nullptr)();
+            return kOk;
+        }
+        std::function<KvResult()> call;
+        std::optional<KvResult> result;
+    } sink;
+    CHeldTrace trace(m_log);
+    VideoEngine* pVideo = nullptr;
+    ASEngine* pSharing = nullptr;
+    ASSERT_OK(m_veneer.CreateVideoEngine(&sink, &pVideo));
+    ASSERT_OK(m_veneer.CreateASEngine(&sink, &pSharing));
+    VideoCapture& capture = *pVideo->GetVideoCapture();
+    ASView& view = *pSharing->GetASView();
+    IVideoCapDevice* hDevice = HandOut(capture, MakeComponent<CFakeDevice>());
+    VideoCaptureHandle hCapture = nullptr;
+    ASViewHandle hView = nullptr;
+    ASSERT_OK(capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+    EXPECT_OK(capture.DestroyDevice(hDevice));
+    ASSERT_OK(capture.EnableVideoDataCB(hCapture, 1));
+    m_content.bViews = true;
+    ASSERT_OK(view.CreateView(nullptr, &hView));
+    ASSERT_OK(view.EnableFeed(hView));
+    const uint8_t picture[6] = {};
+
+    const auto raiseFromCapture = [&] { m_content.pCapturer->Deliver(MakeFrame({vtI420, 64, 48})); };
+    const auto raiseFromView = [&] { (void)static_cast<IASControlSink*>(hView)->OnControlEvent(nullptr, 0, 0); };
+    const auto steer = [&] { return capture.VideoCameraPTZFStop(hCapture, 1, 0, 0, 0); };
+    const auto useExtractor = [&] { return capture.BackgroundExtract_EnableHardwareAcceleration(hCapture, 0); };
+    const struct
+    {
+        const char* szCase;
+        std::function<void()> prepare;
+        const char* szHeldAt; // What the other thread traces on its way.
+        std::function<KvResult()> other;
+        KvResult otherResult;
+        std::function<void()> raise;
+        std::function<KvResult()> fromInside;
+    } cases[] = {
+        {"steer while the other uses the extractor",
+         [&] { ASSERT_OK(capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughCamera, nullptr)); },
+         "BackgroundExtract_EnableHardwareAcceleration() not add.", useExtractor, kFailed, raiseFromCapture, steer},
+        {"use the extractor while the other steers",
+         [&] {
+             ASSERT_OK(capture.VideoCameraPTZFDestroy(hCapture));
+             ASSERT_OK(capture.BackgroundExtract_Add(hCapture));
+         },
+         "VideoCameraPTZFStop() NULL == m_pPTZFControllor.", steer, kFailed, raiseFromCapture, useExtractor},
+        {"switch the beautifier on while the other steers", nullptr, "VideoCameraPTZFStop() NULL == m_pPTZFControllor.",
+         steer, kFailed, raiseFromCapture, [&] { return capture.EnableFaceBeautification(hCapture, 1); }},
+        {"feed the view while the other feeds", nullptr, "FeedI420Data() invalid argument.",
+         [&] { return view.FeedI420Data(hView, nullptr, 0, 2, 2); }, kInvalidArgument, raiseFromView,
+         [&] { return view.FeedI420Data(hView, picture, sizeof picture, 2, 2); }},
+    };
+    for (const auto& c : cases) {
+        if (c.prepare)
+            ASSERT_NO_FATAL_FAILURE(c.prepare()) << c.szCase;
+        m_log.Clear();
+        std::optional<KvResult> otherResult;
+        trace.HoldAt(c.szHeldAt);
+        std::thread other([&] { otherResult = c.other(); });
+        sink.result.reset();
+        if (trace.held.Wait(kPatienceMs)) {
+            sink.call = c.fromInside;
+            c.raise();
+            trace.released.Set();
+        } else {
+            ADD_FAILURE() << c.szCase << ": the other call never traced that";
+            trace.HoldAt(nullptr);
+        }
+        other.join();
+        EXPECT_EQ(sink.result, kOk) << c.szCase << '\n' << m_log.Errors();
+        EXPECT_EQ(otherResult, c.otherResult) << c.szCase;
+        EXPECT_FALSE(m_log.Has("called from inside a callback")) << c.szCase;
+    }
+
+    EXPECT_OK(view.DestroyView(hView));
+    EXPECT_OK(capture.DestroyCapture(hCapture));
+    EXPECT_OK(m_veneer.DestroyASEngine(pSharing));
+    EXPECT_OK(m_veneer.DestroyVideoEngine(pVideo));
+}
+
+// A host's slip: one thread steers the camera, uses the extractor or feeds the view while another switches that
+// element on and off. Each use finds the element there, with its answer, or gone, with the failure of a use without it.
+TEST_F(HandleTest, AnElementInUseOutlivesASwitchOnAnotherThreadThatLetsGoOfIt)
+{
+    Channels channels;
+    ASSERT_NO_FATAL_FAILURE(CreateChannels(channels));
+    m_content.bViews = true;
+    ASViewHandle hView = nullptr;
+    ASSERT_OK(m_view.CreateView(nullptr, &hView));
+    const VideoCaptureHandle hCapture = channels.hCapture;
+    const uint8_t picture[6] = {};
+
+    const struct
+    {
+        const char* szElement;
+        std::function<KvResult(bool)> flip;
+        std::function<KvResult()> use;
+        KvResult withoutIt;
+    } elements[] = {
+        {"camera controller",
+         [&](bool b) {
+             return b ? m_capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughCamera, nullptr)
+                      : m_capture.VideoCameraPTZFDestroy(hCapture);
+         },
+         [&] { return m_capture.VideoCameraPTZFStart(hCapture, 1, 0, 0, 0, 100); }, kFailed},
+        {"background extractor",
+         [&](bool b) {
+             return b ? m_capture.BackgroundExtract_Add(hCapture) : m_capture.BackgroundExtract_Remove(hCapture);
+         },
+         [&] { return m_capture.BackgroundExtract_EnableHardwareAcceleration(hCapture, 0); }, kFailed},
+        {"view's feed", [&](bool b) { return b ? m_view.EnableFeed(hView) : m_view.DisableFeed(hView); },
+         [&] { return m_view.FeedI420Data(hView, picture, sizeof picture, 2, 2); }, kFailed},
+    };
+    constexpr int kTimes = 500;
+    for (const auto& [szElement, flip, use, withoutIt] : elements) {
+        std::thread switcher([&flip = flip] {
+            for (int i = 0; i < kTimes; ++i)
+                EXPECT_OK(flip(i % 2 == 0));
+        });
+        std::string strOdd;
+        for (int i = 0; i < kTimes; ++i) {
+            if (const KvResult result = use(); result != kOk && result != withoutIt)
+                strOdd += std::to_string(result) + ' ';
+        }
+        switcher.join();
+        EXPECT_EQ(strOdd, "") << szElement;
+        EXPECT_FALSE(m_log.Has("called from inside a callback")) << szElement;
+    }
+
+    EXPECT_OK(m_view.DestroyView(hView));
+    DestroyChannels(channels);
 }
 
 // The set alone, as an engine's teardown forgets the handles of its facades that the host has left: a host that

@@ -96,6 +96,38 @@ public:
     bool bTiltInverted = false;
 };
 
+// Takes whatever a producer feeds it, and has nothing to show.
+class CFakeView final : public CComponent<IASView>
+{
+public:
+    KvResult ReceiveCursorData(uint32_t, const ASCursorInfo*, const ASSize*, const ASPoint*, uint32_t) override
+    {
+        return kOk;
+    }
+    KvResult ReceiveASData(uint32_t, const uint8_t*, uint32_t, const ASFormat*, const ASRgn*, const ASRgn*, uint32_t,
+                           const ASSize*, uint32_t) override
+    {
+        return kOk;
+    }
+    KvResult AddPicture(uint32_t, const RenderPicDesc*) override { return kFailed; }
+    KvResult DelPicture(uint32_t) override { return kFailed; }
+    KvResult GetPicture(uint32_t, RenderPicDesc*) override { return kFailed; }
+    KvResult ClearASData() override { return kFailed; }
+    KvResult Lock() override { return kFailed; }
+    KvResult Unlock() override { return kFailed; }
+    KvResult UpdateView() override { return kFailed; }
+    KvResult SetBackgroundColor(const VantuColor*) override { return kFailed; }
+    KvResult GetBackgroundColor(VantuColor*) override { return kFailed; }
+    KvResult UpdateViewPosition(int32_t, int32_t, uint32_t, uint32_t) override { return kFailed; }
+    KvResult SetPresentMode(uint32_t, uint32_t) override { return kFailed; }
+    KvResult GetPresentMode(uint32_t*, uint32_t*) override { return kFailed; }
+    KvResult GetPictureSize(uint32_t*, uint32_t*) override { return kFailed; }
+    KvResult SetViewportOrg(int32_t, int32_t) override { return kFailed; }
+    KvResult GetViewportOrg(int32_t*, int32_t*) override { return kFailed; }
+    KvResult EnableAutoScrollByFollowingCursor(uint8_t) override { return kFailed; }
+    KvResult PreferenceForVideoContent(uint8_t) override { return kFailed; }
+};
+
 class CScriptedContent final : public CContent
 {
 public:
@@ -107,6 +139,8 @@ public:
     std::function<void()> onCreation;
     // What each device maker lists.
     std::vector<RefPtr<IVideoCapDevice>> cameras;
+    // Whether a view unit gets a view that can be fed, or none.
+    bool bViews = false;
 
     // The last of each that was made, or given to a factory. None is a reference.
     CFakeCapturer* pCapturer = nullptr;
@@ -159,7 +193,7 @@ public:
                      : kInvalidArgument)
     // A unit without a component, whose callbacks the test can raise.
     SCRIPTED(CreateASCapturer, (bool, IASCapturerObserver_RealTime*, IASCapturer**), kOk)
-    SCRIPTED(CreateASView, (WindowHandle, IASViewObserver*, IASView**), kOk)
+    SCRIPTED(CreateASView, (WindowHandle, IASViewObserver*, IASView** pp), (*pp = bViews ? MakeComponent<CFakeView>().Detach() : nullptr, kOk))
     // clang-format on
 
 #undef REAL

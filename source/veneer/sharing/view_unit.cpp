@@ -26,32 +26,32 @@ KvResult CVeneer_ASView_Unit::EnableFeed(bool bEnable)
     const CSwitching switching(*this, "EnableFeed");
     if (switching.Refused())
         return kFailed;
-    if (!NeedsSwitching("EnableFeed", m_pRepeater, bEnable))
+    if (!NeedsSwitching("EnableFeed", m_repeater.Get(), bEnable))
         return kOk;
+    if (!bEnable) {
+        DropRepeater();
+        return kOk;
+    }
 
     CSteps step(Site("EnableFeed"));
-    const bool bFeeding = bEnable &&
-                          step("m_pContent->CreateASRepeater", m_pContent->CreateASRepeater(m_pRepeater.Put())) &&
-                          step("ConnectInput", Query<IASOutput>(m_pRepeater)->ConnectInput(GetInput()));
-    if (!bFeeding)
-        DropRepeater();
+    RefPtr<IASRepeater> pRepeater;
+    if (step("m_pContent->CreateASRepeater", m_pContent->CreateASRepeater(pRepeater.Put())) &&
+        step("ConnectInput", Query<IASOutput>(pRepeater)->ConnectInput(GetInput())))
+        (void)m_repeater.Exchange(std::move(pRepeater)); // there was none
     return step.Result();
 }
 
 void CVeneer_ASView_Unit::DropRepeater()
 {
-    if (const auto pOutput = Query<IASOutput>(m_pRepeater))
+    if (const auto pOutput = Query<IASOutput>(m_repeater.Exchange(nullptr)))
         (void)pOutput->DisconnectInput(); // it always succeeds
-    m_pRepeater.Reset();
 }
 
 KvResult CVeneer_ASView_Unit::FeedI420Data(const uint8_t* pData, uint32_t ulDataLen, VideoSize size)
 {
-    const CSwitching switching(*this, "FeedI420Data");
-    if (switching.Refused())
-        return kFailed;
     const TraceSite site = Site("FeedI420Data");
-    if (!m_pRepeater) {
+    const RefPtr<IASRepeater> pRepeater = m_repeater.Get();
+    if (!pRepeater) {
         site.Error("NULL == m_pRepeater");
         return kFailed;
     }
@@ -62,8 +62,9 @@ KvResult CVeneer_ASView_Unit::FeedI420Data(const uint8_t* pData, uint32_t ulData
     }
 
     const ASRgn whole{0, 0, size.ulWidth, size.ulHeight};
-    const ASFrame frame{m_ulNextFrameId++, {pData, ulDataLen}, format, whole, {&whole, 1}, size, NowMs()};
-    return frame.DeliverTo(*Query<IASInput>(m_pRepeater));
+    const uint32_t ulId = m_ulNextFrameId.fetch_add(1, std::memory_order_relaxed);
+    const ASFrame frame{ulId, {pData, ulDataLen}, format, whole, {&whole, 1}, size, NowMs()};
+    return frame.DeliverTo(*Query<IASInput>(pRepeater));
 }
 
 } // namespace vantu

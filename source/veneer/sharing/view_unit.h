@@ -1,7 +1,10 @@
 #pragma once
 
 #include "vantu/sharing_filters.h"
+#include "veneer/element_slot.h"
 #include "veneer/unit.h"
+
+#include <atomic>
 
 namespace vantu {
 
@@ -18,6 +21,7 @@ public:
 
     IASInput* GetInput() const { return m_p.Get(); }
     [[nodiscard]] KvResult EnableFeed(bool bEnable);
+    // Switches nothing, so a sink may feed while another thread switches the feed.
     [[nodiscard]] KvResult FeedI420Data(const uint8_t* pData, uint32_t ulDataLen, VideoSize size);
 
 private:
@@ -43,8 +47,8 @@ private:
     }
 
     const SinkRoute<Sink, ASViewHandle> m_route{m_shared.m_sink, this, m_csSwitch};
-    RefPtr<IASRepeater> m_pRepeater VANTU_GUARDED_BY(m_csSwitch);
-    uint32_t m_ulNextFrameId = 0;
+    CElementSlot<IASRepeater> m_repeater;
+    std::atomic<uint32_t> m_ulNextFrameId = 0;
 };
 
 } // namespace vantu

@@ -62,7 +62,7 @@ KvResult CVeneer_VideoCapture_Unit::RecreateCapture(const VideoFormat* pFormat, 
     if (switching.Refused())
         return kFailed;
     if (ControlNeedsCapturer())
-        m_pPTZFControllor.Reset();
+        (void)m_controllor.Exchange(nullptr);
     CloseCapturer();
 
     const KvResult result = OpenCapturer("RecreateCapture", pFormat, fFrameRate);
@@ -140,8 +140,10 @@ KvResult CVeneer_VideoCapture_Unit::EnableVideoDataCB(bool bEnable)
         return Remove(m_pGrabber);
 
     CSteps step(Site("EnableVideoDataCB"));
-    if (step("m_pContent->CreateVideoDataGrabber", m_pContent->CreateVideoDataGrabber(this, m_pGrabber.Put())))
-        Insert(m_pGrabber.Get(), {m_pExtractor.Get(), m_pBeautifier.Get()});
+    if (step("m_pContent->CreateVideoDataGrabber", m_pContent->CreateVideoDataGrabber(this, m_pGrabber.Put()))) {
+        const RefPtr<IVideoBackgroundExtractor> pExtractor = m_extractor.Get();
+        Insert(m_pGrabber.Get(), {pExtractor.Get(), m_pBeautifier.Get()});
+    }
     return step.Result();
 }
 
@@ -151,15 +153,17 @@ KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Add()
     if (switching.Refused())
         return kFailed;
     const TraceSite site = Site("BackgroundExtract_Add");
-    if (m_pExtractor) {
+    if (m_extractor.Get()) {
         site.Warning("already added.");
         return kOk;
     }
 
     CSteps step(site);
+    RefPtr<IVideoBackgroundExtractor> pExtractor;
     if (step("m_pContent->CreateVideoBackgroundExtractor",
-             m_pContent->CreateVideoBackgroundExtractor(nullptr, m_pExtractor.Put()))) {
-        Insert(m_pExtractor.Get(), {m_pBeautifier.Get()});
+             m_pContent->CreateVideoBackgroundExtractor(nullptr, pExtractor.Put()))) {
+        Insert(pExtractor.Get(), {m_pBeautifier.Get()});
+        (void)m_extractor.Exchange(std::move(pExtractor)); // there was none
         site.Info("add.");
     }
     return step.Result();
@@ -171,22 +175,21 @@ KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Remove()
     if (switching.Refused())
         return kFailed;
     const TraceSite site = Site("BackgroundExtract_Remove");
-    if (!m_pExtractor) {
+    RefPtr<IVideoBackgroundExtractor> pExtractor = m_extractor.Exchange(nullptr);
+    if (!pExtractor) {
         site.Warning("already removed.");
         return kOk;
     }
     site.Info("remove.");
-    return Remove(m_pExtractor);
+    return Remove(pExtractor);
 }
 
 RefPtr<IVideoBackgroundExtractor> CVeneer_VideoCapture_Unit::GetExtractor(const char* szOperation) const
 {
-    const CSwitching switching(*this, szOperation);
-    if (switching.Refused())
-        return nullptr;
-    if (!m_pExtractor)
+    RefPtr<IVideoBackgroundExtractor> pExtractor = m_extractor.Get();
+    if (!pExtractor)
         Site(szOperation).Warning("not add.");
-    return m_pExtractor;
+    return pExtractor;
 }
 
 KvResult CVeneer_VideoCapture_Unit::OnVideoDataCB(const uint8_t* pData, uint32_t ulDataLen, const VideoFormat* pFormat,
@@ -210,7 +213,7 @@ KvResult CVeneer_VideoCapture_Unit::VideoCameraPTZFCreate(PTZFKind kind, const u
     const CSwitching switching(*this, "VideoCameraPTZFCreate");
     if (switching.Refused())
         return kFailed;
-    if (m_pPTZFControllor) {
+    if (m_controllor.Get()) {
         Site("VideoCameraPTZFCreate").Error("already created!");
         return kFailed;
     }
@@ -226,39 +229,39 @@ KvResult CVeneer_VideoCapture_Unit::VideoCameraPTZFDestroy()
     const CSwitching switching(*this, "VideoCameraPTZFDestroy");
     if (switching.Refused())
         return kFailed;
-    m_pPTZFControllor.Reset();
+    (void)m_controllor.Exchange(nullptr);
     m_control.reset();
     return kOk;
 }
 
 bool CVeneer_VideoCapture_Unit::HasController() const
 {
-    const CSwitching switching(*this, "HasController");
-    return !switching.Refused() && m_pPTZFControllor;
+    return static_cast<bool>(m_controllor.Get());
 }
 
 RefPtr<IPTZFControllor> CVeneer_VideoCapture_Unit::GetController(const char* szOperation) const
 {
-    const CSwitching switching(*this, szOperation);
-    if (switching.Refused())
-        return nullptr;
-    if (!m_pPTZFControllor)
+    RefPtr<IPTZFControllor> pControllor = m_controllor.Get();
+    if (!pControllor)
         Site(szOperation).Error("NULL == m_pPTZFControllor.");
-    return m_pPTZFControllor;
+    return pControllor;
 }
 
 bool CVeneer_VideoCapture_Unit::InitVideoCameraPTZF(const char* szOperation, const ControlRoute& route)
 {
-    if (!CreateController(route)) {
+    RefPtr<IPTZFControllor> pControllor = CreateController(route);
+    if (!pControllor) {
         Site(szOperation).Error("InitVideoCameraPTZF failed.");
         return false;
     }
-    if (const auto pStand = Query<IKUBIPTZFControllor>(m_pPTZFControllor); pStand && WantsInvertedTilt(*m_pDevice))
+    if (const auto pStand = Query<IKUBIPTZFControllor>(pControllor); pStand && WantsInvertedTilt(*m_pDevice))
         (void)pStand->SetTiltInverted(true); // it always succeeds
+
+    (void)m_controllor.Exchange(std::move(pControllor)); // there was none
     return true;
 }
 
-bool CVeneer_VideoCapture_Unit::CreateController(const ControlRoute& route)
+RefPtr<IPTZFControllor> CVeneer_VideoCapture_Unit::CreateController(const ControlRoute& route)
 {
     CSteps step(Site("InitVideoCameraPTZF"));
     RefPtr<IKvUnknown> pCamera;
@@ -271,8 +274,11 @@ bool CVeneer_VideoCapture_Unit::CreateController(const ControlRoute& route)
         step("m_pContent->CreateKUBIControl", m_pContent->CreateKUBIControl(m_p.Get(), this, pCamera.Put()));
         break;
     }
-    return Succeeded(step.Result()) && step("m_pContent->CreatePTZFControllor",
-                                            m_pContent->CreatePTZFControllor(pCamera.Get(), m_pPTZFControllor.Put()));
+    RefPtr<IPTZFControllor> pControllor;
+    const bool bCreated =
+        Succeeded(step.Result()) &&
+        step("m_pContent->CreatePTZFControllor", m_pContent->CreatePTZFControllor(pCamera.Get(), pControllor.Put()));
+    return bCreated ? pControllor : nullptr;
 }
 
 } // namespace vantu

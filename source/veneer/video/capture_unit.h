@@ -1,5 +1,6 @@
 #pragma once
 
+#include "veneer/element_slot.h"
 #include "veneer/unit.h"
 #include "veneer/video/camera_converter.h"
 
@@ -34,7 +35,7 @@ public:
     bool HasController() const;
 
     // Null is traced on behalf of the operation. Each comes with a reference, so that a switch on another thread
-    // cannot free it under the caller.
+    // cannot free it under the caller. They switch nothing, so a sink may call them while another thread switches.
     RefPtr<IVideoBackgroundExtractor> GetExtractor(const char* szOperation) const;
     RefPtr<IPTZFControllor> GetController(const char* szOperation) const;
 
@@ -65,7 +66,8 @@ private:
     }
     [[nodiscard]] bool InitVideoCameraPTZF(const char* szOperation, const ControlRoute& route)
         VANTU_REQUIRES(m_csSwitch);
-    [[nodiscard]] bool CreateController(const ControlRoute& route) VANTU_REQUIRES(m_csSwitch);
+    // Null on failure, which is traced.
+    RefPtr<IPTZFControllor> CreateController(const ControlRoute& route) VANTU_REQUIRES(m_csSwitch);
 
     // Inserts a new element after the first of `feeders` that exists, or else after the frame counter.
     void Insert(IKvUnknown* pElement, std::initializer_list<IKvUnknown*> feeders) VANTU_REQUIRES(m_csSwitch);
@@ -85,11 +87,11 @@ private:
     RefPtr<IVideoCapDevice> m_pDevice;
     CFrameCounter m_fc;
     RefPtr<IKvUnknown> m_pBeautifier VANTU_GUARDED_BY(m_csSwitch);
-    RefPtr<IVideoBackgroundExtractor> m_pExtractor VANTU_GUARDED_BY(m_csSwitch);
+    CElementSlot<IVideoBackgroundExtractor> m_extractor;
     RefPtr<IKvUnknown> m_pGrabber VANTU_GUARDED_BY(m_csSwitch);
     RefPtr<IVideoTeeOutput> m_pTee;
     std::optional<ControlRoute> m_control VANTU_GUARDED_BY(m_csSwitch);
-    RefPtr<IPTZFControllor> m_pPTZFControllor VANTU_GUARDED_BY(m_csSwitch);
+    CElementSlot<IPTZFControllor> m_controllor;
 };
 
 } // namespace vantu

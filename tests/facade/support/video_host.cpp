@@ -118,6 +118,8 @@ KvResult CVideoHost::OnCaptureVideoData(VideoCaptureHandle hCookie, const uint8_
 {
     EXPECT_EQ(hCookie, hCapture);
     captured.Set({captured.Get().ulCount + 1, *pFormat, *pRegion, 0, {pData, pData + ulLen}});
+    if (onCaptured)
+        onCaptured();
     return kOk;
 }
 

@@ -51,6 +51,8 @@ public:
     VideoParseHandle hParser = nullptr;
 
     CLatest<HostPicture> captured;
+    // Runs inside each data callback of the capture, on the camera's thread. Set it while no frame can come.
+    std::function<void()> onCaptured;
     CLatest<HostPicture> received;
     CLatest<std::vector<uint8_t>> sentKeyPicture;
     CLatest<std::vector<uint8_t>> parsedKeyPicture;
