@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "capture/call_site.h"
 #include "core/arithmetic.h"
@@ -17,12 +18,6 @@ constexpr size_t kDecodedRowAlignment = 4;
 unsigned char* Bytes(std::span<const uint8_t> jpeg)
 {
     return const_cast<unsigned char*>(jpeg.data());
-}
-
-// Happens only where someone has made the folder.
-void DumpFrame(const char* szFileName, std::span<const uint8_t> jpeg)
-{
-    (void)WriteWholeFile(ModuleFolder() + "../logs/" + szFileName, jpeg); // a dump is only a debugging aid
 }
 
 // Keeps every nth sample of every nth row. Source and destination may overlap, with the destination first.
@@ -70,6 +65,13 @@ void RepackToI420(uint8_t* pPicture, size_t width, size_t height, int nSubsampli
 }
 
 } // namespace
+
+CMjpgProcess::CMjpgProcess(std::string strDumpFolder) : m_strDumpFolder(std::move(strDumpFolder)) {}
+
+std::string CMjpgProcess::EngineDumpFolder()
+{
+    return ModuleFolder() + "../logs/";
+}
 
 uint64_t CMjpgProcess::DestinationSize(uint32_t ulWidth, uint32_t ulHeight)
 {
@@ -150,6 +152,12 @@ bool CMjpgProcess::CheckHeader(const Header& header, uint32_t ulWidth, uint32_t 
         return false;
     }
     return site.Check(ulYUVBufferSize <= destinationSize, "ulYUVBufferSize > lDstSize");
+}
+
+// Happens only where someone has made the folder.
+void CMjpgProcess::DumpFrame(const char* szFileName, std::span<const uint8_t> jpeg) const
+{
+    (void)WriteWholeFile(m_strDumpFolder + szFileName, jpeg); // a dump is only a debugging aid
 }
 
 // The next picture makes a new one, so that a bad picture cannot poison it.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "core/global_share.h"
 #include "core/libraries/jpeg_wrapper.h"
@@ -13,7 +14,9 @@ namespace vantu {
 class CMjpgProcess
 {
 public:
-    CMjpgProcess() = default;
+    // A picture that the library cannot decode is kept in the dump folder for study, when that folder exists. It ends
+    // in a separator; the engine's is ..\logs beside its own module, which several programs may share.
+    explicit CMjpgProcess(std::string strDumpFolder = EngineDumpFolder());
     CMjpgProcess(const CMjpgProcess&) = delete;
     CMjpgProcess& operator=(const CMjpgProcess&) = delete;
     ~CMjpgProcess() { DestroyDecoder(); }
@@ -23,7 +26,7 @@ public:
 
     // Loads the library and makes the decoder, if that has not been done.
     [[nodiscard]] bool DoPrepareTJ();
-    // Fails for a picture of another size. One that the library cannot decode is kept in ..\logs for study.
+    // Fails for a picture of another size.
     [[nodiscard]] bool Mjpg2I420(std::span<const uint8_t> jpeg, uint32_t ulWidth, uint32_t ulHeight,
                                  std::span<uint8_t> destination);
 
@@ -38,7 +41,11 @@ private:
     std::optional<Header> ReadHeader(std::span<const uint8_t> jpeg);
     [[nodiscard]] bool CheckHeader(const Header& header, uint32_t ulWidth, uint32_t ulHeight, size_t destinationSize);
     void DestroyDecoder();
+    void DumpFrame(const char* szFileName, std::span<const uint8_t> jpeg) const;
 
+    static std::string EngineDumpFolder();
+
+    const std::string m_strDumpFolder;
     CSharedService<CJpegWrapper> m_pJpegWrapper;
     void* m_hDecoder = nullptr;
 };

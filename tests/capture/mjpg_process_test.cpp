@@ -1,7 +1,9 @@
 #include "capture/mjpg_process.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "capture/test_jpeg.h"
 #include "core/os/system.h"
@@ -12,16 +14,21 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+std::optional<Bytes> DecodeWith(CMjpgProcess& process, const Bytes& jpeg, uint32_t ulWidth = 64, uint32_t ulHeight = 48)
+{
+    Bytes picture(static_cast<size_t>(CMjpgProcess::DestinationSize(ulWidth, ulHeight)));
+    if (!process.Mjpg2I420(jpeg, ulWidth, ulHeight, picture))
+        return std::nullopt;
+    picture.resize(ulWidth * ulHeight * 3 / 2);
+    return picture;
+}
+
 class MjpgTest : public EngineTest
 {
 protected:
     std::optional<Bytes> Decode(const Bytes& jpeg, uint32_t ulWidth = 64, uint32_t ulHeight = 48)
     {
-        Bytes picture(static_cast<size_t>(CMjpgProcess::DestinationSize(ulWidth, ulHeight)));
-        if (!m_process.Mjpg2I420(jpeg, ulWidth, ulHeight, picture))
-            return std::nullopt;
-        picture.resize(ulWidth * ulHeight * 3 / 2);
-        return picture;
+        return DecodeWith(m_process, jpeg, ulWidth, ulHeight);
     }
 
     CMjpgProcess m_process;
@@ -51,21 +58,61 @@ TEST_F(MjpgTest, RefusesWhatWouldNotBeTheAgreedI420)
     EXPECT_FALSE(m_process.Mjpg2I420(MakeJpeg(64, 48, TJSAMP_422), 64, 48, onlyI420));
 }
 
+// Other programs dump beside the engine too: the cameras' tests, and other runs of this one.
+class DumpFolder
+{
+public:
+    DumpFolder()
+    {
+        std::random_device random;
+        do
+            m_folder = ModuleFolder() + "mjpg_dumps_" + std::to_string(random());
+        while (!std::filesystem::create_directory(m_folder, m_error) && !m_error);
+    }
+    ~DumpFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    std::error_code Error() const { return m_error; }
+    std::string Name() const { return (m_folder / "").string(); }
+    Bytes Read(const char* szFile) const
+    {
+        std::ifstream dump(m_folder / szFile, std::ios::binary);
+        return {std::istreambuf_iterator<char>(dump), {}};
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::error_code m_error;
+};
+
 TEST_F(MjpgTest, KeepsADamagedPictureForStudyAndDecodesTheNext)
 {
-    const std::filesystem::path logs = ModuleFolder() + "../logs";
-    std::filesystem::create_directory(logs);
+    const DumpFolder folder;
+    ASSERT_FALSE(folder.Error()) << folder.Error().message();
+    CMjpgProcess process(folder.Name());
     const Bytes good = MakeJpeg(64, 48, TJSAMP_422);
     const std::pair<const char*, Bytes> damaged[] = {
         {"decompressheaderfailed.mjpg", Bytes(100, 7)},
         {"decompresstoyuvfailed.mjpg", Bytes(good.begin(), good.end() - 100)}};
     for (const auto& [szFile, jpeg] : damaged) {
-        std::filesystem::remove(logs / szFile);
-        EXPECT_FALSE(Decode(jpeg));
-        std::ifstream dump(logs / szFile, std::ios::binary);
-        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(dump), {}), jpeg) << szFile;
-        EXPECT_TRUE(Decode(good) == ReferenceI420(good));
+        EXPECT_FALSE(DecodeWith(process, jpeg));
+        EXPECT_EQ(folder.Read(szFile), jpeg) << szFile;
+        EXPECT_TRUE(DecodeWith(process, good) == ReferenceI420(good));
     }
+}
+
+// Only that a dump is written there: others may write theirs over it at any time.
+TEST_F(MjpgTest, TheEngineKeepsItsDumpsInTheLogsFolderBesideIt)
+{
+    const std::filesystem::path dump = ModuleFolder() + "../logs/decompressheaderfailed.mjpg";
+    std::filesystem::create_directory(dump.parent_path());
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
+    EXPECT_FALSE(Decode(Bytes(100, 7)));
+    std::error_code error;
+    EXPECT_GE(std::filesystem::last_write_time(dump, error), before) << error.message();
 }
 
 TEST_F(MjpgTest, AHeaderWithStrayBytesIsRescued)

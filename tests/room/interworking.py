@@ -31,6 +31,16 @@ PATIENCE_SECONDS = 60
 HANG_MARGIN_SECONDS = 90
 # The host shows what it has been given within this long after the far end stops.
 SETTLE_SECONDS = 10
+# How long a host runs, unless its case says otherwise: time for the far end to send one of the clips below, and for
+# the host to show it, however busy the machine.
+HOST_SECONDS = 30
+# A sending host for the pictures that a player needs.
+SENDING_SECONDS = 15
+# One host for six clips, sent one after another.
+RESTARTING_SECONDS = 2 * HOST_SECONDS
+# The host counts the leaks that the engine traces while it runs, and ends with 1; the engine may trace more as it
+# is unloaded.
+LEAK_TRACE = re.compile(r"^\[error\] .*leak", re.MULTILINE)
 RTP_CLOCK = 90000
 SENT_WIDTH, SENT_HEIGHT = 1280, 720
 SENT_SIZE = SENT_WIDTH * SENT_HEIGHT * 3 // 2
@@ -98,13 +108,19 @@ def psnr(a, b):
 
 
 class Call(contextlib.ExitStack):
-    """A pair of ports, and the programs at its two ends. On leaving, those that still run are ended."""
+    """A pair of ports, and the programs at its two ends. On leaving, those that still run are ended, but for the hosts:
+    once the case has passed, each must end by itself, with status 0 and no leak in what it said. A call inside an
+    `outer` one leaves its hosts to end while the outer call goes on, and the outer call judges them."""
 
-    def __init__(self, host):
+    def __init__(self, host, outer=None):
         super().__init__()
         self.host = host
+        self.outer = outer
         self.port = self.lease_ports()
         self.programs = []
+        self.lasting = []  # those that must run until what the call waits for has come true
+        self.hosts = []  # (program, its log, its seconds)
+        self.push(self.end_hosts)
 
     def lease_ports(self):
         """Runs side by side keep out of each other's way by holding the TCP port of the same number."""
@@ -116,26 +132,65 @@ class Call(contextlib.ExitStack):
                 if not is_bound(port) and not is_bound(port + 1):
                     return port
 
-    def start(self, command, ending=signal.SIGKILL, **options):
-        program = subprocess.Popen(shlex.split(command), stdin=subprocess.DEVNULL, **options)
+    def start(self, command, ending=signal.SIGKILL, lasting=False, **options):
+        """A program that is `lasting` must not end before what the call waits for; any other must not fail."""
+        program = self.launch(command, lasting, **options)
         self.callback(program.wait)
         self.callback(program.send_signal, ending)
-        self.programs.append(program)
         return program
 
-    def start_host(self, arguments, seconds=PATIENCE_SECONDS):
-        """What the host and its launcher say, on either stream, goes to host.log."""
-        with open("host.log", "w") as log:
-            return self.start(f"{shlex.join([str(WINE), self.host])} room --renderer gdi --seconds {seconds} {arguments}",
-                              ending=signal.SIGTERM, stdout=log, stderr=subprocess.STDOUT,
-                              env={**os.environ, "VANTU_HANG_SECONDS": str(seconds + HANG_MARGIN_SECONDS)})
+    def launch(self, command, lasting, **options):
+        program = subprocess.Popen(shlex.split(command), stdin=subprocess.DEVNULL, **options)
+        self.programs.append(program)
+        if lasting:
+            self.lasting.append(program)
+        return program
 
-    def listen(self, arguments):
+    def start_host(self, arguments, seconds=HOST_SECONDS):
+        """What the host and its launcher say, on either stream, goes to host.log."""
+        log = pathlib.Path("host.log").resolve()
+        with open(log, "w") as output:
+            host = self.launch(f"{shlex.join([str(WINE), self.host])} room --renderer gdi --seconds {seconds} "
+                               f"{arguments}", True, stdout=output, stderr=subprocess.STDOUT,
+                               env={**os.environ, "VANTU_HANG_SECONDS": str(seconds + HANG_MARGIN_SECONDS)})
+        self.hosts.append((host, log, seconds))
+        return host
+
+    def end_hosts(self, failure, *_):
+        if failure:
+            for host, _, _ in self.hosts:
+                host.send_signal(signal.SIGTERM)
+                host.wait()
+        elif self.outer:
+            self.outer.programs += [host for host, _, _ in self.hosts]
+            self.outer.hosts += self.hosts
+        else:
+            complaints = [complaint for complaint in map(self.ended_well, self.hosts) if complaint]
+            check(not complaints, "\n".join(complaints))
+
+    @staticmethod
+    def ended_well(host):
+        """Waits for a host to end by itself: scripts/wine ends one that runs on, with its stacks. Gives what is wrong
+        with its end, if anything: a status but 0 (a crash, a failure, a leak that it counted, a hang), or a leak
+        traced after it counted them."""
+        program, log, seconds = host
+        with contextlib.suppress(subprocess.TimeoutExpired):
+            program.wait(seconds + HANG_MARGIN_SECONDS + PATIENCE_SECONDS)
+        if program.returncode is None:
+            program.send_signal(signal.SIGTERM)
+            program.wait()
+            return f"the host in {log.parent} did not end by itself"
+        said = read_text(log)
+        if program.returncode == 0 and not LEAK_TRACE.search(said):
+            return None
+        return f"the host in {log.parent} ended with {program.returncode}; it said:\n{said}"
+
+    def listen(self, arguments, seconds=HOST_SECONDS):
         """Starts the host with --listen, and waits until it listens. A host that ends before is a failure, but for
         the one end that is no fault of its own: Wine lost each new process of it before any of its code ran, as
         scripts/lib/launch.c says in so many words. Such a host is started once more."""
         for start in (1, 2):
-            host = self.start_host(f"--listen {self.port} {arguments}")
+            host = self.start_host(f"--listen {self.port} {arguments}", seconds)
             self.programs.remove(host)
             self.wait_until(lambda: "listening" in read_text("host.log") or host.poll() is not None, "the host listened")
             if host.returncode is None:
@@ -145,17 +200,22 @@ class Call(contextlib.ExitStack):
             check(start == 1 and host.returncode == 1 and LOST_BY_WINE.search(said),
                   f"the host ended with {host.returncode} before it listened; it said:\n{said}")
             print(f"Wine lost the host before it ran; starting it once more. It said:\n{said}", flush=True)
+            self.hosts.pop()
+            self.lasting.remove(host)
 
     def wait_until(self, condition, what):
         check(self.waited(condition, what), f"timed out before {what}")
 
     def waited(self, condition, what, seconds=PATIENCE_SECONDS):
-        """Whether the condition came true in time. A program that fails meanwhile fails the check."""
+        """Whether the condition came true in time. A program that fails meanwhile fails the check, and so does one
+        that ends while it must last."""
         deadline = time.monotonic() + seconds
         while not condition():
             for program in self.programs:
-                check(not program.poll(), f"{shlex.join(program.args[:2])} ended with {program.returncode} before "
-                      f"{what}; the host said:\n{read_text('host.log')}")
+                status = program.poll()
+                check(status is None or (status == 0 and program not in self.lasting) or condition(),
+                      f"{shlex.join(program.args[:2])} ended with {status} before {what}; the host said:\n"
+                      f"{read_text('host.log')}")
             if time.monotonic() >= deadline:
                 return False
             time.sleep(0.05)
@@ -164,9 +224,9 @@ class Call(contextlib.ExitStack):
     def play_with(self, player, host_arguments):
         """Gives the first pictures that the player writes to played.yuv."""
         with open("player.log", "w") as log:
-            self.start(player, stderr=log)
+            self.start(player, lasting=True, stderr=log)
         self.wait_until(lambda: is_bound(self.port), "the player listened")
-        self.start_host(f"--send 127.0.0.1:{self.port} {host_arguments}")
+        self.start_host(f"--send 127.0.0.1:{self.port} {host_arguments}", SENDING_SECONDS)
         self.wait_until(lambda: size_of("played.yuv") >= 30 * SENT_SIZE, "the player had its pictures")
         check(size_of("player.log") == 0, pathlib.Path("player.log").read_text())
         return pictures_of("played.yuv")[:30]
@@ -457,7 +517,7 @@ def through_loss(call, sender):
         for rate, seed in itertools.product(LOSS_RATES, LOSS_SEEDS):
             folder = pathlib.Path(size, f"{rate}-{seed}")
             folder.mkdir()
-            with contextlib.chdir(folder), Call(call.host) as lossy:
+            with contextlib.chdir(folder), Call(call.host, call) as lossy:
                 lossy.listen("--codec h263 --dump shown.yuv")
                 relay = LossyRelay(lossy, lossy.port, rate, seed, len(expected))
                 lossy.start(sender(relay.port, clip), stdout=subprocess.DEVNULL)
@@ -504,7 +564,7 @@ def shown_through(call, folder, codec, make_relay, sender, last, size):
     make_relay(call, port) makes. Gives the pictures shown and the relay, once the last picture has shown or the host
     has had its time after the sender ended."""
     folder.mkdir()
-    with contextlib.chdir(folder), Call(call.host) as one:
+    with contextlib.chdir(folder), Call(call.host, call) as one:
         one.listen(f"--codec {codec} --dump shown.yuv")
         relay = make_relay(one, one.port)
         sending = one.start(sender(relay.port), stdout=subprocess.DEVNULL)
@@ -578,7 +638,7 @@ def restarting(call, codec, lates=()):
     clips = [str(pathlib.Path(make_clip(f"run{number}.{'mp4' if codec == 'h264' else 'mov'}", 2 * number)).resolve())
              for number in range(1 + len(RESTARTS))]
     expected = [decoded(clip, size) for clip in clips]
-    call.listen(f"--codec {codec} --dump shown.yuv")
+    call.listen(f"--codec {codec} --dump shown.yuv", seconds=RESTARTING_SECONDS)
     relay = RestartRelay(call, call.port, codec, list(RESTARTS.values()), lates)
     for number, clip in enumerate(clips):
         sending = call.start(with_ports(ffmpeg_sender(codec, relay.port, clip), 1234, call.lease_ports()),
