@@ -94,6 +94,8 @@ Measurements& Measurements::operator+=(const Measurements& other)
     ulShown += other.ulShown;
     ulCorrupt += other.ulCorrupt;
     ulUnjudged += other.ulUnjudged;
+    ulInFlight += other.ulInFlight;
+    ulReferenceMissed += other.ulReferenceMissed;
     corruptions.insert(corruptions.end(), other.corruptions.begin(), other.corruptions.end());
     dPsnrSum += other.dPsnrSum;
     for (const auto& [ulMs, ulCount] : other.latencyMs)
@@ -111,6 +113,15 @@ void Measurements::Print() const
     }
     std::printf("sent=%u shown=%u corrupt=%u unjudged=%u psnr=%.1f latency_ms=%u", ulSent, ulShown, ulCorrupt,
                 ulUnjudged, ulShown == 0 ? 0 : dPsnrSum / ulShown, ulMedianMs);
+}
+
+bool Measurements::WentWell() const
+{
+    if (ulReferenceMissed != 0)
+        std::printf("unjudged: the reference was never shown %u of the pictures sent\n", ulReferenceMissed);
+    if (ulUnjudged > ulInFlight)
+        std::printf("unjudged pictures: %u, of which %u were still on their way at the end\n", ulUnjudged, ulInFlight);
+    return ulShown != 0 && ulCorrupt == 0 && ulReferenceMissed == 0 && ulUnjudged <= ulInFlight;
 }
 
 void Luma::Read(const PictureBytes& picture)
@@ -240,9 +251,13 @@ void CMeter::Conclude(uint32_t ulSent)
 {
     const std::lock_guard lock(m_mutex);
     Judge();
-    for (; !m_awaited.empty(); m_awaited.pop_front())
+    for (; !m_awaited.empty(); m_awaited.pop_front()) {
         CountUnmatched(false);
-    SettleDoubts(m_ulReferenceShown >= ulSent);
+        ++m_measurements.ulInFlight;
+    }
+    const bool bShownEverySent = m_ulReferenceShown >= ulSent;
+    SettleDoubts(bShownEverySent);
+    m_measurements.ulReferenceMissed = bShownEverySent ? 0 : ulSent - m_ulReferenceShown;
 }
 
 // The reference is shown every picture of the stream in its order, and the view some of them in the same order: a

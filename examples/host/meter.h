@@ -32,7 +32,9 @@ struct Measurements
     uint32_t ulShown = 0;
     uint32_t ulCorrupt = 0;  // shown, but none of the pictures that the sender's stream decodes to
     uint32_t ulUnjudged = 0; // shown, and no match for the reference, which was not shown as far or may have skipped it
-    double dPsnrSum = 0;     // against the pictures captured: their quality, which a low rate lowers without damage
+    uint32_t ulInFlight = 0; // of those unjudged, the pictures that still waited for the reference at the end
+    uint32_t ulReferenceMissed = 0; // sent, and never shown to the reference: it fell behind, or stopped being shown
+    double dPsnrSum = 0; // against the pictures captured: their quality, which a low rate lowers without damage
     std::map<uint32_t, uint32_t> latencyMs; // how many pictures took that long
     std::vector<Corruption> corruptions;    // as many as ulCorrupt: they are rare
 
@@ -40,6 +42,9 @@ struct Measurements
     Measurements& operator+=(const Measurements& other);
     // "sent=N shown=N corrupt=N unjudged=N psnr=DB latency_ms=MEDIAN"
     void Print() const;
+    // Of a run that has ended: pictures were shown, none was corrupt, and all were judged but those still on their way
+    // at the end, by a reference that was shown every picture sent. Says on a line of its own what was not judged.
+    bool WentWell() const;
 };
 
 // A picture's valid region, where the engine lends it for the length of a callback.
@@ -94,7 +99,8 @@ public:
     // For the host, once the sender has stopped: waits, in real time, until the reference has been shown as many
     // pictures as were sent, or has been shown none for a while.
     void WaitForReference(uint32_t ulSent);
-    // Then, with the number sent in all, counts the pictures shown that still wait for the reference as unjudged.
+    // Then, with the number sent in all, counts the pictures shown that still wait for the reference as unjudged, and
+    // those sent that the reference was never shown.
     void Conclude(uint32_t ulSent);
     Measurements Read() const;
 

@@ -190,6 +190,42 @@ TEST(MeterTest, CountsAPictureThatTheReferenceSkippedAsUnjudged)
     }
 }
 
+// A run is judged when the reference was shown every picture sent, and nothing but what was still on its way at the
+// end went unjudged.
+TEST(MeterTest, SaysWhetherARunWentWell)
+{
+    std::string viewStalled = "rA sA ";
+    for (int i = 0; i < 1000; ++i)
+        viewStalled += std::string{'r', static_cast<char>('B' + i % 4), ' '};
+    viewStalled += "sX";
+    const struct
+    {
+        const char* szWhat;
+        std::string_view steps;
+        bool bWentWell;
+        uint32_t ulInFlight = 0;
+        uint32_t ulReferenceMissed = 0;
+    } cases[] = {
+        {"every picture", "rA sA rB sB rC sC", true},
+        {"some lost on the way", "rA rB rC rD sA sD", true},
+        {"nothing shown", "rA rB", false},
+        {"a damaged block", "rA sA rB sB rC sX rD sD", false},
+        {"a reference that stopped being shown", "rA sA rB sB sC sD sE", false, 3, 3},
+        {"a picture that the reference skipped", "cA cB cC rA sA sB rC sC", false, 0, 1},
+        {"a view that showed nothing for too long", viewStalled, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        CViewing viewing;
+        viewing.Play(c.steps);
+        viewing.Conclude();
+        const Measurements measurements = viewing.meter.Read();
+        EXPECT_EQ(measurements.WentWell(), c.bWentWell);
+        EXPECT_EQ(measurements.ulInFlight, c.ulInFlight);
+        EXPECT_EQ(measurements.ulReferenceMissed, c.ulReferenceMissed);
+    }
+}
+
 // However long the reference takes to be shown as far as the view, which its thread may fall behind.
 TEST(MeterTest, JudgesAPictureOnceTheReferenceHasBeenShownAsFar)
 {
