@@ -137,13 +137,19 @@ Measurements Concluded(const Case& c)
     return measurements;
 }
 
+// The view shows a damaged picture after the reference has been shown a thousand since the last that both showed.
+std::string ViewStalled()
+{
+    std::string steps = "rA sA ";
+    for (int i = 0; i < 1000; ++i)
+        steps += std::string{'r', static_cast<char>('B' + i % 4), ' '};
+    return steps + "sX";
+}
+
 // Pictures that the reference has not been shown by the end, however long it took, are unjudged: never corrupt.
 TEST(MeterTest, CountsAsCorruptOnlyWhatTheStreamNeverHeld)
 {
-    std::string viewStalled = "rA sA ";
-    for (int i = 0; i < 1000; ++i)
-        viewStalled += std::string{'r', static_cast<char>('B' + i % 4), ' '};
-    viewStalled += "sX";
+    const std::string viewStalled = ViewStalled();
     const Case cases[] = {
         {"every picture", "rA sA rB sB rC sC", 0},
         {"some lost on the way", "rA rB rC rD sA sD", 0},
@@ -171,7 +177,7 @@ TEST(MeterTest, CountsAsCorruptOnlyWhatTheStreamNeverHeld)
 // A reference whose channel falls behind skips a picture that the view may show: that is no fault of the stream, but
 // a wrong picture there is still one. A picture that the sender never sent leaves the same gap in the reference's, and
 // only the counts of pictures sent and shown tell the two apart.
-TEST(MeterTest, CountsAPictureThatTheReferenceSkippedAsUnjudged)
+TEST(MeterTest, TellsAPictureThatTheReferenceSkippedFromOneNeverSent)
 {
     const Case cases[] = {
         {"the picture that the reference skipped", "cA cB cC rA sA sB rC sC", 0, 1},
@@ -194,10 +200,7 @@ TEST(MeterTest, CountsAPictureThatTheReferenceSkippedAsUnjudged)
 // end went unjudged.
 TEST(MeterTest, SaysWhetherARunWentWell)
 {
-    std::string viewStalled = "rA sA ";
-    for (int i = 0; i < 1000; ++i)
-        viewStalled += std::string{'r', static_cast<char>('B' + i % 4), ' '};
-    viewStalled += "sX";
+    const std::string viewStalled = ViewStalled();
     const struct
     {
         const char* szWhat;
