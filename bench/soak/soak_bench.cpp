@@ -1,4 +1,5 @@
-// Minutes of a call and a share through the DLL, while loss and bandwidth keep changing.
+// Minutes of a call and a share through the DLL, while loss and bandwidth keep changing. Fails as the example host
+// does: when no picture was shown, or one was corrupt or could not be judged.
 // usage: soak_bench [MINUTES], ten by default
 #include "demo.h"
 #include "network.h"
@@ -180,4 +181,5 @@ int main(int argc, char** argv)
     bench::Report("soak_frames_shown", total.ulShown);
     for (const Corruption& corruption : total.corruptions)
         corruption.Print();
+    return total.WentWell() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -48,8 +48,9 @@ bool RunDemo(GVeneer& veneer, const Options& options)
     const Measurements result = options.mode == "share" ? RunShare(veneer, options) : RunCall(veneer, options);
     for (const Corruption& corruption : result.corruptions)
         corruption.Print();
+    const bool bWentWell = result.WentWell();
     result.Print();
-    return result.ulShown != 0 && result.ulCorrupt == 0;
+    return bWentWell;
 }
 
 } // namespace

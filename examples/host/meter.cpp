@@ -94,6 +94,8 @@ Measurements& Measurements::operator+=(const Measurements& other)
     ulShown += other.ulShown;
     ulCorrupt += other.ulCorrupt;
     ulUnjudged += other.ulUnjudged;
+    ulInFlight += other.ulInFlight;
+    ulReferenceMissed += other.ulReferenceMissed;
     corruptions.insert(corruptions.end(), other.corruptions.begin(), other.corruptions.end());
     dPsnrSum += other.dPsnrSum;
     for (const auto& [ulMs, ulCount] : other.latencyMs)
@@ -111,6 +113,15 @@ void Measurements::Print() const
     }
     std::printf("sent=%u shown=%u corrupt=%u unjudged=%u psnr=%.1f latency_ms=%u", ulSent, ulShown, ulCorrupt,
                 ulUnjudged, ulShown == 0 ? 0 : dPsnrSum / ulShown, ulMedianMs);
+}
+
+bool Measurements::WentWell() const
+{
+    if (ulReferenceMissed != 0)
+        std::printf("unjudged: the reference was never shown %u of the pictures sent\n", ulReferenceMissed);
+    if (ulUnjudged > ulInFlight)
+        std::printf("unjudged pictures: %u, of which %u were still on their way at the end\n", ulUnjudged, ulInFlight);
+    return ulShown != 0 && ulCorrupt == 0 && ulReferenceMissed == 0 && ulUnjudged <= ulInFlight;
 }
 
 void Luma::Read(const PictureBytes& picture)
@@ -188,7 +199,7 @@ void CMeter::OnShown(const PictureBytes& picture, uint32_t ulSent)
     m_measurements.AddShown(dPsnr, ulNow - pSource->ulTimeMs);
 }
 
-void CMeter::OnReference(const PictureBytes& picture)
+void CMeter::OnReference(const PictureBytes& picture, uint32_t ulSent)
 {
     const uint32_t ulNow = m_now();
     const std::lock_guard referenceLock(m_referenceMutex);
@@ -197,7 +208,7 @@ void CMeter::OnReference(const PictureBytes& picture)
     Resize(m_reference, kThumbnail, seen.thumbnail);
     if (const std::shared_ptr<const Source> pSource = FindSource(seen.thumbnail))
         seen.ulSource = pSource->ulNumber;
-    AddReference(std::move(seen));
+    AddReference(std::move(seen), ulSent);
 }
 
 void CMeter::AddShown(Seen seen)
@@ -207,7 +218,7 @@ void CMeter::AddShown(Seen seen)
     Judge();
 }
 
-void CMeter::AddReference(Seen seen)
+void CMeter::AddReference(Seen seen, uint32_t ulSent)
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -219,27 +230,34 @@ void CMeter::AddReference(Seen seen)
         }
         KeepHistory();
         Judge();
+        // Each picture sent is shown to the reference once, in its order: shown as many as were sent, it skipped none.
+        if (m_ulReferenceShown >= ulSent)
+            SettleDoubts(true);
     }
     m_referenceCame.notify_all();
 }
 
-bool CMeter::WaitForReference(uint32_t ulSent)
+void CMeter::WaitForReference(uint32_t ulSent)
 {
     std::unique_lock lock(m_mutex);
     while (m_ulReferenceShown < ulSent) {
         const uint32_t ulBefore = m_ulReferenceShown;
         if (!m_referenceCame.wait_for(lock, kReferenceQuiet, [&] { return m_ulReferenceShown != ulBefore; }))
-            return false;
+            return;
     }
-    return true;
 }
 
-void CMeter::Conclude()
+void CMeter::Conclude(uint32_t ulSent)
 {
     const std::lock_guard lock(m_mutex);
     Judge();
-    for (; !m_awaited.empty(); m_awaited.pop_front())
+    for (; !m_awaited.empty(); m_awaited.pop_front()) {
         CountUnmatched(false);
+        ++m_measurements.ulInFlight;
+    }
+    const bool bShownEverySent = m_ulReferenceShown >= ulSent;
+    SettleDoubts(bShownEverySent);
+    m_measurements.ulReferenceMissed = bShownEverySent ? 0 : ulSent - m_ulReferenceShown;
 }
 
 // The reference is shown every picture of the stream in its order, and the view some of them in the same order: a
@@ -275,14 +293,30 @@ void CMeter::Match(SeenList::iterator found)
     KeepHistory();
 }
 
-// The oldest picture awaited is not the reference's: it is corrupt when that is certain, or else unjudged.
+// The oldest picture awaited is not the reference's: it is corrupt when that is certain, unjudged when it cannot be,
+// and in doubt while the reference may have skipped it.
 void CMeter::CountUnmatched(bool bCertain)
 {
-    if (!bCertain || SkippedByReference(m_awaited.front())) {
+    if (!bCertain) {
         ++m_measurements.ulUnjudged;
         return;
     }
     const Seen& shown = m_awaited.front();
+    if (!MaySkipByReference(shown)) {
+        ++m_measurements.ulCorrupt;
+        m_measurements.corruptions.push_back(Describe(shown));
+        return;
+    }
+    m_doubts.push_back(Describe(shown));
+    if (m_doubts.size() > kMostAwaited) {
+        m_doubts.pop_front();
+        ++m_measurements.ulUnjudged;
+    }
+}
+
+// Said now, while the reference's pictures around it are still kept. Under m_mutex.
+Corruption CMeter::Describe(const Seen& shown) const
+{
     const auto nearest = std::ranges::max_element(
         m_referenceSeen, {}, [&](const Seen& reference) { return Psnr(reference.thumbnail, shown.thumbnail); });
     Corruption corruption{m_stream, shown.ulTimeMs - m_ulStartMs.value_or(shown.ulTimeMs), 0, 0};
@@ -290,15 +324,28 @@ void CMeter::CountUnmatched(bool bCertain)
         corruption.ulNearestReference = nearest->ulNumber;
         corruption.dPsnr = Psnr(nearest->thumbnail, shown.thumbnail);
     }
-    ++m_measurements.ulCorrupt;
-    m_measurements.corruptions.push_back(std::move(corruption));
+    return corruption;
+}
+
+// Once it is known whether the reference skipped pictures, those in doubt are corrupt, or else unjudged. Under m_mutex.
+void CMeter::SettleDoubts(bool bCorrupt)
+{
+    if (!bCorrupt) {
+        m_measurements.ulUnjudged += static_cast<uint32_t>(m_doubts.size());
+        m_doubts.clear();
+        return;
+    }
+    m_measurements.ulCorrupt += static_cast<uint32_t>(m_doubts.size());
+    std::ranges::move(m_doubts, std::back_inserter(m_measurements.corruptions));
+    m_doubts.clear();
 }
 
 // A channel that falls behind skips pictures, and the reference's may skip one that the view shows: the view's picture
 // is then most like a source picture that came between two of the reference's since the last picture that both showed,
-// and like none of those that the reference was shown. A wrong picture is most like one that the reference was shown,
-// or an older one. Under m_mutex.
-bool CMeter::SkippedByReference(const Seen& shown) const
+// and like none of those that the reference was shown. A source picture there may also be one that the sender never
+// sent, and a wrong picture made of the two around it is most like it too. A wrong picture is otherwise most like one
+// that the reference was shown, or an older one. Under m_mutex.
+bool CMeter::MaySkipByReference(const Seen& shown) const
 {
     const auto window = m_referenceSeen.end() - static_cast<ptrdiff_t>(m_nWindow);
     const uint32_t ulAfter = window == m_referenceSeen.begin() ? 0 : std::prev(window)->ulSource;

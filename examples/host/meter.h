@@ -31,8 +31,10 @@ struct Measurements
     uint32_t ulSent = 0;
     uint32_t ulShown = 0;
     uint32_t ulCorrupt = 0;  // shown, but none of the pictures that the sender's stream decodes to
-    uint32_t ulUnjudged = 0; // shown, and no match for the reference, which had not been shown as far or skipped it
-    double dPsnrSum = 0;     // against the pictures captured: their quality, which a low rate lowers without damage
+    uint32_t ulUnjudged = 0; // shown, and no match for the reference, which was not shown as far or may have skipped it
+    uint32_t ulInFlight = 0; // of those unjudged, the pictures that still waited for the reference at the end
+    uint32_t ulReferenceMissed = 0; // sent, and never shown to the reference: it fell behind, or stopped being shown
+    double dPsnrSum = 0; // against the pictures captured: their quality, which a low rate lowers without damage
     std::map<uint32_t, uint32_t> latencyMs; // how many pictures took that long
     std::vector<Corruption> corruptions;    // as many as ulCorrupt: they are rare
 
@@ -40,6 +42,9 @@ struct Measurements
     Measurements& operator+=(const Measurements& other);
     // "sent=N shown=N corrupt=N unjudged=N psnr=DB latency_ms=MEDIAN"
     void Print() const;
+    // Of a run that has ended: pictures were shown, none was corrupt, and all were judged but those still on their way
+    // at the end, by a reference that was shown every picture sent. Says on a line of its own what was not judged.
+    bool WentWell() const;
 };
 
 // A picture's valid region, where the engine lends it for the length of a callback.
@@ -72,7 +77,10 @@ struct Luma
 // loses nothing, the reference, is shown in their order. That is certain only once the reference has been shown every
 // picture sent up to the one shown: until then the picture waits, however far the reference falls behind, and what is
 // never judged so is counted apart. A reference whose channel falls behind skips pictures too, so a picture that it was
-// not shown is only unjudged when it is most like a source picture that the reference skipped. For any thread.
+// not shown may be sound when it is most like a source picture between two of the reference's. So is one that the
+// sender never sent, and a wrong picture that mixes the two around it: such a picture is corrupt once the reference is
+// known to have skipped nothing, when it has been shown as many pictures as were sent, and unjudged if it never is.
+// For any thread.
 // Pictures come many times a second, and are lent only for a moment: the meter reads them into blocks that it keeps,
 // since a new block for each would leave the heap full of holes.
 class CMeter
@@ -85,14 +93,15 @@ public:
     CMeter(std::string stream, Clock now);
 
     void OnSource(const PictureBytes& picture);
-    // With the number of pictures that the sender had sent by then.
+    // Each with the number of pictures that the sender had sent by then.
     void OnShown(const PictureBytes& picture, uint32_t ulSent);
-    void OnReference(const PictureBytes& picture);
+    void OnReference(const PictureBytes& picture, uint32_t ulSent);
     // For the host, once the sender has stopped: waits, in real time, until the reference has been shown as many
-    // pictures as were sent, or has been shown none for a while. False in the second case.
-    bool WaitForReference(uint32_t ulSent);
-    // Then counts the pictures shown that still wait for the reference as unjudged.
-    void Conclude();
+    // pictures as were sent, or has been shown none for a while.
+    void WaitForReference(uint32_t ulSent);
+    // Then, with the number sent in all, counts the pictures shown that still wait for the reference as unjudged, and
+    // those sent that the reference was never shown.
+    void Conclude(uint32_t ulSent);
     Measurements Read() const;
 
 private:
@@ -117,12 +126,14 @@ private:
     std::shared_ptr<const Source> FindSource(const Luma& thumbnail) const;
     std::shared_ptr<Source> TakeOldest(size_t nKept);
     void AddShown(Seen seen);
-    void AddReference(Seen seen);
+    void AddReference(Seen seen, uint32_t ulSent);
     void Judge();
     SeenList::iterator FindInWindow(uint64_t ullFingerprint);
     void Match(SeenList::iterator found);
     void CountUnmatched(bool bCertain);
-    bool SkippedByReference(const Seen& shown) const;
+    bool MaySkipByReference(const Seen& shown) const;
+    Corruption Describe(const Seen& shown) const;
+    void SettleDoubts(bool bCorrupt);
     void KeepHistory();
 
     const std::string m_stream;
@@ -140,6 +151,8 @@ private:
     bool m_bWindowCut = false; // when the window grew too long, and lost its oldest
     uint32_t m_ulReferenceShown = 0;
     SeenList m_awaited; // pictures shown, oldest first, that the reference has not been shown yet
+    // Pictures shown, oldest first, that the reference may have skipped: corrupt unless it did.
+    std::deque<Corruption> m_doubts;
     Measurements m_measurements;
     std::condition_variable m_referenceCame;
 

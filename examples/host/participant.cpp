@@ -148,8 +148,9 @@ void CParticipant::ReportNetwork()
 
 void CParticipant::Conclude()
 {
-    m_meter.WaitForReference(PicturesSent(m_send, m_hSender));
-    m_meter.Conclude();
+    const uint32_t ulSent = PicturesSent(m_send, m_hSender);
+    m_meter.WaitForReference(ulSent);
+    m_meter.Conclude(ulSent);
 }
 
 Measurements CParticipant::Measure() const
@@ -233,9 +234,10 @@ KvResult CParticipant::OnRecvVideoData(uint32_t ulSSRC, const uint8_t* pData, ui
     CParticipant& speaker = *m_watched.at(ulSSRC).pSpeaker;
     const PictureBytes picture{pData, pFormat->ulWidth, *pRegion};
     // A sender counts a picture under the lock that it sends it under, so the count read now holds this one.
+    const uint32_t ulSent = PicturesSent(speaker.m_send, speaker.m_hSender);
     if (speaker.m_pReference == this)
-        speaker.m_meter.OnReference(picture);
+        speaker.m_meter.OnReference(picture, ulSent);
     else
-        speaker.m_meter.OnShown(picture, PicturesSent(speaker.m_send, speaker.m_hSender));
+        speaker.m_meter.OnShown(picture, ulSent);
     return kOk;
 }

@@ -4,6 +4,7 @@
 #include "network.h"
 #include "text_page.h"
 
+#include <functional>
 #include <utility>
 
 using namespace vantu;
@@ -45,8 +46,10 @@ ASVideoRecvHandle OpenVideoReceiver(ASVideoRecvChannel& recv)
 class CReference final : private ASEngineSink
 {
 public:
-    CReference(GVeneer& veneer, bool bAsVideo, CMeter& meter, ASEngineSink& viewer)
-        : m_veneer(veneer), m_meter(meter), m_viewer(viewer)
+    using SentCount = std::function<uint32_t()>;
+
+    CReference(GVeneer& veneer, bool bAsVideo, CMeter& meter, SentCount sent, ASEngineSink& viewer)
+        : m_veneer(veneer), m_meter(meter), m_sent(std::move(sent)), m_viewer(viewer)
     {
         if (bAsVideo)
             m_hVideoReceiver = OpenVideoReceiver(m_recvVideo);
@@ -101,18 +104,19 @@ private:
     KvResult OnASRecvASData(uint32_t, uint32_t, const uint8_t* pData, uint32_t, const ASFormat* pFormat,
                             const ASRgn* prgnValid, const ASRgn*, uint32_t, const ASSize*, uint32_t) override
     {
-        m_meter.OnReference({pData, pFormat->ulWidth, *prgnValid});
+        m_meter.OnReference({pData, pFormat->ulWidth, *prgnValid}, m_sent());
         return kOk;
     }
     KvResult OnASVideoRecvASData(uint32_t, uint32_t, const uint8_t* pData, uint32_t, const ASFormat* pFormat,
                                  const ASRgn* prgnValid, const ASRgn*, uint32_t, const ASSize*, uint32_t) override
     {
-        m_meter.OnReference({pData, pFormat->ulWidth, *prgnValid});
+        m_meter.OnReference({pData, pFormat->ulWidth, *prgnValid}, m_sent());
         return kOk;
     }
 
     GVeneer& m_veneer;
     CMeter& m_meter;
+    const SentCount m_sent;
     ASEngineSink& m_viewer;
     ASEngine* const m_pEngine = CreateEngine(m_veneer, this);
     ASRecvChannel& m_recvData = *m_pEngine->GetASRecvChannel();
@@ -214,7 +218,7 @@ private:
     ASRecvHandle m_hDataReceiver = nullptr;
     ASVideoRecvHandle m_hVideoReceiver = nullptr;
 
-    CReference m_reference{m_veneer, m_options.bAsVideo, m_meter, *this};
+    CReference m_reference{m_veneer, m_options.bAsVideo, m_meter, [this] { return Sent(); }, *this};
 };
 
 CShare::CShare(GVeneer& veneer, const Options& options) : m_veneer(veneer), m_options(options)
@@ -316,8 +320,9 @@ Measurements CShare::Run()
     RunWithProgress(m_window, m_options, eachSecond, &m_network);
     CHECK(m_capture.Stop(m_hCapture));
     m_window.Run(kLastPicturesMs);
-    m_meter.WaitForReference(Sent());
-    m_meter.Conclude();
+    const uint32_t ulSent = Sent();
+    m_meter.WaitForReference(ulSent);
+    m_meter.Conclude(ulSent);
     return Measure();
 }
 
