@@ -1,6 +1,7 @@
 // The streams in data/ are x264's: High profile, three slices, delimiters, no B pictures, an IDR picture every 20.
 #include "core/arithmetic.h"
 #include "core/byte_stream.h"
+#include "core/trace.h"
 #include "receive/room/room_play_clock.h"
 #include "room_peer.h"
 #include "support/engine_fixture.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string_view>
 
 namespace vantu::test {
 namespace {
@@ -309,6 +311,88 @@ TEST_F(RoomRecvTest, ReleasingTheChannelEndsAWaitForThePlayTime)
     ASSERT_TRUE(m_log.WaitFor("CVideoRecvChannel2::Thread_Decoding() advise time.now"));
     m_pChannel.Reset();
     EXPECT_LT(m_pShown->Count(), 30u);
+}
+
+// Holds the parsing thread in the midst of a packet's work, at each of its first two receive-rate traces: the first
+// until the test has queued more packets behind it, the second until the decoding thread has been told to stop,
+// which it says as it leaves. Every trace goes on to the log.
+class CParsingGate final : public ITraceSink
+{
+public:
+    explicit CParsingGate(CTraceLog& log) : m_log(log) { SetTraceSink(kAllModules, kDefaultTraceLevels, this); }
+    ~CParsingGate() { SetTraceSink(kAllModules, kDefaultTraceLevels, &m_log); }
+
+    void OnTrace(TraceModule module, TraceLevel level, const char* szText, uint32_t ulLength) override
+    {
+        m_log.OnTrace(module, level, szText, ulLength);
+        const std::string_view text(szText);
+        const CAutoLock lock(m_cs);
+        if (text.find("CVideoRecvChannel2::Thread_Decoding() end.") != std::string_view::npos) {
+            m_bDecodingLeft = true;
+            m_cvGate.Wake();
+        }
+        if (text.find("CVideoRecvChannel2, Recv Stat") == std::string_view::npos || ++m_nHeld > 2)
+            return;
+        m_cvHeld.Wake();
+        if (m_nHeld == 1)
+            (void)m_cvGate.WaitUntil(m_cs, kPatienceMs, [this] { return m_bOpened; });
+        else
+            m_bStopSeen = m_cvGate.WaitUntil(m_cs, kPatienceMs, [this] { return m_bDecodingLeft; });
+    }
+
+    [[nodiscard]] bool WaitUntilHeld(size_t nTimes)
+    {
+        const CAutoLock lock(m_cs);
+        return m_cvHeld.WaitUntil(m_cs, kPatienceMs, [&] { return m_nHeld >= nTimes; });
+    }
+
+    void Open()
+    {
+        const CAutoLock lock(m_cs);
+        m_bOpened = true;
+        m_cvGate.Wake();
+    }
+
+    // Whether the second hold ended because the channel was being released.
+    bool StopSeen() const
+    {
+        const CAutoLock lock(m_cs);
+        return m_bStopSeen;
+    }
+
+private:
+    CTraceLog& m_log;
+    CCriticalSection m_cs;
+    CConditionVariable m_cvHeld;
+    CConditionVariable m_cvGate;
+    size_t m_nHeld = 0;
+    bool m_bOpened = false;
+    bool m_bDecodingLeft = false;
+    bool m_bStopSeen = false;
+};
+
+// A channel that fell behind has many packets taken for parsing; releasing it finishes the one at hand and no more.
+TEST_F(RoomRecvTest, ReleasingAChannelThatFellBehindWaitsForOnePacketAtMost)
+{
+    constexpr uint32_t kApartMs = 2000; // each packet after the first closes a window of the receive rate, and says so
+    constexpr size_t kBehind = 8;
+    ASSERT_EQ(Create(), kOk);
+    CParsingGate gate(m_log);
+    uint32_t ulArrivalMs = 0;
+    const auto receive = [&] {
+        Receive(m_source.Packet(ByteVector{0x41}, true), std::exchange(ulArrivalMs, ulArrivalMs + kApartMs));
+    };
+    receive();
+    receive();
+    ASSERT_TRUE(gate.WaitUntilHeld(1));
+    for (size_t i = 0; i < kBehind; ++i)
+        receive();
+    gate.Open();
+    ASSERT_TRUE(gate.WaitUntilHeld(2));
+
+    m_pChannel.Reset();
+    EXPECT_TRUE(gate.StopSeen()) << "both threads are told before either is waited for";
+    EXPECT_EQ(m_log.Count("CVideoRecvChannel2, Recv Stat"), 2u) << "nothing after the packet at hand";
 }
 
 TEST_F(RoomRecvTest, ReportsCountLossWrapsAndJitter)

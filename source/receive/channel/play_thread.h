@@ -30,8 +30,8 @@ public:
         return m_thread.Create<&CPlayThread::Run>(this);
     }
 
-    // Ends a wait in progress. On return the handler is not running and the queue is empty.
-    void Stop() VANTU_EXCLUDES(m_cs)
+    // Ends a wait in progress, and has the thread leave once the item at hand is done, without waiting for it.
+    void RequestStop() VANTU_EXCLUDES(m_cs)
     {
         {
             const CAutoLock lock(m_cs);
@@ -39,6 +39,12 @@ public:
             m_cvWork.Wake();
         }
         m_timer.Stop();
+    }
+
+    // On return the handler is not running and the queue is empty.
+    void Stop() VANTU_EXCLUDES(m_cs)
+    {
+        RequestStop();
         m_thread.Join();
         DiscardIf([](const Item&) { return true; });
     }

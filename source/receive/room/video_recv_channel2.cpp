@@ -36,14 +36,16 @@ CVideoRecvChannel2::CVideoRecvChannel2()
 
 CVideoRecvChannel2::~CVideoRecvChannel2()
 {
+    // Both threads are told at once, so that neither goes on with what waits while the other is joined.
     {
         const CAutoLock lock(m_csRtp);
         m_bStopParsing = true;
         m_packets.clear();
         m_cvRtp.Wake();
     }
+    m_threadDecoding.RequestStop();
     m_threadParsing.Join();
-    m_threadDecoding.Stop();
+    m_threadDecoding.Stop(); // after the parsing thread, which may still have queued frames
     if (m_pSessionObj2)
         m_pSessionObj2->UnregisterRecv(m_settings.ulSSRC);
 
@@ -195,25 +197,29 @@ std::vector<QueuedPacket> CVideoRecvChannel2::TakePackets(std::vector<uint16_t>&
     return std::exchange(m_packets, {});
 }
 
+// A packet at a time, as when the channel keeps up, so that however far it fell behind a Destroy waits for one
+// packet's work at most.
 std::vector<UnpackedFrame> CVideoRecvChannel2::ProcessRtpPacket(std::vector<QueuedPacket> packets,
                                                                 std::span<const uint16_t> foreignSeqs)
 {
     for (const uint16_t usSeq : foreignSeqs)
         m_pUnpacker->NotePacketWithoutMedia(usSeq);
+    std::vector<UnpackedFrame> frames;
     for (QueuedPacket& packet : packets) {
+        if (m_bStopParsing.load(std::memory_order_relaxed))
+            return {};
         m_rateLog.UpdateRecvStat(m_settings.ulSSRC, CRecvRateLog::Packet::kMedia, packet.pBuffer->DataLength(),
                                  packet.ulArrivalMs);
         m_pUnpacker->FeedRtpPacket(std::move(packet.pBuffer));
-    }
-
-    std::vector<UnpackedFrame> frames = m_pUnpacker->Produce(m_poolBs);
-    for (const UnpackedFrame& frame : frames) {
-        m_trace.Info("ProcessRtpPacket(), built bitstream info, timestamp_90K =%u,seqFirst = %u,seqLast = %u,"
-                     "bIntegrated =%d,unit_num =%u,total_unit_size =%u.",
-                     frame.timestamp_90K, frame.seqFirst, frame.seqLast, frame.bIntegrated,
-                     static_cast<uint32_t>(frame.units.size()), frame.Size());
-        if (!frame.bIntegrated)
-            RequestRecovering();
+        for (UnpackedFrame& frame : m_pUnpacker->Produce(m_poolBs)) {
+            m_trace.Info("ProcessRtpPacket(), built bitstream info, timestamp_90K =%u,seqFirst = %u,seqLast = %u,"
+                         "bIntegrated =%d,unit_num =%u,total_unit_size =%u.",
+                         frame.timestamp_90K, frame.seqFirst, frame.seqLast, frame.bIntegrated,
+                         static_cast<uint32_t>(frame.units.size()), frame.Size());
+            if (!frame.bIntegrated)
+                RequestRecovering();
+            frames.push_back(std::move(frame));
+        }
     }
     return frames;
 }

@@ -13,6 +13,7 @@
 #include "transport/session_objects.h"
 #include "vantu/room_channels.h"
 
+#include <atomic>
 #include <memory>
 #include <span>
 
@@ -86,12 +87,13 @@ private:
     CCriticalSection m_csRecovery;
     CRateLimit m_recoveryRequests VANTU_GUARDED_BY(m_csRecovery);
 
-    CCriticalSection m_csRtp; // Guards the three after the condition.
+    CCriticalSection m_csRtp; // Guards the two after the condition, and the writing of the stop flag.
     CConditionVariable m_cvRtp;
     std::vector<QueuedPacket> m_packets VANTU_GUARDED_BY(m_csRtp);
     // of the packets of another payload type, which are not queued
     std::vector<uint16_t> m_foreignSeqs VANTU_GUARDED_BY(m_csRtp);
-    bool m_bStopParsing VANTU_GUARDED_BY(m_csRtp) = false;
+    // Also read without the lock, between the packets that the parsing thread has taken.
+    std::atomic<bool> m_bStopParsing = false;
 
     CSimpleThread m_threadParsing;
     CPlayThread<UnpackedFrame> m_threadDecoding;
