@@ -742,8 +742,12 @@ STRAYS = {
     "two copies 3 hours behind": copies(2, ahead=-3 * 3600 * RTP_CLOCK),
     "two copies numbered 20000 ahead": copies(2, numbers=20000),
     "two copies numbered 1000 behind": copies(2, numbers=-1000),
+    "a copy numbered 3 ahead": copies(1, numbers=3),
+    "a copy numbered 50 ahead, half a second behind": copies(1, ahead=-RTP_CLOCK // 2, numbers=50),
     "40 random packets": random_packets(40, seed=1),
 }
+# Strays that the stream's own packets overrule: they cost no picture and no request for an intra picture.
+STRAYS_WITHIN_REACH = ("a copy numbered 3 ahead", "a copy numbered 50 ahead, half a second behind")
 
 
 def through_stray_packets(call, codec):
@@ -759,15 +763,18 @@ def through_stray_packets(call, codec):
                                      lambda one, port: StrayRelay(one, port, codec, strays, STRAYS_AT),
                                      lambda port: sender(port, clip), expected[-1], size)
         check(relay.poisoned is not None, f"{name}: no picture of one packet came to be poisoned")
-        wanted = set(range(relay.poisoned)) | set(range(relay.poisoned + RECOVERY_PICTURES, len(expected)))
+        recovery = 0 if name in STRAYS_WITHIN_REACH else RECOVERY_PICTURES
+        wanted = set(range(relay.poisoned)) | set(range(relay.poisoned + recovery, len(expected)))
         shown_numbers = [numbers.get(picture) for picture in shown]
         corrupt = shown_numbers.count(None)
         missing = sorted(wanted - set(shown_numbers))
         in_order = [number for number in shown_numbers if number is not None]
+        requests = relay.requests if name in STRAYS_WITHIN_REACH else 0
         outcome = (f"{name} before picture {relay.poisoned}: {len(shown)} pictures shown, {corrupt} corrupt, "
-                   f"{'in order' if in_order == sorted(set(in_order)) else 'out of order'}, missing {spans(missing)}")
+                   f"{'in order' if in_order == sorted(set(in_order)) else 'out of order'}, missing {spans(missing)}"
+                   f"{f', {requests} requests for an intra picture' if requests else ''}")
         print(outcome, flush=True)
-        if corrupt or missing or in_order != sorted(set(in_order)):
+        if corrupt or missing or in_order != sorted(set(in_order)) or requests:
             failures.append(outcome)
     check(not failures, "stray packets cost pictures:\n" + "\n".join(failures))
 

@@ -510,26 +510,34 @@ TEST_P(UnpackerTest, ASlowSenderLosesNoPicture)
 }
 
 // Copies of a packet with another time stamp or number, as a damaged link or a hostile far end sends them, and
-// random packets change nothing of the stream: every frame comes out as without them.
+// random packets change nothing of the stream: every frame comes out as without them. Without time stamps, nothing
+// tells a copy a few numbers ahead from a packet that overtook others.
 TEST_P(UnpackerTest, StrayPacketsChangeNothing)
 {
     constexpr int64_t kSecond = kVideoClockRate;
     constexpr int64_t kHour = 3600 * kSecond;
     constexpr size_t kSeqOffset = 2;
     constexpr size_t kTimestampOffset = 4;
-    const struct
+    struct Stray
     {
         int64_t llTicks;
         int nSeqStep;
         size_t nCopies;
         bool bBeforeOriginal;
-    } kCases[] = {
+    };
+    const Stray kCases[] = {
         {kHour, 0, 2, false},        {kHour, 0, 2, true},         {-kHour, 0, 2, false},
         {-kHour, 0, 2, true},        {20 * kSecond, 0, 3, false}, {20 * kSecond, 0, 3, true},
         {-20 * kSecond, 0, 3, true}, {2 * kSecond, 0, 2, false},  {2 * kSecond, 0, 2, true},
         {-2 * kSecond, 0, 2, false}, {-2 * kSecond, 0, 2, true},  {0, 1000, 1, false},
         {0, 30000, 2, true},         {0, -5000, 1, false},        {kHour, 30000, 1, true},
     };
+    const Stray kAhead[] = {
+        {0, 2, 1, false}, {0, 2, 1, true}, {0, 100, 1, false}, {kSecond / 2, 3, 1, true}, {-kSecond / 2, 50, 1, false},
+    };
+    std::vector<Stray> strays(std::begin(kCases), std::end(kCases));
+    if (GetParam())
+        strays.insert(strays.end(), std::begin(kAhead), std::end(kAhead));
     std::mt19937 random;
     for (const uint32_t ulType : {kVideoChannelTypeH264, kVideoChannelTypeH263}) {
         Restart(ulType);
@@ -537,7 +545,7 @@ TEST_P(UnpackerTest, StrayPacketsChangeNothing)
         const std::string strClean = FeedInOrder(frames);
         const Packets packets = Joined(frames);
         for (const size_t nAt : {5, 6, 8}) {
-            for (const auto& [llTicks, nSeqStep, nCopies, bBeforeOriginal] : kCases) {
+            for (const auto& [llTicks, nSeqStep, nCopies, bBeforeOriginal] : strays) {
                 ByteVector copy = packets[nAt];
                 StoreBigEndian<uint16_t>(&copy[kSeqOffset], LoadBigEndian<uint16_t>(&copy[kSeqOffset]) + nSeqStep);
                 StoreBigEndian<uint32_t>(&copy[kTimestampOffset],

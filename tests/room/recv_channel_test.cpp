@@ -9,6 +9,7 @@
 #include "support/manual_clock.h"
 #include "support/wait.h"
 #include "tov/support/scenes.h"
+#include "transport/packets.h"
 #include "transport/rtp/rtcp_reports.h"
 
 #include <algorithm>
@@ -418,6 +419,127 @@ TEST_F(RoomRecvTest, ReportsCountLossWrapsAndJitter)
     EXPECT_EQ(report({65534}), (std::array{0u, 65534u, 0u}));
     EXPECT_EQ(report({65535, 0, 2}), (std::array{0x40000001u, 65538u, 0u}));
     EXPECT_EQ(report({1, 1, 3}, 16), (std::array{0x00FFFFFFu, 65539u, 90u}));
+}
+
+// What a damaged link or a hostile far end makes of one of a stream's packets. Some turn into sender reports.
+struct Arrival
+{
+    ByteVector packet;
+    bool bReport = false;
+};
+
+Arrival Damage(ByteVector packet, const Packets& sent, std::mt19937& random)
+{
+    constexpr size_t kSeqOffset = 2;
+    constexpr size_t kTimestampOffset = 4;
+    constexpr uint8_t kMarkerBit = 0x80;
+    const auto below = [&](size_t nEnd) { return std::uniform_int_distribution<size_t>(0, nEnd - 1)(random); };
+    const auto byte = [&] { return static_cast<uint8_t>(random()); };
+    switch (below(8)) {
+    case 0: // bits flipped anywhere, the header's too
+        for (size_t n = 1 + below(8); n > 0; --n) {
+            const size_t nBit = below(packet.size() * 8);
+            packet[nBit / 8] ^= static_cast<uint8_t>(1 << nBit % 8);
+        }
+        return {packet};
+    case 1:
+        for (size_t n = 1 + below(4); n > 0; --n)
+            packet[below(packet.size())] = byte();
+        return {packet};
+    case 2: packet.resize(below(packet.size())); return {packet};
+    case 3:
+        for (size_t n = 1 + below(100); n > 0; --n)
+            packet.push_back(byte());
+        return {packet};
+    case 4: // a header field
+        switch (below(4)) {
+        case 0: StoreBigEndian<uint16_t>(&packet[kSeqOffset], static_cast<uint16_t>(random())); break;
+        case 1: StoreBigEndian<uint32_t>(&packet[kTimestampOffset], static_cast<uint32_t>(random())); break;
+        case 2: packet[1] ^= kMarkerBit; break;
+        default: packet[1] = static_cast<uint8_t>((packet[1] & kMarkerBit) | below(128)); break;
+        }
+        return {packet};
+    case 5: // an old one again
+        return {sent[sent.size() - 1 - below(std::min<size_t>(sent.size(), 2000))]};
+    case 6: {
+        ByteVector report(kRtcpSenderReportSize);
+        const uint64_t ullNtp = uint64_t{random()} << 32 | random();
+        CRtcpPacketHelper_SR::Build({ullNtp, static_cast<uint32_t>(random())}, kRoomSSRC, {}, report);
+        return {report, true};
+    }
+    default: return {RandomBytes(1 + below(1400), random)};
+    }
+}
+
+// Once hostile packets stop, the clean stream is shown from its next intra picture, each picture as it comes: every
+// lap of the looped stream after the first shows all its pictures, each before the next arrives, and none is held
+// back for a later one. Three packets in ten pass clean, whether they come fast or at the stream's pace.
+TEST_F(RoomRecvTest, HostilePacketsHoldNoPictureBackSlow)
+{
+    constexpr size_t kHostilePackets = 20000;
+    constexpr size_t kCleanLaps = 3;
+    constexpr uint32_t kPauseEvery = 40;
+    CTestEncoder encoder{H263{}};
+    encoder.Configure({Layer(352, 288, 15, 300'000)});
+    std::vector<ByteVector> h263;
+    for (int i = 0; i < 48; ++i) {
+        if (i % 12 == 0)
+            encoder.Set(OPTION_IDR_PICTURE_REQUEST, tovIdrRequest{});
+        h263.push_back(EncodeScene(encoder, 352, 288, 1, i).at(0).stream);
+    }
+    const std::vector<Nals> h264 = LoadPictures("high.h264");
+    for (const uint32_t ulType : {kVideoChannelTypeH264, kVideoChannelTypeH263}) {
+        const bool bH263 = ulType == kVideoChannelTypeH263;
+        const size_t nLap = bH263 ? h263.size() : h264.size();
+        for (const uint32_t ulStepMs : {5, 48}) {
+            SCOPED_TRACE(testing::Message() << "type " << ulType << ", " << ulStepMs << " ms a packet");
+            ASSERT_EQ(Create(ulType), kOk);
+            m_log.Clear();
+            std::mt19937 random(ulStepMs);
+            Packets sent;
+            size_t nPicture = 0;
+            const auto send = [&](bool bClean) {
+                const Packets packets = bH263 ? m_source.H263(h263[nPicture % nLap], 8 * 700)
+                                              : m_source.H264(h264[nPicture % nLap], kMaxPayload);
+                ++nPicture;
+                for (const ByteVector& packet : packets) {
+                    sent.push_back(packet);
+                    const Arrival arrival =
+                        bClean || random() % 10 < 3 ? Arrival{packet} : Damage(packet, sent, random);
+                    if (arrival.bReport)
+                        m_pSession->ReceiveRTCPPacket(arrival.packet.data(), kRtcpSenderReportSize);
+                    else if (!arrival.packet.empty())
+                        (void)Receive(arrival.packet);
+                    m_clock.Advance(ulStepMs + (sent.size() % kPauseEvery == 0 ? 1 : 0));
+                }
+                return RtpGetTimestamp(packets.back());
+            };
+            // Until the frame of that time stamp is through, and every picture decoded is shown.
+            const auto settled = [&](uint32_t ulTimestamp) {
+                const std::string strFrame = "timestamp_90K = " + std::to_string(ulTimestamp) + ",";
+                return Eventually([&] {
+                           return m_log.Has("end decoding, " + strFrame) || m_log.Has("failed! " + strFrame) ||
+                                  m_log.Has("bs cut off, " + strFrame);
+                       }) &&
+                       Eventually([&] { return m_pShown->Count() == m_log.Count("end decoding,"); });
+            };
+
+            while (sent.size() < kHostilePackets)
+                send(false);
+            uint32_t ulLast = 0;
+            do
+                ulLast = send(true);
+            while (nPicture % nLap != 0);
+            ASSERT_TRUE(settled(ulLast));
+            size_t nShown = m_pShown->Count();
+            for (size_t i = 0; i < kCleanLaps * nLap; ++i) {
+                send(true);
+                ASSERT_TRUE(m_pShown->WaitFor(++nShown)) << "picture " << i % nLap << " of lap " << i / nLap;
+                ASSERT_EQ(m_pShown->Count(), nShown) << "picture " << i % nLap << " of lap " << i / nLap;
+            }
+            EXPECT_EQ(m_log.Count("WARNING delayMs"), 0u);
+        }
+    }
 }
 
 TEST_F(RoomRecvTest, RefusesWhatIsNotForIt)

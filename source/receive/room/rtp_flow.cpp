@@ -28,9 +28,13 @@ CRtpFlow::Verdict CRtpFlow::Judge(uint16_t usSeq, uint32_t ulTimestamp)
 {
     const Position position{usSeq, ulTimestamp};
     if (!m_newest || Follows(*m_newest, position)) {
+        const bool bSkips = m_newest && static_cast<uint16_t>(usSeq - m_newest->usSeq) > 1;
+        m_beneath = !bSkips ? std::nullopt : m_beneath ? m_beneath : m_newest;
         m_newest = position;
-        return Verdict::kNewest;
+        return bSkips ? Verdict::kAhead : Verdict::kNewest;
     }
+    if (GoesOnBeneath(position))
+        return Verdict::kBeneath;
     if (IsLate(position))
         return Verdict::kLate;
 
@@ -53,6 +57,7 @@ CRtpFlow::Verdict CRtpFlow::Judge(uint16_t usSeq, uint32_t ulTimestamp)
     const bool bResumed =
         usGap > 0 && usGap <= kMaxDropout && (!m_bTimestamps || Distance(m_newest->ulTimestamp, first.ulTimestamp) > 0);
     m_beforePause = bResumed ? m_newest : std::nullopt;
+    m_beneath.reset();
     m_newest = second;
     m_firstAfterJump = first;
     m_held.clear();
@@ -97,6 +102,25 @@ bool CRtpFlow::IsLate(Position position) const
     const int32_t lFromPause = Distance(m_beforePause->ulTimestamp, position.ulTimestamp);
     return usBehind <= kMaxMisorder && lAfterNewest <= 0 && lFromPause >= -kMaxTimestampStep &&
            lFromPause <= kMaxTimestampStep;
+}
+
+// The packets of the numbers skipped follow on from the stream as it was, whatever time stamp the packet ahead has.
+// The one that takes the packet ahead's own number, next in line, is the stream's newest in its place.
+bool CRtpFlow::GoesOnBeneath(Position position)
+{
+    if (!m_beneath || !Follows(*m_beneath, position))
+        return false;
+    const auto usBehind = static_cast<uint16_t>(m_newest->usSeq - position.usSeq);
+    const bool bNextInLine = static_cast<uint16_t>(position.usSeq - m_beneath->usSeq) == 1;
+    if (usBehind > kMaxMisorder || (usBehind == 0 && !bNextInLine))
+        return false;
+    if (usBehind == 0) {
+        m_newest = position;
+        m_beneath.reset();
+    } else {
+        m_beneath = position;
+    }
+    return true;
 }
 
 bool CRtpFlow::IsWithinReach(const Position& newest, Position position) const

@@ -11,7 +11,8 @@ namespace vantu {
 // A packet with a payload that its format has checked.
 struct HeldPacket : RtpPacket
 {
-    BufferPtr pBuffer; // which the spans point into
+    BufferPtr pBuffer;   // which the spans point into
+    bool bAhead = false; // came while numbers before it were missing, and may be a stray
 };
 
 using PacketRun = std::span<const HeldPacket>;

@@ -54,6 +54,8 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
         return m_trace.Warning("FeedRtpPacket() DoCheckPacketPayload failed!");
 
     const CRtpFlow::Verdict verdict = m_flow.Judge(packet.seq, packet.timestamp);
+    if (verdict == CRtpFlow::Verdict::kBeneath)
+        DropStraysAhead(packet);
     switch (verdict) {
     case CRtpFlow::Verdict::kHeld:
         m_trace.Warning("FeedRtpPacket() out of line with the packet flow! seq = %u,ts = %u.", packet.seq,
@@ -65,14 +67,31 @@ void IVideoUnpacker2::FeedRtpPacket(BufferPtr pRtpBuffer)
     case CRtpFlow::Verdict::kRestarted:
     case CRtpFlow::Verdict::kResumed:
         return PlaceAfterJump(HeldPacket{packet, std::move(pRtpBuffer)}, verdict == CRtpFlow::Verdict::kRestarted);
+    case CRtpFlow::Verdict::kBeneath:
     case CRtpFlow::Verdict::kNewest:
-    case CRtpFlow::Verdict::kLate:
+    case CRtpFlow::Verdict::kAhead:
+    case CRtpFlow::Verdict::kLate: {
+        const bool bNewest = verdict == CRtpFlow::Verdict::kNewest || verdict == CRtpFlow::Verdict::kAhead;
         // A new stream that waits to begin has no frame produced yet.
-        if (!m_restarts.empty() || !m_lastSuccess ||
-            !IsOlder(packet, *m_lastSuccess, verdict == CRtpFlow::Verdict::kNewest))
-            PlaceOrKeep({packet, std::move(pRtpBuffer)});
+        if (!m_restarts.empty() || !m_lastSuccess || !IsOlder(packet, *m_lastSuccess, bNewest))
+            PlaceOrKeep({packet, std::move(pRtpBuffer), verdict == CRtpFlow::Verdict::kAhead});
         return;
     }
+    }
+}
+
+void IVideoUnpacker2::DropStraysAhead(const RtpPacket& beneath)
+{
+    for (CRtpFrame& frame : m_frames) {
+        std::erase_if(frame, [&](const HeldPacket& held) {
+            const bool bStray = held.bAhead && Contradicts(held, beneath);
+            if (bStray)
+                m_trace.Warning("FeedRtpPacket() a packet ahead of the flow was a stray! seq = %u,ts = %u.", held.seq,
+                                held.timestamp);
+            return bStray;
+        });
+    }
+    std::erase_if(m_frames, [](const CRtpFrame& frame) { return frame.empty(); });
 }
 
 // The packets held that go on with the stream come in with the one that confirmed them, the first in the sequence
@@ -341,6 +360,15 @@ void CVideoUnpacker2::Place(HeldPacket packet)
         m_trace.Info("CRtpFrame::InsertPacket() duplicated packet! seq = %d.", usSeq);
 }
 
+// The stream's packets take the numbers in the order of their time stamps, and a number once.
+bool CVideoUnpacker2::Contradicts(const HeldPacket& ahead, const RtpPacket& beneath) const
+{
+    if (ahead.seq == beneath.seq)
+        return ahead.timestamp != beneath.timestamp || ahead.marker != beneath.marker ||
+               !std::ranges::equal(ahead.payload, beneath.payload);
+    return IsNewerSequenceNumber(ahead.seq, beneath.seq) && IsNewerTimestamp(beneath.timestamp, ahead.timestamp);
+}
+
 void CVideoUnpacker2::DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const
 {
     m_trace.Info("CRtpFrame::Dump() m_ulTimestamp = %u,m_bHasEstimatedStartPktSeq = %d,m_uEstimatedStartPktSeq = %u,"
@@ -379,6 +407,13 @@ void CVideoUnpacker2_NoTs::Place(HeldPacket packet)
         pFrame->erase(pRest, pFrame->end());
         m_frames.insert(std::next(pFrame), std::move(rest));
     }
+}
+
+// Without time stamps to go by, nothing tells a stray from a packet that overtook others; a frame cut at its marker
+// would have to be joined again.
+bool CVideoUnpacker2_NoTs::Contradicts(const HeldPacket&, const RtpPacket&) const
+{
+    return false;
 }
 
 void CVideoUnpacker2_NoTs::DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const

@@ -25,11 +25,12 @@ struct UnpackedFrame
 // The standard formats mark the end of a frame but not its start, so a frame is known to be whole only when it follows
 // on from the one before. A stream's first frame waits until a later one is known to be whole. A frame that a late
 // packet may still complete, or whose start may still come, waits with up to two whole frames after it and the one
-// that is coming in, or with one frame otherwise. A number taken by a
-// packet without media, which the owner names or which comes with no payload, counts as received, before a frame and
-// inside it. Where the pictures are not numbered, a frame after a gap comes after a frame given up, so that the decoder
-// hears of the loss. Packets out of line with the stream are dropped, and a new stream that the far end starts under
-// the same source follows a frame given up, after the frames of the stream before that were ready when it began.
+// that is coming in, or with one frame otherwise. A number taken by a packet without media, which the owner names or
+// which comes with no payload, counts as received, before a frame and inside it. Where the pictures are not numbered,
+// a frame after a gap comes after a frame given up, so that the decoder hears of the loss. Packets out of line with the
+// stream are dropped, and so is one a few numbers ahead that the packets of the numbers it skipped, where time stamps
+// can be trusted, show to be a stray. A new stream that the far end starts under the same source follows a frame given
+// up, after the frames of the stream before that were ready when it began.
 // The owner serialises all calls but DumpToLog.
 class IVideoUnpacker2
 {
@@ -63,6 +64,8 @@ protected:
     virtual bool IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess, bool bNewest) const = 0;
     // Puts the packet into m_frames.
     virtual void Place(HeldPacket packet) = 0;
+    // Whether a packet that came ahead of the stream is shown a stray by one that goes on from the stream beneath it.
+    virtual bool Contradicts(const HeldPacket& ahead, const RtpPacket& beneath) const = 0;
     virtual void DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const = 0;
 
     // Gives the packet's place; nothing when the frame has it already.
@@ -89,6 +92,8 @@ private:
     };
 
     void PlaceAfterJump(HeldPacket packet, bool bRestarted);
+    // Drops the packets that came ahead of the stream and that this one shows to be strays.
+    void DropStraysAhead(const RtpPacket& beneath);
     // Places the packet, or keeps it for the new stream that waits to begin.
     void PlaceOrKeep(HeldPacket packet);
     // Drops the frames of the stream before, and the marks of what was produced.
@@ -129,6 +134,7 @@ public:
 private:
     bool IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess, bool bNewest) const override;
     void Place(HeldPacket packet) override;
+    bool Contradicts(const HeldPacket& ahead, const RtpPacket& beneath) const override;
     void DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const override;
 };
 
@@ -141,6 +147,7 @@ public:
 private:
     bool IsOlder(const RtpPacket& packet, const UnpackedFrame& lastSuccess, bool bNewest) const override;
     void Place(HeldPacket packet) override;
+    bool Contradicts(const HeldPacket& ahead, const RtpPacket& beneath) const override;
     void DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const override;
 };
 
