@@ -42,7 +42,7 @@ private:
         return m_route.Raise(&Sink::OnASViewAnnoMessage, ulMsg, ulValue1, ulValue2);
     }
 
-    const SinkRoute<Sink, ASViewHandle> m_route{m_shared.m_sink, this, m_csSwitch};
+    const SinkRoute<Sink, ASViewHandle> m_route{m_shared.m_sink, this, m_csSwitch, m_shared.m_pEngine};
     RefPtr<IASRepeater> m_pRepeater VANTU_GUARDED_BY(m_csSwitch);
     uint32_t m_ulNextFrameId = 0;
 };
