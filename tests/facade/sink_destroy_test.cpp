@@ -13,12 +13,10 @@
 #include "vantu/sharing_send_channel.h"
 #include "vantu/video_send_channel.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <string_view>
 
 namespace vantu::test {
 namespace {
@@ -123,6 +121,8 @@ public:
         m_pSender.Reset();
         m_pSession.Reset();
     }
+
+    uint32_t Frames() const { return m_ulFrames; }
 
     // A frame when one is due; the packets sent so far, with the lossy stretch left out.
     std::deque<CWire::Packet> Run()
@@ -372,16 +372,6 @@ std::string NameOf(const testing::TestParamInfo<SinkCase>& info)
     return std::string(info.param.szSink) + info.param.szVariant;
 }
 
-// The operation's place in the sink's table.
-template <class Sink>
-size_t SlotOf(std::string_view name)
-{
-    const auto& entries = Slots<Sink>::entries;
-    const auto* pEntry = std::ranges::find(entries, name, &SlotEntry::szName);
-    EXPECT_NE(pEntry, std::end(entries)) << name;
-    return static_cast<size_t>(pEntry - std::begin(entries));
-}
-
 constexpr Conditions kClear{};
 constexpr Conditions kEncrypted{.bEncrypted = true};
 constexpr Conditions kLossy{.bLossy = true};
@@ -419,12 +409,14 @@ protected:
     // At the slot of the case, for the handle whose cookie is given.
     void Arm(uint32_t ulCookie, std::function<KvResult()> destroy)
     {
-        m_strike.Arm(SlotOf<Sink>(GetParam().szSink), ulCookie, [this, destroy] {
+        const size_t nSlot = SlotOf<Sink>(GetParam().szSink);
+        ASSERT_LT(nSlot, std::size(Slots<Sink>::entries)) << GetParam().szSink;
+        m_strike.Arm(nSlot, ulCookie, [this, destroy] {
             return CStrike::Outcome{destroy(), (m_veneer.*m_kind.destroy)(m_pEngine)};
         });
     }
 
-    // Sends the speaker's stream until the strike, and on for a while: a channel that the Destroy had let go of would
+    // Sends the speaker's stream until the strike, and some frames more: a channel that the Destroy had let go of would
     // by then have run in freed memory, or the Destroy never have returned. Both Destroys are refused with a trace
     // that names them, and the handle is still live.
     template <class Deliver, class Probe>
@@ -444,11 +436,11 @@ protected:
             return m_strike.Struck();
         })) << "the sink was never called there\n"
             << m_log.Errors();
-        const uint32_t ulStruckMs = SystemNowMs();
-        constexpr uint32_t kGoOnMs = 20 * kFrameMs;
+        constexpr uint32_t kFramesAfter = 20;
+        const uint32_t ulStruckAt = speaker.Frames();
         ASSERT_TRUE(Eventually([&] {
             run();
-            return SystemNowMs() - ulStruckMs >= kGoOnMs;
+            return speaker.Frames() >= ulStruckAt + kFramesAfter;
         }));
 
         const CStrike::Outcome outcome = m_strike.Get();
