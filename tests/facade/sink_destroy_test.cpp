@@ -30,6 +30,7 @@ constexpr uint8_t PayloadTypeOf(uint32_t ulChannelType)
 {
     return ulChannelType == kVideoChannelTypeH264 ? kH264PayloadType : kH263PayloadType;
 }
+
 constexpr VideoSize kCameraSize{176, 144};
 constexpr VideoSize kRoomSize{352, 288}; // H.263 takes only its own sizes
 constexpr uint32_t kFrameMs = 40;
