@@ -16,10 +16,10 @@
 //   no switch, and are not refused.
 // - The handle check makes calls on different handles wait for nothing, but the channels of an engine share its
 //   session: a packet of one room channel waits while one of another sends the session's report (SendRtcpPacket).
-// - A Destroy refuses later calls on its handle at once and
-//   waits for those that other threads are making.
-// - Never destroy a handle or an engine from a sink. A Destroy from a sink that a call on the same handle raised gives
-//   kFailed with an error trace and leaves the handle live; from any other sink it may never return.
+// - A Destroy refuses later calls on its handle at once and waits for those that other threads are making.
+// - Never destroy a handle or an engine from a sink. A Destroy of a handle from any of its sinks or from its engine's
+//   SendRtpPacket or SendRtcpPacket, and a Destroy of an engine from any sink of it, give kFailed with an error trace
+//   and leave the handle or the engine live. A Destroy of another handle from a sink may never return.
 // - Do not connect or disconnect a handle while another thread connects, disconnects or switches it.
 // - Disconnect a handle before destroying it, and destroy all handles before their engine.
 #pragma once

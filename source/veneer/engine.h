@@ -3,6 +3,7 @@
 #include "veneer/handle_set.h"
 #include "veneer/shared_data.h"
 #include "veneer/steps.h"
+#include "veneer/unit.h"
 
 #include <new>
 
@@ -29,21 +30,26 @@ public:
         return m_data.m_bRtcpEnabled ? m_data.m_pSession->ReceiveRTCPPacket(pData, ulDataLen) : kOk;
     }
 
+    // On the threads of the channels that send, which the engine's teardown waits for.
     KvResult SendRtpPacket(uint32_t ulSSRC, const uint8_t* pData, uint32_t ulLen) override
     {
+        const CRaising raising(m_data.m_pEngine);
         return m_data.m_sink.SendRtpPacket(ulSSRC, pData, ulLen);
     }
 
     KvResult SendRtcpPacket(uint32_t ulSSRC, const uint8_t* pData, uint32_t ulLen, uint32_t ulParam1,
                             uint32_t ulParam2) override
     {
-        return m_data.m_bRtcpEnabled ? m_data.m_sink.SendRtcpPacket(ulSSRC, pData, ulLen, ulParam1, ulParam2) : kOk;
+        if (!m_data.m_bRtcpEnabled)
+            return kOk;
+        const CRaising raising(m_data.m_pEngine);
+        return m_data.m_sink.SendRtcpPacket(ulSSRC, pData, ulLen, ulParam1, ulParam2);
     }
 
 protected:
     using SessionFactory = KvResult (GContent::*)(IRtpTransport*, typename SharedData::Session**);
 
-    CEngine(Sink* pSink, GContent& content) : m_data(pSink, content) {}
+    CEngine(Sink* pSink, GContent& content) : m_data(pSink, content, static_cast<Interface*>(this)) {}
 
     ~CEngine() override
     {

@@ -4,6 +4,7 @@
 #include "core/ref_ptr.h"
 #include "veneer/handle_set.h"
 #include "veneer/steps.h"
+#include "veneer/unit.h"
 
 #include <new>
 #include <type_traits>
@@ -34,6 +35,12 @@ inline void TraceInvalidHandle(const TraceSite& site, const void* hHandle)
         return kFailed;
     }
     return kFailed;
+}
+
+// The trace of a Destroy that a sink of the handle, or of its engine, has made.
+inline void TraceRaisingDestroy(const TraceSite& site, const void* hHandle)
+{
+    site.Error("called from inside a sink of the same handle! handle = 0x%x.", TraceAddress(hHandle));
 }
 
 // A handle that its set counts in for as long as one call runs on it (see CHandleSet). Empty for a null handle and for
@@ -160,6 +167,19 @@ private:
         return WithdrawHandle(Site(szOperation), hHandle, KindOf<Handle>(), this);
     }
 
+    // A Destroy from one of the unit's sinks is refused (see CUnit::IsRaising): kFailed, with a trace.
+    template <class Unit>
+    [[nodiscard]] KvResult CheckNotRaising(const char* szOperation, Unit* hUnit) const
+    {
+        const CHeldHandle<Unit> unit = Hold(szOperation, hUnit); // so that it stays whole while it is asked
+        if (!unit)
+            return kInvalidArgument;
+        if (!unit->IsRaising())
+            return kOk;
+        TraceRaisingDestroy(Site(szOperation), hUnit);
+        return kFailed;
+    }
+
     // Uninit lets go of the components while the unit is still whole.
     template <class Unit>
     static void Discard(Unit* pUnit)
@@ -200,6 +220,8 @@ KvResult CFacade<Interface, SharedData>::DestroyUnit(const char* szOperation, Un
 {
     if (!hUnit)
         return kInvalidArgument;
+    if (const KvResult result = CheckNotRaising(szOperation, hUnit); Failed(result))
+        return result;
     if (const KvResult result = Withdraw(szOperation, hUnit); Failed(result))
         return result;
     Discard(hUnit);

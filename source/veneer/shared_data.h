@@ -16,8 +16,8 @@ struct CVeneer_SharedData
     using Sink = SinkType;
     using Session = SessionType;
 
-    CVeneer_SharedData(Sink* pHostSink, GContent& content)
-        : m_sink(pHostSink ? *pHostSink : m_nobody), m_pContent(&content)
+    CVeneer_SharedData(Sink* pHostSink, GContent& content, const void* pOwner)
+        : m_sink(pHostSink ? *pHostSink : m_nobody), m_pContent(&content), m_pEngine(pOwner)
     {}
 
     bool HasHostSink() const { return &m_sink != &m_nobody; }
@@ -29,6 +29,8 @@ struct CVeneer_SharedData
 
     Sink& m_sink;
     GContent* const m_pContent;
+    // The engine as the host has it, which names it to a Destroy and to the host's sink calls that it makes.
+    const void* const m_pEngine;
     RefPtr<Session> m_pSession;
     std::atomic<bool> m_bRtcpEnabled = true;
 };

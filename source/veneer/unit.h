@@ -10,26 +10,51 @@
 
 namespace vantu {
 
-// The units whose callbacks a thread is inside, innermost first, each named by its switch lock. A component may call
-// a unit back under its own locks, so a switch from there must not wait for another thread's switch of that unit.
+// The units whose callbacks a thread is inside, innermost first, each named by its switch lock and by its engine's
+// shared record; a call of the engine's own to the host's sink names no unit. A component may call a unit back under
+// its own locks, so a switch from there must not wait for another thread's switch of that unit, and a Destroy from
+// there must not let go of what the thread is running in.
 class CRaising
 {
 public:
-    explicit CRaising(const CCriticalSection& csUnit) : m_csUnit(csUnit), m_pOuter(Innermost()) { Slot().Set(this); }
+    CRaising(const CCriticalSection& csUnit, const void* pEngine) : CRaising(&csUnit, pEngine) {}
+    explicit CRaising(const void* pEngine) : CRaising(nullptr, pEngine) {}
     ~CRaising() { Slot().Set(const_cast<CRaising*>(m_pOuter)); }
     CRaising(const CRaising&) = delete;
     CRaising& operator=(const CRaising&) = delete;
 
     static bool IsInside(const CCriticalSection& csUnit)
     {
+        return Any([&](const CRaising& raising) { return raising.m_pcsUnit == &csUnit; });
+    }
+    // Inside a callback of any unit of the engine, or a call of its own.
+    static bool IsInsideEngine(const void* pEngine)
+    {
+        return Any([&](const CRaising& raising) { return raising.m_pEngine == pEngine; });
+    }
+    // Inside a call of the engine's own, which a channel's thread makes on behalf of no unit that the engine knows.
+    static bool IsInsideEngineOwn(const void* pEngine)
+    {
+        return Any([&](const CRaising& raising) { return !raising.m_pcsUnit && raising.m_pEngine == pEngine; });
+    }
+
+private:
+    CRaising(const CCriticalSection* pcsUnit, const void* pEngine)
+        : m_pcsUnit(pcsUnit), m_pEngine(pEngine), m_pOuter(Innermost())
+    {
+        Slot().Set(this);
+    }
+
+    template <class Predicate>
+    static bool Any(Predicate is)
+    {
         for (const CRaising* pRaising = Innermost(); pRaising; pRaising = pRaising->m_pOuter) {
-            if (&pRaising->m_csUnit == &csUnit)
+            if (is(*pRaising))
                 return true;
         }
         return false;
     }
 
-private:
     static const CThreadSlot& Slot()
     {
         static const CThreadSlot slot;
@@ -37,7 +62,8 @@ private:
     }
     static const CRaising* Innermost() { return static_cast<const CRaising*>(Slot().Get()); }
 
-    const CCriticalSection& m_csUnit;
+    const CCriticalSection* const m_pcsUnit;
+    const void* const m_pEngine;
     const CRaising* const m_pOuter;
 };
 
@@ -48,11 +74,12 @@ struct SinkRoute
     Sink& sink;
     Cookie cookie;
     const CCriticalSection& csUnit;
+    const void* pEngine;
 
     template <class Operation, class... Args>
     [[nodiscard]] KvResult Raise(Operation operation, Args... args) const
     {
-        const CRaising raising(csUnit);
+        const CRaising raising(csUnit, pEngine);
         return (sink.*operation)(cookie, args...);
     }
 };
@@ -70,6 +97,9 @@ public:
 
     Component* GetComponent() const { return m_p.Get(); }
     void Uninit() { m_p.Reset(); }
+    // Whether this thread is inside one of the unit's callbacks, or a sink call of its engine's own: a Destroy from
+    // there would pull the unit from under the component's thread, or wait for that thread, which is this one.
+    bool IsRaising() const { return CRaising::IsInside(m_csSwitch) || CRaising::IsInsideEngineOwn(m_shared.m_pEngine); }
 
 protected:
     CUnit(SharedData& shared, const char* szClass) : m_shared(shared), m_pContent(shared.m_pContent), m_szClass(szClass)
@@ -149,7 +179,8 @@ class CChannelUnit : public CUnit<SharedData, Channel>
 protected:
     using CUnit<SharedData, Channel>::CUnit;
 
-    SinkRoute<typename SharedData::Sink, uint32_t> m_route{this->m_shared.m_sink, 0, this->m_csSwitch};
+    SinkRoute<typename SharedData::Sink, uint32_t> m_route{this->m_shared.m_sink, 0, this->m_csSwitch,
+                                                           this->m_shared.m_pEngine};
 };
 
 } // namespace vantu

@@ -49,9 +49,13 @@ private:
     {
         if (!pEngine)
             return kInvalidArgument;
-        if (const KvResult result =
-                WithdrawHandle({this, "CVeneer", szOperation}, pEngine, &kHandleKind<Engine>, pEngine);
-            Failed(result))
+        const TraceSite site{this, "CVeneer", szOperation};
+        // Its teardown would wait for the threads of its channels, or free what they run in, while this is one.
+        if (CRaising::IsInsideEngine(pEngine)) {
+            TraceRaisingDestroy(site, pEngine);
+            return kFailed;
+        }
+        if (const KvResult result = WithdrawHandle(site, pEngine, &kHandleKind<Engine>, pEngine); Failed(result))
             return result;
         delete pEngine;
         return kOk;

@@ -137,5 +137,95 @@ TEST_F(SinkRoutesTest, ARoboticStandsStatusWouldArriveInverted)
     EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
 }
 
+// A host's sink that destroys a capture or a view, or their engine, from inside one of their events, which come on
+// the threads of the capture library and of the view. Every Destroy is refused, and one from outside works after.
+TEST_F(SinkRoutesTest, NoSinkOfACaptureOrAViewDestroysItOrItsEngine)
+{
+    CRawSink<ASEngineSink> sink;
+    ASEngine* pEngine = nullptr;
+    ASCaptureHandle hCapture = nullptr;
+    ASViewHandle hView = nullptr;
+    std::vector<std::pair<KvResult, KvResult>> outcomes;
+    sink.OnCall([&](const SinkCall& call, std::span<const uintptr_t>) {
+        ASEngine& engine = *pEngine;
+        const KvResult handle = call.cookie == reinterpret_cast<uintptr_t>(hCapture)
+                                    ? engine.GetASCapture()->DestroyCapture(hCapture)
+                                    : engine.GetASView()->DestroyView(hView);
+        outcomes.emplace_back(handle, m_veneer.DestroyASEngine(pEngine));
+    });
+    ASSERT_OK(m_veneer.CreateASEngine(sink.AsSink(), &pEngine));
+    ASSERT_OK(pEngine->GetASCapture()->CreateCapture(false, &hCapture));
+    ASSERT_OK(pEngine->GetASView()->CreateView(nullptr, &hView));
+
+    const auto* p1 = Address<const char>(1);
+    IASCapturerObserver_RealTime& observer = *hCapture;
+    IASAnnoSink& annotation = *hCapture;
+    IASControlPlayerSink& player = *hCapture;
+    IASCapturer_MirrorServerSink& server = *hCapture;
+    IASAnnoSink& viewAnnotation = *hView;
+    const KvResult results[] = {observer.OnInitCapturer(1),
+                                observer.OnSharingMsg251(1),
+                                observer.OnSharingMsg253(1),
+                                observer.OnSharingMsg254(1),
+                                observer.OnSharingMsg256(),
+                                observer.OnDeviceInfo(1, 2, 3, 4, nullptr),
+                                observer.OnSharingMsg259(1, 2),
+                                observer.OnSharingMsg261(1),
+                                observer.OnCapturedDataEvent(1, 2),
+                                annotation.OnAnnoData(1, p1, 1, 4),
+                                annotation.OnAnnoMessage(1, 2, 3),
+                                player.OnControlPlayerEvent(p1, 1),
+                                server.OnMsMessage20(),
+                                server.OnServicePublished(p1, 1, p1, 1),
+                                server.OnMsMessage22(p1, 1),
+                                server.OnDeviceConnected(1),
+                                server.OnDeviceDisconnected(1),
+                                server.OnMsMessage25(),
+                                server.OnMsMessage26(),
+                                static_cast<IASViewObserver*>(hView)->OnViewEvent(1, 2),
+                                static_cast<IASControlSink*>(hView)->OnControlEvent(p1, 1, 3),
+                                viewAnnotation.OnAnnoData(1, p1, 1, 4),
+                                viewAnnotation.OnAnnoMessage(1, 2, 3)};
+    ASSERT_EQ(outcomes.size(), std::size(results));
+    for (size_t i = 0; i < outcomes.size(); ++i)
+        EXPECT_EQ(outcomes[i], std::pair(kFailed, kFailed)) << "event " << i;
+    EXPECT_EQ(m_log.Count("CVeneer_ASCapture::DestroyCapture() called from inside a sink of the same handle!"), 19U);
+    EXPECT_EQ(m_log.Count("CVeneer_ASView::DestroyView() called from inside a sink of the same handle!"), 4U);
+    EXPECT_EQ(m_log.Count("CVeneer::DestroyASEngine() called from inside a sink of the same handle!"), 23U);
+
+    EXPECT_OK(pEngine->GetASCapture()->DestroyCapture(hCapture));
+    EXPECT_OK(pEngine->GetASView()->DestroyView(hView));
+    EXPECT_OK(m_veneer.DestroyASEngine(pEngine));
+}
+
+// The same for a camera's capture, whose frames come on the capturer's thread and its stand's status on the stand's.
+TEST_F(SinkRoutesTest, NoSinkOfACameraCaptureDestroysItOrItsEngine)
+{
+    CRawSink<VideoEngineSink> sink;
+    VideoEngine* pEngine = nullptr;
+    VideoCaptureHandle hCapture = nullptr;
+    std::vector<std::pair<KvResult, KvResult>> outcomes;
+    sink.OnCall([&](const SinkCall&, std::span<const uintptr_t>) {
+        outcomes.emplace_back(pEngine->GetVideoCapture()->DestroyCapture(hCapture),
+                              m_veneer.DestroyVideoEngine(pEngine));
+    });
+    ASSERT_OK(m_veneer.CreateVideoEngine(sink.AsSink(), &pEngine));
+    VideoCapture& capture = *pEngine->GetVideoCapture();
+    IVideoCapDevice* const hDevice = HandOut(capture, MakeComponent<CFakeDevice>());
+    ASSERT_OK(capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+    EXPECT_OK(capture.DestroyDevice(hDevice));
+    ASSERT_OK(capture.EnableVideoDataCB(hCapture, 1));
+    EXPECT_EQ(capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughRoboticStand, nullptr), kFailed);
+
+    m_content.pCapturer->Deliver(MakeFrame({vtI420, 64, 48}));
+    m_content.pStandSink->OnKUBIDeviceStatus(0);
+    EXPECT_TRUE(outcomes == (std::vector{std::pair(kFailed, kFailed), std::pair(kFailed, kFailed)}));
+    EXPECT_EQ(m_log.Count("CVeneer_VideoCapture::DestroyCapture() called from inside a sink of the same handle!"), 2U);
+    EXPECT_EQ(m_log.Count("CVeneer::DestroyVideoEngine() called from inside a sink of the same handle!"), 2U);
+
+    EXPECT_OK(capture.DestroyCapture(hCapture));
+    EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
+}
+
 } // namespace
 } // namespace vantu::test

@@ -3,6 +3,9 @@
 #include "facade/support/raw_calls.h"
 #include "support/wait.h"
 
+#include <mutex>
+#include <optional>
+
 #ifdef _WIN32
 #include "render/support/test_window.h"
 #include "virtual_camera/virtual_camera.h"
@@ -224,6 +227,118 @@ TEST_F(SlotsTest, ACameraReachesTheSinksSlotsWithItsCookies)
     EXPECT_OK(CallSlot(pCapture, 4, hDevice));
     EXPECT_OK(CallSlot(pSend, 1, hSender));
 }
+
+// A host's sink that destroys the capture, or its engine, from the capturer's thread: both are refused.
+TEST_F(SlotsTest, ACapturesSinkCannotDestroyItOrItsEngine)
+{
+    constexpr size_t kOnCaptureVideoData = 1;
+    const auto pCamera = CVirtualCamera::Plug({.ulWidth = 160, .ulHeight = 90});
+    CRawSink<VideoEngineSink> sink;
+    VideoEngine* pEngine = nullptr;
+    VideoCaptureHandle hCapture = nullptr;
+    std::mutex mutex;
+    std::optional<std::pair<KvResult, KvResult>> outcome;
+    sink.OnCall([&](const SinkCall& call, std::span<const uintptr_t>) {
+        const std::lock_guard lock(mutex);
+        if (call.nSlot == kOnCaptureVideoData && !outcome)
+            outcome.emplace(pEngine->GetVideoCapture()->DestroyCapture(hCapture), m_veneer.DestroyVideoEngine(pEngine));
+    });
+    ASSERT_OK(m_veneer.CreateVideoEngine(sink.AsSink(), &pEngine));
+    VideoCapture& capture = *pEngine->GetVideoCapture();
+    IVideoCapDevice* hDevice = nullptr;
+    ASSERT_OK(capture.CreateDevice(nullptr, 0, &hDevice));
+    {
+        const std::lock_guard lock(mutex);
+        ASSERT_OK(capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+    }
+    EXPECT_OK(capture.EnableVideoDataCB(hCapture, 1));
+    EXPECT_OK(capture.StartCapture(hCapture));
+    EXPECT_TRUE(Eventually([&] {
+        const std::lock_guard lock(mutex);
+        return outcome.has_value();
+    }));
+
+    EXPECT_TRUE(outcome == std::pair(kFailed, kFailed));
+    EXPECT_TRUE(m_log.Has("CVeneer_VideoCapture::DestroyCapture() called from inside a sink of the same handle!"));
+    EXPECT_TRUE(m_log.Has("CVeneer::DestroyVideoEngine() called from inside a sink of the same handle!"));
+    EXPECT_OK(capture.StopCapture(hCapture));
+    EXPECT_OK(capture.DestroyCapture(hCapture));
+    EXPECT_OK(capture.DestroyDevice(hDevice));
+    EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
+}
+
+// Which of a share's sinks is to destroy: one of its capture's or one of its send channel's.
+struct ShareSinkCase
+{
+    const char* szSink;
+    bool bSender;
+};
+
+class ShareSinkTest : public SlotsTest, public testing::WithParamInterface<ShareSinkCase>
+{
+};
+
+// A host's sink that destroys a share's capture or the send channel that it feeds, or their engine, from the threads
+// of the capture library and of the channel: all are refused.
+TEST_P(ShareSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
+{
+    constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
+    const size_t nSlot = SlotOf<ASEngineSink>(GetParam().szSink);
+    CRawSink<ASEngineSink> sink;
+    ASEngine* pEngine = nullptr;
+    ASCaptureHandle hCapture = nullptr;
+    ASVideoSendHandle hSender = nullptr;
+    std::mutex mutex;
+    std::optional<std::pair<KvResult, KvResult>> outcome;
+    sink.OnCall([&](const SinkCall& call, std::span<const uintptr_t>) {
+        const std::lock_guard lock(mutex);
+        if (call.nSlot != nSlot || outcome)
+            return;
+        const KvResult handle = GetParam().bSender ? pEngine->GetASVideoSendChannel()->DestroySendChannel(hSender)
+                                                   : pEngine->GetASCapture()->DestroyCapture(hCapture);
+        outcome.emplace(handle, m_veneer.DestroyASEngine(pEngine));
+    });
+    ASSERT_OK(m_veneer.CreateASEngine(sink.AsSink(), &pEngine));
+    ASCapture& capture = *pEngine->GetASCapture();
+    ASVideoSendChannel& send = *pEngine->GetASVideoSendChannel();
+    const ASShareInfo source{.st = kShareFrame, .rgnFrame = {0, 0, 160, 96}};
+    {
+        const std::lock_guard lock(mutex);
+        ASSERT_OK(send.CreateSendChannel(kSSRC, 0, &hSender));
+        ASSERT_OK(capture.CreateCapture(false, &hCapture));
+    }
+    Ladder(m_veneer, {160, 96}, true).GiveTo(send, hSender);
+    EXPECT_OK(send.UpdateSubscriptionInfo(hSender, &kOneFullRateViewer));
+    EXPECT_OK(send.UpdateUplinkBandwidth(hSender, CHost::kFastLink, 0));
+    EXPECT_OK(send.SetBitstreamObserver(hSender, 1));
+    EXPECT_OK(capture.Share(hCapture, &source));
+    EXPECT_OK(capture.SetRefreshRect(hCapture, &source.rgnFrame));
+    EXPECT_OK(capture.EnableASDataCB(hCapture, 1));
+    EXPECT_OK(capture.ConnectASVideoSendChannel(hCapture, hSender));
+    EXPECT_OK(capture.Start(hCapture, kSSRC, 15, false));
+    EXPECT_TRUE(Eventually([&] {
+        const std::lock_guard lock(mutex);
+        return outcome.has_value();
+    })) << GetParam().szSink;
+
+    EXPECT_TRUE(outcome == std::pair(kFailed, kFailed));
+    EXPECT_TRUE(m_log.Has(GetParam().bSender
+                              ? "CVeneer_ASVideoSendChannel::DestroySendChannel() called from inside a sink"
+                              : "CVeneer_ASCapture::DestroyCapture() called from inside a sink"));
+    EXPECT_TRUE(m_log.Has("CVeneer::DestroyASEngine() called from inside a sink of the same handle!"));
+    EXPECT_OK(capture.Stop(hCapture));
+    EXPECT_OK(capture.DisconnectASVideoSendChannel(hCapture, hSender));
+    EXPECT_OK(capture.DestroyCapture(hCapture));
+    EXPECT_OK(send.DestroySendChannel(hSender));
+    EXPECT_OK(m_veneer.DestroyASEngine(pEngine));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, ShareSinkTest,
+                         testing::Values(ShareSinkCase{"OnASCaptureInitCapturer", false},
+                                         ShareSinkCase{"OnASCaptureASData", false},
+                                         ShareSinkCase{"OnASVideoSendBitstream", true},
+                                         ShareSinkCase{"SendRtpPacket", true}),
+                         [](const testing::TestParamInfo<ShareSinkCase>& info) { return info.param.szSink; });
 #endif
 
 } // namespace

@@ -94,7 +94,7 @@ private:
     KvResult OnMsMessage25() override { return m_route.Raise(&Sink::OnASCaptureMsMessage25); }
     KvResult OnMsMessage26() override { return m_route.Raise(&Sink::OnASCaptureMsMessage26); }
 
-    const SinkRoute<Sink, ASCaptureHandle> m_route{m_shared.m_sink, this, m_csSwitch};
+    const SinkRoute<Sink, ASCaptureHandle> m_route{m_shared.m_sink, this, m_csSwitch, m_shared.m_pEngine};
     CSharingDataRelay<ASCaptureHandle, &Sink::OnASCaptureCursorData, &Sink::OnASCaptureASData> m_data{m_route};
     RefPtr<IKvUnknown> m_pGrabber VANTU_GUARDED_BY(m_csSwitch);
 };

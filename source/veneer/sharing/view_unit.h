@@ -46,7 +46,7 @@ private:
         return m_route.Raise(&Sink::OnASViewAnnoMessage, ulMsg, ulValue1, ulValue2);
     }
 
-    const SinkRoute<Sink, ASViewHandle> m_route{m_shared.m_sink, this, m_csSwitch};
+    const SinkRoute<Sink, ASViewHandle> m_route{m_shared.m_sink, this, m_csSwitch, m_shared.m_pEngine};
     CElementSlot<IASRepeater> m_repeater;
     std::atomic<uint32_t> m_ulNextFrameId = 0;
 };

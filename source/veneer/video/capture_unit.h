@@ -82,7 +82,7 @@ private:
                            const VideoRegion* pValidRegion, uint32_t ulRotation, uint32_t ulTimestamp,
                            const VideoFrameExtraInfo* pExtra) override;
 
-    const SinkRoute<VideoEngineSink, VideoCaptureHandle> m_route{m_shared.m_sink, this, m_csSwitch};
+    const SinkRoute<VideoEngineSink, VideoCaptureHandle> m_route{m_shared.m_sink, this, m_csSwitch, m_shared.m_pEngine};
     CCameraConverter m_converter; // Used on the capturer's thread.
     RefPtr<IVideoCapDevice> m_pDevice;
     CFrameCounter m_fc;

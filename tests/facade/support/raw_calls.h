@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,11 @@ public:
 
     Sink* AsSink() { return reinterpret_cast<Sink*>(this); }
 
+    // Runs after each call is recorded, on the caller's thread and outside the sink's lock, with the call's words
+    // after the cookie. Set before the engine that calls the sink is made.
+    using Hook = std::function<void(const SinkCall&, std::span<const uintptr_t>)>;
+    void OnCall(Hook hook) { m_onCall = std::move(hook); }
+
     std::vector<SinkCall> Take()
     {
         const std::lock_guard lock(m_mutex);
@@ -77,8 +84,14 @@ private:
     template <size_t nSlot, size_t... nValue>
     static KvResult MEMBER_CONVENTION Record(CRawSink* pSink, uintptr_t cookie, Word<nValue>... values)
     {
-        const std::lock_guard lock(pSink->m_mutex);
-        pSink->m_calls.push_back({nSlot, cookie, {static_cast<uint32_t>(values)...}});
+        const std::array<uintptr_t, sizeof...(nValue)> words{values...};
+        const SinkCall call{nSlot, cookie, {static_cast<uint32_t>(values)...}};
+        {
+            const std::lock_guard lock(pSink->m_mutex);
+            pSink->m_calls.push_back(call);
+        }
+        if (pSink->m_onCall)
+            pSink->m_onCall(call, words);
         return pSink->m_answer;
     }
 
@@ -94,8 +107,9 @@ private:
         m_table = {Recorder<nSlot>(std::make_index_sequence<Slots<Sink>::entries[nSlot].nWords - 1>())...};
     }
 
-    const void* const m_pTable = &m_table; // Where an object has its table.
+    const void* const m_pTable = &m_table; // Where an object has its table: first of all.
     std::array<void*, kSlots> m_table;
+    Hook m_onCall;
     const KvResult m_answer;
     std::mutex m_mutex;
     std::vector<SinkCall> m_calls;

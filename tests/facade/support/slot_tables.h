@@ -6,6 +6,8 @@
 #include "vantu/veneer.h"
 
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <type_traits>
 
 namespace vantu::test {
@@ -40,6 +42,17 @@ constexpr size_t kU64 = sizeof(uint64_t) / sizeof(uintptr_t);
 
 template <class Interface>
 struct Slots;
+
+// The operation's place in the interface's table; the table's size for a name that it lacks.
+template <class Interface>
+size_t SlotOf(std::string_view name)
+{
+    const auto& entries = Slots<Interface>::entries;
+    size_t nSlot = 0;
+    while (nSlot < std::size(entries) && entries[nSlot].szName != name)
+        ++nSlot;
+    return nSlot;
+}
 
 // OP counts the words after the handle or cookie; RAW counts all of them.
 #define SLOT_ENTRY(name, words, handle)                                                                                \

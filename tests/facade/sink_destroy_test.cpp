@@ -1,0 +1,802 @@
+// A host's sink that destroys its handle, or the handle's engine, from a thread of the engine's own: through the
+// library as a host loads it, with real senders and real streams. The header forbids it; the engine refuses it
+// instead of freeing what its thread is running in, or waiting for that thread while it is this one.
+#include "core/os/clock.h"
+#include "core/ref_ptr.h"
+#include "facade/support/host.h"
+#include "facade/support/raw_calls.h"
+#include "room/room_peer.h"
+#include "support/frames.h"
+#include "support/wait.h"
+#include "tov/support/codecs.h"
+#include "vantu/room_channels.h"
+#include "vantu/sharing_send_channel.h"
+#include "vantu/video_send_channel.h"
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+namespace vantu::test {
+namespace {
+
+constexpr uint32_t kSpeakerSSRC = 0x5EED;
+constexpr uint32_t kRelaySSRC = 0x7E1A;
+constexpr uint8_t kH264PayloadType = 96;
+constexpr uint8_t kH263PayloadType = 34; // its static type, which is the only one that the channel takes
+
+constexpr uint8_t PayloadTypeOf(uint32_t ulChannelType)
+{
+    return ulChannelType == kVideoChannelTypeH264 ? kH264PayloadType : kH263PayloadType;
+}
+
+constexpr VideoSize kCameraSize{176, 144};
+constexpr VideoSize kRoomSize{352, 288}; // H.263 takes only its own sizes
+constexpr uint32_t kFrameMs = 40;
+constexpr uint32_t kBitrate = 300'000;
+// Baseline at level 2, whose pictures are CIF.
+constexpr H264Capability kRoomCapability{{66 << kH264IdcShift, 20 << kH264IdcShift, 1'000'000},
+                                         kPacketizationNonInterleaved};
+
+// Keeps what a sender sends until the test's thread hands it on.
+class CWire final : public IRtpTransport
+{
+public:
+    enum class Way
+    {
+        kRtp,
+        kRtcp,
+        kExtension,
+    };
+
+    struct Packet
+    {
+        Way way;
+        std::vector<uint8_t> bytes;
+    };
+
+    KvResult SendRtpPacket(uint32_t, const uint8_t* pData, uint32_t ulLen) override
+    {
+        return Keep(Way::kRtp, pData, ulLen);
+    }
+    KvResult SendRtcpPacket(uint32_t, const uint8_t* pData, uint32_t ulLen, uint32_t, uint32_t) override
+    {
+        return Keep(Way::kRtcp, pData, ulLen);
+    }
+
+    KvResult Keep(Way way, const uint8_t* pData, uint32_t ulLen)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_packets.push_back({way, {pData, pData + ulLen}});
+        return kOk;
+    }
+
+    std::deque<Packet> Take()
+    {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_packets, {});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::deque<Packet> m_packets;
+};
+
+enum class Stream
+{
+    kCamera,
+    kRoomH264,
+    kRoomH263,
+    kSharingData,
+    kSharingVideo,
+};
+
+// What the stream of the speaker is to raise at the far end.
+struct Conditions
+{
+    bool bEncrypted = false;
+    bool bLossy = false;          // some packets of a picture are lost, once the stream has begun
+    bool bRelayEncrypted = false; // what the engine sends again, for the send channel's sinks
+};
+
+// The far end, which sends a moving picture, and for a share a moving cursor, with the library's own components.
+// Its packets reach the test's thread only.
+class CSpeaker final : private IASSendChannelObserver_RealTime
+{
+public:
+    CSpeaker(GContent& content, Stream stream, const Conditions& conditions)
+        : m_content(content), m_stream(stream), m_conditions(conditions)
+    {
+        switch (stream) {
+        case Stream::kCamera: OpenCamera(); break;
+        case Stream::kRoomH264:
+        case Stream::kRoomH263: OpenRoom(); break;
+        case Stream::kSharingData:
+        case Stream::kSharingVideo: OpenShare(); break;
+        }
+    }
+
+    ~CSpeaker()
+    {
+        m_pSender.Reset();
+        m_pSession.Reset();
+    }
+
+    uint32_t Frames() const { return m_ulFrames; }
+
+    // A frame when one is due; the packets sent so far, with the lossy stretch left out.
+    std::deque<CWire::Packet> Run()
+    {
+        if (SystemNowMs() - m_ulLastFrameMs >= kFrameMs) {
+            m_ulLastFrameMs = SystemNowMs();
+            if (m_stream == Stream::kSharingData || m_stream == Stream::kSharingVideo)
+                SendScreen();
+            else
+                SendFrame();
+            ++m_ulFrames;
+        }
+        std::deque<CWire::Packet> packets = m_wire.Take();
+        if (m_conditions.bLossy)
+            std::erase_if(packets, [this](const CWire::Packet& packet) { return packet.way == Way::kRtp && Lost(); });
+        return packets;
+    }
+
+private:
+    using Way = CWire::Way;
+    static constexpr uint32_t kFirstLost = 40;
+    static constexpr uint32_t kLostRun = 6;
+    static constexpr ASSize kLogicalSize{1600, 900};
+
+    void OpenCamera()
+    {
+        RefPtr<IVideoSession> pSession;
+        RefPtr<IVideoSendChannel> pSender;
+        ASSERT_OK(m_content.CreateVideoSession(&m_wire, pSession.Put()));
+        ASSERT_OK(pSession->CreateVideoSendChannel(kSpeakerSSRC, 0, nullptr, pSender.Put()));
+        GiveLadder(*pSender);
+        EXPECT_OK(pSender->UpdateUplinkBandwidth(CHost::kFastLink, 0));
+        EXPECT_OK(pSender->UpdateNTPTimestamp(GetNtpTime()));
+        if (m_conditions.bEncrypted)
+            EXPECT_OK(pSender->SetBitstreamEncryption(kEncryptEveryLayer, &m_cipher));
+        m_pSession = std::move(pSession);
+        m_pSender = std::move(pSender);
+    }
+
+    // The library's H.263 sender sends nothing, as a stand-in for one, so the test's own encoder makes the stream.
+    void OpenRoom()
+    {
+        m_size = kRoomSize;
+        if (m_stream == Stream::kRoomH263) {
+            m_pH263.emplace(H263{});
+            ASSERT_EQ(m_pH263->Configure({Layer(static_cast<int>(m_size.ulWidth), static_cast<int>(m_size.ulHeight),
+                                                1000.0F / kFrameMs, kBitrate)}),
+                      Code_Ok);
+            m_packetiser.header.ssrc = kSpeakerSSRC;
+            m_packetiser.header.pt = kH263PayloadType;
+            return;
+        }
+        RefPtr<IVideoSession2> pSession;
+        RefPtr<IVideoSendChannel2> pSender;
+        const uint32_t ulType = m_stream == Stream::kRoomH264 ? kVideoChannelTypeH264 : kVideoChannelTypeH263;
+        ASSERT_OK(m_content.CreateVideoSession2(&m_wire, pSession.Put()));
+        ASSERT_OK(pSession->CreateVideoSendChannel2(kSpeakerSSRC, PayloadTypeOf(ulType), ulType, 0, pSender.Put()));
+        if (const auto pProfile = Query<IVideoSendChannel2_H264Profile>(pSender))
+            EXPECT_OK(pProfile->SetCapabilityParameter(&kRoomCapability));
+        EXPECT_OK(pSender->UpdateNTPTimestamp(GetNtpTime()));
+        m_pSession = std::move(pSession);
+        m_pSender = std::move(pSender);
+    }
+
+    void OpenShare()
+    {
+        constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
+        RefPtr<IASSession> pSession;
+        ASSERT_OK(m_content.CreateASSession(&m_wire, pSession.Put()));
+        if (m_stream == Stream::kSharingData) {
+            RefPtr<IASSendChannel> pSender;
+            ASSERT_OK(pSession->CreateASSendChannel(kSpeakerSSRC, 0, this, pSender.Put()));
+            EXPECT_OK(pSender->UpdateSubscriptionInfo(&kOneFullRateViewer));
+            EXPECT_OK(pSender->UpdateNetworkBandwidth(CHost::kFastLink, 0));
+            EXPECT_OK(pSender->UpdateNTPTimestamp(GetNtpTime()));
+            if (m_conditions.bEncrypted)
+                EXPECT_OK(pSender->SetBitstreamEncryption(kEncryptEveryLayer, &m_cipher));
+            m_pSender = std::move(pSender);
+        } else {
+            RefPtr<IASVideoSendChannel> pSender;
+            ASSERT_OK(pSession->CreateASVideoSendChannel(kSpeakerSSRC, 0, this, pSender.Put()));
+            GiveLadder(*pSender);
+            EXPECT_OK(pSender->UpdateSubscriptionInfo(&kOneFullRateViewer));
+            EXPECT_OK(pSender->UpdateUplinkBandwidth(CHost::kFastLink, 0));
+            EXPECT_OK(pSender->UpdateNTPTimestamp(GetNtpTime()));
+            if (m_conditions.bEncrypted)
+                EXPECT_OK(pSender->SetBitstreamEncryption(kEncryptEveryLayer, &m_cipher));
+            m_pSender = std::move(pSender);
+        }
+        m_pSession = std::move(pSession);
+    }
+
+    // One layer at the picture's size.
+    template <class Sender>
+    void GiveLadder(Sender& sender)
+    {
+        EncodeControllerInfo info{};
+        EXPECT_OK(m_content.GetHelper()->GetEncodeControllerCfg(kConnectMultiLayer, 0, &info));
+        info.ulCaptWidth = m_size.ulWidth;
+        info.ulCaptHeight = m_size.ulHeight;
+        EncodeParam level{};
+        level.ulSpatialLayerNum = 1;
+        level.ulWidth[0] = m_size.ulWidth;
+        level.ulHeight[0] = m_size.ulHeight;
+        level.fFps[0] = 1000.0F / kFrameMs;
+        level.ulBitrate[0] = level.ulMinBitrate[0] = level.ulMaxBitrate[0] = kBitrate;
+        const OperationPoint point{static_cast<int32_t>(m_size.ulWidth), static_cast<int32_t>(m_size.ulHeight),
+                                   level.fFps[0]};
+        EXPECT_OK(sender.SetEncodeParamList(&level, 1, &info));
+        EXPECT_OK(sender.UpdateLevelThresold(0));
+        EXPECT_OK(sender.SetOperationPoints(&point, 1));
+    }
+
+    // Luma that moves from picture to picture, on mid-grey chroma.
+    std::vector<uint8_t> Picture() const
+    {
+        const size_t nLuma = size_t{m_size.ulWidth} * m_size.ulHeight;
+        std::vector<uint8_t> picture(nLuma * 3 / 2, 128);
+        for (uint32_t y = 0; y < m_size.ulHeight; ++y) {
+            for (uint32_t x = 0; x < m_size.ulWidth; ++x)
+                picture[size_t{y} * m_size.ulWidth + x] = static_cast<uint8_t>(x + y + 4 * m_ulFrames);
+        }
+        return picture;
+    }
+
+    void SendFrame()
+    {
+        if (m_pH263) {
+            constexpr size_t kBitsPerPacket = 8 * 1000;
+            const int nWidth = static_cast<int>(m_size.ulWidth);
+            const int nHeight = static_cast<int>(m_size.ulHeight);
+            for (const CodedLayer& picture : EncodeScene(*m_pH263, nWidth, nHeight, 1, static_cast<int>(m_ulFrames))) {
+                for (const ByteVector& packet : m_packetiser.H263(picture.stream, kBitsPerPacket))
+                    (void)m_wire.Keep(Way::kRtp, packet.data(), static_cast<uint32_t>(packet.size()));
+            }
+            return;
+        }
+        const RefPtr<IVideoFrame> pFrame = MakeFrame({vtI420, m_size.ulWidth, m_size.ulHeight});
+        const std::vector<uint8_t> picture = Picture();
+        std::copy(picture.begin(), picture.end(), ViewOf(pFrame).pData);
+        (void)Query<IVideoInput>(m_pSender)->ReceiveVideoFrame(pFrame.Get(), m_ulLastFrameMs, nullptr);
+    }
+
+    void SendScreen()
+    {
+        const ASFormat format{atI420, m_size.ulWidth, m_size.ulHeight};
+        const ASRgn whole{0, 0, m_size.ulWidth, m_size.ulHeight};
+        const std::vector<uint8_t> picture = Picture();
+        const std::vector<uint8_t> bits(32 * 4, static_cast<uint8_t>(m_ulFrames));
+        const ASCursorInfo cursor{8, 4, 32, 32, 4, 1, 1, bits.data(), 128, bits.data(), 128};
+        const ASPoint position{static_cast<int32_t>(m_ulFrames % kLogicalSize.ulWidth), 300};
+        const RefPtr pInput = Query<IASInput>(m_pSender);
+        (void)pInput->ReceiveASData(m_ulFrames, picture.data(), static_cast<uint32_t>(picture.size()), &format, &whole,
+                                    &whole, 1, &kLogicalSize, m_ulLastFrameMs);
+        (void)pInput->ReceiveCursorData(m_ulFrames, &cursor, &kLogicalSize, &position, m_ulLastFrameMs);
+    }
+
+    bool Lost()
+    {
+        const uint32_t ulIndex = m_ulRtpPackets++;
+        return ulIndex >= kFirstLost && ulIndex < kFirstLost + kLostRun;
+    }
+
+    void OnExtensionData(uint32_t, const uint8_t* pData, uint32_t ulLen) override
+    {
+        (void)m_wire.Keep(Way::kExtension, pData, ulLen);
+    }
+    void OnEncodeError(const char*, uint32_t) override {}
+
+    GContent& m_content;
+    const Stream m_stream;
+    const Conditions m_conditions;
+    VideoSize m_size = kCameraSize;
+    CWire m_wire;
+    CTestCipher m_cipher;
+    RefPtr<IKvUnknown> m_pSession;
+    RefPtr<IKvUnknown> m_pSender;
+    std::optional<CTestEncoder> m_pH263;
+    CPacketiser m_packetiser;
+    uint32_t m_ulFrames = 0;
+    uint32_t m_ulLastFrameMs = 0;
+    uint32_t m_ulRtpPackets = 0;
+};
+
+// The first time that the sink is called at the slot for the handle, it destroys the handle and then its engine.
+class CStrike
+{
+public:
+    struct Outcome
+    {
+        KvResult handle = kOk;
+        KvResult engine = kOk;
+    };
+
+    void Arm(size_t nSlot, uint32_t ulCookie, std::function<Outcome()> destroy)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_nSlot = nSlot;
+        m_ulCookie = ulCookie;
+        m_destroy = std::move(destroy);
+    }
+
+    // From the sink, on the engine's threads.
+    void Hit(const SinkCall& call)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_destroy || call.nSlot != m_nSlot || static_cast<uint32_t>(call.cookie) != m_ulCookie)
+            return;
+        m_outcome = std::exchange(m_destroy, nullptr)();
+        m_bStruck = true;
+    }
+
+    bool Struck() const { return m_bStruck; }
+    Outcome Get() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_outcome;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    size_t m_nSlot = 0;
+    uint32_t m_ulCookie = 0;
+    std::function<Outcome()> m_destroy;
+    Outcome m_outcome;
+    std::atomic<bool> m_bStruck = false;
+};
+
+std::string Refusal(const char* szSite, const void* handle)
+{
+    char szHandle[16];
+    std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(handle));
+    return std::string(szSite) + "() called from inside a sink of the same handle! handle = 0x" + szHandle + ".";
+}
+
+// Which of the sink's operations is to destroy, and what the speaker sends to have it called.
+struct SinkCase
+{
+    const char* szSink;
+    Conditions conditions;
+    Stream stream = Stream::kCamera;
+    const char* szVariant = ""; // where one operation is raised by more than one kind of channel
+};
+
+std::string NameOf(const testing::TestParamInfo<SinkCase>& info)
+{
+    return std::string(info.param.szSink) + info.param.szVariant;
+}
+
+constexpr Conditions kClear{};
+constexpr Conditions kEncrypted{.bEncrypted = true};
+constexpr Conditions kLossy{.bLossy = true};
+constexpr Conditions kRelayEncrypted{.bRelayEncrypted = true};
+
+// One engine of a kind, with a sink that strikes, and the speaker's stream for it.
+template <class Sink, class Engine>
+class EngineSinkTest : public LoadedFacadeTest, public testing::WithParamInterface<SinkCase>
+{
+protected:
+    struct Kind
+    {
+        KvResult (GVeneer::*create)(Sink*, Engine**);
+        KvResult (GVeneer::*destroy)(Engine*);
+        const char* szDestroy;
+        const char* szEncryptEstimate; // the send channels' estimate, whose encryption follows it; null for none
+    };
+
+    explicit EngineSinkTest(const Kind& kind) : m_kind(kind)
+    {
+        EXPECT_OK(m_content.Init());
+        m_sink.OnCall([this](const SinkCall& call, std::span<const uintptr_t> words) {
+            StandInForCipher(call.nSlot, words);
+            m_strike.Hit(call);
+        });
+        EXPECT_OK((m_veneer.*kind.create)(m_sink.AsSink(), &m_pEngine));
+    }
+
+    ~EngineSinkTest() override
+    {
+        EXPECT_OK((m_veneer.*m_kind.destroy)(m_pEngine));
+        EXPECT_OK(m_content.Uninit());
+    }
+
+    // At the slot of the case, for the handle whose cookie is given.
+    void Arm(uint32_t ulCookie, std::function<KvResult()> destroy)
+    {
+        const size_t nSlot = SlotOf<Sink>(GetParam().szSink);
+        ASSERT_LT(nSlot, std::size(Slots<Sink>::entries)) << GetParam().szSink;
+        m_strike.Arm(nSlot, ulCookie, [this, destroy] {
+            return CStrike::Outcome{destroy(), (m_veneer.*m_kind.destroy)(m_pEngine)};
+        });
+    }
+
+    // Sends the speaker's stream until the strike, and some frames more: a channel that the Destroy had let go of would
+    // by then have run in freed memory, or the Destroy never have returned. Both Destroys are refused with a trace
+    // that names them, and the handle is still live.
+    template <class Deliver, class Probe>
+    void StrikeAndGoOn(Deliver deliver, const char* szDestroy, const void* handle, Probe probe)
+    {
+        CSpeaker speaker(m_content, GetParam().stream, GetParam().conditions);
+        const auto run = [&] {
+            for (const CWire::Packet& packet : speaker.Run()) {
+                if (packet.way == CWire::Way::kRtcp)
+                    (void)m_pEngine->ReceiveRTCPPacket(packet.bytes.data(), Length(packet));
+                else
+                    (void)deliver(packet);
+            }
+        };
+        ASSERT_TRUE(Eventually([&] {
+            run();
+            return m_strike.Struck();
+        })) << "the sink was never called there\n"
+            << m_log.Errors();
+        constexpr uint32_t kFramesAfter = 20;
+        const uint32_t ulStruckAt = speaker.Frames();
+        ASSERT_TRUE(Eventually([&] {
+            run();
+            return speaker.Frames() >= ulStruckAt + kFramesAfter;
+        }));
+
+        const CStrike::Outcome outcome = m_strike.Get();
+        EXPECT_EQ(outcome.handle, kFailed);
+        EXPECT_EQ(outcome.engine, kFailed);
+        EXPECT_TRUE(m_log.Has(Refusal(szDestroy, handle))) << m_log.Errors();
+        EXPECT_TRUE(m_log.Has(Refusal(m_kind.szDestroy, m_pEngine))) << m_log.Errors();
+        EXPECT_OK(probe()) << "the handle is live";
+    }
+
+    static uint32_t Length(const CWire::Packet& packet) { return static_cast<uint32_t>(packet.bytes.size()); }
+
+    GContent& m_content = *static_cast<GContent*>(Library().GetAPISet(kApiSetContent));
+    CStrike m_strike;
+    CRawSink<Sink> m_sink;
+    const Kind m_kind;
+    Engine* m_pEngine = nullptr;
+
+private:
+    // Answers a send channel's requests as a cipher would, so that it goes on to encrypt and send.
+    void StandInForCipher(size_t nSlot, std::span<const uintptr_t> words) const
+    {
+        constexpr uint32_t kSealRoom = 16;
+        if (!m_kind.szEncryptEstimate)
+            return;
+        const size_t nEstimate = SlotOf<Sink>(m_kind.szEncryptEstimate);
+        if (nSlot == nEstimate || nSlot == nEstimate + 1)
+            *reinterpret_cast<uint8_t*>(words[0]) = kEncryptEveryLayer;
+        if (nSlot == nEstimate)
+            *reinterpret_cast<uint32_t*>(words[3]) = static_cast<uint32_t>(words[2]) + kSealRoom;
+    }
+};
+
+class CameraSinkTest : public EngineSinkTest<VideoEngineSink, VideoEngine>
+{
+protected:
+    CameraSinkTest()
+        : EngineSinkTest({&GVeneer::CreateVideoEngine, &GVeneer::DestroyVideoEngine, "CVeneer::DestroyVideoEngine",
+                          "OnSendEncryptEstimate"})
+    {}
+
+    KvResult Deliver(const CWire::Packet& packet, VideoRecvHandle hRecv)
+    {
+        return m_recv.ReceiveRTPPacket(hRecv, packet.bytes.data(), Length(packet), SystemNowMs());
+    }
+
+    VideoSendChannel& m_send = *m_pEngine->GetVideoSendChannel();
+    VideoRecvChannel& m_recv = *m_pEngine->GetVideoRecvChannel();
+    VideoParseChannel& m_parse = *m_pEngine->GetVideoParseChannel();
+};
+
+using CameraRecvSinkTest = CameraSinkTest;
+
+TEST_P(CameraRecvSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
+{
+    VideoRecvHandle hRecv = nullptr;
+    ASSERT_OK(m_recv.CreateRecvChannel(kSpeakerSSRC, 0, &hRecv));
+    EXPECT_OK(m_recv.SetBitstreamObserver(hRecv, 1));
+    EXPECT_OK(m_recv.EnableVideoDataCB(hRecv, 1));
+    Arm(kSpeakerSSRC, [this, hRecv] { return m_recv.DestroyRecvChannel(hRecv); });
+
+    StrikeAndGoOn([&](const CWire::Packet& packet) { return Deliver(packet, hRecv); },
+                  "CVeneer_VideoRecvChannel::DestroyRecvChannel", hRecv,
+                  [&] { return m_recv.DumpToLog(hRecv, "live"); });
+    EXPECT_OK(m_recv.DestroyRecvChannel(hRecv));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, CameraRecvSinkTest,
+                         testing::Values(SinkCase{"OnRecvDecryptEstimate", kEncrypted},
+                                         SinkCase{"OnRecvDecrypt", kEncrypted}, SinkCase{"OnRecvBitstream", kClear},
+                                         SinkCase{"OnRecvVideoData", kClear}, SinkCase{"OnRecvFrameNtpTime", kClear},
+                                         SinkCase{"OnRecvAskForRecoverSequence", kLossy}),
+                         NameOf);
+
+using CameraParseSinkTest = CameraSinkTest;
+
+TEST_P(CameraParseSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
+{
+    VideoParseHandle hParse = nullptr;
+    ASSERT_OK(m_parse.CreateParseChannel(kSpeakerSSRC, &hParse));
+    EXPECT_OK(m_parse.SetBitstreamObserver(hParse, 1));
+    Arm(kSpeakerSSRC, [this, hParse] { return m_parse.DestroyParseChannel(hParse); });
+
+    StrikeAndGoOn(
+        [&](const CWire::Packet& packet) {
+            return m_parse.ReceiveRTPPacket(hParse, packet.bytes.data(), Length(packet));
+        },
+        "CVeneer_VideoParseChannel::DestroyParseChannel", hParse, [&] { return m_parse.DumpToLog(hParse, "live"); });
+    EXPECT_OK(m_parse.DestroyParseChannel(hParse));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, CameraParseSinkTest,
+                         testing::Values(SinkCase{"OnParseDecryptEstimate", kEncrypted},
+                                         SinkCase{"OnParseDecrypt", kEncrypted}, SinkCase{"OnParseBitstream", kClear},
+                                         SinkCase{"OnParseAskForRecoverSequence", kLossy}),
+                         NameOf);
+
+// A send channel of the same engine sends again what its receive channel decodes. The engine's own packets carry the
+// send channel's cookie too.
+using CameraSendSinkTest = CameraSinkTest;
+
+TEST_P(CameraSendSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
+{
+    VideoRecvHandle hRecv = nullptr;
+    VideoSendHandle hSend = nullptr;
+    ASSERT_OK(m_recv.CreateRecvChannel(kSpeakerSSRC, 0, &hRecv));
+    ASSERT_OK(m_send.CreateSendChannel(kRelaySSRC, 0, &hSend));
+    Ladder(m_veneer, kCameraSize, false).GiveTo(m_send, hSend);
+    EXPECT_OK(m_send.UpdateUplinkBandwidth(hSend, CHost::kFastLink, 0));
+    EXPECT_OK(m_send.UpdateNTPTimestamp(hSend, GetNtpTime()));
+    EXPECT_OK(m_send.SetBitstreamObserver(hSend, 1));
+    if (GetParam().conditions.bRelayEncrypted)
+        EXPECT_OK(m_send.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
+    ASSERT_OK(m_recv.ConnectToSendChannel(hRecv, hSend));
+    Arm(kRelaySSRC, [this, hSend] { return m_send.DestroySendChannel(hSend); });
+
+    StrikeAndGoOn([&](const CWire::Packet& packet) { return Deliver(packet, hRecv); },
+                  "CVeneer_VideoSendChannel::DestroySendChannel", hSend,
+                  [&] { return m_send.DumpToLog(hSend, "live"); });
+    EXPECT_OK(m_recv.DisconnectFromSendChannel(hRecv, hSend));
+    EXPECT_OK(m_send.DestroySendChannel(hSend));
+    EXPECT_OK(m_recv.DestroyRecvChannel(hRecv));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, CameraSendSinkTest,
+                         testing::Values(SinkCase{"OnSendEncryptEstimate", kRelayEncrypted},
+                                         SinkCase{"OnSendEncrypt", kRelayEncrypted},
+                                         SinkCase{"OnSendBitstream", kClear}, SinkCase{"SendRtpPacket", kClear},
+                                         SinkCase{"SendRtcpPacket", kClear}),
+                         NameOf);
+
+class RoomSinkTest : public EngineSinkTest<VideoEngine2Sink, VideoEngine2>
+{
+protected:
+    RoomSinkTest()
+        : EngineSinkTest(
+              {&GVeneer::CreateVideoEngine2, &GVeneer::DestroyVideoEngine2, "CVeneer::DestroyVideoEngine2", nullptr})
+    {}
+
+    VideoRecvChannel2& m_recv = *m_pEngine->GetVideoRecvChannel2();
+};
+
+TEST_P(RoomSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
+{
+    const uint32_t ulType = GetParam().stream == Stream::kRoomH264 ? kVideoChannelTypeH264 : kVideoChannelTypeH263;
+    VideoRecv2Handle hRecv = nullptr;
+    ASSERT_OK(m_recv.CreateRecvChannel(kSpeakerSSRC, PayloadTypeOf(ulType), false, ulType, 0, &hRecv))
+        << m_log.Errors();
+    EXPECT_OK(m_recv.EnableVideoDataCB(hRecv, 1));
+    Arm(kSpeakerSSRC, [this, hRecv] { return m_recv.DestroyRecvChannel(hRecv); });
+
+    StrikeAndGoOn(
+        [&](const CWire::Packet& packet) {
+            return m_recv.ReceiveRTPPacket(hRecv, packet.bytes.data(), Length(packet), SystemNowMs());
+        },
+        "CVeneer_VideoRecvChannel2::DestroyRecvChannel", hRecv, [&] { return m_recv.DumpToLog(hRecv, "live"); });
+    EXPECT_OK(m_recv.DestroyRecvChannel(hRecv));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, RoomSinkTest,
+                         testing::Values(SinkCase{"OnRecv2VideoData", kClear, Stream::kRoomH264, "_H264"},
+                                         SinkCase{"OnRecv2VideoData", kClear, Stream::kRoomH263, "_H263"},
+                                         SinkCase{"OnRecv2AskForRecoverSequence", kLossy, Stream::kRoomH264, "_H264"},
+                                         SinkCase{"OnRecv2AskForRecoverSequence", kLossy, Stream::kRoomH263, "_H263"},
+                                         SinkCase{"OnRecv2FrameNtpTime", kClear, Stream::kRoomH264, "_H264"}),
+                         NameOf);
+
+class SharingSinkTest : public EngineSinkTest<ASEngineSink, ASEngine>
+{
+protected:
+    SharingSinkTest()
+        : EngineSinkTest({&GVeneer::CreateASEngine, &GVeneer::DestroyASEngine, "CVeneer::DestroyASEngine",
+                          "OnASSendEncryptEstimate"})
+    {}
+
+    bool AsVideo() const { return GetParam().stream == Stream::kSharingVideo; }
+
+    // A receive channel of the share's kind, whose frames and cursors the sink sees.
+    void* CreateReceiver()
+    {
+        void* hRecv = nullptr;
+        if (AsVideo()) {
+            auto** phRecv = reinterpret_cast<ASVideoRecvHandle*>(&hRecv);
+            EXPECT_OK(m_asVideoRecv.CreateRecvChannel(kSpeakerSSRC, 0, phRecv));
+            EXPECT_OK(m_asVideoRecv.SetBitstreamObserver(*phRecv, 1));
+            EXPECT_OK(m_asVideoRecv.EnableASDataCB(*phRecv, 1));
+        } else {
+            auto** phRecv = reinterpret_cast<ASRecvHandle*>(&hRecv);
+            EXPECT_OK(m_asRecv.CreateRecvChannel(kSpeakerSSRC, 0, false, phRecv));
+            EXPECT_OK(m_asRecv.SetBitstreamObserver(*phRecv, 1));
+            EXPECT_OK(m_asRecv.EnableASDataCB(*phRecv, 1));
+        }
+        return hRecv;
+    }
+
+    KvResult DeliverToReceiver(const CWire::Packet& packet, void* hRecv)
+    {
+        const bool bExtension = packet.way == CWire::Way::kExtension;
+        const uint8_t* pData = packet.bytes.data();
+        if (AsVideo()) {
+            auto* h = static_cast<ASVideoRecvHandle>(hRecv);
+            return bExtension ? m_asVideoRecv.ReceiveExtensionData(h, 0, pData, Length(packet), 0)
+                              : m_asVideoRecv.ReceiveRTPPacket(h, pData, Length(packet), SystemNowMs());
+        }
+        auto* h = static_cast<ASRecvHandle>(hRecv);
+        return bExtension ? m_asRecv.ReceiveExtensionData(h, 0, pData, Length(packet), 0)
+                          : m_asRecv.ReceiveRTPPacket(h, pData, Length(packet), SystemNowMs());
+    }
+
+    KvResult DestroyReceiver(void* hRecv)
+    {
+        return AsVideo() ? m_asVideoRecv.DestroyRecvChannel(static_cast<ASVideoRecvHandle>(hRecv))
+                         : m_asRecv.DestroyRecvChannel(static_cast<ASRecvHandle>(hRecv));
+    }
+
+    const char* DestroyName(const char* szData, const char* szVideo) const { return AsVideo() ? szVideo : szData; }
+
+    ASSendChannel& m_asSend = *m_pEngine->GetASSendChannel();
+    ASRecvChannel& m_asRecv = *m_pEngine->GetASRecvChannel();
+    ASParseChannel& m_asParse = *m_pEngine->GetASParseChannel();
+    ASVideoRecvChannel& m_asVideoRecv = *m_pEngine->GetASVideoRecvChannel();
+    ASVideoSendChannel& m_asVideoSend = *m_pEngine->GetASVideoSendChannel();
+    ASVideoParseChannel& m_asVideoParse = *m_pEngine->GetASVideoParseChannel();
+};
+
+using SharingRecvSinkTest = SharingSinkTest;
+
+TEST_P(SharingRecvSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
+{
+    void* const hRecv = CreateReceiver();
+    ASSERT_NE(hRecv, nullptr);
+    Arm(kSpeakerSSRC, [this, hRecv] { return DestroyReceiver(hRecv); });
+
+    StrikeAndGoOn(
+        [&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
+        DestroyName("CVeneer_ASRecvChannel::DestroyRecvChannel", "CVeneer_ASVideoRecvChannel::DestroyRecvChannel"),
+        hRecv,
+        [&] {
+            return AsVideo() ? m_asVideoRecv.DumpToLog(static_cast<ASVideoRecvHandle>(hRecv), "live")
+                             : m_asRecv.DumpToLog(static_cast<ASRecvHandle>(hRecv), "live");
+        });
+    EXPECT_OK(DestroyReceiver(hRecv));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SharingRecvSinkTest,
+                         testing::Values(SinkCase{"OnASRecvDecryptEstimate", kEncrypted, Stream::kSharingData},
+                                         SinkCase{"OnASRecvDecrypt", kEncrypted, Stream::kSharingData},
+                                         SinkCase{"OnASRecvBitstream", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASRecvCursorData", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASRecvASData", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASRecvFrameNtpTime", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASRecvAskForRecoverSequence", kLossy, Stream::kSharingData},
+                                         SinkCase{"OnASRecvDecryptEstimate", kEncrypted, Stream::kSharingVideo,
+                                                  "_AsVideo"},
+                                         SinkCase{"OnASRecvDecrypt", kEncrypted, Stream::kSharingVideo, "_AsVideo"},
+                                         SinkCase{"OnASVideoRecvBitstream", kClear, Stream::kSharingVideo},
+                                         SinkCase{"OnASVideoRecvCursorData", kClear, Stream::kSharingVideo},
+                                         SinkCase{"OnASVideoRecvASData", kClear, Stream::kSharingVideo},
+                                         SinkCase{"OnASRecvFrameNtpTime", kClear, Stream::kSharingVideo, "_AsVideo"},
+                                         SinkCase{"OnASVideoRecvArrivalJitter", kClear, Stream::kSharingVideo},
+                                         SinkCase{"OnASVideoRecvAskForRecoverSequence", kLossy, Stream::kSharingVideo}),
+                         NameOf);
+
+using SharingParseSinkTest = SharingSinkTest;
+
+TEST_P(SharingParseSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
+{
+    void* hParse = nullptr;
+    if (AsVideo()) {
+        auto** phParse = reinterpret_cast<ASVideoParseHandle*>(&hParse);
+        ASSERT_OK(m_asVideoParse.CreateParseChannel(kSpeakerSSRC, phParse));
+        EXPECT_OK(m_asVideoParse.SetBitstreamObserver(*phParse, 1));
+        EXPECT_OK(m_asVideoParse.EnableASCursorDataCB(*phParse, 1));
+    } else {
+        auto** phParse = reinterpret_cast<ASParseHandle*>(&hParse);
+        ASSERT_OK(m_asParse.CreateParseChannel(kSpeakerSSRC, phParse));
+        EXPECT_OK(m_asParse.SetBitstreamObserver(*phParse, 1));
+        EXPECT_OK(m_asParse.EnableASCursorDataCB(*phParse, 1));
+    }
+    const auto destroy = [this, hParse] {
+        return AsVideo() ? m_asVideoParse.DestroyParseChannel(static_cast<ASVideoParseHandle>(hParse))
+                         : m_asParse.DestroyParseChannel(static_cast<ASParseHandle>(hParse));
+    };
+    Arm(kSpeakerSSRC, destroy);
+
+    StrikeAndGoOn(
+        [&](const CWire::Packet& packet) {
+            const bool bExtension = packet.way == CWire::Way::kExtension;
+            const uint8_t* pData = packet.bytes.data();
+            if (AsVideo()) {
+                auto* h = static_cast<ASVideoParseHandle>(hParse);
+                return bExtension ? m_asVideoParse.ReceiveExtensionData(h, 0, pData, Length(packet))
+                                  : m_asVideoParse.ReceiveRTPPacket(h, pData, Length(packet));
+            }
+            auto* h = static_cast<ASParseHandle>(hParse);
+            return bExtension ? m_asParse.ReceiveExtensionData(h, 0, pData, Length(packet))
+                              : m_asParse.ReceiveRTPPacket(h, pData, Length(packet));
+        },
+        DestroyName("CVeneer_ASParseChannel::DestroyParseChannel", "CVeneer_ASVideoParseChannel::DestroyParseChannel"),
+        hParse,
+        [&] {
+            return AsVideo() ? m_asVideoParse.DumpToLog(static_cast<ASVideoParseHandle>(hParse), "live")
+                             : m_asParse.DumpToLog(static_cast<ASParseHandle>(hParse), "live");
+        });
+    EXPECT_OK(destroy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Every, SharingParseSinkTest,
+    testing::Values(SinkCase{"OnASParseDecryptEstimate", kEncrypted, Stream::kSharingData},
+                    SinkCase{"OnASParseDecrypt", kEncrypted, Stream::kSharingData},
+                    SinkCase{"OnASParseBitstream", kClear, Stream::kSharingData},
+                    SinkCase{"OnASParseCursorData", kClear, Stream::kSharingData},
+                    SinkCase{"OnASParseAskForRecoverSequence", kLossy, Stream::kSharingData},
+                    SinkCase{"OnASParseDecryptEstimate", kEncrypted, Stream::kSharingVideo, "_AsVideo"},
+                    SinkCase{"OnASParseDecrypt", kEncrypted, Stream::kSharingVideo, "_AsVideo"},
+                    SinkCase{"OnASVideoParseBitstream", kClear, Stream::kSharingVideo},
+                    SinkCase{"OnASVideoParseCursorData", kClear, Stream::kSharingVideo},
+                    SinkCase{"OnASVideoParseAskForRecoverSequence", kLossy, Stream::kSharingVideo}),
+    NameOf);
+
+// A send channel of the same engine sends again the share that its receive channel decodes. One that sends a share
+// as video takes only a capture's frames.
+using SharingSendSinkTest = SharingSinkTest;
+
+TEST_P(SharingSendSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
+{
+    constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
+    auto* const hRecv = static_cast<ASRecvHandle>(CreateReceiver());
+    ASSERT_NE(hRecv, nullptr);
+    ASSendHandle hSend = nullptr;
+    ASSERT_OK(m_asSend.CreateSendChannel(kRelaySSRC, 0, &hSend));
+    EXPECT_OK(m_asSend.UpdateSubscriptionInfo(hSend, &kOneFullRateViewer));
+    EXPECT_OK(m_asSend.UpdateNetworkBandwidth(hSend, CHost::kFastLink, 0));
+    EXPECT_OK(m_asSend.SetBitstreamObserver(hSend, 1));
+    if (GetParam().conditions.bRelayEncrypted)
+        EXPECT_OK(m_asSend.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
+    ASSERT_OK(m_asRecv.ConnectASSendChannel(hRecv, hSend));
+    Arm(kRelaySSRC, [this, hSend] { return m_asSend.DestroySendChannel(hSend); });
+
+    StrikeAndGoOn([&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
+                  "CVeneer_ASSendChannel::DestroySendChannel", hSend,
+                  [&] { return m_asSend.DumpToLog(hSend, "live"); });
+    EXPECT_OK(m_asRecv.DisconnectASSendChannel(hRecv, hSend));
+    EXPECT_OK(m_asSend.DestroySendChannel(hSend));
+    EXPECT_OK(DestroyReceiver(hRecv));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SharingSendSinkTest,
+                         testing::Values(SinkCase{"OnASSendEncryptEstimate", kRelayEncrypted, Stream::kSharingData},
+                                         SinkCase{"OnASSendEncrypt", kRelayEncrypted, Stream::kSharingData},
+                                         SinkCase{"OnASSendBitstream", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASSendExtensionData", kClear, Stream::kSharingData},
+                                         SinkCase{"SendRtpPacket", kClear, Stream::kSharingData}),
+                         NameOf);
+
+} // namespace
+} // namespace vantu::test
