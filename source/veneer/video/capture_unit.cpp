@@ -244,7 +244,8 @@ CElementSlot<IPTZFControllor>::CBorrowed CVeneer_VideoCapture_Unit::GetControlle
 {
     auto pControllor = m_controllor.Borrow();
     if (!pControllor && !CRaising::IsInside(m_csSwitch)) {
-        // RecreateCapture remakes it with the capturer: a call that may wait, waits for that.
+        // RecreateCapture takes it out while it remakes the capturer: a call from outside the unit's callbacks can
+        // wait for the new one.
         const CAutoLock lock(m_csSwitch);
         pControllor = m_controllor.Borrow();
     }
