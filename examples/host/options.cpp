@@ -37,8 +37,9 @@ Each second, a call or share prints the pictures sent and shown, how many of tho
 pictures that the sender's stream decodes to, as a second viewer who loses nothing is shown them), how many could not
 be judged (that viewer had not been shown as far), their PSNR against the pictures captured (their quality, which a
 low rate lowers), and the median latency. At the end it names each corrupt picture: its stream, when it was shown,
-and the nearest picture of that viewer. The exit status is 1 when nothing was shown, a picture was corrupt or anything
-leaked.
+and the nearest picture of that viewer. The exit status is 1 when nothing was shown, a picture was corrupt, that
+viewer was not shown every picture sent, more pictures went unjudged than were still on their way at the end, or
+anything leaked.
 )";
 
 namespace {

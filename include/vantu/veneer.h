@@ -12,8 +12,10 @@
 // - A data callback, the beautifier and StopOutput are switched on by the value 1 (true), and off by any other.
 //   Switches of one handle that two threads make at once are made one after the other, except that one from a sink
 //   of that handle gives kFailed, with an error trace, while another thread switches it: it cannot wait there.
-//   Calls that only use an element (steering the camera, setting the background extractor, FeedI420Data) wait for
-//   no switch, and are not refused.
+//   Calls that only use an element (steering the camera, setting the background extractor, FeedI420Data) are not
+//   refused and wait for no switch, but that a steer that finds no controller waits for the switch in progress
+//   (RecreateCapture remakes the controller), unless it comes from a sink of that handle. A switch that takes an
+//   element out waits for the calls that use it to end.
 // - The handle check makes calls on different handles wait for nothing, but the channels of an engine share its
 //   session: a packet of one room channel waits while one of another sends the session's report (SendRtcpPacket).
 // - A Destroy refuses later calls on its handle at once and waits for those that other threads are making.

@@ -165,7 +165,8 @@ protected:
     // at once has its switches served in turn instead of freeing an element under each other. A switch holds it while
     // it creates, connects and lets go of the element (see CSwitching); no callback takes it, so a sink may switch
     // too. A call that only uses an element (steers, reads or feeds it) takes no switch lock: it borrows the element
-    // from its CElementSlot, so that no switch holds it up and it holds up no switch from a sink.
+    // from its CElementSlot, so that no switch holds it up, and it holds up only a switch that takes that element out,
+    // for as long as it uses it. Nothing that uses an element raises a callback on the same thread.
     CCriticalSection m_csSwitch;
 
 private:

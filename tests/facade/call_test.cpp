@@ -50,6 +50,23 @@ protected:
         return model;
     }
 
+    // Ann's camera, which zooms, with a controller that steers it through itself.
+    CameraModel& OpenSteeredCamera()
+    {
+        CameraModel& model = OpenCamera(m_ann, [](CameraModel& camera) {
+            camera.controls[CameraControl_Zoom] = {0, 1000, 1, 0, 0};
+        });
+        EXPECT_OK(m_ann.capture.VideoCameraPTZFCreate(m_ann.hCapture, kPTZFThroughCamera, nullptr));
+        return model;
+    }
+
+    // Whether Ann's camera answers that it zooms.
+    bool AnswersZoom()
+    {
+        bool bPan = false, bTilt = false, bZoom = false, bFocus = false;
+        return m_ann.capture.VideoCameraPTZFSupport(m_ann.hCapture, &bPan, &bTilt, &bZoom, &bFocus) == kOk && bZoom;
+    }
+
     // The handle lasts as long as the host, and the renderer as long as its connections.
     static IVideoRenderer* CreateRenderer(CVideoHost& host, CTestWindow& window)
     {
@@ -226,12 +243,9 @@ TEST_F(CallTest, OneStreamFeedsARendererANestedTileAndARelayUntilItsOutputStops)
 
 TEST_F(CallTest, TheCamerasOwnMotorsStillMoveAfterItIsReopened)
 {
-    CameraModel& model = OpenCamera(m_ann, [](CameraModel& camera) {
-        camera.controls[CameraControl_Zoom] = {0, 1000, 1, 0, 0};
-    });
+    CameraModel& model = OpenSteeredCamera();
     VideoCapture& capture = m_ann.capture;
     const VideoCaptureHandle hCapture = m_ann.hCapture;
-    ASSERT_OK(capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughCamera, nullptr));
     EXPECT_EQ(capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughCamera, nullptr), kFailed);
     ASSERT_OK(capture.RecreateCapture(hCapture, nullptr, 30));
 
@@ -252,20 +266,15 @@ TEST_F(CallTest, TheCamerasOwnMotorsStillMoveAfterItIsReopened)
 // too. Neither call switches anything, so every one is answered.
 TEST_F(CallTest, TheCameraIsSteeredFromTheDataCallbackWhileAnotherThreadSteersIt)
 {
-    OpenCamera(m_ann, [](CameraModel& camera) { camera.controls[CameraControl_Zoom] = {0, 1000, 1, 0, 0}; });
+    OpenSteeredCamera();
     VideoCapture& capture = m_ann.capture;
     const VideoCaptureHandle hCapture = m_ann.hCapture;
-    ASSERT_OK(capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughCamera, nullptr));
     ASSERT_OK(capture.EnableVideoDataCB(hCapture, 1));
-    const auto askZoom = [&] {
-        bool bPan = false, bTilt = false, bZoom = false, bFocus = false;
-        return capture.VideoCameraPTZFSupport(hCapture, &bPan, &bTilt, &bZoom, &bFocus) == kOk && bZoom;
-    };
     constexpr uint32_t kPictures = 30;
     std::atomic<uint32_t> ulAsked = 0;
     std::atomic<uint32_t> ulUnanswered = 0;
     m_ann.onCaptured = [&] {
-        ulUnanswered += askZoom() ? 0 : 1;
+        ulUnanswered += AnswersZoom() ? 0 : 1;
         ++ulAsked;
     };
     ASSERT_OK(capture.StartCapture(hCapture));
@@ -273,7 +282,7 @@ TEST_F(CallTest, TheCameraIsSteeredFromTheDataCallbackWhileAnotherThreadSteersIt
     uint32_t ulOtherUnanswered = 0;
     std::thread other([&] {
         while (!bDone)
-            ulOtherUnanswered += askZoom() ? 0 : 1;
+            ulOtherUnanswered += AnswersZoom() ? 0 : 1;
     });
     EXPECT_TRUE(CHost::RunUntil([&] { return ulAsked >= kPictures; }));
     EXPECT_OK(capture.StopCapture(hCapture));
@@ -284,6 +293,27 @@ TEST_F(CallTest, TheCameraIsSteeredFromTheDataCallbackWhileAnotherThreadSteersIt
     EXPECT_EQ(ulOtherUnanswered, 0U);
     EXPECT_EQ(ulUnanswered, 0U) << "of " << ulAsked;
     EXPECT_FALSE(m_log.Has("called from inside a callback"));
+}
+
+// One of the host's threads reopens the camera again and again while another asks what it can do. The camera has
+// a controller before and after each reopening, so every question is answered.
+TEST_F(CallTest, TheCameraIsSteeredWhileAnotherThreadReopensIt)
+{
+    CameraModel& model = OpenSteeredCamera();
+    constexpr int kReopenings = 20;
+    std::atomic<bool> bDone = false;
+    std::thread reopening([&] {
+        for (int i = 0; i < kReopenings; ++i)
+            EXPECT_OK(m_ann.capture.RecreateCapture(m_ann.hCapture, nullptr, 30));
+        bDone = true;
+    });
+    uint32_t ulAsked = 0;
+    uint32_t ulUnanswered = 0;
+    for (; !bDone; ++ulAsked)
+        ulUnanswered += AnswersZoom() ? 0 : 1;
+    reopening.join();
+    EXPECT_EQ(ulUnanswered, 0U) << "of " << ulAsked << '\n' << m_log.Errors();
+    EXPECT_EQ(model.nLiveFilters, 1) << "the controller must let go of the capturers before";
 }
 
 TEST_F(CallTest, AViscaCameraIsSteeredOverItsSerialPort)

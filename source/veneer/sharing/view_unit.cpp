@@ -50,7 +50,7 @@ void CVeneer_ASView_Unit::DropRepeater()
 KvResult CVeneer_ASView_Unit::FeedI420Data(const uint8_t* pData, uint32_t ulDataLen, VideoSize size)
 {
     const TraceSite site = Site("FeedI420Data");
-    const RefPtr<IASRepeater> pRepeater = m_repeater.Get();
+    const auto pRepeater = m_repeater.Borrow();
     if (!pRepeater) {
         site.Error("NULL == m_pRepeater");
         return kFailed;
@@ -64,7 +64,7 @@ KvResult CVeneer_ASView_Unit::FeedI420Data(const uint8_t* pData, uint32_t ulData
     const ASRgn whole{0, 0, size.ulWidth, size.ulHeight};
     const uint32_t ulId = m_ulNextFrameId.fetch_add(1, std::memory_order_relaxed);
     const ASFrame frame{ulId, {pData, ulDataLen}, format, whole, {&whole, 1}, size, NowMs()};
-    return frame.DeliverTo(*Query<IASInput>(pRepeater));
+    return frame.DeliverTo(*Query<IASInput>(pRepeater.Get()));
 }
 
 } // namespace vantu

@@ -184,9 +184,10 @@ KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Remove()
     return Remove(pExtractor);
 }
 
-RefPtr<IVideoBackgroundExtractor> CVeneer_VideoCapture_Unit::GetExtractor(const char* szOperation) const
+CElementSlot<IVideoBackgroundExtractor>::CBorrowed CVeneer_VideoCapture_Unit::GetExtractor(
+    const char* szOperation) const
 {
-    RefPtr<IVideoBackgroundExtractor> pExtractor = m_extractor.Get();
+    auto pExtractor = m_extractor.Borrow();
     if (!pExtractor)
         Site(szOperation).Warning("not add.");
     return pExtractor;
@@ -239,9 +240,15 @@ bool CVeneer_VideoCapture_Unit::HasController() const
     return static_cast<bool>(m_controllor.Get());
 }
 
-RefPtr<IPTZFControllor> CVeneer_VideoCapture_Unit::GetController(const char* szOperation) const
+CElementSlot<IPTZFControllor>::CBorrowed CVeneer_VideoCapture_Unit::GetController(const char* szOperation) const
 {
-    RefPtr<IPTZFControllor> pControllor = m_controllor.Get();
+    auto pControllor = m_controllor.Borrow();
+    if (!pControllor && !CRaising::IsInside(m_csSwitch)) {
+        // RecreateCapture takes it out while it remakes the capturer: a call from outside the unit's callbacks can
+        // wait for the new one.
+        const CAutoLock lock(m_csSwitch);
+        pControllor = m_controllor.Borrow();
+    }
     if (!pControllor)
         Site(szOperation).Error("NULL == m_pPTZFControllor.");
     return pControllor;

@@ -34,10 +34,11 @@ public:
     [[nodiscard]] KvResult VideoCameraPTZFDestroy();
     bool HasController() const;
 
-    // Null is traced on behalf of the operation. Each comes with a reference, so that a switch on another thread
-    // cannot free it under the caller. They switch nothing, so a sink may call them while another thread switches.
-    RefPtr<IVideoBackgroundExtractor> GetExtractor(const char* szOperation) const;
-    RefPtr<IPTZFControllor> GetController(const char* szOperation) const;
+    // Null is traced on behalf of the operation. Each is borrowed for as long as the caller holds it, so that a switch
+    // on another thread can neither free it nor close the capturer under the caller. They switch nothing, so a sink
+    // may call them while another thread switches.
+    CElementSlot<IVideoBackgroundExtractor>::CBorrowed GetExtractor(const char* szOperation) const;
+    CElementSlot<IPTZFControllor>::CBorrowed GetController(const char* szOperation) const;
 
 private:
     class CFrameCounter final : public IVideoDataCB_RealTime
