@@ -2,7 +2,7 @@
 // extractor, the view's repeater. A switch puts the element in and takes it out, under the unit's switch lock; a call
 // that only uses it borrows it here, so that it neither waits for a switch nor holds one up. A switch that takes the
 // element out waits for the calls that borrowed it to give it back before it goes on to let go of what the element
-// needs, such as the capturer that the camera's controller steers.
+// needs, such as the capturer that the camera's controller steers; one that may not wait leaves it to them.
 #pragma once
 
 #include "core/os/condition_variable.h"
@@ -68,13 +68,19 @@ public:
         return CBorrowed(*this, m_p);
     }
 
-    // Gives back the element that was in place once no call uses it any more, for the switch to let go of after the
-    // lock: its last release may call out. A switch puts an element in where there was none, or takes it out.
-    [[nodiscard]] RefPtr<Element> Exchange(RefPtr<Element> pNew)
+    enum class Borrowers
+    {
+        kWaitFor, // until none uses the element any more
+        kLeave,   // with the element, which lives on under them through their references
+    };
+
+    // Gives back the element that was in place, for the switch to let go of after the lock: its last release may call
+    // out. A switch puts an element in where there was none, or takes it out.
+    [[nodiscard]] RefPtr<Element> Exchange(RefPtr<Element> pNew, Borrowers borrowers = Borrowers::kWaitFor)
     {
         const CAutoLock lock(m_cs);
         RefPtr<Element> pOld = std::exchange(m_p, std::move(pNew));
-        if (pOld)
+        if (pOld && borrowers == Borrowers::kWaitFor)
             m_cvGivenBack.WaitUntil(m_cs, [this]() VANTU_REQUIRES(m_cs) { return m_nBorrowed == 0; });
         return pOld;
     }

@@ -5,6 +5,7 @@
 
 #include "core/os/lock.h"
 #include "core/os/thread_slot.h"
+#include "veneer/element_slot.h"
 #include "veneer/shared_data.h"
 #include "veneer/steps.h"
 
@@ -117,6 +118,16 @@ protected:
         if (!bDiffers)
             Site(szOperation).Warning(bEnable ? "already enabled." : "already disabled.");
         return bDiffers;
+    }
+
+    // Takes an optional element out of its slot. A switch from inside one of the unit's callbacks does not wait for
+    // the calls that borrowed the element on other threads, as one of them may wait inside the element for a lock that
+    // the callback runs under: they keep it until they return. One from anywhere else waits for them.
+    template <class Element>
+    [[nodiscard]] RefPtr<Element> TakeOut(CElementSlot<Element>& slot) const VANTU_REQUIRES(m_csSwitch)
+    {
+        using Borrowers = typename CElementSlot<Element>::Borrowers;
+        return slot.Exchange(nullptr, CRaising::IsInside(m_csSwitch) ? Borrowers::kLeave : Borrowers::kWaitFor);
     }
 
     // Held by a switch for as long as it runs. One on a thread that is inside a callback of this unit does not wait

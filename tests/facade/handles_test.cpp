@@ -48,6 +48,30 @@ protected:
         ASVideoRecvHandle hASVideoRecv = nullptr;
     };
 
+    // A host's sink that runs what the test gives it inside the capture's data callback.
+    struct CFrameSink final : VideoEngineSink
+    {
+        KvResult OnCaptureVideoData(VideoCaptureHandle, const uint8_t*, uint32_t, const VideoFormat*,
+                                    const VideoRegion*) override
+        {
+            if (onFrame)
+                onFrame();
+            return kOk;
+        }
+        std::function<void()> onFrame;
+    };
+
+    // An engine of the sink's own, with a capture of a camera whose data callback is on.
+    void OpenCaptureWithDataCB(CFrameSink& sink, VideoEngine*& pEngine, VideoCaptureHandle& hCapture)
+    {
+        ASSERT_OK(m_veneer.CreateVideoEngine(&sink, &pEngine));
+        VideoCapture& capture = *pEngine->GetVideoCapture();
+        IVideoCapDevice* hDevice = HandOut(capture, MakeComponent<CFakeDevice>());
+        ASSERT_OK(capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+        EXPECT_OK(capture.DestroyDevice(hDevice));
+        ASSERT_OK(capture.EnableVideoDataCB(hCapture, 1));
+    }
+
     void CreateChannels(Channels& channels)
     {
         IVideoCapDevice* hDevice = HandOut(m_capture, MakeComponent<CFakeDevice>());
@@ -522,25 +546,11 @@ TEST_F(HandleTest, SwitchesOfOneHandleFromTwoThreadsAtOnceTakeTurns)
 // capture that needs those locks. Neither may wait for the other.
 TEST_F(HandleTest, ASwitchFromInsideACallbackIsRefusedWhileAnotherThreadSwitchesTheSameHandle)
 {
-    struct CSwitchingSink final : VideoEngineSink
-    {
-        KvResult OnCaptureVideoData(VideoCaptureHandle, const uint8_t*, uint32_t, const VideoFormat*,
-                                    const VideoRegion*) override
-        {
-            if (onFrame)
-                onFrame();
-            return kOk;
-        }
-        std::function<void()> onFrame;
-    } sink;
+    CFrameSink sink;
     VideoEngine* pEngine = nullptr;
-    ASSERT_OK(m_veneer.CreateVideoEngine(&sink, &pEngine));
-    VideoCapture& capture = *pEngine->GetVideoCapture();
-    IVideoCapDevice* hDevice = HandOut(capture, MakeComponent<CFakeDevice>());
     VideoCaptureHandle hCapture = nullptr;
-    ASSERT_OK(capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
-    EXPECT_OK(capture.DestroyDevice(hDevice));
-    ASSERT_OK(capture.EnableVideoDataCB(hCapture, 1));
+    ASSERT_NO_FATAL_FAILURE(OpenCaptureWithDataCB(sink, pEngine, hCapture));
+    VideoCapture& capture = *pEngine->GetVideoCapture();
 
     CEvent switching;
     CEvent inCallback;
@@ -570,6 +580,53 @@ TEST_F(HandleTest, ASwitchFromInsideACallbackIsRefusedWhileAnotherThreadSwitches
     sink.onFrame = nullptr;
     EXPECT_OK(capture.EnableVideoDataCB(hCapture, 0));
     EXPECT_OK(capture.EnableFaceBeautification(hCapture, 0));
+    EXPECT_OK(capture.DestroyCapture(hCapture));
+    EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
+}
+
+// A host's sink that takes the camera's controller out from inside the capture's data callback, while another of its
+// threads steers the camera and waits, inside the controller, for the camera that is busy with the very frame that
+// the callback is in. The switch must not wait for that steer: the controller lives on under it until it returns.
+TEST_F(HandleTest, ASwitchFromInsideACallbackDoesNotWaitForAUseThatWaitsForTheCallback)
+{
+    CFrameSink sink;
+    VideoEngine* pEngine = nullptr;
+    VideoCaptureHandle hCapture = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenCaptureWithDataCB(sink, pEngine, hCapture));
+    VideoCapture& capture = *pEngine->GetVideoCapture();
+    ASSERT_OK(capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughCamera, nullptr));
+
+    CEvent steering;
+    CEvent cameraFree(CEvent::Kind::ManualReset); // Set once the camera has delivered its frame.
+    m_content.pControllor->onStop = [&] {
+        steering.Set();
+        (void)cameraFree.Wait(); // It waits for ever, so it cannot time out.
+    };
+    std::optional<KvResult> steered;
+    std::thread steerer([&] { steered = capture.VideoCameraPTZFStop(hCapture, 1, 0, 0, 0); });
+    const bool bSteering = steering.Wait(kPatienceMs);
+    std::optional<KvResult> fromInside;
+    sink.onFrame = [&] { fromInside = capture.VideoCameraPTZFDestroy(hCapture); };
+    CEvent delivered;
+    std::thread camera([&] {
+        m_content.pCapturer->Deliver(MakeFrame({vtI420, 64, 48}));
+        cameraFree.Set();
+        delivered.Set();
+    });
+    const bool bDelivered = delivered.Wait(kPatienceMs);
+    cameraFree.Set(); // Lets a hung steer go, so that the test ends.
+    camera.join();
+    steerer.join();
+
+    EXPECT_TRUE(bSteering);
+    EXPECT_TRUE(bDelivered) << "the switch from inside the callback waited for the steer that waited for it";
+    EXPECT_EQ(fromInside, kOk);
+    EXPECT_EQ(steered, kFailed); // What the controller answered: the fake one refuses every motion.
+    // The controller is gone.
+    sink.onFrame = nullptr;
+    m_log.Clear();
+    EXPECT_EQ(capture.VideoCameraPTZFStop(hCapture, 1, 0, 0, 0), kFailed);
+    EXPECT_TRUE(m_log.Has("VideoCameraPTZFStop() NULL == m_pPTZFControllor.")) << m_log.Errors();
     EXPECT_OK(capture.DestroyCapture(hCapture));
     EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
 }

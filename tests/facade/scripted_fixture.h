@@ -85,7 +85,12 @@ class CFakeStandControllor final : public CComponent<IPTZFControllor, IKUBIPTZFC
 public:
     KvResult Start(int8_t, int8_t, int8_t, int8_t, uint32_t) override { return kFailed; }
     KvResult Continue(int8_t, int8_t, int8_t, int8_t) override { return kFailed; }
-    KvResult Stop(int8_t, int8_t, int8_t, int8_t) override { return kFailed; }
+    KvResult Stop(int8_t, int8_t, int8_t, int8_t) override
+    {
+        if (onStop)
+            onStop();
+        return kFailed;
+    }
     KvResult GetCapabilities(bool*, bool*, bool*, bool*) override { return kFailed; }
     KvResult SetTiltInverted(bool bInverted) override
     {
@@ -94,6 +99,7 @@ public:
     }
 
     bool bTiltInverted = false;
+    std::function<void()> onStop; // Runs inside Stop, as if it reached the camera.
 };
 
 // Takes whatever a producer feeds it, and has nothing to show.

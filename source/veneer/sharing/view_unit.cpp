@@ -43,7 +43,7 @@ KvResult CVeneer_ASView_Unit::EnableFeed(bool bEnable)
 
 void CVeneer_ASView_Unit::DropRepeater()
 {
-    if (const auto pOutput = Query<IASOutput>(m_repeater.Exchange(nullptr)))
+    if (const auto pOutput = Query<IASOutput>(TakeOut(m_repeater)))
         (void)pOutput->DisconnectInput(); // it always succeeds
 }
 

@@ -62,7 +62,7 @@ KvResult CVeneer_VideoCapture_Unit::RecreateCapture(const VideoFormat* pFormat, 
     if (switching.Refused())
         return kFailed;
     if (ControlNeedsCapturer())
-        (void)m_controllor.Exchange(nullptr);
+        (void)TakeOut(m_controllor);
     CloseCapturer();
 
     const KvResult result = OpenCapturer("RecreateCapture", pFormat, fFrameRate);
@@ -175,7 +175,7 @@ KvResult CVeneer_VideoCapture_Unit::BackgroundExtract_Remove()
     if (switching.Refused())
         return kFailed;
     const TraceSite site = Site("BackgroundExtract_Remove");
-    RefPtr<IVideoBackgroundExtractor> pExtractor = m_extractor.Exchange(nullptr);
+    RefPtr<IVideoBackgroundExtractor> pExtractor = TakeOut(m_extractor);
     if (!pExtractor) {
         site.Warning("already removed.");
         return kOk;
@@ -230,7 +230,7 @@ KvResult CVeneer_VideoCapture_Unit::VideoCameraPTZFDestroy()
     const CSwitching switching(*this, "VideoCameraPTZFDestroy");
     if (switching.Refused())
         return kFailed;
-    (void)m_controllor.Exchange(nullptr);
+    (void)TakeOut(m_controllor);
     m_control.reset();
     return kOk;
 }
