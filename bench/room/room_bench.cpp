@@ -1,16 +1,19 @@
 // What the room receive channel costs on top of its decoder: 1080p at 4 Mbit/s, a picture at a time as in a call.
-// And what the room facade adds to the channel behind its handle.
+// And what the room facade adds to the channel behind its handle, and what hostile packets leave behind in an H.263
+// channel.
 #include "core/component.h"
 #include "core/os/condition_variable.h"
 #include "room/room_peer.h"
 #include "support/bench.h"
 #include "support/manual_clock.h"
 #include "support/wait.h"
+#include "transport/rtp/rtcp_reports.h"
 #include "vantu/content.h"
 #include "vantu/vantu.h"
 #include "vantu/veneer.h"
 
 #include <functional>
+#include <random>
 
 namespace vantu::test {
 namespace {
@@ -125,6 +128,128 @@ private:
     bool m_bSound = false;
 };
 
+// An H.263 channel of a looped CIF stream, numbers and time stamps following on from lap to lap, whose observer hears
+// of each picture's time before it is shown.
+class CLoopedH263Receiver final : private IVideoRecvChannel2Observer_RealTime
+{
+public:
+    static constexpr uint32_t kTicksPerPicture = kVideoClockRate / 15;
+
+    CLoopedH263Receiver(IVideoSession2& session, const std::vector<ByteVector>& lap, uint32_t ulSSRC)
+        : m_session(session), m_lap(lap)
+    {
+        m_source.header.ssrc = ulSSRC;
+        m_source.ulTicksPerPicture = kTicksPerPicture;
+        m_bSound = Succeeded(session.CreateVideoRecvChannel2(ulSSRC, kRoomPayloadType, false, kVideoChannelTypeH263, 0,
+                                                             this, nullptr, m_pChannel.Put()));
+    }
+
+    // Seven packets in ten with bits flipped, the rest of that lap clean, then a clean lap shown.
+    void Damage(size_t nPackets)
+    {
+        std::mt19937 random(1);
+        const auto below = [&](size_t nEnd) { return std::uniform_int_distribution<size_t>(0, nEnd - 1)(random); };
+        for (size_t nSent = 0; nSent < nPackets || m_nPicture % m_lap.size() != 0;) {
+            for (ByteVector packet : NextPicture()) {
+                if (nSent++ < nPackets && random() % 10 >= 3) {
+                    for (size_t n = 1 + below(8); n > 0; --n) {
+                        const size_t nBit = below(packet.size() * 8);
+                        packet[nBit / 8] ^= static_cast<uint8_t>(1 << nBit % 8);
+                    }
+                }
+                Receive(packet);
+            }
+        }
+        uint8_t report[kRtcpSenderReportSize];
+        CRtcpPacketHelper_SR::Build({m_ullReportNtp, m_source.header.timestamp}, m_source.header.ssrc, {}, report);
+        m_session.ReceiveRTCPPacket(report, sizeof report);
+        m_ulReportTimestamp = m_source.header.timestamp;
+        m_bSound = m_bSound && PlayLap();
+    }
+
+    // All at once; until its last picture is on its way to be shown.
+    bool PlayLap()
+    {
+        for (size_t i = 0; i < m_lap.size(); ++i) {
+            for (const ByteVector& packet : NextPicture())
+                Receive(packet);
+        }
+        const uint64_t ullLastMs =
+            NtpToMs(m_ullReportNtp) +
+            (m_source.header.timestamp - kTicksPerPicture - m_ulReportTimestamp) / kRtpVideoTicksPerMs;
+        const CAutoLock lock(m_cs);
+        return m_cvShown.WaitUntil(m_cs, kPatienceMs, [&] { return m_ullLastNtpMs + kSlackMs >= ullLastMs; });
+    }
+
+    bool Sound() const { return m_bSound; }
+
+private:
+    static constexpr uint64_t kSlackMs = 2; // of rounding, far less than a picture's time
+    static constexpr size_t kBitsPerPacket = 8 * 700;
+
+    Packets NextPicture() { return m_source.H263(m_lap[m_nPicture++ % m_lap.size()], kBitsPerPacket); }
+
+    void Receive(const ByteVector& packet)
+    {
+        (void)m_pChannel->ReceiveRTPPacket(packet.data(), static_cast<uint32_t>(packet.size()), 0);
+    }
+
+    KvResult OnAskForRecoverSequence() override { return kOk; }
+    KvResult OnFrameNtpTime(uint32_t ulLow, uint32_t ulHigh) override
+    {
+        const CAutoLock lock(m_cs);
+        m_ullLastNtpMs = static_cast<uint64_t>(ulHigh) << 32 | ulLow;
+        m_cvShown.Wake();
+        return kOk;
+    }
+    KvResult OnRecvEvent(uint32_t, uint32_t) override { return kOk; }
+
+    IVideoSession2& m_session;
+    const std::vector<ByteVector>& m_lap;
+    CPacketiser m_source;
+    size_t m_nPicture = 0;
+    // An hour behind the audio, so that no picture waits for its play time: they come as fast as they are made.
+    const uint64_t m_ullReportNtp = GetNtpTime() - (uint64_t{3600} << 32);
+    uint32_t m_ulReportTimestamp = 0;
+    RefPtr<IVideoRecvChannel2> m_pChannel;
+    bool m_bSound = false;
+
+    CCriticalSection m_cs;
+    CConditionVariable m_cvShown;
+    uint64_t m_ullLastNtpMs = 0;
+};
+
+// A clean lap after many damaged packets over one after a tenth as many: one when the damage leaves nothing behind
+// that makes later packets dearer.
+bool MeasureAfterDamage(GContent& content)
+{
+    constexpr size_t kFewDamaged = 2'000;
+    constexpr size_t kManyDamaged = 20'000;
+    constexpr int kLap = 48;
+    constexpr int kIntraPeriod = 12;
+    CTestEncoder encoder{H263{}};
+    encoder.Configure({Layer(352, 288, 15, 300'000)});
+    std::vector<ByteVector> lap;
+    for (int i = 0; i < kLap; ++i) {
+        if (i % kIntraPeriod == 0)
+            encoder.Set(OPTION_IDR_PICTURE_REQUEST, tovIdrRequest{});
+        lap.push_back(EncodeScene(encoder, 352, 288, 1, i).at(0).stream);
+    }
+
+    RefPtr<IVideoSession2> pSession;
+    if (Failed(content.CreateVideoSession2(nullptr, pSession.Put())))
+        return false;
+    CLoopedH263Receiver few(*pSession, lap, kRoomSSRC);
+    CLoopedH263Receiver many(*pSession, lap, kRoomSSRC + 1);
+    few.Damage(kFewDamaged);
+    many.Damage(kManyDamaged);
+    bool bSound = few.Sound() && many.Sound();
+    if (bSound)
+        bench::Report("room_h263_clean_lap_after_many_vs_few_damaged",
+                      bench::MedianRatio([&] { bSound &= many.PlayLap(); }, [&] { bSound &= few.PlayLap(); }));
+    return bSound;
+}
+
 bool Measure(GContent& content, GVeneer& veneer)
 {
     CTestEncoder encoder;
@@ -177,7 +302,7 @@ int main()
     auto& content = *static_cast<vantu::GContent*>(vantu::GetAPISet(vantu::kApiSetContent));
     auto& veneer = *static_cast<vantu::GVeneer*>(vantu::GetAPISet(vantu::kApiSetVeneer));
     content.Init();
-    const bool bSound = vantu::test::Measure(content, veneer);
+    const bool bSound = vantu::test::Measure(content, veneer) && vantu::test::MeasureAfterDamage(content);
     content.Uninit();
     return bSound ? 0 : 1;
 }

@@ -314,13 +314,16 @@ TEST_F(RoomRecvTest, ReleasingTheChannelEndsAWaitForThePlayTime)
     EXPECT_LT(m_pShown->Count(), 30u);
 }
 
-// Holds the parsing thread in the midst of a packet's work, at each of its first two receive-rate traces: the first
-// until the test has queued more packets behind it, the second until the decoding thread has been told to stop,
-// which it says as it leaves. Every trace goes on to the log.
+// Holds the parsing thread in the midst of a packet's work, at two of its receive-rate traces: the first until the
+// test has queued more packets behind it, the one numbered nSecondHold (the second by default) until the decoding
+// thread has been told to stop, which it says as it leaves. Every trace goes on to the log.
 class CParsingGate final : public ITraceSink
 {
 public:
-    explicit CParsingGate(CTraceLog& log) : m_log(log) { SetTraceSink(kAllModules, kDefaultTraceLevels, this); }
+    explicit CParsingGate(CTraceLog& log, size_t nSecondHold = 2) : m_log(log), m_nSecondHold(nSecondHold)
+    {
+        SetTraceSink(kAllModules, kDefaultTraceLevels, this);
+    }
     ~CParsingGate() { SetTraceSink(kAllModules, kDefaultTraceLevels, &m_log); }
 
     void OnTrace(TraceModule module, TraceLevel level, const char* szText, uint32_t ulLength) override
@@ -332,8 +335,11 @@ public:
             m_bDecodingLeft = true;
             m_cvGate.Wake();
         }
-        if (text.find("CVideoRecvChannel2, Recv Stat") == std::string_view::npos || ++m_nHeld > 2)
+        if (text.find("CVideoRecvChannel2, Recv Stat") == std::string_view::npos)
             return;
+        if (const size_t nTrace = ++m_nTraces; nTrace != 1 && nTrace != m_nSecondHold)
+            return;
+        ++m_nHeld;
         m_cvHeld.Wake();
         if (m_nHeld == 1)
             (void)m_cvGate.WaitUntil(m_cs, kPatienceMs, [this] { return m_bOpened; });
@@ -363,9 +369,11 @@ public:
 
 private:
     CTraceLog& m_log;
+    const size_t m_nSecondHold;
     CCriticalSection m_cs;
     CConditionVariable m_cvHeld;
     CConditionVariable m_cvGate;
+    size_t m_nTraces = 0;
     size_t m_nHeld = 0;
     bool m_bOpened = false;
     bool m_bDecodingLeft = false;
@@ -394,6 +402,32 @@ TEST_F(RoomRecvTest, ReleasingAChannelThatFellBehindWaitsForOnePacketAtMost)
     m_pChannel.Reset();
     EXPECT_TRUE(gate.StopSeen()) << "both threads are told before either is waited for";
     EXPECT_EQ(m_log.Count("CVideoRecvChannel2, Recv Stat"), 2u) << "nothing after the packet at hand";
+}
+
+// However far behind the parsing thread is, each picture goes on to be decoded and shown as soon as the packet that
+// completes it has been parsed, not after the packets that were queued behind that one.
+TEST_F(RoomRecvTest, AParsingThreadThatFellBehindHandsOnEachPictureAsItIsMade)
+{
+    constexpr uint32_t kApartMs = 2000;
+    constexpr size_t kBehind = 8; // pictures of one packet each, queued while the parsing thread is held
+    ASSERT_EQ(Create(kVideoChannelTypeH263), kOk);
+    m_source.ulTicksPerPicture = 300 * kRtpVideoTicksPerMs; // too far apart for the play clock to pace them
+    CTestEncoder encoder{H263{}};
+    encoder.Configure({Layer(176, 144, 15, 100'000)});
+    CParsingGate gate(m_log, 2 + kBehind);
+    uint32_t ulArrivalMs = 0;
+    for (int i = 0; i < 3 + static_cast<int>(kBehind); ++i) {
+        for (const ByteVector& packet : m_source.H263(EncodeScene(encoder, 176, 144, 1, i).at(0).stream, 8 * 60000))
+            Receive(packet, std::exchange(ulArrivalMs, ulArrivalMs + kApartMs));
+        if (i == 1)
+            ASSERT_TRUE(gate.WaitUntilHeld(1));
+    }
+    gate.Open();
+    ASSERT_TRUE(gate.WaitUntilHeld(2));
+
+    EXPECT_TRUE(m_pShown->WaitFor(kBehind + 1)) << m_pShown->Count() << " shown while the rest of the packets wait";
+    m_pChannel.Reset();
+    EXPECT_TRUE(gate.StopSeen());
 }
 
 TEST_F(RoomRecvTest, ReportsCountLossWrapsAndJitter)

@@ -178,14 +178,8 @@ void CVideoRecvChannel2::RequestRecovering()
 void CVideoRecvChannel2::Thread_Parsing()
 {
     std::vector<uint16_t> foreignSeqs;
-    for (std::vector<QueuedPacket> packets; !(packets = TakePackets(foreignSeqs)).empty();) {
-        std::vector<UnpackedFrame> frames = ProcessRtpPacket(std::move(packets), foreignSeqs);
-        if (frames.empty())
-            continue;
-        const PlayBacklog backlog = m_threadDecoding.Push(std::move(frames));
-        Site("Thread_Parsing")
-            .Info("m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.", backlog.ulCntBufferedBsData, backlog.ulBytes);
-    }
+    for (std::vector<QueuedPacket> packets; !(packets = TakePackets(foreignSeqs)).empty();)
+        ProcessRtpPacket(std::move(packets), foreignSeqs);
 }
 
 // Waits for packets; none once stopped. The foreign packets come with them, as they wake no one.
@@ -197,31 +191,38 @@ std::vector<QueuedPacket> CVideoRecvChannel2::TakePackets(std::vector<uint16_t>&
     return std::exchange(m_packets, {});
 }
 
-// A packet at a time, as when the channel keeps up, so that however far it fell behind a Destroy waits for one
-// packet's work at most.
-std::vector<UnpackedFrame> CVideoRecvChannel2::ProcessRtpPacket(std::vector<QueuedPacket> packets,
-                                                                std::span<const uint16_t> foreignSeqs)
+// A packet at a time, as when the channel keeps up: however far it fell behind, the frames that a packet completes
+// go to the decoding thread at once, not after the packets queued behind it, and a Destroy waits for one packet's
+// work at most.
+void CVideoRecvChannel2::ProcessRtpPacket(std::vector<QueuedPacket> packets, std::span<const uint16_t> foreignSeqs)
 {
     for (const uint16_t usSeq : foreignSeqs)
         m_pUnpacker->NotePacketWithoutMedia(usSeq);
-    std::vector<UnpackedFrame> frames;
     for (QueuedPacket& packet : packets) {
         if (m_bStopParsing.load(std::memory_order_relaxed))
-            return {};
+            return;
         m_rateLog.UpdateRecvStat(m_settings.ulSSRC, CRecvRateLog::Packet::kMedia, packet.pBuffer->DataLength(),
                                  packet.ulArrivalMs);
         m_pUnpacker->FeedRtpPacket(std::move(packet.pBuffer));
-        for (UnpackedFrame& frame : m_pUnpacker->Produce(m_poolBs)) {
+        std::vector<UnpackedFrame> frames = m_pUnpacker->Produce(m_poolBs);
+        for (const UnpackedFrame& frame : frames) {
             m_trace.Info("ProcessRtpPacket(), built bitstream info, timestamp_90K =%u,seqFirst = %u,seqLast = %u,"
                          "bIntegrated =%d,unit_num =%u,total_unit_size =%u.",
                          frame.timestamp_90K, frame.seqFirst, frame.seqLast, frame.bIntegrated,
                          static_cast<uint32_t>(frame.units.size()), frame.Size());
             if (!frame.bIntegrated)
                 RequestRecovering();
-            frames.push_back(std::move(frame));
         }
+        if (!frames.empty())
+            QueueFrames(std::move(frames));
     }
-    return frames;
+}
+
+void CVideoRecvChannel2::QueueFrames(std::vector<UnpackedFrame> frames)
+{
+    const PlayBacklog backlog = m_threadDecoding.Push(std::move(frames));
+    Site("Thread_Parsing")
+        .Info("m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.", backlog.ulCntBufferedBsData, backlog.ulBytes);
 }
 
 void CVideoRecvChannel2::PlayFrame(const UnpackedFrame& frame, PlayBacklog backlog)

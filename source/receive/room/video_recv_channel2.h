@@ -65,8 +65,8 @@ private:
     // The parsing thread.
     void Thread_Parsing();
     std::vector<QueuedPacket> TakePackets(std::vector<uint16_t>& foreignSeqs);
-    std::vector<UnpackedFrame> ProcessRtpPacket(std::vector<QueuedPacket> packets,
-                                                std::span<const uint16_t> foreignSeqs);
+    void ProcessRtpPacket(std::vector<QueuedPacket> packets, std::span<const uint16_t> foreignSeqs);
+    void QueueFrames(std::vector<UnpackedFrame> frames);
 
     // The decoding thread.
     void PlayFrame(const UnpackedFrame& frame, PlayBacklog backlog);
