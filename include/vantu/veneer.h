@@ -20,8 +20,10 @@
 //   session: a packet of one room channel waits while one of another sends the session's report (SendRtcpPacket).
 // - A Destroy refuses later calls on its handle at once and waits for those that other threads are making.
 // - Never destroy a handle or an engine from a sink. A Destroy of a handle from any of its sinks or from its engine's
-//   SendRtpPacket or SendRtcpPacket, and a Destroy of an engine from any sink of it, give kFailed with an error trace
-//   and leave the handle or the engine live. A Destroy of another handle from a sink may never return.
+//   SendRtpPacket or SendRtcpPacket, and a Destroy of an engine from any of these, give kFailed with an error trace
+//   and leave the handle or the engine live. A Destroy of another handle from a sink may never return: that of a
+//   share's capture from a sink of the send channel that it feeds does not under Wine. OnVideoCapDeviceChange comes
+//   on the host's own window thread, and is not such a sink.
 // - Do not connect or disconnect a handle while another thread connects, disconnects or switches it.
 // - Disconnect a handle before destroying it, and destroy all handles before their engine.
 #pragma once
