@@ -62,14 +62,29 @@ protected:
     };
 
     // An engine of the sink's own, with a capture of a camera whose data callback is on.
-    void OpenCaptureWithDataCB(CFrameSink& sink, VideoEngine*& pEngine, VideoCaptureHandle& hCapture)
+    struct OwnCapture
     {
-        ASSERT_OK(m_veneer.CreateVideoEngine(&sink, &pEngine));
-        VideoCapture& capture = *pEngine->GetVideoCapture();
+        CFrameSink sink;
+        VideoEngine* pEngine = nullptr;
+        VideoCaptureHandle hCapture = nullptr;
+
+        VideoCapture& Capture() const { return *pEngine->GetVideoCapture(); }
+    };
+
+    void OpenCaptureWithDataCB(OwnCapture& own)
+    {
+        ASSERT_OK(m_veneer.CreateVideoEngine(&own.sink, &own.pEngine));
+        VideoCapture& capture = own.Capture();
         IVideoCapDevice* hDevice = HandOut(capture, MakeComponent<CFakeDevice>());
-        ASSERT_OK(capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+        ASSERT_OK(capture.CreateCapture(hDevice, nullptr, 30, &own.hCapture));
         EXPECT_OK(capture.DestroyDevice(hDevice));
-        ASSERT_OK(capture.EnableVideoDataCB(hCapture, 1));
+        ASSERT_OK(capture.EnableVideoDataCB(own.hCapture, 1));
+    }
+
+    void CloseCapture(const OwnCapture& own)
+    {
+        EXPECT_OK(own.Capture().DestroyCapture(own.hCapture));
+        EXPECT_OK(m_veneer.DestroyVideoEngine(own.pEngine));
     }
 
     void CreateChannels(Channels& channels)
@@ -546,11 +561,9 @@ TEST_F(HandleTest, SwitchesOfOneHandleFromTwoThreadsAtOnceTakeTurns)
 // capture that needs those locks. Neither may wait for the other.
 TEST_F(HandleTest, ASwitchFromInsideACallbackIsRefusedWhileAnotherThreadSwitchesTheSameHandle)
 {
-    CFrameSink sink;
-    VideoEngine* pEngine = nullptr;
-    VideoCaptureHandle hCapture = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenCaptureWithDataCB(sink, pEngine, hCapture));
-    VideoCapture& capture = *pEngine->GetVideoCapture();
+    OwnCapture own;
+    ASSERT_NO_FATAL_FAILURE(OpenCaptureWithDataCB(own));
+    VideoCapture& capture = own.Capture();
 
     CEvent switching;
     CEvent inCallback;
@@ -561,12 +574,12 @@ TEST_F(HandleTest, ASwitchFromInsideACallbackIsRefusedWhileAnotherThreadSwitches
         switching.Set();
         (void)inCallback.Wait(); // It waits for ever, so it cannot time out.
     };
-    std::thread other([&] { EXPECT_OK(capture.EnableFaceBeautification(hCapture, 1)); });
+    std::thread other([&] { EXPECT_OK(capture.EnableFaceBeautification(own.hCapture, 1)); });
     ASSERT_TRUE(switching.Wait(kPatienceMs));
     std::optional<KvResult> fromInside;
-    sink.onFrame = [&] {
+    own.sink.onFrame = [&] {
         inCallback.Set();
-        fromInside = capture.EnableVideoDataCB(hCapture, 0);
+        fromInside = capture.EnableVideoDataCB(own.hCapture, 0);
     };
     m_content.pCapturer->Deliver(MakeFrame({vtI420, 64, 48}));
     other.join();
@@ -577,11 +590,10 @@ TEST_F(HandleTest, ASwitchFromInsideACallbackIsRefusedWhileAnotherThreadSwitches
                           "thread switches the same handle!"))
         << m_log.Errors();
     // Both switches can be made once the other is done.
-    sink.onFrame = nullptr;
-    EXPECT_OK(capture.EnableVideoDataCB(hCapture, 0));
-    EXPECT_OK(capture.EnableFaceBeautification(hCapture, 0));
-    EXPECT_OK(capture.DestroyCapture(hCapture));
-    EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
+    own.sink.onFrame = nullptr;
+    EXPECT_OK(capture.EnableVideoDataCB(own.hCapture, 0));
+    EXPECT_OK(capture.EnableFaceBeautification(own.hCapture, 0));
+    CloseCapture(own);
 }
 
 // A host's sink that takes the camera's controller out from inside the capture's data callback, while another of its
@@ -589,12 +601,10 @@ TEST_F(HandleTest, ASwitchFromInsideACallbackIsRefusedWhileAnotherThreadSwitches
 // the callback is in. The switch must not wait for that steer: the controller lives on under it until it returns.
 TEST_F(HandleTest, ASwitchFromInsideACallbackDoesNotWaitForAUseThatWaitsForTheCallback)
 {
-    CFrameSink sink;
-    VideoEngine* pEngine = nullptr;
-    VideoCaptureHandle hCapture = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenCaptureWithDataCB(sink, pEngine, hCapture));
-    VideoCapture& capture = *pEngine->GetVideoCapture();
-    ASSERT_OK(capture.VideoCameraPTZFCreate(hCapture, kPTZFThroughCamera, nullptr));
+    OwnCapture own;
+    ASSERT_NO_FATAL_FAILURE(OpenCaptureWithDataCB(own));
+    VideoCapture& capture = own.Capture();
+    ASSERT_OK(capture.VideoCameraPTZFCreate(own.hCapture, kPTZFThroughCamera, nullptr));
 
     CEvent steering;
     CEvent cameraFree(CEvent::Kind::ManualReset); // Set once the camera has delivered its frame.
@@ -603,10 +613,10 @@ TEST_F(HandleTest, ASwitchFromInsideACallbackDoesNotWaitForAUseThatWaitsForTheCa
         (void)cameraFree.Wait(); // It waits for ever, so it cannot time out.
     };
     std::optional<KvResult> steered;
-    std::thread steerer([&] { steered = capture.VideoCameraPTZFStop(hCapture, 1, 0, 0, 0); });
+    std::thread steerer([&] { steered = capture.VideoCameraPTZFStop(own.hCapture, 1, 0, 0, 0); });
     const bool bSteering = steering.Wait(kPatienceMs);
     std::optional<KvResult> fromInside;
-    sink.onFrame = [&] { fromInside = capture.VideoCameraPTZFDestroy(hCapture); };
+    own.sink.onFrame = [&] { fromInside = capture.VideoCameraPTZFDestroy(own.hCapture); };
     CEvent delivered;
     std::thread camera([&] {
         m_content.pCapturer->Deliver(MakeFrame({vtI420, 64, 48}));
@@ -623,12 +633,11 @@ TEST_F(HandleTest, ASwitchFromInsideACallbackDoesNotWaitForAUseThatWaitsForTheCa
     EXPECT_EQ(fromInside, kOk);
     EXPECT_EQ(steered, kFailed); // What the controller answered: the fake one refuses every motion.
     // The controller is gone.
-    sink.onFrame = nullptr;
+    own.sink.onFrame = nullptr;
     m_log.Clear();
-    EXPECT_EQ(capture.VideoCameraPTZFStop(hCapture, 1, 0, 0, 0), kFailed);
+    EXPECT_EQ(capture.VideoCameraPTZFStop(own.hCapture, 1, 0, 0, 0), kFailed);
     EXPECT_TRUE(m_log.Has("VideoCameraPTZFStop() NULL == m_pPTZFControllor.")) << m_log.Errors();
-    EXPECT_OK(capture.DestroyCapture(hCapture));
-    EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
+    CloseCapture(own);
 }
 
 // Passes every trace on to the log, and holds the first thread that traces a given text until it is released, as
