@@ -352,11 +352,15 @@ private:
     std::atomic<bool> m_bStruck = false;
 };
 
-std::string Refusal(const char* szSite, const void* handle)
+// Why a Destroy is refused: its handle raised the sink, or the sink runs on the thread of the handle's own work.
+constexpr const char* kFromItsSink = "called from inside a sink of the same handle!";
+constexpr const char* kOnItsThread = "called from a thread that the handle's own work runs on!";
+
+std::string Refusal(const char* szSite, const void* handle, const char* szWhy = kFromItsSink)
 {
     char szHandle[16];
     std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(handle));
-    return std::string(szSite) + "() called from inside a sink of the same handle! handle = 0x" + szHandle + ".";
+    return std::string(szSite) + "() " + szWhy + " handle = 0x" + szHandle + ".";
 }
 
 // Which of the sink's operations is to destroy, and what the speaker sends to have it called.
@@ -421,7 +425,23 @@ protected:
     // by then have run in freed memory, or the Destroy never have returned. Both Destroys are refused with a trace
     // that names them, and the handle is still live.
     template <class Deliver, class Probe>
-    void StrikeAndGoOn(Deliver deliver, const char* szDestroy, const void* handle, Probe probe)
+    void StrikeAndGoOn(Deliver deliver, const char* szDestroy, const void* handle, Probe probe,
+                       const char* szWhy = kFromItsSink)
+    {
+        Strike(deliver);
+        if (HasFatalFailure())
+            return;
+        const CStrike::Outcome outcome = m_strike.Get();
+        EXPECT_EQ(outcome.handle, kFailed);
+        EXPECT_EQ(outcome.engine, kFailed);
+        EXPECT_TRUE(m_log.Has(Refusal(szDestroy, handle, szWhy))) << m_log.Errors();
+        EXPECT_TRUE(m_log.Has(Refusal(m_kind.szDestroy, m_pEngine))) << m_log.Errors();
+        EXPECT_OK(probe()) << "the handle is live";
+    }
+
+    // The speaker's stream until the strike, and some frames more.
+    template <class Deliver>
+    void Strike(Deliver deliver)
     {
         CSpeaker speaker(m_content, GetParam().stream, GetParam().conditions);
         const auto run = [&] {
@@ -443,13 +463,6 @@ protected:
             run();
             return speaker.Frames() >= ulStruckAt + kFramesAfter;
         }));
-
-        const CStrike::Outcome outcome = m_strike.Get();
-        EXPECT_EQ(outcome.handle, kFailed);
-        EXPECT_EQ(outcome.engine, kFailed);
-        EXPECT_TRUE(m_log.Has(Refusal(szDestroy, handle))) << m_log.Errors();
-        EXPECT_TRUE(m_log.Has(Refusal(m_kind.szDestroy, m_pEngine))) << m_log.Errors();
-        EXPECT_OK(probe()) << "the handle is live";
     }
 
     static uint32_t Length(const CWire::Packet& packet) { return static_cast<uint32_t>(packet.bytes.size()); }
@@ -486,6 +499,20 @@ protected:
     KvResult Deliver(const CWire::Packet& packet, VideoRecvHandle hRecv)
     {
         return m_recv.ReceiveRTPPacket(hRecv, packet.bytes.data(), Length(packet), SystemNowMs());
+    }
+
+    // A receive channel, and a send channel that sends again what it decodes.
+    void CreateRelay(VideoRecvHandle& hRecv, VideoSendHandle& hSend)
+    {
+        ASSERT_OK(m_recv.CreateRecvChannel(kSpeakerSSRC, 0, &hRecv));
+        ASSERT_OK(m_send.CreateSendChannel(kRelaySSRC, 0, &hSend));
+        Ladder(m_veneer, kCameraSize, false).GiveTo(m_send, hSend);
+        EXPECT_OK(m_send.UpdateUplinkBandwidth(hSend, CHost::kFastLink, 0));
+        EXPECT_OK(m_send.UpdateNTPTimestamp(hSend, GetNtpTime()));
+        EXPECT_OK(m_send.SetBitstreamObserver(hSend, 1));
+        if (GetParam().conditions.bRelayEncrypted)
+            EXPECT_OK(m_send.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
+        ASSERT_OK(m_recv.ConnectToSendChannel(hRecv, hSend));
     }
 
     VideoSendChannel& m_send = *m_pEngine->GetVideoSendChannel();
@@ -547,15 +574,7 @@ TEST_P(CameraSendSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
 {
     VideoRecvHandle hRecv = nullptr;
     VideoSendHandle hSend = nullptr;
-    ASSERT_OK(m_recv.CreateRecvChannel(kSpeakerSSRC, 0, &hRecv));
-    ASSERT_OK(m_send.CreateSendChannel(kRelaySSRC, 0, &hSend));
-    Ladder(m_veneer, kCameraSize, false).GiveTo(m_send, hSend);
-    EXPECT_OK(m_send.UpdateUplinkBandwidth(hSend, CHost::kFastLink, 0));
-    EXPECT_OK(m_send.UpdateNTPTimestamp(hSend, GetNtpTime()));
-    EXPECT_OK(m_send.SetBitstreamObserver(hSend, 1));
-    if (GetParam().conditions.bRelayEncrypted)
-        EXPECT_OK(m_send.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
-    ASSERT_OK(m_recv.ConnectToSendChannel(hRecv, hSend));
+    ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
     Arm(kRelaySSRC, [this, hSend] { return m_send.DestroySendChannel(hSend); });
 
     StrikeAndGoOn([&](const CWire::Packet& packet) { return Deliver(packet, hRecv); },
@@ -571,6 +590,31 @@ INSTANTIATE_TEST_SUITE_P(Every, CameraSendSinkTest,
                                          SinkCase{"OnSendEncrypt", kRelayEncrypted},
                                          SinkCase{"OnSendBitstream", kClear}, SinkCase{"SendRtpPacket", kClear},
                                          SinkCase{"SendRtcpPacket", kClear}),
+                         NameOf);
+
+// The send channel encodes and sends on a thread of its own, which a Destroy of the receive channel that feeds it does
+// not wait for: from the channel's sinks, that Destroy works.
+using CameraFeederSinkTest = CameraSinkTest;
+
+TEST_P(CameraFeederSinkTest, ADestroyOfTheReceiveChannelThatFeedsItWorksFromTheSink)
+{
+    VideoRecvHandle hRecv = nullptr;
+    VideoSendHandle hSend = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
+    Arm(kRelaySSRC, [this, hRecv] { return m_recv.DestroyRecvChannel(hRecv); });
+
+    Strike([&](const CWire::Packet& packet) { return m_strike.Struck() ? kOk : Deliver(packet, hRecv); });
+    EXPECT_EQ(m_strike.Get().handle, kOk);
+    EXPECT_EQ(m_strike.Get().engine, kFailed);
+    EXPECT_EQ(m_recv.DumpToLog(hRecv, "gone"), kInvalidArgument);
+    EXPECT_OK(m_send.DumpToLog(hSend, "live"));
+    EXPECT_OK(m_send.DestroySendChannel(hSend));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, CameraFeederSinkTest,
+                         testing::Values(SinkCase{"OnSendEncryptEstimate", kRelayEncrypted},
+                                         SinkCase{"OnSendEncrypt", kRelayEncrypted},
+                                         SinkCase{"OnSendBitstream", kClear}),
                          NameOf);
 
 class RoomSinkTest : public EngineSinkTest<VideoEngine2Sink, VideoEngine2>
@@ -658,6 +702,21 @@ protected:
     }
 
     const char* DestroyName(const char* szData, const char* szVideo) const { return AsVideo() ? szVideo : szData; }
+
+    // A receive channel, and a send channel that sends again the share that it decodes.
+    void CreateRelay(ASRecvHandle& hRecv, ASSendHandle& hSend)
+    {
+        constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
+        hRecv = static_cast<ASRecvHandle>(CreateReceiver());
+        ASSERT_NE(hRecv, nullptr);
+        ASSERT_OK(m_asSend.CreateSendChannel(kRelaySSRC, 0, &hSend));
+        EXPECT_OK(m_asSend.UpdateSubscriptionInfo(hSend, &kOneFullRateViewer));
+        EXPECT_OK(m_asSend.UpdateNetworkBandwidth(hSend, CHost::kFastLink, 0));
+        EXPECT_OK(m_asSend.SetBitstreamObserver(hSend, 1));
+        if (GetParam().conditions.bRelayEncrypted)
+            EXPECT_OK(m_asSend.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
+        ASSERT_OK(m_asRecv.ConnectASSendChannel(hRecv, hSend));
+    }
 
     ASSendChannel& m_asSend = *m_pEngine->GetASSendChannel();
     ASRecvChannel& m_asRecv = *m_pEngine->GetASRecvChannel();
@@ -769,17 +828,9 @@ using SharingSendSinkTest = SharingSinkTest;
 
 TEST_P(SharingSendSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
 {
-    constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
-    auto* const hRecv = static_cast<ASRecvHandle>(CreateReceiver());
-    ASSERT_NE(hRecv, nullptr);
+    ASRecvHandle hRecv = nullptr;
     ASSendHandle hSend = nullptr;
-    ASSERT_OK(m_asSend.CreateSendChannel(kRelaySSRC, 0, &hSend));
-    EXPECT_OK(m_asSend.UpdateSubscriptionInfo(hSend, &kOneFullRateViewer));
-    EXPECT_OK(m_asSend.UpdateNetworkBandwidth(hSend, CHost::kFastLink, 0));
-    EXPECT_OK(m_asSend.SetBitstreamObserver(hSend, 1));
-    if (GetParam().conditions.bRelayEncrypted)
-        EXPECT_OK(m_asSend.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
-    ASSERT_OK(m_asRecv.ConnectASSendChannel(hRecv, hSend));
+    ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
     Arm(kRelaySSRC, [this, hSend] { return m_asSend.DestroySendChannel(hSend); });
 
     StrikeAndGoOn([&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
@@ -796,6 +847,32 @@ INSTANTIATE_TEST_SUITE_P(Every, SharingSendSinkTest,
                                          SinkCase{"OnASSendBitstream", kClear, Stream::kSharingData},
                                          SinkCase{"OnASSendExtensionData", kClear, Stream::kSharingData},
                                          SinkCase{"SendRtpPacket", kClear, Stream::kSharingData}),
+                         NameOf);
+
+// The send channel has no thread of its own: it encodes and raises its sinks on the thread of the receive channel that
+// feeds it, which that channel's Destroy would wait for.
+using SharingFeederSinkTest = SharingSinkTest;
+
+TEST_P(SharingFeederSinkTest, ADestroyOfTheReceiveChannelThatFeedsItIsRefusedAndOneFromOutsideWorks)
+{
+    ASRecvHandle hRecv = nullptr;
+    ASSendHandle hSend = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
+    Arm(kRelaySSRC, [this, hRecv] { return DestroyReceiver(hRecv); });
+
+    StrikeAndGoOn([&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
+                  "CVeneer_ASRecvChannel::DestroyRecvChannel", hRecv, [&] { return m_asRecv.DumpToLog(hRecv, "live"); },
+                  kOnItsThread);
+    EXPECT_OK(m_asRecv.DisconnectASSendChannel(hRecv, hSend));
+    EXPECT_OK(DestroyReceiver(hRecv));
+    EXPECT_OK(m_asSend.DestroySendChannel(hSend));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SharingFeederSinkTest,
+                         testing::Values(SinkCase{"OnASSendEncryptEstimate", kRelayEncrypted, Stream::kSharingData},
+                                         SinkCase{"OnASSendEncrypt", kRelayEncrypted, Stream::kSharingData},
+                                         SinkCase{"OnASSendBitstream", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASSendExtensionData", kClear, Stream::kSharingData}),
                          NameOf);
 
 } // namespace

@@ -267,19 +267,73 @@ TEST_F(SlotsTest, ACapturesSinkCannotDestroyItOrItsEngine)
     EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
 }
 
-// Which of a share's sinks is to destroy: one of its capture's or one of its send channel's.
+// The camera's send channel encodes on a thread of its own, which the capture's Destroy does not wait for: from the
+// channel's sink, that Destroy works, and the channel goes on.
+TEST_F(SlotsTest, ACameraSendChannelsSinkCanDestroyTheCaptureThatFeedsIt)
+{
+    const size_t nOnSendBitstream = SlotOf<VideoEngineSink>("OnSendBitstream");
+    const auto pCamera = CVirtualCamera::Plug({.ulWidth = 160, .ulHeight = 90});
+    CRawSink<VideoEngineSink> sink;
+    VideoEngine* pEngine = nullptr;
+    VideoCaptureHandle hCapture = nullptr;
+    std::mutex mutex;
+    std::optional<KvResult> outcome;
+    sink.OnCall([&](const SinkCall& call, std::span<const uintptr_t>) {
+        const std::lock_guard lock(mutex);
+        if (call.nSlot == nOnSendBitstream && !outcome)
+            outcome = pEngine->GetVideoCapture()->DestroyCapture(hCapture);
+    });
+    ASSERT_OK(m_veneer.CreateVideoEngine(sink.AsSink(), &pEngine));
+    VideoCapture& capture = *pEngine->GetVideoCapture();
+    VideoSendChannel& send = *pEngine->GetVideoSendChannel();
+    IVideoCapDevice* hDevice = nullptr;
+    VideoSendHandle hSender = nullptr;
+    ASSERT_OK(capture.CreateDevice(nullptr, 0, &hDevice));
+    {
+        const std::lock_guard lock(mutex);
+        ASSERT_OK(capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+    }
+    ASSERT_OK(send.CreateSendChannel(kSSRC, 0, &hSender));
+    Ladder(m_veneer, {320, 180}, false).GiveTo(send, hSender);
+    EXPECT_OK(send.UpdateUplinkBandwidth(hSender, CHost::kFastLink, 0));
+    EXPECT_OK(send.SetBitstreamObserver(hSender, 1));
+    EXPECT_OK(capture.ConnectCaptureToSendChannel(hCapture, hSender));
+    EXPECT_OK(capture.StartCapture(hCapture));
+    EXPECT_TRUE(Eventually([&] {
+        const std::lock_guard lock(mutex);
+        return outcome.has_value();
+    }));
+
+    EXPECT_EQ(outcome, kOk);
+    EXPECT_EQ(capture.StopCapture(hCapture), kInvalidArgument) << "the capture is gone";
+    EXPECT_OK(send.DumpToLog(hSender, "live"));
+    EXPECT_OK(send.DestroySendChannel(hSender));
+    EXPECT_OK(capture.DestroyDevice(hDevice));
+    EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
+}
+
+// Which of a share's sinks is to destroy (one of its capture's or one of its send channel's), what it destroys, and
+// the refusal that follows.
 struct ShareSinkCase
 {
     const char* szSink;
-    bool bSender;
+    bool bSender; // the send channel, else the capture
+    const char* szRefusal;
+    const char* szVariant = ""; // where one sink destroys either
 };
+
+constexpr const char* kCaptureFromItsSink = "CVeneer_ASCapture::DestroyCapture() called from inside a sink";
+constexpr const char* kSenderFromItsSink = "CVeneer_ASVideoSendChannel::DestroySendChannel() called from inside a sink";
+// The send channel has no thread: it raises its sinks on the capture's, which the capture's Destroy would wait for.
+constexpr const char* kCaptureOnItsThread =
+    "CVeneer_ASCapture::DestroyCapture() called from a thread that the handle's own work runs on!";
 
 class ShareSinkTest : public SlotsTest, public testing::WithParamInterface<ShareSinkCase>
 {
 };
 
 // A host's sink that destroys a share's capture or the send channel that it feeds, or their engine, from the threads
-// of the capture library and of the channel: all are refused.
+// of the capture library, which the channel's sinks run on too: all are refused.
 TEST_P(ShareSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
 {
     constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
@@ -322,9 +376,7 @@ TEST_P(ShareSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
     })) << GetParam().szSink;
 
     EXPECT_TRUE(outcome == std::pair(kFailed, kFailed));
-    EXPECT_TRUE(m_log.Has(GetParam().bSender
-                              ? "CVeneer_ASVideoSendChannel::DestroySendChannel() called from inside a sink"
-                              : "CVeneer_ASCapture::DestroyCapture() called from inside a sink"));
+    EXPECT_TRUE(m_log.Has(GetParam().szRefusal)) << m_log.Errors();
     EXPECT_TRUE(m_log.Has("CVeneer::DestroyASEngine() called from inside a sink of the same handle!"));
     EXPECT_OK(capture.Stop(hCapture));
     EXPECT_OK(capture.DisconnectASVideoSendChannel(hCapture, hSender));
@@ -334,11 +386,16 @@ TEST_P(ShareSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, ShareSinkTest,
-                         testing::Values(ShareSinkCase{"OnASCaptureInitCapturer", false},
-                                         ShareSinkCase{"OnASCaptureASData", false},
-                                         ShareSinkCase{"OnASVideoSendBitstream", true},
-                                         ShareSinkCase{"SendRtpPacket", true}),
-                         [](const testing::TestParamInfo<ShareSinkCase>& info) { return info.param.szSink; });
+                         testing::Values(ShareSinkCase{"OnASCaptureInitCapturer", false, kCaptureFromItsSink},
+                                         ShareSinkCase{"OnASCaptureASData", false, kCaptureFromItsSink},
+                                         ShareSinkCase{"OnASVideoSendBitstream", true, kSenderFromItsSink},
+                                         ShareSinkCase{"SendRtpPacket", true, kSenderFromItsSink},
+                                         ShareSinkCase{"OnASVideoSendBitstream", false, kCaptureOnItsThread,
+                                                       "_Capture"},
+                                         ShareSinkCase{"SendRtpPacket", false, kCaptureFromItsSink, "_Capture"}),
+                         [](const testing::TestParamInfo<ShareSinkCase>& info) {
+                             return std::string(info.param.szSink) + info.param.szVariant;
+                         });
 #endif
 
 } // namespace
