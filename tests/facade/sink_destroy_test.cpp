@@ -701,13 +701,19 @@ protected:
                          : m_asRecv.DestroyRecvChannel(static_cast<ASRecvHandle>(hRecv));
     }
 
+    KvResult DumpReceiver(void* hRecv)
+    {
+        return AsVideo() ? m_asVideoRecv.DumpToLog(static_cast<ASVideoRecvHandle>(hRecv), "live")
+                         : m_asRecv.DumpToLog(static_cast<ASRecvHandle>(hRecv), "live");
+    }
+
     const char* DestroyName(const char* szData, const char* szVideo) const { return AsVideo() ? szVideo : szData; }
 
     // A receive channel, and a send channel that sends again the share that it decodes.
-    void CreateRelay(ASRecvHandle& hRecv, ASSendHandle& hSend)
+    void CreateRelay(void*& hRecv, ASSendHandle& hSend)
     {
         constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
-        hRecv = static_cast<ASRecvHandle>(CreateReceiver());
+        hRecv = CreateReceiver();
         ASSERT_NE(hRecv, nullptr);
         ASSERT_OK(m_asSend.CreateSendChannel(kRelaySSRC, 0, &hSend));
         EXPECT_OK(m_asSend.UpdateSubscriptionInfo(hSend, &kOneFullRateViewer));
@@ -715,7 +721,14 @@ protected:
         EXPECT_OK(m_asSend.SetBitstreamObserver(hSend, 1));
         if (GetParam().conditions.bRelayEncrypted)
             EXPECT_OK(m_asSend.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
-        ASSERT_OK(m_asRecv.ConnectASSendChannel(hRecv, hSend));
+        ASSERT_OK(AsVideo() ? m_asVideoRecv.ConnectASSendChannel(static_cast<ASVideoRecvHandle>(hRecv), hSend)
+                            : m_asRecv.ConnectASSendChannel(static_cast<ASRecvHandle>(hRecv), hSend));
+    }
+
+    KvResult DisconnectRelay(void* hRecv, ASSendHandle hSend)
+    {
+        return AsVideo() ? m_asVideoRecv.DisconnectASSendChannel(static_cast<ASVideoRecvHandle>(hRecv), hSend)
+                         : m_asRecv.DisconnectASSendChannel(static_cast<ASRecvHandle>(hRecv), hSend);
     }
 
     ASSendChannel& m_asSend = *m_pEngine->GetASSendChannel();
@@ -737,11 +750,7 @@ TEST_P(SharingRecvSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
     StrikeAndGoOn(
         [&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
         DestroyName("CVeneer_ASRecvChannel::DestroyRecvChannel", "CVeneer_ASVideoRecvChannel::DestroyRecvChannel"),
-        hRecv,
-        [&] {
-            return AsVideo() ? m_asVideoRecv.DumpToLog(static_cast<ASVideoRecvHandle>(hRecv), "live")
-                             : m_asRecv.DumpToLog(static_cast<ASRecvHandle>(hRecv), "live");
-        });
+        hRecv, [&] { return DumpReceiver(hRecv); });
     EXPECT_OK(DestroyReceiver(hRecv));
 }
 
@@ -828,7 +837,7 @@ using SharingSendSinkTest = SharingSinkTest;
 
 TEST_P(SharingSendSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
 {
-    ASRecvHandle hRecv = nullptr;
+    void* hRecv = nullptr;
     ASSendHandle hSend = nullptr;
     ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
     Arm(kRelaySSRC, [this, hSend] { return m_asSend.DestroySendChannel(hSend); });
@@ -836,7 +845,7 @@ TEST_P(SharingSendSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
     StrikeAndGoOn([&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
                   "CVeneer_ASSendChannel::DestroySendChannel", hSend,
                   [&] { return m_asSend.DumpToLog(hSend, "live"); });
-    EXPECT_OK(m_asRecv.DisconnectASSendChannel(hRecv, hSend));
+    EXPECT_OK(DisconnectRelay(hRecv, hSend));
     EXPECT_OK(m_asSend.DestroySendChannel(hSend));
     EXPECT_OK(DestroyReceiver(hRecv));
 }
@@ -855,15 +864,16 @@ using SharingFeederSinkTest = SharingSinkTest;
 
 TEST_P(SharingFeederSinkTest, ADestroyOfTheReceiveChannelThatFeedsItIsRefusedAndOneFromOutsideWorks)
 {
-    ASRecvHandle hRecv = nullptr;
+    void* hRecv = nullptr;
     ASSendHandle hSend = nullptr;
     ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
     Arm(kRelaySSRC, [this, hRecv] { return DestroyReceiver(hRecv); });
 
-    StrikeAndGoOn([&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
-                  "CVeneer_ASRecvChannel::DestroyRecvChannel", hRecv, [&] { return m_asRecv.DumpToLog(hRecv, "live"); },
-                  kOnItsThread);
-    EXPECT_OK(m_asRecv.DisconnectASSendChannel(hRecv, hSend));
+    StrikeAndGoOn(
+        [&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
+        DestroyName("CVeneer_ASRecvChannel::DestroyRecvChannel", "CVeneer_ASVideoRecvChannel::DestroyRecvChannel"),
+        hRecv, [&] { return DumpReceiver(hRecv); }, kOnItsThread);
+    EXPECT_OK(DisconnectRelay(hRecv, hSend));
     EXPECT_OK(DestroyReceiver(hRecv));
     EXPECT_OK(m_asSend.DestroySendChannel(hSend));
 }
@@ -872,7 +882,9 @@ INSTANTIATE_TEST_SUITE_P(Every, SharingFeederSinkTest,
                          testing::Values(SinkCase{"OnASSendEncryptEstimate", kRelayEncrypted, Stream::kSharingData},
                                          SinkCase{"OnASSendEncrypt", kRelayEncrypted, Stream::kSharingData},
                                          SinkCase{"OnASSendBitstream", kClear, Stream::kSharingData},
-                                         SinkCase{"OnASSendExtensionData", kClear, Stream::kSharingData}),
+                                         SinkCase{"OnASSendExtensionData", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASSendBitstream", kClear, Stream::kSharingVideo, "_AsVideo"},
+                                         SinkCase{"OnASSendExtensionData", kClear, Stream::kSharingVideo, "_AsVideo"}),
                          NameOf);
 
 } // namespace

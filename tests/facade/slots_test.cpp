@@ -320,6 +320,7 @@ struct ShareSinkCase
     bool bSender; // the send channel, else the capture
     const char* szRefusal;
     const char* szVariant = ""; // where one sink destroys either
+    bool bAsData = false;       // the capture feeds a send channel of a share as data, else one of a share as video
 };
 
 constexpr const char* kCaptureFromItsSink = "CVeneer_ASCapture::DestroyCapture() called from inside a sink";
@@ -330,45 +331,81 @@ constexpr const char* kCaptureOnItsThread =
 
 class ShareSinkTest : public SlotsTest, public testing::WithParamInterface<ShareSinkCase>
 {
+protected:
+    // The send channel of the case's kind, its levels and its link given.
+    [[nodiscard]] KvResult CreateSender(ASEngine& engine, void** phSender) const
+    {
+        constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
+        if (GetParam().bAsData) {
+            ASSendChannel& send = *engine.GetASSendChannel();
+            auto** phData = reinterpret_cast<ASSendHandle*>(phSender);
+            if (const KvResult result = send.CreateSendChannel(kSSRC, 0, phData); Failed(result))
+                return result;
+            EXPECT_OK(send.UpdateNetworkBandwidth(*phData, CHost::kFastLink, 0));
+            EXPECT_OK(send.UpdateSubscriptionInfo(*phData, &kOneFullRateViewer));
+            return send.SetBitstreamObserver(*phData, 1);
+        }
+        ASVideoSendChannel& send = *engine.GetASVideoSendChannel();
+        auto** phVideo = reinterpret_cast<ASVideoSendHandle*>(phSender);
+        if (const KvResult result = send.CreateSendChannel(kSSRC, 0, phVideo); Failed(result))
+            return result;
+        Ladder(m_veneer, {160, 96}, true).GiveTo(send, *phVideo);
+        EXPECT_OK(send.UpdateUplinkBandwidth(*phVideo, CHost::kFastLink, 0));
+        EXPECT_OK(send.UpdateSubscriptionInfo(*phVideo, &kOneFullRateViewer));
+        return send.SetBitstreamObserver(*phVideo, 1);
+    }
+
+    [[nodiscard]] KvResult DestroySender(ASEngine& engine, void* hSender) const
+    {
+        return GetParam().bAsData
+                   ? engine.GetASSendChannel()->DestroySendChannel(static_cast<ASSendHandle>(hSender))
+                   : engine.GetASVideoSendChannel()->DestroySendChannel(static_cast<ASVideoSendHandle>(hSender));
+    }
+
+    [[nodiscard]] KvResult Link(ASEngine& engine, ASCaptureHandle hCapture, void* hSender, bool bConnect) const
+    {
+        ASCapture& capture = *engine.GetASCapture();
+        if (GetParam().bAsData) {
+            auto* const h = static_cast<ASSendHandle>(hSender);
+            return bConnect ? capture.ConnectASSendChannel(hCapture, h) : capture.DisconnectASSendChannel(hCapture, h);
+        }
+        auto* const h = static_cast<ASVideoSendHandle>(hSender);
+        return bConnect ? capture.ConnectASVideoSendChannel(hCapture, h)
+                        : capture.DisconnectASVideoSendChannel(hCapture, h);
+    }
 };
 
 // A host's sink that destroys a share's capture or the send channel that it feeds, or their engine, from the threads
 // of the capture library, which the channel's sinks run on too: all are refused.
 TEST_P(ShareSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
 {
-    constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
     const size_t nSlot = SlotOf<ASEngineSink>(GetParam().szSink);
     CRawSink<ASEngineSink> sink;
     ASEngine* pEngine = nullptr;
     ASCaptureHandle hCapture = nullptr;
-    ASVideoSendHandle hSender = nullptr;
+    void* hSender = nullptr;
     std::mutex mutex;
     std::optional<std::pair<KvResult, KvResult>> outcome;
     sink.OnCall([&](const SinkCall& call, std::span<const uintptr_t>) {
         const std::lock_guard lock(mutex);
         if (call.nSlot != nSlot || outcome)
             return;
-        const KvResult handle = GetParam().bSender ? pEngine->GetASVideoSendChannel()->DestroySendChannel(hSender)
-                                                   : pEngine->GetASCapture()->DestroyCapture(hCapture);
+        const KvResult handle =
+            GetParam().bSender ? DestroySender(*pEngine, hSender) : pEngine->GetASCapture()->DestroyCapture(hCapture);
         outcome.emplace(handle, m_veneer.DestroyASEngine(pEngine));
     });
     ASSERT_OK(m_veneer.CreateASEngine(sink.AsSink(), &pEngine));
     ASCapture& capture = *pEngine->GetASCapture();
-    ASVideoSendChannel& send = *pEngine->GetASVideoSendChannel();
     const ASShareInfo source{.st = kShareFrame, .rgnFrame = {0, 0, 160, 96}};
     {
         const std::lock_guard lock(mutex);
-        ASSERT_OK(send.CreateSendChannel(kSSRC, 0, &hSender));
+        ASSERT_OK(CreateSender(*pEngine, &hSender));
         ASSERT_OK(capture.CreateCapture(false, &hCapture));
     }
-    Ladder(m_veneer, {160, 96}, true).GiveTo(send, hSender);
-    EXPECT_OK(send.UpdateSubscriptionInfo(hSender, &kOneFullRateViewer));
-    EXPECT_OK(send.UpdateUplinkBandwidth(hSender, CHost::kFastLink, 0));
-    EXPECT_OK(send.SetBitstreamObserver(hSender, 1));
     EXPECT_OK(capture.Share(hCapture, &source));
     EXPECT_OK(capture.SetRefreshRect(hCapture, &source.rgnFrame));
     EXPECT_OK(capture.EnableASDataCB(hCapture, 1));
-    EXPECT_OK(capture.ConnectASVideoSendChannel(hCapture, hSender));
+    EXPECT_OK(Link(*pEngine, hCapture, hSender, true));
     EXPECT_OK(capture.Start(hCapture, kSSRC, 15, false));
     EXPECT_TRUE(Eventually([&] {
         const std::lock_guard lock(mutex);
@@ -379,23 +416,25 @@ TEST_P(ShareSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
     EXPECT_TRUE(m_log.Has(GetParam().szRefusal)) << m_log.Errors();
     EXPECT_TRUE(m_log.Has("CVeneer::DestroyASEngine() called from inside a sink of the same handle!"));
     EXPECT_OK(capture.Stop(hCapture));
-    EXPECT_OK(capture.DisconnectASVideoSendChannel(hCapture, hSender));
+    EXPECT_OK(Link(*pEngine, hCapture, hSender, false));
     EXPECT_OK(capture.DestroyCapture(hCapture));
-    EXPECT_OK(send.DestroySendChannel(hSender));
+    EXPECT_OK(DestroySender(*pEngine, hSender));
     EXPECT_OK(m_veneer.DestroyASEngine(pEngine));
 }
 
-INSTANTIATE_TEST_SUITE_P(Every, ShareSinkTest,
-                         testing::Values(ShareSinkCase{"OnASCaptureInitCapturer", false, kCaptureFromItsSink},
-                                         ShareSinkCase{"OnASCaptureASData", false, kCaptureFromItsSink},
-                                         ShareSinkCase{"OnASVideoSendBitstream", true, kSenderFromItsSink},
-                                         ShareSinkCase{"SendRtpPacket", true, kSenderFromItsSink},
-                                         ShareSinkCase{"OnASVideoSendBitstream", false, kCaptureOnItsThread,
-                                                       "_Capture"},
-                                         ShareSinkCase{"SendRtpPacket", false, kCaptureFromItsSink, "_Capture"}),
-                         [](const testing::TestParamInfo<ShareSinkCase>& info) {
-                             return std::string(info.param.szSink) + info.param.szVariant;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Every, ShareSinkTest,
+    testing::Values(ShareSinkCase{"OnASCaptureInitCapturer", false, kCaptureFromItsSink},
+                    ShareSinkCase{"OnASCaptureASData", false, kCaptureFromItsSink},
+                    ShareSinkCase{"OnASVideoSendBitstream", true, kSenderFromItsSink},
+                    ShareSinkCase{"SendRtpPacket", true, kSenderFromItsSink},
+                    ShareSinkCase{"OnASVideoSendBitstream", false, kCaptureOnItsThread, "_Capture"},
+                    ShareSinkCase{"SendRtpPacket", false, kCaptureFromItsSink, "_Capture"},
+                    ShareSinkCase{"OnASSendBitstream", false, kCaptureOnItsThread, "_Capture", true},
+                    ShareSinkCase{"OnASSendExtensionData", false, kCaptureOnItsThread, "_Capture", true}),
+    [](const testing::TestParamInfo<ShareSinkCase>& info) {
+        return std::string(info.param.szSink) + info.param.szVariant;
+    });
 #endif
 
 } // namespace
