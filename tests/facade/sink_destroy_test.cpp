@@ -13,6 +13,10 @@
 #include "vantu/sharing_send_channel.h"
 #include "vantu/video_send_channel.h"
 
+#ifdef _WIN32
+#include "render/support/test_window.h"
+#endif
+
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -439,6 +443,20 @@ protected:
         EXPECT_OK(probe()) << "the handle is live";
     }
 
+    // The same for a Destroy of another handle that waits for no thread that the sink runs on: it is done, and only the
+    // engine's Destroy is refused. `gone` calls the destroyed handle, and `probe` the one whose sink it was.
+    template <class Deliver, class Gone, class Probe>
+    void StrikeAndGoOnWithout(Deliver deliver, Gone gone, Probe probe)
+    {
+        Strike(deliver);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(m_strike.Get().handle, kOk);
+        EXPECT_EQ(m_strike.Get().engine, kFailed);
+        EXPECT_EQ(gone(), kInvalidArgument) << "the destroyed handle is gone";
+        EXPECT_OK(probe()) << "the handle whose sink it was is live";
+    }
+
     // The speaker's stream until the strike, and some frames more.
     template <class Deliver>
     void Strike(Deliver deliver)
@@ -566,6 +584,35 @@ INSTANTIATE_TEST_SUITE_P(Every, CameraParseSinkTest,
                                          SinkCase{"OnParseAskForRecoverSequence", kLossy}),
                          NameOf);
 
+#ifdef _WIN32
+// A renderer takes the receive channel's pictures on the channel's thread, but its Destroy waits for nothing there:
+// from the channel's sinks, it works, and the channel goes on.
+using CameraRendererSinkTest = CameraSinkTest;
+
+TEST_P(CameraRendererSinkTest, ADestroyOfTheRendererThatItFeedsWorksFromTheSink)
+{
+    const CTestWindow window{{176, 144}};
+    VideoRenderer& renderer = *m_pEngine->GetVideoRenderer();
+    IVideoRenderer* hRenderer = nullptr;
+    VideoRecvHandle hRecv = nullptr;
+    ASSERT_OK(renderer.CreateRenderer(window.Handle(), &hRenderer));
+    ASSERT_OK(m_recv.CreateRecvChannel(kSpeakerSSRC, 0, &hRecv));
+    EXPECT_OK(m_recv.SetBitstreamObserver(hRecv, 1));
+    EXPECT_OK(m_recv.EnableVideoDataCB(hRecv, 1));
+    EXPECT_OK(m_recv.ConnectToRenderer(hRecv, hRenderer));
+    Arm(kSpeakerSSRC, [&renderer, hRenderer] { return renderer.DestroyRenderer(hRenderer); });
+
+    StrikeAndGoOnWithout([&](const CWire::Packet& packet) { return Deliver(packet, hRecv); },
+                         [&] { return renderer.DestroyRenderer(hRenderer); },
+                         [&] { return m_recv.DumpToLog(hRecv, "live"); });
+    EXPECT_OK(m_recv.DestroyRecvChannel(hRecv));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, CameraRendererSinkTest,
+                         testing::Values(SinkCase{"OnRecvBitstream", kClear}, SinkCase{"OnRecvVideoData", kClear}),
+                         NameOf);
+#endif
+
 // A send channel of the same engine sends again what its receive channel decodes. The engine's own packets carry the
 // send channel's cookie too.
 using CameraSendSinkTest = CameraSinkTest;
@@ -603,11 +650,9 @@ TEST_P(CameraFeederSinkTest, ADestroyOfTheReceiveChannelThatFeedsItWorksFromTheS
     ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
     Arm(kRelaySSRC, [this, hRecv] { return m_recv.DestroyRecvChannel(hRecv); });
 
-    Strike([&](const CWire::Packet& packet) { return m_strike.Struck() ? kOk : Deliver(packet, hRecv); });
-    EXPECT_EQ(m_strike.Get().handle, kOk);
-    EXPECT_EQ(m_strike.Get().engine, kFailed);
-    EXPECT_EQ(m_recv.DumpToLog(hRecv, "gone"), kInvalidArgument);
-    EXPECT_OK(m_send.DumpToLog(hSend, "live"));
+    StrikeAndGoOnWithout([&](const CWire::Packet& packet) { return m_strike.Struck() ? kOk : Deliver(packet, hRecv); },
+                         [&] { return m_recv.DumpToLog(hRecv, "gone"); },
+                         [&] { return m_send.DumpToLog(hSend, "live"); });
     EXPECT_OK(m_send.DestroySendChannel(hSend));
 }
 
@@ -830,6 +875,33 @@ INSTANTIATE_TEST_SUITE_P(
                     SinkCase{"OnASVideoParseCursorData", kClear, Stream::kSharingVideo},
                     SinkCase{"OnASVideoParseAskForRecoverSequence", kLossy, Stream::kSharingVideo}),
     NameOf);
+
+#ifdef _WIN32
+// A view takes the receive channel's share on the channel's thread, but its Destroy waits for nothing there: from the
+// channel's sinks, it works, and the channel goes on.
+using SharingViewSinkTest = SharingSinkTest;
+
+TEST_P(SharingViewSinkTest, ADestroyOfTheViewThatItFeedsWorksFromTheSink)
+{
+    const CTestWindow window{{320, 240}};
+    ASView& view = *m_pEngine->GetASView();
+    ASViewHandle hView = nullptr;
+    auto* const hRecv = static_cast<ASRecvHandle>(CreateReceiver());
+    ASSERT_NE(hRecv, nullptr);
+    ASSERT_OK(view.CreateView(window.Handle(), &hView));
+    EXPECT_OK(m_asRecv.ConnectASView(hRecv, hView));
+    Arm(kSpeakerSSRC, [&view, hView] { return view.DestroyView(hView); });
+
+    StrikeAndGoOnWithout([&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
+                         [&] { return view.DestroyView(hView); }, [&] { return m_asRecv.DumpToLog(hRecv, "live"); });
+    EXPECT_OK(DestroyReceiver(hRecv));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SharingViewSinkTest,
+                         testing::Values(SinkCase{"OnASRecvASData", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASRecvCursorData", kClear, Stream::kSharingData}),
+                         NameOf);
+#endif
 
 // A send channel of the same engine sends again the share that its receive channel decodes. One that sends a share
 // as video takes only a capture's frames.
