@@ -21,9 +21,11 @@
 // - A Destroy refuses later calls on its handle at once and waits for those that other threads are making.
 // - Never destroy a handle or an engine from a sink. A Destroy of a handle from any of its sinks or from its engine's
 //   SendRtpPacket or SendRtcpPacket, and a Destroy of an engine from any of these, give kFailed with an error trace
-//   and leave the handle or the engine live. A Destroy of another handle from a sink may never return: that of a
-//   share's capture from a sink of the send channel that it feeds does not under Wine. OnVideoCapDeviceChange comes
-//   on the host's own window thread, and is not such a sink.
+//   and leave the handle or the engine live. A sharing send channel has no thread of its own and raises its sinks on
+//   the thread of the share's capture or receive channel that feeds it, which that handle's Destroy would wait for:
+//   from those sinks, that Destroy gives kFailed too, with an error trace of its own, and leaves the handle live. A
+//   camera's send channel encodes on its own thread, so its sinks may destroy the capture or receive channel that
+//   feeds it. OnVideoCapDeviceChange comes on the host's own window thread, and is not such a sink.
 // - Do not connect or disconnect a handle while another thread connects, disconnects or switches it.
 // - Disconnect a handle before destroying it, and destroy all handles before their engine.
 #pragma once

@@ -167,17 +167,24 @@ private:
         return WithdrawHandle(Site(szOperation), hHandle, KindOf<Handle>(), this);
     }
 
-    // A Destroy from one of the unit's sinks is refused (see CUnit::IsRaising): kFailed, with a trace.
+    // A Destroy from one of the unit's sinks, or from a sink that its component's thread raised in a unit that it
+    // feeds, is refused (see CUnit::IsRaising and IsFeedingThread): kFailed, with a trace.
     template <class Unit>
     [[nodiscard]] KvResult CheckNotRaising(const char* szOperation, Unit* hUnit) const
     {
         const CHeldHandle<Unit> unit = Hold(szOperation, hUnit); // so that it stays whole while it is asked
         if (!unit)
             return kInvalidArgument;
-        if (!unit->IsRaising())
-            return kOk;
-        TraceRaisingDestroy(Site(szOperation), hUnit);
-        return kFailed;
+        if (unit->IsRaising()) {
+            TraceRaisingDestroy(Site(szOperation), hUnit);
+            return kFailed;
+        }
+        if (unit->IsFeedingThread()) {
+            Site(szOperation)
+                .Error("called from a thread that the handle's own work runs on! handle = 0x%x.", TraceAddress(hUnit));
+            return kFailed;
+        }
+        return kOk;
     }
 
     // Uninit lets go of the components while the unit is still whole.
@@ -262,6 +269,31 @@ template <class Handle, class Owner, class Peer>
                             std::type_identity_t<Peer*> hPeer)
 {
     return hPeer ? Forward(handle, operation, hPeer) : kInvalidArgument;
+}
+
+// Link for a consumer whose component has no thread of its own, and so raises its callbacks on the producer's: while
+// they are connected, those callbacks name the producer, whose Destroy would wait for that thread (see CRaising).
+template <class Producer, class Consumer>
+[[nodiscard]] KvResult Feed(const CHeldHandle<Producer>& producer, const CHeldHandle<Consumer>& consumer)
+{
+    if (!producer || !consumer)
+        return kInvalidArgument;
+    consumer->FedBy(producer.Get()); // before the first delivery
+    const KvResult result = producer->ConnectInput(consumer->GetInput());
+    if (Failed(result))
+        consumer->UnfedBy(producer.Get());
+    return result;
+}
+
+template <class Producer, class Consumer>
+[[nodiscard]] KvResult Unfeed(const CHeldHandle<Producer>& producer, const CHeldHandle<Consumer>& consumer)
+{
+    if (!producer || !consumer)
+        return kInvalidArgument;
+    const KvResult result = producer->DisconnectInput(consumer->GetInput());
+    if (Succeeded(result))
+        consumer->UnfedBy(producer.Get());
+    return result;
 }
 
 // Hosts may pass any byte for the switch of an optional element.

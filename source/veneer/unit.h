@@ -9,17 +9,22 @@
 #include "veneer/shared_data.h"
 #include "veneer/steps.h"
 
+#include <atomic>
+
 namespace vantu {
 
 // The units whose callbacks a thread is inside, innermost first, each named by its switch lock and by its engine's
 // shared record; a call of the engine's own to the host's sink names no unit. A component may call a unit back under
 // its own locks, so a switch from there must not wait for another thread's switch of that unit, and a Destroy from
-// there must not let go of what the thread is running in.
+// there must not let go of what the thread is running in. A callback of a component that has no thread of its own
+// also names the unit that feeds it, as it runs on that unit's thread, which a Destroy of that unit would wait for.
 class CRaising
 {
 public:
-    CRaising(const CCriticalSection& csUnit, const void* pEngine) : CRaising(&csUnit, pEngine) {}
-    explicit CRaising(const void* pEngine) : CRaising(nullptr, pEngine) {}
+    CRaising(const CCriticalSection& csUnit, const void* pEngine, const void* pFeeder = nullptr)
+        : CRaising(&csUnit, pEngine, pFeeder)
+    {}
+    explicit CRaising(const void* pEngine) : CRaising(nullptr, pEngine, nullptr) {}
     ~CRaising() { Slot().Set(const_cast<CRaising*>(m_pOuter)); }
     CRaising(const CRaising&) = delete;
     CRaising& operator=(const CRaising&) = delete;
@@ -38,10 +43,15 @@ public:
     {
         return Any([&](const CRaising& raising) { return !raising.m_pcsUnit && raising.m_pEngine == pEngine; });
     }
+    // Inside a callback that the unit's component raised in another unit, on its own thread.
+    static bool IsOnThreadOf(const void* pFeeder)
+    {
+        return Any([&](const CRaising& raising) { return raising.m_pFeeder == pFeeder; });
+    }
 
 private:
-    CRaising(const CCriticalSection* pcsUnit, const void* pEngine)
-        : m_pcsUnit(pcsUnit), m_pEngine(pEngine), m_pOuter(Innermost())
+    CRaising(const CCriticalSection* pcsUnit, const void* pEngine, const void* pFeeder)
+        : m_pcsUnit(pcsUnit), m_pEngine(pEngine), m_pFeeder(pFeeder), m_pOuter(Innermost())
     {
         Slot().Set(this);
     }
@@ -65,8 +75,13 @@ private:
 
     const CCriticalSection* const m_pcsUnit;
     const void* const m_pEngine;
+    const void* const m_pFeeder;
     const CRaising* const m_pOuter;
 };
+
+// The unit that delivers to a component that has no thread of its own, and so on whose component's thread that
+// component's callbacks come; null while nothing feeds it. The facade that connects the two sets it.
+using FeederMark = std::atomic<const void*>;
 
 // The way to the host's sink, with the cookie that tells the host who is speaking, from the unit that csUnit guards.
 template <class Sink, class Cookie>
@@ -76,11 +91,12 @@ struct SinkRoute
     Cookie cookie;
     const CCriticalSection& csUnit;
     const void* pEngine;
+    const FeederMark* pFeeder = nullptr; // for a unit whose component runs on the thread of what feeds it
 
     template <class Operation, class... Args>
     [[nodiscard]] KvResult Raise(Operation operation, Args... args) const
     {
-        const CRaising raising(csUnit, pEngine);
+        const CRaising raising(csUnit, pEngine, pFeeder ? pFeeder->load(std::memory_order_acquire) : nullptr);
         return (sink.*operation)(cookie, args...);
     }
 };
@@ -101,6 +117,9 @@ public:
     // Whether this thread is inside one of the unit's callbacks, or a sink call of its engine's own: a Destroy from
     // there would pull the unit from under the component's thread, or wait for that thread, which is this one.
     bool IsRaising() const { return CRaising::IsInside(m_csSwitch) || CRaising::IsInsideEngineOwn(m_shared.m_pEngine); }
+    // Whether this thread is the unit's component's own, inside a callback that it raised in a unit that it feeds: a
+    // Destroy from there would wait for this thread.
+    bool IsFeedingThread() const { return CRaising::IsOnThreadOf(this); }
 
 protected:
     CUnit(SharedData& shared, const char* szClass) : m_shared(shared), m_pContent(shared.m_pContent), m_szClass(szClass)

@@ -13,6 +13,10 @@
 #include "vantu/sharing_send_channel.h"
 #include "vantu/video_send_channel.h"
 
+#ifdef _WIN32
+#include "render/support/test_window.h"
+#endif
+
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -352,11 +356,15 @@ private:
     std::atomic<bool> m_bStruck = false;
 };
 
-std::string Refusal(const char* szSite, const void* handle)
+// Why a Destroy is refused: its handle raised the sink, or the sink runs on the thread of the handle's own work.
+constexpr const char* kFromItsSink = "called from inside a sink of the same handle!";
+constexpr const char* kOnItsThread = "called from a thread that the handle's own work runs on!";
+
+std::string Refusal(const char* szSite, const void* handle, const char* szWhy = kFromItsSink)
 {
     char szHandle[16];
     std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(handle));
-    return std::string(szSite) + "() called from inside a sink of the same handle! handle = 0x" + szHandle + ".";
+    return std::string(szSite) + "() " + szWhy + " handle = 0x" + szHandle + ".";
 }
 
 // Which of the sink's operations is to destroy, and what the speaker sends to have it called.
@@ -421,7 +429,37 @@ protected:
     // by then have run in freed memory, or the Destroy never have returned. Both Destroys are refused with a trace
     // that names them, and the handle is still live.
     template <class Deliver, class Probe>
-    void StrikeAndGoOn(Deliver deliver, const char* szDestroy, const void* handle, Probe probe)
+    void StrikeAndGoOn(Deliver deliver, const char* szDestroy, const void* handle, Probe probe,
+                       const char* szWhy = kFromItsSink)
+    {
+        Strike(deliver);
+        if (HasFatalFailure())
+            return;
+        const CStrike::Outcome outcome = m_strike.Get();
+        EXPECT_EQ(outcome.handle, kFailed);
+        EXPECT_EQ(outcome.engine, kFailed);
+        EXPECT_TRUE(m_log.Has(Refusal(szDestroy, handle, szWhy))) << m_log.Errors();
+        EXPECT_TRUE(m_log.Has(Refusal(m_kind.szDestroy, m_pEngine))) << m_log.Errors();
+        EXPECT_OK(probe()) << "the handle is live";
+    }
+
+    // The same for a Destroy of another handle that waits for no thread that the sink runs on: it is done, and only the
+    // engine's Destroy is refused. `gone` calls the destroyed handle, and `probe` the one whose sink it was.
+    template <class Deliver, class Gone, class Probe>
+    void StrikeAndGoOnWithout(Deliver deliver, Gone gone, Probe probe)
+    {
+        Strike(deliver);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(m_strike.Get().handle, kOk);
+        EXPECT_EQ(m_strike.Get().engine, kFailed);
+        EXPECT_EQ(gone(), kInvalidArgument) << "the destroyed handle is gone";
+        EXPECT_OK(probe()) << "the handle whose sink it was is live";
+    }
+
+    // The speaker's stream until the strike, and some frames more.
+    template <class Deliver>
+    void Strike(Deliver deliver)
     {
         CSpeaker speaker(m_content, GetParam().stream, GetParam().conditions);
         const auto run = [&] {
@@ -443,13 +481,6 @@ protected:
             run();
             return speaker.Frames() >= ulStruckAt + kFramesAfter;
         }));
-
-        const CStrike::Outcome outcome = m_strike.Get();
-        EXPECT_EQ(outcome.handle, kFailed);
-        EXPECT_EQ(outcome.engine, kFailed);
-        EXPECT_TRUE(m_log.Has(Refusal(szDestroy, handle))) << m_log.Errors();
-        EXPECT_TRUE(m_log.Has(Refusal(m_kind.szDestroy, m_pEngine))) << m_log.Errors();
-        EXPECT_OK(probe()) << "the handle is live";
     }
 
     static uint32_t Length(const CWire::Packet& packet) { return static_cast<uint32_t>(packet.bytes.size()); }
@@ -486,6 +517,20 @@ protected:
     KvResult Deliver(const CWire::Packet& packet, VideoRecvHandle hRecv)
     {
         return m_recv.ReceiveRTPPacket(hRecv, packet.bytes.data(), Length(packet), SystemNowMs());
+    }
+
+    // A receive channel, and a send channel that sends again what it decodes.
+    void CreateRelay(VideoRecvHandle& hRecv, VideoSendHandle& hSend)
+    {
+        ASSERT_OK(m_recv.CreateRecvChannel(kSpeakerSSRC, 0, &hRecv));
+        ASSERT_OK(m_send.CreateSendChannel(kRelaySSRC, 0, &hSend));
+        Ladder(m_veneer, kCameraSize, false).GiveTo(m_send, hSend);
+        EXPECT_OK(m_send.UpdateUplinkBandwidth(hSend, CHost::kFastLink, 0));
+        EXPECT_OK(m_send.UpdateNTPTimestamp(hSend, GetNtpTime()));
+        EXPECT_OK(m_send.SetBitstreamObserver(hSend, 1));
+        if (GetParam().conditions.bRelayEncrypted)
+            EXPECT_OK(m_send.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
+        ASSERT_OK(m_recv.ConnectToSendChannel(hRecv, hSend));
     }
 
     VideoSendChannel& m_send = *m_pEngine->GetVideoSendChannel();
@@ -539,6 +584,35 @@ INSTANTIATE_TEST_SUITE_P(Every, CameraParseSinkTest,
                                          SinkCase{"OnParseAskForRecoverSequence", kLossy}),
                          NameOf);
 
+#ifdef _WIN32
+// A renderer takes the receive channel's pictures on the channel's thread, but its Destroy waits for nothing there:
+// from the channel's sinks, it works, and the channel goes on.
+using CameraRendererSinkTest = CameraSinkTest;
+
+TEST_P(CameraRendererSinkTest, ADestroyOfTheRendererThatItFeedsWorksFromTheSink)
+{
+    const CTestWindow window{{176, 144}};
+    VideoRenderer& renderer = *m_pEngine->GetVideoRenderer();
+    IVideoRenderer* hRenderer = nullptr;
+    VideoRecvHandle hRecv = nullptr;
+    ASSERT_OK(renderer.CreateRenderer(window.Handle(), &hRenderer));
+    ASSERT_OK(m_recv.CreateRecvChannel(kSpeakerSSRC, 0, &hRecv));
+    EXPECT_OK(m_recv.SetBitstreamObserver(hRecv, 1));
+    EXPECT_OK(m_recv.EnableVideoDataCB(hRecv, 1));
+    EXPECT_OK(m_recv.ConnectToRenderer(hRecv, hRenderer));
+    Arm(kSpeakerSSRC, [&renderer, hRenderer] { return renderer.DestroyRenderer(hRenderer); });
+
+    StrikeAndGoOnWithout([&](const CWire::Packet& packet) { return Deliver(packet, hRecv); },
+                         [&] { return renderer.DestroyRenderer(hRenderer); },
+                         [&] { return m_recv.DumpToLog(hRecv, "live"); });
+    EXPECT_OK(m_recv.DestroyRecvChannel(hRecv));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, CameraRendererSinkTest,
+                         testing::Values(SinkCase{"OnRecvBitstream", kClear}, SinkCase{"OnRecvVideoData", kClear}),
+                         NameOf);
+#endif
+
 // A send channel of the same engine sends again what its receive channel decodes. The engine's own packets carry the
 // send channel's cookie too.
 using CameraSendSinkTest = CameraSinkTest;
@@ -547,15 +621,7 @@ TEST_P(CameraSendSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
 {
     VideoRecvHandle hRecv = nullptr;
     VideoSendHandle hSend = nullptr;
-    ASSERT_OK(m_recv.CreateRecvChannel(kSpeakerSSRC, 0, &hRecv));
-    ASSERT_OK(m_send.CreateSendChannel(kRelaySSRC, 0, &hSend));
-    Ladder(m_veneer, kCameraSize, false).GiveTo(m_send, hSend);
-    EXPECT_OK(m_send.UpdateUplinkBandwidth(hSend, CHost::kFastLink, 0));
-    EXPECT_OK(m_send.UpdateNTPTimestamp(hSend, GetNtpTime()));
-    EXPECT_OK(m_send.SetBitstreamObserver(hSend, 1));
-    if (GetParam().conditions.bRelayEncrypted)
-        EXPECT_OK(m_send.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
-    ASSERT_OK(m_recv.ConnectToSendChannel(hRecv, hSend));
+    ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
     Arm(kRelaySSRC, [this, hSend] { return m_send.DestroySendChannel(hSend); });
 
     StrikeAndGoOn([&](const CWire::Packet& packet) { return Deliver(packet, hRecv); },
@@ -571,6 +637,29 @@ INSTANTIATE_TEST_SUITE_P(Every, CameraSendSinkTest,
                                          SinkCase{"OnSendEncrypt", kRelayEncrypted},
                                          SinkCase{"OnSendBitstream", kClear}, SinkCase{"SendRtpPacket", kClear},
                                          SinkCase{"SendRtcpPacket", kClear}),
+                         NameOf);
+
+// The send channel encodes and sends on a thread of its own, which a Destroy of the receive channel that feeds it does
+// not wait for: from the channel's sinks, that Destroy works.
+using CameraFeederSinkTest = CameraSinkTest;
+
+TEST_P(CameraFeederSinkTest, ADestroyOfTheReceiveChannelThatFeedsItWorksFromTheSink)
+{
+    VideoRecvHandle hRecv = nullptr;
+    VideoSendHandle hSend = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
+    Arm(kRelaySSRC, [this, hRecv] { return m_recv.DestroyRecvChannel(hRecv); });
+
+    StrikeAndGoOnWithout([&](const CWire::Packet& packet) { return m_strike.Struck() ? kOk : Deliver(packet, hRecv); },
+                         [&] { return m_recv.DumpToLog(hRecv, "gone"); },
+                         [&] { return m_send.DumpToLog(hSend, "live"); });
+    EXPECT_OK(m_send.DestroySendChannel(hSend));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, CameraFeederSinkTest,
+                         testing::Values(SinkCase{"OnSendEncryptEstimate", kRelayEncrypted},
+                                         SinkCase{"OnSendEncrypt", kRelayEncrypted},
+                                         SinkCase{"OnSendBitstream", kClear}),
                          NameOf);
 
 class RoomSinkTest : public EngineSinkTest<VideoEngine2Sink, VideoEngine2>
@@ -657,7 +746,35 @@ protected:
                          : m_asRecv.DestroyRecvChannel(static_cast<ASRecvHandle>(hRecv));
     }
 
+    KvResult DumpReceiver(void* hRecv)
+    {
+        return AsVideo() ? m_asVideoRecv.DumpToLog(static_cast<ASVideoRecvHandle>(hRecv), "live")
+                         : m_asRecv.DumpToLog(static_cast<ASRecvHandle>(hRecv), "live");
+    }
+
     const char* DestroyName(const char* szData, const char* szVideo) const { return AsVideo() ? szVideo : szData; }
+
+    // A receive channel, and a send channel that sends again the share that it decodes.
+    void CreateRelay(void*& hRecv, ASSendHandle& hSend)
+    {
+        constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
+        hRecv = CreateReceiver();
+        ASSERT_NE(hRecv, nullptr);
+        ASSERT_OK(m_asSend.CreateSendChannel(kRelaySSRC, 0, &hSend));
+        EXPECT_OK(m_asSend.UpdateSubscriptionInfo(hSend, &kOneFullRateViewer));
+        EXPECT_OK(m_asSend.UpdateNetworkBandwidth(hSend, CHost::kFastLink, 0));
+        EXPECT_OK(m_asSend.SetBitstreamObserver(hSend, 1));
+        if (GetParam().conditions.bRelayEncrypted)
+            EXPECT_OK(m_asSend.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
+        ASSERT_OK(AsVideo() ? m_asVideoRecv.ConnectASSendChannel(static_cast<ASVideoRecvHandle>(hRecv), hSend)
+                            : m_asRecv.ConnectASSendChannel(static_cast<ASRecvHandle>(hRecv), hSend));
+    }
+
+    KvResult DisconnectRelay(void* hRecv, ASSendHandle hSend)
+    {
+        return AsVideo() ? m_asVideoRecv.DisconnectASSendChannel(static_cast<ASVideoRecvHandle>(hRecv), hSend)
+                         : m_asRecv.DisconnectASSendChannel(static_cast<ASRecvHandle>(hRecv), hSend);
+    }
 
     ASSendChannel& m_asSend = *m_pEngine->GetASSendChannel();
     ASRecvChannel& m_asRecv = *m_pEngine->GetASRecvChannel();
@@ -678,11 +795,7 @@ TEST_P(SharingRecvSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
     StrikeAndGoOn(
         [&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
         DestroyName("CVeneer_ASRecvChannel::DestroyRecvChannel", "CVeneer_ASVideoRecvChannel::DestroyRecvChannel"),
-        hRecv,
-        [&] {
-            return AsVideo() ? m_asVideoRecv.DumpToLog(static_cast<ASVideoRecvHandle>(hRecv), "live")
-                             : m_asRecv.DumpToLog(static_cast<ASRecvHandle>(hRecv), "live");
-        });
+        hRecv, [&] { return DumpReceiver(hRecv); });
     EXPECT_OK(DestroyReceiver(hRecv));
 }
 
@@ -763,29 +876,48 @@ INSTANTIATE_TEST_SUITE_P(
                     SinkCase{"OnASVideoParseAskForRecoverSequence", kLossy, Stream::kSharingVideo}),
     NameOf);
 
+#ifdef _WIN32
+// A view takes the receive channel's share on the channel's thread, but its Destroy waits for nothing there: from the
+// channel's sinks, it works, and the channel goes on.
+using SharingViewSinkTest = SharingSinkTest;
+
+TEST_P(SharingViewSinkTest, ADestroyOfTheViewThatItFeedsWorksFromTheSink)
+{
+    const CTestWindow window{{320, 240}};
+    ASView& view = *m_pEngine->GetASView();
+    ASViewHandle hView = nullptr;
+    auto* const hRecv = static_cast<ASRecvHandle>(CreateReceiver());
+    ASSERT_NE(hRecv, nullptr);
+    ASSERT_OK(view.CreateView(window.Handle(), &hView));
+    EXPECT_OK(m_asRecv.ConnectASView(hRecv, hView));
+    Arm(kSpeakerSSRC, [&view, hView] { return view.DestroyView(hView); });
+
+    StrikeAndGoOnWithout([&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
+                         [&] { return view.DestroyView(hView); }, [&] { return m_asRecv.DumpToLog(hRecv, "live"); });
+    EXPECT_OK(DestroyReceiver(hRecv));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SharingViewSinkTest,
+                         testing::Values(SinkCase{"OnASRecvASData", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASRecvCursorData", kClear, Stream::kSharingData}),
+                         NameOf);
+#endif
+
 // A send channel of the same engine sends again the share that its receive channel decodes. One that sends a share
 // as video takes only a capture's frames.
 using SharingSendSinkTest = SharingSinkTest;
 
 TEST_P(SharingSendSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
 {
-    constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
-    auto* const hRecv = static_cast<ASRecvHandle>(CreateReceiver());
-    ASSERT_NE(hRecv, nullptr);
+    void* hRecv = nullptr;
     ASSendHandle hSend = nullptr;
-    ASSERT_OK(m_asSend.CreateSendChannel(kRelaySSRC, 0, &hSend));
-    EXPECT_OK(m_asSend.UpdateSubscriptionInfo(hSend, &kOneFullRateViewer));
-    EXPECT_OK(m_asSend.UpdateNetworkBandwidth(hSend, CHost::kFastLink, 0));
-    EXPECT_OK(m_asSend.SetBitstreamObserver(hSend, 1));
-    if (GetParam().conditions.bRelayEncrypted)
-        EXPECT_OK(m_asSend.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
-    ASSERT_OK(m_asRecv.ConnectASSendChannel(hRecv, hSend));
+    ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
     Arm(kRelaySSRC, [this, hSend] { return m_asSend.DestroySendChannel(hSend); });
 
     StrikeAndGoOn([&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
                   "CVeneer_ASSendChannel::DestroySendChannel", hSend,
                   [&] { return m_asSend.DumpToLog(hSend, "live"); });
-    EXPECT_OK(m_asRecv.DisconnectASSendChannel(hRecv, hSend));
+    EXPECT_OK(DisconnectRelay(hRecv, hSend));
     EXPECT_OK(m_asSend.DestroySendChannel(hSend));
     EXPECT_OK(DestroyReceiver(hRecv));
 }
@@ -796,6 +928,35 @@ INSTANTIATE_TEST_SUITE_P(Every, SharingSendSinkTest,
                                          SinkCase{"OnASSendBitstream", kClear, Stream::kSharingData},
                                          SinkCase{"OnASSendExtensionData", kClear, Stream::kSharingData},
                                          SinkCase{"SendRtpPacket", kClear, Stream::kSharingData}),
+                         NameOf);
+
+// The send channel has no thread of its own: it encodes and raises its sinks on the thread of the receive channel that
+// feeds it, which that channel's Destroy would wait for.
+using SharingFeederSinkTest = SharingSinkTest;
+
+TEST_P(SharingFeederSinkTest, ADestroyOfTheReceiveChannelThatFeedsItIsRefusedAndOneFromOutsideWorks)
+{
+    void* hRecv = nullptr;
+    ASSendHandle hSend = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
+    Arm(kRelaySSRC, [this, hRecv] { return DestroyReceiver(hRecv); });
+
+    StrikeAndGoOn(
+        [&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
+        DestroyName("CVeneer_ASRecvChannel::DestroyRecvChannel", "CVeneer_ASVideoRecvChannel::DestroyRecvChannel"),
+        hRecv, [&] { return DumpReceiver(hRecv); }, kOnItsThread);
+    EXPECT_OK(DisconnectRelay(hRecv, hSend));
+    EXPECT_OK(DestroyReceiver(hRecv));
+    EXPECT_OK(m_asSend.DestroySendChannel(hSend));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SharingFeederSinkTest,
+                         testing::Values(SinkCase{"OnASSendEncryptEstimate", kRelayEncrypted, Stream::kSharingData},
+                                         SinkCase{"OnASSendEncrypt", kRelayEncrypted, Stream::kSharingData},
+                                         SinkCase{"OnASSendBitstream", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASSendExtensionData", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASSendBitstream", kClear, Stream::kSharingVideo, "_AsVideo"},
+                                         SinkCase{"OnASSendExtensionData", kClear, Stream::kSharingVideo, "_AsVideo"}),
                          NameOf);
 
 } // namespace

@@ -267,54 +267,145 @@ TEST_F(SlotsTest, ACapturesSinkCannotDestroyItOrItsEngine)
     EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
 }
 
-// Which of a share's sinks is to destroy: one of its capture's or one of its send channel's.
+// The camera's send channel encodes on a thread of its own, which the capture's Destroy does not wait for: from the
+// channel's sink, that Destroy works, and the channel goes on.
+TEST_F(SlotsTest, ACameraSendChannelsSinkCanDestroyTheCaptureThatFeedsIt)
+{
+    const size_t nOnSendBitstream = SlotOf<VideoEngineSink>("OnSendBitstream");
+    const auto pCamera = CVirtualCamera::Plug({.ulWidth = 160, .ulHeight = 90});
+    CRawSink<VideoEngineSink> sink;
+    VideoEngine* pEngine = nullptr;
+    VideoCaptureHandle hCapture = nullptr;
+    std::mutex mutex;
+    std::optional<KvResult> outcome;
+    sink.OnCall([&](const SinkCall& call, std::span<const uintptr_t>) {
+        const std::lock_guard lock(mutex);
+        if (call.nSlot == nOnSendBitstream && !outcome)
+            outcome = pEngine->GetVideoCapture()->DestroyCapture(hCapture);
+    });
+    ASSERT_OK(m_veneer.CreateVideoEngine(sink.AsSink(), &pEngine));
+    VideoCapture& capture = *pEngine->GetVideoCapture();
+    VideoSendChannel& send = *pEngine->GetVideoSendChannel();
+    IVideoCapDevice* hDevice = nullptr;
+    VideoSendHandle hSender = nullptr;
+    ASSERT_OK(capture.CreateDevice(nullptr, 0, &hDevice));
+    {
+        const std::lock_guard lock(mutex);
+        ASSERT_OK(capture.CreateCapture(hDevice, nullptr, 30, &hCapture));
+    }
+    ASSERT_OK(send.CreateSendChannel(kSSRC, 0, &hSender));
+    Ladder(m_veneer, {320, 180}, false).GiveTo(send, hSender);
+    EXPECT_OK(send.UpdateUplinkBandwidth(hSender, CHost::kFastLink, 0));
+    EXPECT_OK(send.SetBitstreamObserver(hSender, 1));
+    EXPECT_OK(capture.ConnectCaptureToSendChannel(hCapture, hSender));
+    EXPECT_OK(capture.StartCapture(hCapture));
+    EXPECT_TRUE(Eventually([&] {
+        const std::lock_guard lock(mutex);
+        return outcome.has_value();
+    }));
+
+    EXPECT_EQ(outcome, kOk);
+    EXPECT_EQ(capture.StopCapture(hCapture), kInvalidArgument) << "the capture is gone";
+    EXPECT_OK(send.DumpToLog(hSender, "live"));
+    EXPECT_OK(send.DestroySendChannel(hSender));
+    EXPECT_OK(capture.DestroyDevice(hDevice));
+    EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));
+}
+
+// Which of a share's sinks is to destroy (one of its capture's or one of its send channel's), what it destroys, and
+// the refusal that follows.
 struct ShareSinkCase
 {
     const char* szSink;
-    bool bSender;
+    bool bSender; // the send channel, else the capture
+    const char* szRefusal;
+    const char* szVariant = ""; // where one sink destroys either
+    bool bAsData = false;       // the capture feeds a send channel of a share as data, else one of a share as video
 };
+
+constexpr const char* kCaptureFromItsSink = "CVeneer_ASCapture::DestroyCapture() called from inside a sink";
+constexpr const char* kSenderFromItsSink = "CVeneer_ASVideoSendChannel::DestroySendChannel() called from inside a sink";
+// The send channel has no thread: it raises its sinks on the capture's, which the capture's Destroy would wait for.
+constexpr const char* kCaptureOnItsThread =
+    "CVeneer_ASCapture::DestroyCapture() called from a thread that the handle's own work runs on!";
 
 class ShareSinkTest : public SlotsTest, public testing::WithParamInterface<ShareSinkCase>
 {
+protected:
+    // The send channel of the case's kind, its levels and its link given.
+    [[nodiscard]] KvResult CreateSender(ASEngine& engine, void** phSender) const
+    {
+        constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
+        if (GetParam().bAsData) {
+            ASSendChannel& send = *engine.GetASSendChannel();
+            auto** phData = reinterpret_cast<ASSendHandle*>(phSender);
+            if (const KvResult result = send.CreateSendChannel(kSSRC, 0, phData); Failed(result))
+                return result;
+            EXPECT_OK(send.UpdateNetworkBandwidth(*phData, CHost::kFastLink, 0));
+            EXPECT_OK(send.UpdateSubscriptionInfo(*phData, &kOneFullRateViewer));
+            return send.SetBitstreamObserver(*phData, 1);
+        }
+        ASVideoSendChannel& send = *engine.GetASVideoSendChannel();
+        auto** phVideo = reinterpret_cast<ASVideoSendHandle*>(phSender);
+        if (const KvResult result = send.CreateSendChannel(kSSRC, 0, phVideo); Failed(result))
+            return result;
+        Ladder(m_veneer, {160, 96}, true).GiveTo(send, *phVideo);
+        EXPECT_OK(send.UpdateUplinkBandwidth(*phVideo, CHost::kFastLink, 0));
+        EXPECT_OK(send.UpdateSubscriptionInfo(*phVideo, &kOneFullRateViewer));
+        return send.SetBitstreamObserver(*phVideo, 1);
+    }
+
+    [[nodiscard]] KvResult DestroySender(ASEngine& engine, void* hSender) const
+    {
+        return GetParam().bAsData
+                   ? engine.GetASSendChannel()->DestroySendChannel(static_cast<ASSendHandle>(hSender))
+                   : engine.GetASVideoSendChannel()->DestroySendChannel(static_cast<ASVideoSendHandle>(hSender));
+    }
+
+    [[nodiscard]] KvResult Link(ASEngine& engine, ASCaptureHandle hCapture, void* hSender, bool bConnect) const
+    {
+        ASCapture& capture = *engine.GetASCapture();
+        if (GetParam().bAsData) {
+            auto* const h = static_cast<ASSendHandle>(hSender);
+            return bConnect ? capture.ConnectASSendChannel(hCapture, h) : capture.DisconnectASSendChannel(hCapture, h);
+        }
+        auto* const h = static_cast<ASVideoSendHandle>(hSender);
+        return bConnect ? capture.ConnectASVideoSendChannel(hCapture, h)
+                        : capture.DisconnectASVideoSendChannel(hCapture, h);
+    }
 };
 
 // A host's sink that destroys a share's capture or the send channel that it feeds, or their engine, from the threads
-// of the capture library and of the channel: all are refused.
+// of the capture library, which the channel's sinks run on too: all are refused.
 TEST_P(ShareSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
 {
-    constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
     const size_t nSlot = SlotOf<ASEngineSink>(GetParam().szSink);
     CRawSink<ASEngineSink> sink;
     ASEngine* pEngine = nullptr;
     ASCaptureHandle hCapture = nullptr;
-    ASVideoSendHandle hSender = nullptr;
+    void* hSender = nullptr;
     std::mutex mutex;
     std::optional<std::pair<KvResult, KvResult>> outcome;
     sink.OnCall([&](const SinkCall& call, std::span<const uintptr_t>) {
         const std::lock_guard lock(mutex);
         if (call.nSlot != nSlot || outcome)
             return;
-        const KvResult handle = GetParam().bSender ? pEngine->GetASVideoSendChannel()->DestroySendChannel(hSender)
-                                                   : pEngine->GetASCapture()->DestroyCapture(hCapture);
+        const KvResult handle =
+            GetParam().bSender ? DestroySender(*pEngine, hSender) : pEngine->GetASCapture()->DestroyCapture(hCapture);
         outcome.emplace(handle, m_veneer.DestroyASEngine(pEngine));
     });
     ASSERT_OK(m_veneer.CreateASEngine(sink.AsSink(), &pEngine));
     ASCapture& capture = *pEngine->GetASCapture();
-    ASVideoSendChannel& send = *pEngine->GetASVideoSendChannel();
     const ASShareInfo source{.st = kShareFrame, .rgnFrame = {0, 0, 160, 96}};
     {
         const std::lock_guard lock(mutex);
-        ASSERT_OK(send.CreateSendChannel(kSSRC, 0, &hSender));
+        ASSERT_OK(CreateSender(*pEngine, &hSender));
         ASSERT_OK(capture.CreateCapture(false, &hCapture));
     }
-    Ladder(m_veneer, {160, 96}, true).GiveTo(send, hSender);
-    EXPECT_OK(send.UpdateSubscriptionInfo(hSender, &kOneFullRateViewer));
-    EXPECT_OK(send.UpdateUplinkBandwidth(hSender, CHost::kFastLink, 0));
-    EXPECT_OK(send.SetBitstreamObserver(hSender, 1));
     EXPECT_OK(capture.Share(hCapture, &source));
     EXPECT_OK(capture.SetRefreshRect(hCapture, &source.rgnFrame));
     EXPECT_OK(capture.EnableASDataCB(hCapture, 1));
-    EXPECT_OK(capture.ConnectASVideoSendChannel(hCapture, hSender));
+    EXPECT_OK(Link(*pEngine, hCapture, hSender, true));
     EXPECT_OK(capture.Start(hCapture, kSSRC, 15, false));
     EXPECT_TRUE(Eventually([&] {
         const std::lock_guard lock(mutex);
@@ -322,23 +413,28 @@ TEST_P(ShareSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
     })) << GetParam().szSink;
 
     EXPECT_TRUE(outcome == std::pair(kFailed, kFailed));
-    EXPECT_TRUE(m_log.Has(GetParam().bSender
-                              ? "CVeneer_ASVideoSendChannel::DestroySendChannel() called from inside a sink"
-                              : "CVeneer_ASCapture::DestroyCapture() called from inside a sink"));
+    EXPECT_TRUE(m_log.Has(GetParam().szRefusal)) << m_log.Errors();
     EXPECT_TRUE(m_log.Has("CVeneer::DestroyASEngine() called from inside a sink of the same handle!"));
     EXPECT_OK(capture.Stop(hCapture));
-    EXPECT_OK(capture.DisconnectASVideoSendChannel(hCapture, hSender));
+    EXPECT_OK(Link(*pEngine, hCapture, hSender, false));
     EXPECT_OK(capture.DestroyCapture(hCapture));
-    EXPECT_OK(send.DestroySendChannel(hSender));
+    EXPECT_OK(DestroySender(*pEngine, hSender));
     EXPECT_OK(m_veneer.DestroyASEngine(pEngine));
 }
 
-INSTANTIATE_TEST_SUITE_P(Every, ShareSinkTest,
-                         testing::Values(ShareSinkCase{"OnASCaptureInitCapturer", false},
-                                         ShareSinkCase{"OnASCaptureASData", false},
-                                         ShareSinkCase{"OnASVideoSendBitstream", true},
-                                         ShareSinkCase{"SendRtpPacket", true}),
-                         [](const testing::TestParamInfo<ShareSinkCase>& info) { return info.param.szSink; });
+INSTANTIATE_TEST_SUITE_P(
+    Every, ShareSinkTest,
+    testing::Values(ShareSinkCase{"OnASCaptureInitCapturer", false, kCaptureFromItsSink},
+                    ShareSinkCase{"OnASCaptureASData", false, kCaptureFromItsSink},
+                    ShareSinkCase{"OnASVideoSendBitstream", true, kSenderFromItsSink},
+                    ShareSinkCase{"SendRtpPacket", true, kSenderFromItsSink},
+                    ShareSinkCase{"OnASVideoSendBitstream", false, kCaptureOnItsThread, "_Capture"},
+                    ShareSinkCase{"SendRtpPacket", false, kCaptureFromItsSink, "_Capture"},
+                    ShareSinkCase{"OnASSendBitstream", false, kCaptureOnItsThread, "_Capture", true},
+                    ShareSinkCase{"OnASSendExtensionData", false, kCaptureOnItsThread, "_Capture", true}),
+    [](const testing::TestParamInfo<ShareSinkCase>& info) {
+        return std::string(info.param.szSink) + info.param.szVariant;
+    });
 #endif
 
 } // namespace

@@ -211,7 +211,7 @@ public:
     }
     KvResult ConnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(HoldPeer(__func__, hSender)));
+        return Feed(Hold(__func__, pUnit), HoldPeer(__func__, hSender));
     }
     KvResult ConnectASView(Unit* pUnit, ASViewHandle hView) override
     {
@@ -219,11 +219,11 @@ public:
     }
     KvResult ConnectASVideoSendChannel(Unit* pUnit, ASVideoSendHandle hSender) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(HoldPeer(__func__, hSender)));
+        return Feed(Hold(__func__, pUnit), HoldPeer(__func__, hSender));
     }
     KvResult DisconnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(HoldPeer(__func__, hSender)));
+        return Unfeed(Hold(__func__, pUnit), HoldPeer(__func__, hSender));
     }
     KvResult DisconnectASView(Unit* pUnit, ASViewHandle hView) override
     {
@@ -231,7 +231,7 @@ public:
     }
     KvResult DisconnectASVideoSendChannel(Unit* pUnit, ASVideoSendHandle hSender) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(HoldPeer(__func__, hSender)));
+        return Unfeed(Hold(__func__, pUnit), HoldPeer(__func__, hSender));
     }
 };
 

@@ -100,7 +100,7 @@ public:
     }
     KvResult ConnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {
-        return Link(this->Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(this->HoldPeer(__func__, hSender)));
+        return Feed(this->Hold(__func__, pUnit), this->HoldPeer(__func__, hSender));
     }
     KvResult DisconnectASView(Unit* pUnit, ASViewHandle hView) override
     {
@@ -108,7 +108,7 @@ public:
     }
     KvResult DisconnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {
-        return Link(this->Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(this->HoldPeer(__func__, hSender)));
+        return Unfeed(this->Hold(__func__, pUnit), this->HoldPeer(__func__, hSender));
     }
 
     KvResult ConnectVideoSendChannel2(Unit* pUnit, VideoSend2Handle pSchl) override

@@ -4,7 +4,8 @@
 
 namespace vantu {
 
-// The unit of either kind of sharing sender.
+// The unit of either kind of sharing sender. Its channel has no thread of its own: the channel's callbacks come on the
+// thread of the unit that feeds it, which the facade names while they are connected (see Feed).
 template <class Channel, auto OnBitstream>
 class CASSendUnit : public CChannelUnit<CVeneer_ASSharedData, Channel>, protected IASSendChannelObserver_RealTime
 {
@@ -13,8 +14,24 @@ public:
     IBitstreamEncryptionFilter* GetCipher() { return &m_cipher; }
     IBitstreamObserver_RealTime* GetBitstreamObserver() { return &m_bitstreams; }
 
+    template <class SharedData, class Component>
+    void FedBy(const CUnit<SharedData, Component>* pFeeder)
+    {
+        m_feeder.store(pFeeder, std::memory_order_release);
+    }
+    // Only the unit that feeds it now: another that the host disconnects from it without a connection changes nothing.
+    template <class SharedData, class Component>
+    void UnfedBy(const CUnit<SharedData, Component>* pFeeder)
+    {
+        const void* pExpected = pFeeder;
+        m_feeder.compare_exchange_strong(pExpected, nullptr, std::memory_order_acq_rel);
+    }
+
 protected:
-    using CASSendUnit::CChannelUnit::CChannelUnit;
+    CASSendUnit(CVeneer_ASSharedData& shared, const char* szClass) : CASSendUnit::CChannelUnit(shared, szClass)
+    {
+        this->m_route.pFeeder = &m_feeder;
+    }
 
     template <class Factory>
     [[nodiscard]] KvResult InitChannel(const char* szFactoryCall, Factory factory, uint32_t ulSSRC, uint32_t ulMode)
@@ -37,6 +54,7 @@ private:
         (void)this->m_route.Raise(&Sink::OnASSendEncoderError, szText, ulLen); // the host's answer has nowhere to go
     }
 
+    FeederMark m_feeder = nullptr;
     CEncryptionRelay<Sink, &Sink::OnASSendEncryptEstimate, &Sink::OnASSendEncrypt> m_cipher{this->m_route};
     CBitstreamRelay<Sink, OnBitstream> m_bitstreams{this->m_route};
 };
