@@ -27,6 +27,8 @@ class RoomRecvTest : public EngineTest, private IVideoRecvChannel2Observer_RealT
 {
 protected:
     RoomRecvTest() { EXPECT_EQ(m_content.CreateVideoSession2(&m_peer, m_pSession.Put()), kOk); }
+    // The channel's threads call the fixture as its observer until it is gone, so it goes before any destructor runs.
+    void TearDown() override { m_pChannel.Reset(); }
 
     KvResult Create(uint32_t ulType = kVideoChannelTypeH264, bool bNoTimestamp = false,
                     uint8_t uPayloadType = kRoomPayloadType)
