@@ -27,6 +27,8 @@ class RoomRecvTest : public EngineTest, private IVideoRecvChannel2Observer_RealT
 {
 protected:
     RoomRecvTest() { EXPECT_EQ(m_content.CreateVideoSession2(&m_peer, m_pSession.Put()), kOk); }
+    // The channel's threads call the fixture as its observer until it is gone, so it goes before any destructor runs.
+    void TearDown() override { m_pChannel.Reset(); }
 
     KvResult Create(uint32_t ulType = kVideoChannelTypeH264, bool bNoTimestamp = false,
                     uint8_t uPayloadType = kRoomPayloadType)
@@ -301,6 +303,23 @@ TEST_F(RoomRecvTest, ASenderReportAnHourAheadStallsNothing)
         Receive(m_source.H264(pictures.at(i), kMaxPayload));
     ASSERT_TRUE(m_pShown->WaitFor(4));
     EXPECT_NEAR(static_cast<double>(m_ullLastNtpMs - NtpToMs(ullAhead)), 100, 2);
+}
+
+// A bit flipped on the way puts the second report's clock 2 s ahead of the first's. The first picture is only taken
+// once the stream has gone on from it.
+TEST_F(RoomRecvTest, ADamagedSenderReportHoldsNoPicture)
+{
+    ASSERT_EQ(Create(), kOk);
+    SenderReport(GetNtpTime());
+    SenderReport(GetNtpTime() + 2 * kNtpSecond);
+    const std::vector<Nals> pictures = LoadPictures("high.h264");
+    for (size_t i = 0; i < 5; ++i) {
+        Receive(m_source.H264(pictures.at(i), kMaxPayload));
+        ASSERT_TRUE(i == 0 || m_pShown->WaitFor(i)) << i;
+        m_clock.Advance(kTicksPerPicture / kRtpVideoTicksPerMs);
+    }
+    EXPECT_TRUE(m_log.Has("SyncNTPTimestamp() the report disagrees with the last one taken"));
+    EXPECT_EQ(m_log.Count("WARNING delayMs"), 0u);
 }
 
 TEST_F(RoomRecvTest, ReleasingTheChannelEndsAWaitForThePlayTime)
@@ -607,13 +626,70 @@ TEST(RoomPlayClock, SmoothsBurstsLessTheMoreIsQueuedAndFollowsTheAudio)
     EXPECT_EQ(next(10), 0);
     EXPECT_EQ(next(0, 300), 0);
 
+    // The far end's clock jumps between its reports; the one after each jump confirms it.
+    const auto report = [&](uint64_t ullNtp) {
+        for (int i = 0; i < 2; ++i)
+            (void)play.SetSenderReport(ullNtp, ulTimestamp);
+    };
     play.SetAudioReference(GetNtpTime(), NowMs());
-    play.SetSenderReport(GetNtpTime() + 2 * kNtpSecond, ulTimestamp);
+    report(GetNtpTime() + 2 * kNtpSecond);
     EXPECT_NEAR(next(10), 2100, 1);
-    play.SetSenderReport(GetNtpTime() - 2 * kNtpSecond, ulTimestamp);
+    report(GetNtpTime() - 2 * kNtpSecond);
     EXPECT_NEAR(next(6), 50, 2);
-    play.SetSenderReport(GetNtpTime() + 5 * kNtpSecond, ulTimestamp);
+    report(GetNtpTime() + 5 * kNtpSecond);
     EXPECT_EQ(next(0), 0);
+}
+
+// A far end at the stream's pace that reports every 5 s: how long its pictures wait, each counted as it arrives.
+TEST(RoomPlayClock, ADamagedSenderReportHoldsNoPictureButTheFarEndsTimeIsKept)
+{
+    constexpr uint32_t kPictureMs = 66;
+    constexpr uint32_t kPicturesPerReport = 75;
+    struct FarEnd
+    {
+        const char* szName;
+        int64_t llClockAheadMs; // in every report
+        uint32_t ulChanged;     // the number of the report that is changed so, and of every one after it when bStays
+        int64_t llNtpChangeMs;
+        int32_t lRtpChange;
+        bool bStays;
+    };
+    const FarEnd kFarEnds[] = {
+        {"sound", 0, 0, 0, 0, false},
+        {"its clock 2 s ahead", 2000, 0, 0, 0, false},
+        {"a report 1 s late", 0, 3, 1000, 0, false},
+        {"a report 4 s late", 0, 3, 4000, 0, false},
+        {"a report half a second late", 0, 3, 500, 0, false},
+        {"a report's time stamp 2^18 back", 0, 3, 0, -(1 << 18), false},
+        {"a report's time stamp 2^17 back, its clock 2 s ahead", 2000, 3, 0, -(1 << 17), false},
+        {"a report 3 s early, its clock 2 s ahead", 2000, 3, -3000, 0, false},
+        {"its clock a second later from then on", 0, 3, 1000, 0, true},
+    };
+    for (const FarEnd& farEnd : kFarEnds) {
+        SCOPED_TRACE(farEnd.szName);
+        CManualClock clock;
+        CRoomPlayClock play;
+        play.SetAudioReference(GetNtpTime(), NowMs()); // as the session does
+        uint32_t ulTimestamp = 1'000'000;
+        uint32_t ulLongestMs = 0;
+        uint32_t ulLastMs = 0;
+        for (uint32_t ulPicture = 0, ulReport = 0; ulPicture < 8 * kPicturesPerReport; ++ulPicture) {
+            ulTimestamp += kPictureMs * kRtpVideoTicksPerMs;
+            if (ulPicture % kPicturesPerReport == 0) {
+                ++ulReport;
+                const bool bChanged = farEnd.bStays ? ulReport >= farEnd.ulChanged : ulReport == farEnd.ulChanged;
+                const int64_t llAheadMs = farEnd.llClockAheadMs + (bChanged ? farEnd.llNtpChangeMs : 0);
+                const uint64_t ullNtp = GetNtpTime() + llAheadMs * static_cast<int64_t>(kNtpSecond) / 1000;
+                (void)play.SetSenderReport(ullNtp, ulTimestamp + (bChanged ? farEnd.lRtpChange : 0));
+            }
+            ulLastMs = play.GetPlayTime_Smooth(ulTimestamp, 0).ulDelayMs;
+            ulLongestMs = std::max(ulLongestMs, ulLastMs);
+            clock.Advance(kPictureMs);
+        }
+        const int64_t llAheadAtLastMs = farEnd.llClockAheadMs + (farEnd.bStays ? farEnd.llNtpChangeMs : 0);
+        EXPECT_NEAR(ulLongestMs, llAheadAtLastMs, 2);
+        EXPECT_NEAR(ulLastMs, llAheadAtLastMs, 2);
+    }
 }
 
 } // namespace

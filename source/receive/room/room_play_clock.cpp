@@ -5,6 +5,7 @@
 #include "transport/rtp/rtp_packet.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace vantu {
@@ -20,6 +21,10 @@ constexpr uint32_t kFreeWindowMs = 300;
 // A picture this far ahead says that the sender's clock is wrong, not that it is early.
 constexpr uint64_t kAbsurdDelayMs = 5000;
 
+// How far two reports of one far end may place the same time stamp apart: its clocks drift, and some far ends stamp a
+// report with a picture's time stamp.
+constexpr int64_t kReportToleranceMs = 200;
+
 } // namespace
 
 CRoomPlayClock::CRoomPlayClock()
@@ -28,10 +33,18 @@ CRoomPlayClock::CRoomPlayClock()
     m_sync.SetLocalForwardOnly(true);
 }
 
-void CRoomPlayClock::SetSenderReport(uint64_t ullNtp, uint32_t ulRtpTimestamp)
+bool CRoomPlayClock::SetSenderReport(uint64_t ullNtp, uint32_t ulRtpTimestamp)
 {
     const CAutoLock lock(m_cs);
+    const SenderReport report{ullNtp, ulRtpTimestamp};
+    if (m_report && !report.AgreesWith(*m_report) && !(m_inDoubt && report.AgreesWith(*m_inDoubt))) {
+        m_inDoubt = report;
+        return false;
+    }
+    m_report = report;
+    m_inDoubt.reset();
     m_sync.SetSenderReport(ullNtp, ulRtpTimestamp);
+    return true;
 }
 
 void CRoomPlayClock::SetAudioReference(uint64_t ullNtp, uint32_t ulNow)
@@ -50,7 +63,7 @@ PlayTime CRoomPlayClock::GetPlayTime_Smooth(uint32_t ulRtpTimestamp, uint32_t ul
 
     PlayTime time;
     time.bNtpValid = m_sync.RtpToNtpMs(ulRtpTimestamp, &time.ullFrameNTPTimeMs);
-    if (uint64_t ullNowMs = 0; time.bNtpValid && m_sync.LocalToNtpMs(ulNow, &ullNowMs)) {
+    if (uint64_t ullNowMs = 0; time.bNtpValid && !m_inDoubt && m_sync.LocalToNtpMs(ulNow, &ullNowMs)) {
         time.ulDelayMs = SynchronisedDelay(time.ullFrameNTPTimeMs, ullNowMs, ulIntervalMs, fCoefficient);
         m_ullLastPlayNtpMs = ullNowMs + time.ulDelayMs;
     } else {
@@ -58,6 +71,14 @@ PlayTime CRoomPlayClock::GetPlayTime_Smooth(uint32_t ulRtpTimestamp, uint32_t ul
         m_ulLastPlayMs = ulNow + time.ulDelayMs;
     }
     return time;
+}
+
+bool CRoomPlayClock::SenderReport::AgreesWith(const SenderReport& other) const
+{
+    const auto llClockMs = static_cast<int64_t>(NtpToMs(ullNtp) - NtpToMs(other.ullNtp));
+    const int64_t llTimestampMs =
+        static_cast<int32_t>(ulRtpTimestamp - other.ulRtpTimestamp) / static_cast<int32_t>(kRtpVideoTicksPerMs);
+    return std::abs(llClockMs - llTimestampMs) <= kReportToleranceMs;
 }
 
 uint32_t CRoomPlayClock::SynchronisedDelay(uint64_t ullFrameMs, uint64_t ullNowMs, uint32_t ulIntervalMs,

@@ -4,28 +4,45 @@
 #include "core/time/rtp_ntp_sync.h"
 #include "transport/play/play_control.h"
 
+#include <optional>
+
 namespace vantu {
 
 // Says when a room system's picture is due: with its audio once a sender report has come, and otherwise a little faster
 // than its time stamps run, so that bursts are smoothed and lag drains away. Any thread may call.
+// A far end's reports map its time stamps onto its clock alike. One that disagrees with the report in force, damaged
+// on the way or sent by a far end whose packets run ahead of its clock, would have every picture wait for a time that
+// the next report takes back, and the pictures held meanwhile go at once: while a report is in doubt, no picture waits
+// for its reported time. The next report that agrees with either of the two ends the doubt.
 class CRoomPlayClock
 {
 public:
     CRoomPlayClock();
 
-    void SetSenderReport(uint64_t ullNtp, uint32_t ulRtpTimestamp);
+    // False when the report is in doubt.
+    bool SetSenderReport(uint64_t ullNtp, uint32_t ulRtpTimestamp);
     void SetAudioReference(uint64_t ullNtp, uint32_t ulNow);
 
     // ulQueued counts the pictures that wait behind this one.
     PlayTime GetPlayTime_Smooth(uint32_t ulRtpTimestamp, uint32_t ulQueued);
 
 private:
+    struct SenderReport
+    {
+        uint64_t ullNtp;
+        uint32_t ulRtpTimestamp;
+
+        bool AgreesWith(const SenderReport& other) const;
+    };
+
     uint32_t SynchronisedDelay(uint64_t ullFrameMs, uint64_t ullNowMs, uint32_t ulIntervalMs, float fCoefficient)
         VANTU_REQUIRES(m_cs);
 
     CCriticalSection m_cs;
     CRtpNtpSync m_sync VANTU_GUARDED_BY(m_cs);
-    uint32_t m_ulLastFrameMs VANTU_GUARDED_BY(m_cs) = 0; // its time stamp
+    std::optional<SenderReport> m_report VANTU_GUARDED_BY(m_cs);  // in force, as m_sync has it
+    std::optional<SenderReport> m_inDoubt VANTU_GUARDED_BY(m_cs); // the last that disagreed with it
+    uint32_t m_ulLastFrameMs VANTU_GUARDED_BY(m_cs) = 0;          // its time stamp
     uint32_t m_ulLastPlayMs VANTU_GUARDED_BY(m_cs) = 0;
     uint64_t m_ullLastPlayNtpMs VANTU_GUARDED_BY(m_cs) = 0;
 };

@@ -160,9 +160,12 @@ bool CVideoRecvChannel2::GetRecvStats(RtcpReportBlock* pBlock)
 void CVideoRecvChannel2::SyncNTPTimestamp(uint32_t ulNtpLow, uint32_t ulNtpHigh, uint32_t ulRtpTimestamp)
 {
     const uint64_t ullNtp = JoinWords(ulNtpLow, ulNtpHigh);
-    Site("SyncNTPTimestamp")
-        .Info("ntp_ts = %" PRIu64 ", rtp_ts = %u, ssrc = %d.", ullNtp, ulRtpTimestamp, m_settings.ulSSRC);
-    m_playClock.SetSenderReport(ullNtp, ulRtpTimestamp);
+    const TraceSite site = Site("SyncNTPTimestamp");
+    site.Info("ntp_ts = %" PRIu64 ", rtp_ts = %u, ssrc = %d.", ullNtp, ulRtpTimestamp, m_settings.ulSSRC);
+    if (!m_playClock.SetSenderReport(ullNtp, ulRtpTimestamp))
+        site.Warning("the report disagrees with the last one taken: no picture waits for the reported time until "
+                     "another agrees with either. ssrc = %d.",
+                     m_settings.ulSSRC);
 }
 
 void CVideoRecvChannel2::RequestRecovering()
