@@ -278,10 +278,10 @@ template <class Producer, class Consumer>
 {
     if (!producer || !consumer)
         return kInvalidArgument;
-    consumer->FedBy(producer.Get()); // before the first delivery
+    const void* const pBefore = consumer->FedBy(producer.Get()); // before the first delivery
     const KvResult result = producer->ConnectInput(consumer->GetInput());
     if (Failed(result))
-        consumer->UnfedBy(producer.Get());
+        consumer->UnfedBy(producer.Get(), pBefore); // the input stays with the unit that it had, if any
     return result;
 }
 

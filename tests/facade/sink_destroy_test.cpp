@@ -932,22 +932,29 @@ INSTANTIATE_TEST_SUITE_P(Every, SharingSendSinkTest,
 
 // The send channel has no thread of its own: it encodes and raises its sinks on the thread of the receive channel that
 // feeds it, which that channel's Destroy would wait for.
-using SharingFeederSinkTest = SharingSinkTest;
+class SharingFeederSinkTest : public SharingSinkTest
+{
+protected:
+    // Destroys the receive channel from the sink of the send channel that it feeds: refused. Then ends both.
+    void DestroyTheFeederFromTheSink(void* hRecv, ASSendHandle hSend)
+    {
+        Arm(kRelaySSRC, [this, hRecv] { return DestroyReceiver(hRecv); });
+        StrikeAndGoOn(
+            [&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
+            DestroyName("CVeneer_ASRecvChannel::DestroyRecvChannel", "CVeneer_ASVideoRecvChannel::DestroyRecvChannel"),
+            hRecv, [&] { return DumpReceiver(hRecv); }, kOnItsThread);
+        EXPECT_OK(DisconnectRelay(hRecv, hSend));
+        EXPECT_OK(DestroyReceiver(hRecv));
+        EXPECT_OK(m_asSend.DestroySendChannel(hSend));
+    }
+};
 
 TEST_P(SharingFeederSinkTest, ADestroyOfTheReceiveChannelThatFeedsItIsRefusedAndOneFromOutsideWorks)
 {
     void* hRecv = nullptr;
     ASSendHandle hSend = nullptr;
     ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
-    Arm(kRelaySSRC, [this, hRecv] { return DestroyReceiver(hRecv); });
-
-    StrikeAndGoOn(
-        [&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
-        DestroyName("CVeneer_ASRecvChannel::DestroyRecvChannel", "CVeneer_ASVideoRecvChannel::DestroyRecvChannel"),
-        hRecv, [&] { return DumpReceiver(hRecv); }, kOnItsThread);
-    EXPECT_OK(DisconnectRelay(hRecv, hSend));
-    EXPECT_OK(DestroyReceiver(hRecv));
-    EXPECT_OK(m_asSend.DestroySendChannel(hSend));
+    DestroyTheFeederFromTheSink(hRecv, hSend);
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, SharingFeederSinkTest,
@@ -957,6 +964,28 @@ INSTANTIATE_TEST_SUITE_P(Every, SharingFeederSinkTest,
                                          SinkCase{"OnASSendExtensionData", kClear, Stream::kSharingData},
                                          SinkCase{"OnASSendBitstream", kClear, Stream::kSharingVideo, "_AsVideo"},
                                          SinkCase{"OnASSendExtensionData", kClear, Stream::kSharingVideo, "_AsVideo"}),
+                         NameOf);
+
+// The send channel takes one feeder at a time. Another that the host tries to connect is refused, and the channel's
+// sinks still run on the thread of the first, whose Destroy from there is still refused.
+using SharingSecondFeederSinkTest = SharingFeederSinkTest;
+
+TEST_P(SharingSecondFeederSinkTest, ARefusedSecondFeederLeavesTheDestroyOfTheFirstRefused)
+{
+    constexpr uint32_t kOtherSSRC = 0x0B1E;
+    void* hRecv = nullptr;
+    ASSendHandle hSend = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
+    ASRecvHandle hOther = nullptr;
+    ASSERT_OK(m_asRecv.CreateRecvChannel(kOtherSSRC, 0, false, &hOther));
+    EXPECT_EQ(m_asRecv.ConnectASSendChannel(hOther, hSend), kInputOwned);
+    DestroyTheFeederFromTheSink(hRecv, hSend);
+    EXPECT_OK(m_asRecv.DestroyRecvChannel(hOther));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SharingSecondFeederSinkTest,
+                         testing::Values(SinkCase{"OnASSendBitstream", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASSendBitstream", kClear, Stream::kSharingVideo, "_AsVideo"}),
                          NameOf);
 
 } // namespace

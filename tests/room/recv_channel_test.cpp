@@ -322,6 +322,31 @@ TEST_F(RoomRecvTest, ADamagedSenderReportHoldsNoPicture)
     EXPECT_EQ(m_log.Count("WARNING delayMs"), 0u);
 }
 
+// A sound far end at two pictures a second that stamps each report, sent between two pictures, with the time stamp of
+// the last: no report of it is in doubt, and every picture is shown.
+TEST_F(RoomRecvTest, AFarEndThatStampsItsReportsWithItsLastPictureIsTrusted)
+{
+    constexpr uint32_t kGapMs = 500;
+    constexpr uint32_t kPhasesMs[] = {10, 450, 100, 490, 250, 20, 400};
+    ASSERT_EQ(Create(), kOk);
+    m_source.ulTicksPerPicture = kGapMs * kRtpVideoTicksPerMs;
+    const std::vector<Nals> pictures = LoadPictures("high.h264");
+    const size_t nPictures = 3 * std::size(kPhasesMs);
+    for (size_t i = 0; i < nPictures; ++i) {
+        Receive(m_source.H264(pictures.at(i % pictures.size()), kMaxPayload));
+        // A picture is complete once the next one begins.
+        ASSERT_TRUE(m_log.WaitFor("GetPlayTime_Smooth delayMs", i)) << i;
+        const uint32_t ulPhaseMs = kPhasesMs[(i / 3) % std::size(kPhasesMs)];
+        m_clock.Advance(ulPhaseMs);
+        if (i % 3 == 2)
+            SenderReport(GetNtpTime());
+        m_clock.Advance(kGapMs - ulPhaseMs);
+    }
+    m_clock.Advance(5000);
+    EXPECT_TRUE(m_pShown->WaitFor(nPictures - 1));
+    EXPECT_FALSE(m_log.Has("SyncNTPTimestamp() the report disagrees")) << m_log.Errors();
+}
+
 TEST_F(RoomRecvTest, ReleasingTheChannelEndsAWaitForThePlayTime)
 {
     ASSERT_EQ(Create(), kOk);
@@ -689,6 +714,42 @@ TEST(RoomPlayClock, ADamagedSenderReportHoldsNoPictureButTheFarEndsTimeIsKept)
         const int64_t llAheadAtLastMs = farEnd.llClockAheadMs + (farEnd.bStays ? farEnd.llNtpChangeMs : 0);
         EXPECT_NEAR(ulLongestMs, llAheadAtLastMs, 2);
         EXPECT_NEAR(ulLastMs, llAheadAtLastMs, 2);
+    }
+}
+
+// A sound far end at a low frame rate that stamps each report, sent between two pictures, with the time stamp of the
+// last: its reports differ by up to a picture's gap, and each picture still waits for its sound, which comes 150 ms
+// after it.
+TEST(RoomPlayClock, AFarEndThatStampsItsReportsWithItsLastPictureKeepsEachPictureWithItsSound)
+{
+    constexpr uint32_t kAudioBehindMs = 150;
+    constexpr uint32_t kReportEveryMs = 5000;
+    // When in its gap each report is sent, as a share of the gap.
+    constexpr double kPhases[] = {0, 0.9, 0.2, 0.7, 0.4, 0.96, 0.06, 0.52, 0.82, 0.3, 0.01, 0.99};
+    for (const uint32_t ulGapMs : {66u, 333u, 500u, 1000u}) {
+        SCOPED_TRACE(testing::Message() << ulGapMs << " ms a picture");
+        CManualClock clock;
+        CRoomPlayClock play;
+        play.SetAudioReference(GetNtpTime() - uint64_t{kAudioBehindMs} * kNtpSecond / 1000, NowMs());
+        const uint32_t ulFirstTimestamp = 1'000'000;
+        uint32_t ulLastTimestamp = 0;
+        bool bReported = false;
+        for (uint32_t ulMs = 0; ulMs < 24 * kReportEveryMs; ++ulMs, clock.Advance(1)) {
+            const size_t nReport = ulMs / kReportEveryMs;
+            const auto ulPhaseMs = static_cast<uint32_t>(kPhases[nReport % std::size(kPhases)] * (ulGapMs - 1));
+            if (ulMs == nReport * kReportEveryMs + ulPhaseMs && ulLastTimestamp != 0) {
+                EXPECT_TRUE(play.SetSenderReport(GetNtpTime(), ulLastTimestamp)) << "report " << nReport;
+                bReported = true;
+            }
+            if (ulMs % ulGapMs != 0)
+                continue;
+            ulLastTimestamp = ulFirstTimestamp + ulMs * kRtpVideoTicksPerMs;
+            const uint32_t ulDelayMs = play.GetPlayTime_Smooth(ulLastTimestamp, 0).ulDelayMs;
+            if (bReported) {
+                ASSERT_GE(ulDelayMs, kAudioBehindMs) << "at " << ulMs << " ms";
+                ASSERT_LT(ulDelayMs, kAudioBehindMs + ulGapMs) << "at " << ulMs << " ms";
+            }
+        }
     }
 }
 

@@ -21,9 +21,11 @@ constexpr uint32_t kFreeWindowMs = 300;
 // A picture this far ahead says that the sender's clock is wrong, not that it is early.
 constexpr uint64_t kAbsurdDelayMs = 5000;
 
-// How far two reports of one far end may place the same time stamp apart: its clocks drift, and some far ends stamp a
-// report with a picture's time stamp.
-constexpr int64_t kReportToleranceMs = 200;
+// How far two reports of one far end may place the same time stamp apart, beyond the gap between its pictures: its
+// clocks drift, and some far ends stamp a report with their last picture's time stamp, which is older by up to a gap.
+constexpr uint32_t kReportToleranceMs = 200;
+// A longer gap between two pictures is a pause, a loss or a jump of the time stamps, not the far end's frame rate.
+constexpr uint32_t kLongestPictureGapMs = 1000;
 
 } // namespace
 
@@ -37,12 +39,15 @@ bool CRoomPlayClock::SetSenderReport(uint64_t ullNtp, uint32_t ulRtpTimestamp)
 {
     const CAutoLock lock(m_cs);
     const SenderReport report{ullNtp, ulRtpTimestamp};
-    if (m_report && !report.AgreesWith(*m_report) && !(m_inDoubt && report.AgreesWith(*m_inDoubt))) {
+    const uint32_t ulToleranceMs = kReportToleranceMs + m_ulLongestGapMs;
+    if (m_report && !report.AgreesWith(*m_report, ulToleranceMs) &&
+        !(m_inDoubt && report.AgreesWith(*m_inDoubt, ulToleranceMs))) {
         m_inDoubt = report;
         return false;
     }
     m_report = report;
     m_inDoubt.reset();
+    m_ulLongestGapMs = m_ulLastGapMs;
     m_sync.SetSenderReport(ullNtp, ulRtpTimestamp);
     return true;
 }
@@ -59,6 +64,10 @@ PlayTime CRoomPlayClock::GetPlayTime_Smooth(uint32_t ulRtpTimestamp, uint32_t ul
     const uint32_t ulNow = NowMs(); // read under the lock, so that no audio reference is younger
     const uint32_t ulFrameMs = ulRtpTimestamp / kRtpVideoTicksPerMs;
     const uint32_t ulIntervalMs = ulFrameMs - std::exchange(m_ulLastFrameMs, ulFrameMs);
+    if (ulIntervalMs > 0 && ulIntervalMs <= kLongestPictureGapMs) {
+        m_ulLastGapMs = ulIntervalMs;
+        m_ulLongestGapMs = std::max(m_ulLongestGapMs, ulIntervalMs);
+    }
     const float fCoefficient = LookUpCoefficient(kCoefficients, ulQueued, 0);
 
     PlayTime time;
@@ -73,12 +82,12 @@ PlayTime CRoomPlayClock::GetPlayTime_Smooth(uint32_t ulRtpTimestamp, uint32_t ul
     return time;
 }
 
-bool CRoomPlayClock::SenderReport::AgreesWith(const SenderReport& other) const
+bool CRoomPlayClock::SenderReport::AgreesWith(const SenderReport& other, uint32_t ulToleranceMs) const
 {
     const auto llClockMs = static_cast<int64_t>(NtpToMs(ullNtp) - NtpToMs(other.ullNtp));
     const int64_t llTimestampMs =
         static_cast<int32_t>(ulRtpTimestamp - other.ulRtpTimestamp) / static_cast<int32_t>(kRtpVideoTicksPerMs);
-    return std::abs(llClockMs - llTimestampMs) <= kReportToleranceMs;
+    return std::abs(llClockMs - llTimestampMs) <= static_cast<int64_t>(ulToleranceMs);
 }
 
 uint32_t CRoomPlayClock::SynchronisedDelay(uint64_t ullFrameMs, uint64_t ullNowMs, uint32_t ulIntervalMs,

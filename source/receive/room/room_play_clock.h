@@ -10,10 +10,11 @@ namespace vantu {
 
 // Says when a room system's picture is due: with its audio once a sender report has come, and otherwise a little faster
 // than its time stamps run, so that bursts are smoothed and lag drains away. Any thread may call.
-// A far end's reports map its time stamps onto its clock alike. One that disagrees with the report in force, damaged
-// on the way or sent by a far end whose packets run ahead of its clock, would have every picture wait for a time that
-// the next report takes back, and the pictures held meanwhile go at once: while a report is in doubt, no picture waits
-// for its reported time. The next report that agrees with either of the two ends the doubt.
+// A far end's reports map its time stamps onto its clock alike, within the gap between its pictures. One that
+// disagrees with the report in force, damaged on the way or sent by a far end whose packets run ahead of its clock,
+// would have every picture wait for a time that the next report takes back, and the pictures held meanwhile go at
+// once: while a report is in doubt, no picture waits for its reported time. The next report that agrees with either
+// of the two ends the doubt.
 class CRoomPlayClock
 {
 public:
@@ -32,7 +33,7 @@ private:
         uint64_t ullNtp;
         uint32_t ulRtpTimestamp;
 
-        bool AgreesWith(const SenderReport& other) const;
+        bool AgreesWith(const SenderReport& other, uint32_t ulToleranceMs) const;
     };
 
     uint32_t SynchronisedDelay(uint64_t ullFrameMs, uint64_t ullNowMs, uint32_t ulIntervalMs, float fCoefficient)
@@ -43,6 +44,8 @@ private:
     std::optional<SenderReport> m_report VANTU_GUARDED_BY(m_cs);  // in force, as m_sync has it
     std::optional<SenderReport> m_inDoubt VANTU_GUARDED_BY(m_cs); // the last that disagreed with it
     uint32_t m_ulLastFrameMs VANTU_GUARDED_BY(m_cs) = 0;          // its time stamp
+    uint32_t m_ulLastGapMs VANTU_GUARDED_BY(m_cs) = 0;            // between the time stamps of the last two pictures
+    uint32_t m_ulLongestGapMs VANTU_GUARDED_BY(m_cs) = 0;         // since the report in force, and when it was taken
     uint32_t m_ulLastPlayMs VANTU_GUARDED_BY(m_cs) = 0;
     uint64_t m_ullLastPlayNtpMs VANTU_GUARDED_BY(m_cs) = 0;
 };

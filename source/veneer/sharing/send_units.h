@@ -14,17 +14,18 @@ public:
     IBitstreamEncryptionFilter* GetCipher() { return &m_cipher; }
     IBitstreamObserver_RealTime* GetBitstreamObserver() { return &m_bitstreams; }
 
+    // Gives the unit that fed it until now, for UnfedBy to name again when this one cannot connect.
     template <class SharedData, class Component>
-    void FedBy(const CUnit<SharedData, Component>* pFeeder)
+    [[nodiscard]] const void* FedBy(const CUnit<SharedData, Component>* pFeeder)
     {
-        m_feeder.store(pFeeder, std::memory_order_release);
+        return m_feeder.exchange(pFeeder, std::memory_order_acq_rel);
     }
     // Only the unit that feeds it now: another that the host disconnects from it without a connection changes nothing.
     template <class SharedData, class Component>
-    void UnfedBy(const CUnit<SharedData, Component>* pFeeder)
+    void UnfedBy(const CUnit<SharedData, Component>* pFeeder, const void* pBefore = nullptr)
     {
         const void* pExpected = pFeeder;
-        m_feeder.compare_exchange_strong(pExpected, nullptr, std::memory_order_acq_rel);
+        m_feeder.compare_exchange_strong(pExpected, pBefore, std::memory_order_acq_rel);
     }
 
 protected:
