@@ -358,6 +358,31 @@ TEST_F(RoomRecvTest, ReleasingTheChannelEndsAWaitForThePlayTime)
     EXPECT_LT(m_pShown->Count(), 30u);
 }
 
+// The far end's newest report counts: a picture that a report put seconds ahead is shown, with the one queued behind
+// it, as soon as a newer report says that it is due. Nothing came before the first report to judge it by, so this
+// newer one is in doubt, and ends the wait as one taken would.
+TEST_F(RoomRecvTest, ANewerSenderReportEndsAWaitThatItOverrules)
+{
+    ASSERT_EQ(Create(), kOk);
+    const std::vector<Nals> pictures = LoadPictures("high.h264");
+    SenderReport(GetNtpTime() + 4 * kNtpSecond);
+    for (size_t i = 0; i < 2; ++i)
+        Receive(m_source.H264(pictures.at(i), kMaxPayload));
+    ASSERT_TRUE(m_log.WaitFor("CVideoRecvChannel2::Thread_Decoding() advise time.now"));
+    SenderReport(GetNtpTime());
+    ASSERT_TRUE(m_pShown->WaitFor(2));
+
+    // The first was not held until the time that the first report gave it.
+    const std::vector<CTraceLog::Line> lines = m_log.Lines();
+    const auto firstLine = [&](std::string_view text) {
+        return std::ranges::find_if(
+                   lines, [&](const CTraceLog::Line& line) { return line.strText.find(text) != std::string::npos; }) -
+               lines.begin();
+    };
+    EXPECT_LT(firstLine("Thread_Decoding() CVideoOutput::DoDeliverVideo"),
+              firstLine("Thread_Decoding() advise time out"));
+}
+
 // Holds the parsing thread in the midst of a packet's work, at two of its receive-rate traces: the first until the
 // test has queued more packets behind it, the one numbered nSecondHold (the second by default) until the decoding
 // thread has been told to stop, which it says as it leaves. Every trace goes on to the log.
@@ -750,6 +775,40 @@ TEST(RoomPlayClock, AFarEndThatStampsItsReportsWithItsLastPictureKeepsEachPictur
                 ASSERT_LT(ulDelayMs, kAudioBehindMs + ulGapMs) << "at " << ulMs << " ms";
             }
         }
+    }
+}
+
+// A report that comes during a wait may bring the picture forward, but never puts it back; one that puts it absurdly
+// far ahead says that the sender's clock is wrong, as it does for a picture that has yet to wait. One in doubt leaves
+// the picture only the smoothing's wait, which for this lone picture is none.
+TEST(RoomPlayClock, ANewerSenderReportBringsTheWaitingPictureForwardButNeverBack)
+{
+    struct Case
+    {
+        uint32_t ulWaitedMs;
+        int64_t llNewLeadMs; // of the picture, by the newer report
+        bool bConfirmed;     // by the report after it, as when the far end's clock has moved
+        uint32_t ulRemainingMs;
+    };
+    constexpr Case kCases[] = {
+        {0, -2000, true, 0},     {0, 500, true, 500},   {500, 1000, true, 1000},
+        {500, 4000, true, 1500}, {0, 6000, true, 0},    {500, 1400, false, 1400}, // agrees with the first
+        {0, 500, false, 0},      {500, 4000, false, 0}, {0, -2000, false, 0},     // in doubt
+    };
+    constexpr uint32_t kTimestamp = 900'000;
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(testing::Message() << "after " << test.ulWaitedMs << " ms, " << test.llNewLeadMs << " ms ahead"
+                                        << (test.bConfirmed ? ", confirmed" : ""));
+        CManualClock clock;
+        CRoomPlayClock play;
+        play.SetAudioReference(GetNtpTime(), NowMs());
+        (void)play.SetSenderReport(GetNtpTime() + 2 * kNtpSecond, kTimestamp);
+        ASSERT_EQ(play.GetPlayTime_Smooth(kTimestamp, 0).ulDelayMs, 2000u);
+        clock.Advance(test.ulWaitedMs);
+        const uint64_t ullNtp = GetNtpTime() + static_cast<uint64_t>(test.llNewLeadMs * int64_t{kNtpSecond} / 1000);
+        for (int nSent = test.bConfirmed ? 2 : 1; nSent > 0; --nSent)
+            (void)play.SetSenderReport(ullNtp, kTimestamp);
+        EXPECT_NEAR(play.GetRemainingDelay(), test.ulRemainingMs, 1);
     }
 }
 

@@ -87,6 +87,13 @@ public:
 
     // For the handler, which returns at once when this is false.
     [[nodiscard]] bool WaitForPlayTime(uint32_t ulDelayMs) { return m_timer.Wait(ulDelayMs); }
+    // The same for a handler whose play time another thread may bring forward: it ends early, for the handler to look
+    // again, once InterruptWait has been called since the last wait.
+    [[nodiscard]] CPlayTimer::WaitEnd WaitForPlayTimeUnlessInterrupted(uint32_t ulDelayMs)
+    {
+        return m_timer.WaitUnlessInterrupted(ulDelayMs);
+    }
+    void InterruptWait() { m_timer.Interrupt(); }
 
 private:
     PlayBacklog Backlog() const VANTU_REQUIRES(m_cs) { return {static_cast<uint32_t>(m_items.size()), m_ulBytes}; }

@@ -21,19 +21,41 @@ void TracePlayTime(const TraceSite& site, const PlayTime& playTime, uint32_t ulT
 
 bool CPlayTimer::Wait(uint32_t ulDelayMs)
 {
+    return WaitFor(ulDelayMs, false) != WaitEnd::kStopped;
+}
+
+CPlayTimer::WaitEnd CPlayTimer::WaitUnlessInterrupted(uint32_t ulDelayMs)
+{
+    return WaitFor(ulDelayMs, true);
+}
+
+CPlayTimer::WaitEnd CPlayTimer::WaitFor(uint32_t ulDelayMs, bool bInterruptible)
+{
     if (ulDelayMs == 0)
-        return true;
+        return WaitEnd::kReached;
 
     m_site.Info("advise time.now = %u,delayMs =%u.", NowMs(), ulDelayMs);
+    {
+        // A timer given up after an interruption may have gone off since: this wait must not take that for its own.
+        const CAutoLock lock(m_cs);
+        m_bTimeReached = false;
+    }
     CTimerHolder timer;
     if (const KvResult sr = timer.Advise(m_pTimeSchedule.Get(), ulDelayMs, false, this); Failed(sr)) {
         m_site.Error("m_pTimeSchedule->AdviseTime failed. sr = 0x%x.", sr);
-        return true;
+        return WaitEnd::kReached;
     }
-    if (!WaitForTimer())
-        return false;
-    m_site.Info("advise time out.now = %u.", NowMs());
-    return true;
+    const WaitEnd end = WaitForTimer(bInterruptible);
+    if (end == WaitEnd::kReached)
+        m_site.Info("advise time out.now = %u.", NowMs());
+    return end;
+}
+
+void CPlayTimer::Interrupt()
+{
+    const CAutoLock lock(m_cs);
+    m_bInterrupted = true;
+    m_cvChanged.Wake();
 }
 
 void CPlayTimer::Stop()
@@ -43,12 +65,17 @@ void CPlayTimer::Stop()
     m_cvChanged.Wake();
 }
 
-bool CPlayTimer::WaitForTimer()
+CPlayTimer::WaitEnd CPlayTimer::WaitForTimer(bool bInterruptible)
 {
     const CAutoLock lock(m_cs);
-    m_cvChanged.WaitUntil(m_cs, [this]() VANTU_REQUIRES(m_cs) { return m_bTimeReached || m_bStop; });
+    m_cvChanged.WaitUntil(m_cs, [this, bInterruptible]() VANTU_REQUIRES(m_cs) {
+        return m_bTimeReached || m_bStop || (bInterruptible && m_bInterrupted);
+    });
+    const WaitEnd end = m_bStop ? WaitEnd::kStopped : m_bTimeReached ? WaitEnd::kReached : WaitEnd::kInterrupted;
     m_bTimeReached = false;
-    return !m_bStop;
+    if (bInterruptible)
+        m_bInterrupted = false;
+    return end;
 }
 
 KvResult CPlayTimer::OnTime()

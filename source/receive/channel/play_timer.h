@@ -19,12 +19,24 @@ public:
 
     void Init(ITimeSchedule* pTimeSchedule) { m_pTimeSchedule = RefPtr(pTimeSchedule); }
 
+    enum class WaitEnd
+    {
+        kReached,
+        kInterrupted,
+        kStopped,
+    };
+
     // False when it was stopped. A timer that cannot be had means no wait.
     [[nodiscard]] bool Wait(uint32_t ulDelayMs) VANTU_EXCLUDES(m_cs);
+    // As Wait, but also ends once Interrupt has been called since the last wait, for the waiting thread to look at the
+    // play time again.
+    [[nodiscard]] WaitEnd WaitUnlessInterrupted(uint32_t ulDelayMs) VANTU_EXCLUDES(m_cs);
+    void Interrupt();
     void Stop();
 
 private:
-    [[nodiscard]] bool WaitForTimer();
+    [[nodiscard]] WaitEnd WaitFor(uint32_t ulDelayMs, bool bInterruptible) VANTU_EXCLUDES(m_cs);
+    [[nodiscard]] WaitEnd WaitForTimer(bool bInterruptible);
     [[nodiscard]] KvResult OnTime() override;
 
     const TraceSite m_site;
@@ -33,6 +45,7 @@ private:
     CCriticalSection m_cs; // Guards the flags. The timer's callback takes it, so no timer is given up under it.
     CConditionVariable m_cvChanged;
     bool m_bTimeReached VANTU_GUARDED_BY(m_cs) = false;
+    bool m_bInterrupted VANTU_GUARDED_BY(m_cs) = false;
     bool m_bStop VANTU_GUARDED_BY(m_cs) = false;
 };
 

@@ -27,6 +27,19 @@ constexpr uint32_t kReportToleranceMs = 200;
 // A longer gap between two pictures is a pause, a loss or a jump of the time stamps, not the far end's frame rate.
 constexpr uint32_t kLongestPictureGapMs = 1000;
 
+// The later of the picture's time on the sender's clock and the smoothing's.
+uint32_t SynchronisedDelay(uint64_t ullFrameMs, uint64_t ullNowMs, uint32_t ulSmoothedMs)
+{
+    const uint64_t ullDelayMs = std::max<uint64_t>(std::max(ullFrameMs, ullNowMs) - ullNowMs, ulSmoothedMs);
+    return ullDelayMs < kAbsurdDelayMs ? static_cast<uint32_t>(ullDelayMs) : 0;
+}
+
+uint32_t RemainingUntil(uint32_t ulDueMs, uint32_t ulNow)
+{
+    const auto lLeftMs = static_cast<int32_t>(ulDueMs - ulNow);
+    return lLeftMs > 0 ? static_cast<uint32_t>(lLeftMs) : 0;
+}
+
 } // namespace
 
 CRoomPlayClock::CRoomPlayClock()
@@ -73,11 +86,15 @@ PlayTime CRoomPlayClock::GetPlayTime_Smooth(uint32_t ulRtpTimestamp, uint32_t ul
     PlayTime time;
     time.bNtpValid = m_sync.RtpToNtpMs(ulRtpTimestamp, &time.ullFrameNTPTimeMs);
     if (uint64_t ullNowMs = 0; time.bNtpValid && !m_inDoubt && m_sync.LocalToNtpMs(ulNow, &ullNowMs)) {
-        time.ulDelayMs = SynchronisedDelay(time.ullFrameNTPTimeMs, ullNowMs, ulIntervalMs, fCoefficient);
+        const uint32_t ulSmoothedMs =
+            PlayStep{ulIntervalMs, SinceLastPlay(ullNowMs)}.GetDelayWithin(kSynchronisedWindowMs, fCoefficient);
+        time.ulDelayMs = SynchronisedDelay(time.ullFrameNTPTimeMs, ullNowMs, ulSmoothedMs);
         m_ullLastPlayNtpMs = ullNowMs + time.ulDelayMs;
+        m_planned = {ulRtpTimestamp, ulNow + ulSmoothedMs, ulNow + time.ulDelayMs, true};
     } else {
         time.ulDelayMs = PlayStep{ulIntervalMs, ulNow - m_ulLastPlayMs}.GetDelayWithin(kFreeWindowMs, fCoefficient);
         m_ulLastPlayMs = ulNow + time.ulDelayMs;
+        m_planned = {ulRtpTimestamp, m_ulLastPlayMs, m_ulLastPlayMs, false};
     }
     return time;
 }
@@ -90,14 +107,30 @@ bool CRoomPlayClock::SenderReport::AgreesWith(const SenderReport& other, uint32_
     return std::abs(llClockMs - llTimestampMs) <= static_cast<int64_t>(ulToleranceMs);
 }
 
-uint32_t CRoomPlayClock::SynchronisedDelay(uint64_t ullFrameMs, uint64_t ullNowMs, uint32_t ulIntervalMs,
-                                           float fCoefficient)
+uint32_t CRoomPlayClock::GetRemainingDelay()
 {
-    const auto ulSinceLastMs = static_cast<uint32_t>(std::min<uint64_t>(ullNowMs - m_ullLastPlayNtpMs, UINT32_MAX));
-    const uint64_t ullDelayMs =
-        std::max<uint64_t>(std::max(ullFrameMs, ullNowMs) - ullNowMs,
-                           PlayStep{ulIntervalMs, ulSinceLastMs}.GetDelayWithin(kSynchronisedWindowMs, fCoefficient));
-    return ullDelayMs < kAbsurdDelayMs ? static_cast<uint32_t>(ullDelayMs) : 0;
+    const CAutoLock lock(m_cs);
+    const uint32_t ulNow = NowMs();
+    const uint32_t ulRemainingMs = RemainingUntil(m_planned.ulDueMs, ulNow);
+    uint64_t ullFrameMs = 0;
+    uint64_t ullNowMs = 0;
+    if (!m_planned.bSynchronised || !m_sync.RtpToNtpMs(m_planned.ulRtpTimestamp, &ullFrameMs) ||
+        !m_sync.LocalToNtpMs(ulNow, &ullNowMs))
+        return ulRemainingMs;
+
+    // While a report is in doubt the picture waits for the smoothing alone, as one given its play time then does.
+    const uint32_t ulSmoothedMs = RemainingUntil(m_planned.ulSmoothedMs, ulNow);
+    const uint32_t ulDelayMs =
+        std::min(ulRemainingMs, m_inDoubt ? ulSmoothedMs : SynchronisedDelay(ullFrameMs, ullNowMs, ulSmoothedMs));
+    m_planned.ulDueMs = ulNow + ulDelayMs;
+    m_ullLastPlayNtpMs = ullNowMs + ulDelayMs;
+    m_ulLastPlayMs = ulNow + ulDelayMs; // the smoothing keeps its rhythm while a report is in doubt
+    return ulDelayMs;
+}
+
+uint32_t CRoomPlayClock::SinceLastPlay(uint64_t ullNowMs) const
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(ullNowMs - m_ullLastPlayNtpMs, UINT32_MAX));
 }
 
 } // namespace vantu

@@ -26,6 +26,10 @@ public:
 
     // ulQueued counts the pictures that wait behind this one.
     PlayTime GetPlayTime_Smooth(uint32_t ulRtpTimestamp, uint32_t ulQueued);
+    // What is left of the delay of the picture last given a play time, by the sender report that has come since: a
+    // report may bring the picture forward, but never put it back, so that no run of reports holds it for long. While a
+    // report is in doubt, what is left is the smoothing's wait alone.
+    uint32_t GetRemainingDelay();
 
 private:
     struct SenderReport
@@ -36,16 +40,25 @@ private:
         bool AgreesWith(const SenderReport& other, uint32_t ulToleranceMs) const;
     };
 
-    uint32_t SynchronisedDelay(uint64_t ullFrameMs, uint64_t ullNowMs, uint32_t ulIntervalMs, float fCoefficient)
-        VANTU_REQUIRES(m_cs);
+    // The picture last given a play time, whose wait may not be over.
+    struct Planned
+    {
+        uint32_t ulRtpTimestamp = 0;
+        uint32_t ulSmoothedMs = 0; // when the smoothing alone would play it
+        uint32_t ulDueMs = 0;
+        bool bSynchronised = false;
+    };
+
+    uint32_t SinceLastPlay(uint64_t ullNowMs) const VANTU_REQUIRES(m_cs);
 
     CCriticalSection m_cs;
     CRtpNtpSync m_sync VANTU_GUARDED_BY(m_cs);
     std::optional<SenderReport> m_report VANTU_GUARDED_BY(m_cs);  // in force, as m_sync has it
     std::optional<SenderReport> m_inDoubt VANTU_GUARDED_BY(m_cs); // the last that disagreed with it
-    uint32_t m_ulLastFrameMs VANTU_GUARDED_BY(m_cs) = 0;          // its time stamp
-    uint32_t m_ulLastGapMs VANTU_GUARDED_BY(m_cs) = 0;            // between the time stamps of the last two pictures
-    uint32_t m_ulLongestGapMs VANTU_GUARDED_BY(m_cs) = 0;         // since the report in force, and when it was taken
+    Planned m_planned VANTU_GUARDED_BY(m_cs);
+    uint32_t m_ulLastFrameMs VANTU_GUARDED_BY(m_cs) = 0;  // its time stamp
+    uint32_t m_ulLastGapMs VANTU_GUARDED_BY(m_cs) = 0;    // between the time stamps of the last two pictures
+    uint32_t m_ulLongestGapMs VANTU_GUARDED_BY(m_cs) = 0; // since the report in force, and when it was taken
     uint32_t m_ulLastPlayMs VANTU_GUARDED_BY(m_cs) = 0;
     uint64_t m_ullLastPlayNtpMs VANTU_GUARDED_BY(m_cs) = 0;
 };

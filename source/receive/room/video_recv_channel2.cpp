@@ -166,6 +166,8 @@ void CVideoRecvChannel2::SyncNTPTimestamp(uint32_t ulNtpLow, uint32_t ulNtpHigh,
         site.Warning("the report disagrees with the last one taken: no picture waits for the reported time until "
                      "another agrees with either. ssrc = %d.",
                      m_settings.ulSSRC);
+    // A picture that waits for the time that the report in force gave it looks again, whether this one is taken or not.
+    m_threadDecoding.InterruptWait();
 }
 
 void CVideoRecvChannel2::RequestRecovering()
@@ -236,7 +238,7 @@ void CVideoRecvChannel2::PlayFrame(const UnpackedFrame& frame, PlayBacklog backl
 
     const PlayTime time = m_playClock.GetPlayTime_Smooth(frame.timestamp_90K, backlog.ulCntBufferedBsData);
     TracePlayTime(Site("ProcessBsData"), time, frame.timestamp_90K, NowMs());
-    if (!m_threadDecoding.WaitForPlayTime(time.ulDelayMs))
+    if (!WaitForPlayTime(time.ulDelayMs))
         return;
     if (m_settings.pObserver && time.bNtpValid)
         // The observer's answer is not looked at.
@@ -245,6 +247,22 @@ void CVideoRecvChannel2::PlayFrame(const UnpackedFrame& frame, PlayBacklog backl
     const uint32_t ulNow = NowMs();
     m_output.DoDeliverVideo(pPicture.Get(), ulNow, nullptr);
     Site("Thread_Decoding").Info("CVideoOutput::DoDeliverVideo use time = %u.", NowMs() - ulNow);
+}
+
+// The far end's newest sender report counts: one that comes during the wait may say that the picture is due already,
+// and then neither it nor those queued behind it are held for a time that no longer holds.
+bool CVideoRecvChannel2::WaitForPlayTime(uint32_t ulDelayMs)
+{
+    for (;;) {
+        switch (m_threadDecoding.WaitForPlayTimeUnlessInterrupted(ulDelayMs)) {
+        case CPlayTimer::WaitEnd::kReached: return true;
+        case CPlayTimer::WaitEnd::kStopped: return false;
+        case CPlayTimer::WaitEnd::kInterrupted:
+            ulDelayMs = m_playClock.GetRemainingDelay();
+            Site("Thread_Decoding").Info("play time looked at again after a sender report. delayMs =%u.", ulDelayMs);
+            break;
+        }
+    }
 }
 
 RefPtr<IVideoFrame> CVideoRecvChannel2::ProcessBsData(const UnpackedFrame& frame)

@@ -70,6 +70,8 @@ private:
 
     // The decoding thread.
     void PlayFrame(const UnpackedFrame& frame, PlayBacklog backlog);
+    // False when the channel stops.
+    [[nodiscard]] bool WaitForPlayTime(uint32_t ulDelayMs);
     RefPtr<IVideoFrame> ProcessBsData(const UnpackedFrame& frame);
 
     const TraceSite m_trace{this, "CVideoRecvChannel2"};
