@@ -1,5 +1,6 @@
 #pragma once
 
+#include "veneer/facade.h"
 #include "veneer/handle_set.h"
 #include "veneer/shared_data.h"
 #include "veneer/steps.h"
@@ -72,14 +73,20 @@ private:
     bool m_bInited = false;
 };
 
+// The site is the root's Create, which traces what the engine's Init does not.
 template <class Engine, class Interface>
-[[nodiscard]] KvResult CreateEngine(typename Engine::Sink* pSink, GContent& content, Interface** ppEngine)
+[[nodiscard]] KvResult CreateEngine(const TraceSite& site, typename Engine::Sink* pSink, GContent& content,
+                                    Interface** ppEngine)
 {
-    if (!ppEngine)
+    if (!ppEngine) {
+        TraceEmptyOut(site);
         return kInvalidArgument;
+    }
     auto* pEngine = new (std::nothrow) Engine(pSink, content);
-    if (!pEngine)
+    if (!pEngine) {
+        site.Error("out of memory!");
         return kOutOfMemory;
+    }
     if (!pEngine->Init()) {
         delete pEngine;
         return kFailed;

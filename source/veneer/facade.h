@@ -21,6 +21,18 @@ inline void TraceInvalidHandle(const TraceSite& site, const void* hHandle)
     site.Error("invalid handle! handle = 0x%x.", TraceAddress(hHandle));
 }
 
+// The trace of a Create, or of any call that hands something out, that was given nowhere to put it.
+inline void TraceEmptyOut(const TraceSite& site)
+{
+    site.Error("invalid argument. the out pointer is empty.");
+}
+
+// The trace of an operation on two that was given no second one.
+inline void TraceEmptyPeer(const TraceSite& site)
+{
+    site.Error("invalid argument. the second handle is empty.");
+}
+
 // Takes one of a facade's handles back from the set for its Destroy: kInvalidArgument for one that is not live, and
 // kFailed for a Destroy from inside a call on the same handle (from a sink that the call raised), which would wait for
 // itself for ever.
@@ -37,10 +49,19 @@ inline void TraceInvalidHandle(const TraceSite& site, const void* hHandle)
     return kFailed;
 }
 
-// The trace of a Destroy that a sink of the handle, or of its engine, has made.
+// The traces of a Destroy that a sink has made: one of the handle's own; any that the engine raised, for an engine's
+// Destroy; and the engine's packet sink, which sends for all of the engine's channels and names none of them.
 inline void TraceRaisingDestroy(const TraceSite& site, const void* hHandle)
 {
     site.Error("called from inside a sink of the same handle! handle = 0x%x.", TraceAddress(hHandle));
+}
+inline void TraceEngineRaisingDestroy(const TraceSite& site, const void* pEngine)
+{
+    site.Error("called from inside a sink that the engine raised! handle = 0x%x.", TraceAddress(pEngine));
+}
+inline void TracePacketSinkDestroy(const TraceSite& site, const void* hHandle)
+{
+    site.Error("called from inside the engine's packet sink! handle = 0x%x.", TraceAddress(hHandle));
 }
 
 // A handle that its set counts in for as long as one call runs on it (see CHandleSet). Empty for a null handle and for
@@ -81,9 +102,10 @@ private:
 // have the same name in more than one.
 //
 // A facade knows the handles that it handed out and has not destroyed, and refuses any other with kInvalidArgument
-// and a trace on behalf of the operation; a null one it refuses without a trace. Each operation holds its handles
-// from before it first reads anything behind them until it returns. An IVideoInput that an operation connects is no
-// handle: any input that the host holds a reference on will do, a renderer or its own.
+// and a trace on behalf of the operation; a null first handle it refuses without a trace, and a null second one or a
+// null out pointer with one. Each operation holds its handles from before it first reads anything behind them until it
+// returns. An IVideoInput that an operation connects is no handle: any input that the host holds a reference on will
+// do, a renderer or its own.
 template <class Interface, class SharedData>
 class CFacade : public Interface
 {
@@ -99,11 +121,20 @@ protected:
     {
         return HoldIssued(szOperation, hHandle, this);
     }
-    // The second handle of an operation on two, which a facade of its kind in any engine handed out.
+    // The second handle of an operation on two, which a facade of its kind in any engine handed out. Unlike the
+    // first, a null one is traced.
     template <class Handle>
     CHeldHandle<Handle> HoldPeer(const char* szOperation, Handle* hHandle) const
     {
-        return HoldIssued(szOperation, hHandle, nullptr);
+        return HoldIssued(szOperation, Given(szOperation, hHandle), nullptr);
+    }
+    // A second argument that is no handle of the engine's, such as a renderer that a channel feeds: traced when null.
+    template <class Peer>
+    Peer* Given(const char* szOperation, Peer* pPeer) const
+    {
+        if (!pPeer)
+            TraceEmptyPeer(Site(szOperation));
+        return pPeer;
     }
 
     template <class Unit, class... Args>
@@ -115,8 +146,10 @@ protected:
     template <class I, class Create>
     [[nodiscard]] KvResult CreateHandle(const char* szOperation, const char* szCall, I** phOut, Create create)
     {
-        if (!phOut)
+        if (!phOut) {
+            TraceEmptyOut(Site(szOperation));
             return kInvalidArgument;
+        }
         *phOut = nullptr;
         return HandOut(Traced(Site(szOperation), szCall, create()), phOut);
     }
@@ -167,8 +200,9 @@ private:
         return WithdrawHandle(Site(szOperation), hHandle, KindOf<Handle>(), this);
     }
 
-    // A Destroy from one of the unit's sinks, or from a sink that its component's thread raised in a unit that it
-    // feeds, is refused (see CUnit::IsRaising and IsFeedingThread): kFailed, with a trace.
+    // A Destroy from one of the unit's sinks, from the packet sink, or from a sink that its component's thread raised
+    // in a unit that it feeds, is refused (see CUnit::IsRaising, IsInPacketSink and IsFeedingThread): kFailed, with a
+    // trace.
     template <class Unit>
     [[nodiscard]] KvResult CheckNotRaising(const char* szOperation, Unit* hUnit) const
     {
@@ -177,6 +211,10 @@ private:
             return kInvalidArgument;
         if (unit->IsRaising()) {
             TraceRaisingDestroy(Site(szOperation), hUnit);
+            return kFailed;
+        }
+        if (unit->IsInPacketSink()) {
+            TracePacketSinkDestroy(Site(szOperation), hUnit);
             return kFailed;
         }
         if (unit->IsFeedingThread()) {
@@ -202,8 +240,10 @@ template <class Interface, class SharedData>
 template <class Unit, class... Args>
 KvResult CFacade<Interface, SharedData>::CreateUnit(const char* szOperation, Unit** phUnit, Args... args)
 {
-    if (!phUnit)
+    if (!phUnit) {
+        TraceEmptyOut(Site(szOperation));
         return kInvalidArgument;
+    }
     *phUnit = nullptr;
 
     auto* pUnit = new (std::nothrow) Unit(m_shared);

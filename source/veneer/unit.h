@@ -114,9 +114,12 @@ public:
 
     Component* GetComponent() const { return m_p.Get(); }
     void Uninit() { m_p.Reset(); }
-    // Whether this thread is inside one of the unit's callbacks, or a sink call of its engine's own: a Destroy from
-    // there would pull the unit from under the component's thread, or wait for that thread, which is this one.
-    bool IsRaising() const { return CRaising::IsInside(m_csSwitch) || CRaising::IsInsideEngineOwn(m_shared.m_pEngine); }
+    // Whether this thread is inside one of the unit's callbacks: a Destroy from there would pull the unit from under
+    // the component's thread, or wait for that thread, which is this one.
+    bool IsRaising() const { return CRaising::IsInside(m_csSwitch); }
+    // Whether this thread is inside the packet sink, which the engine calls from its channels' threads on behalf of
+    // no unit: a Destroy from there may be one of the thread that sends, as above.
+    bool IsInPacketSink() const { return CRaising::IsInsideEngineOwn(m_shared.m_pEngine); }
     // Whether this thread is the unit's component's own, inside a callback that it raised in a unit that it feeds: a
     // Destroy from there would wait for this thread.
     bool IsFeedingThread() const { return CRaising::IsOnThreadOf(this); }

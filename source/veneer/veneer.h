@@ -52,7 +52,7 @@ private:
         const TraceSite site{this, "CVeneer", szOperation};
         // Its teardown would wait for the threads of its channels, or free what they run in, while this is one.
         if (CRaising::IsInsideEngine(pEngine)) {
-            TraceRaisingDestroy(site, pEngine);
+            TraceEngineRaisingDestroy(site, pEngine);
             return kFailed;
         }
         if (const KvResult result = WithdrawHandle(site, pEngine, &kHandleKind<Engine>, pEngine); Failed(result))

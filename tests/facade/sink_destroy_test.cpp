@@ -21,6 +21,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace vantu::test {
 namespace {
@@ -356,9 +357,19 @@ private:
     std::atomic<bool> m_bStruck = false;
 };
 
-// Why a Destroy is refused: its handle raised the sink, or the sink runs on the thread of the handle's own work.
+// Why a Destroy is refused: its handle raised the sink, or the sink runs on the thread of the handle's own work; the
+// engine's packet sink, which names no handle; for an engine's Destroy, any of its sinks.
 constexpr const char* kFromItsSink = "called from inside a sink of the same handle!";
 constexpr const char* kOnItsThread = "called from a thread that the handle's own work runs on!";
+constexpr const char* kFromThePacketSink = "called from inside the engine's packet sink!";
+constexpr const char* kFromItsEngine = "called from inside a sink that the engine raised!";
+
+// The packet sink sends for every channel of the engine.
+const char* FromSink(const char* szSink)
+{
+    const std::string_view sink = szSink;
+    return sink == "SendRtpPacket" || sink == "SendRtcpPacket" ? kFromThePacketSink : kFromItsSink;
+}
 
 std::string Refusal(const char* szSite, const void* handle, const char* szWhy = kFromItsSink)
 {
@@ -430,7 +441,7 @@ protected:
     // that names them, and the handle is still live.
     template <class Deliver, class Probe>
     void StrikeAndGoOn(Deliver deliver, const char* szDestroy, const void* handle, Probe probe,
-                       const char* szWhy = kFromItsSink)
+                       const char* szWhy = nullptr) // by the case's sink
     {
         Strike(deliver);
         if (HasFatalFailure())
@@ -438,8 +449,9 @@ protected:
         const CStrike::Outcome outcome = m_strike.Get();
         EXPECT_EQ(outcome.handle, kFailed);
         EXPECT_EQ(outcome.engine, kFailed);
-        EXPECT_TRUE(m_log.Has(Refusal(szDestroy, handle, szWhy))) << m_log.Errors();
-        EXPECT_TRUE(m_log.Has(Refusal(m_kind.szDestroy, m_pEngine))) << m_log.Errors();
+        EXPECT_TRUE(m_log.Has(Refusal(szDestroy, handle, szWhy ? szWhy : FromSink(GetParam().szSink))))
+            << m_log.Errors();
+        EXPECT_TRUE(m_log.Has(Refusal(m_kind.szDestroy, m_pEngine, kFromItsEngine))) << m_log.Errors();
         EXPECT_OK(probe()) << "the handle is live";
     }
 

@@ -191,7 +191,7 @@ TEST_F(SinkRoutesTest, NoSinkOfACaptureOrAViewDestroysItOrItsEngine)
         EXPECT_EQ(outcomes[i], std::pair(kFailed, kFailed)) << "event " << i;
     EXPECT_EQ(m_log.Count("CVeneer_ASCapture::DestroyCapture() called from inside a sink of the same handle!"), 19U);
     EXPECT_EQ(m_log.Count("CVeneer_ASView::DestroyView() called from inside a sink of the same handle!"), 4U);
-    EXPECT_EQ(m_log.Count("CVeneer::DestroyASEngine() called from inside a sink of the same handle!"), 23U);
+    EXPECT_EQ(m_log.Count("CVeneer::DestroyASEngine() called from inside a sink that the engine raised!"), 23U);
 
     EXPECT_OK(pEngine->GetASCapture()->DestroyCapture(hCapture));
     EXPECT_OK(pEngine->GetASView()->DestroyView(hView));
@@ -221,7 +221,7 @@ TEST_F(SinkRoutesTest, NoSinkOfACameraCaptureDestroysItOrItsEngine)
     m_content.pStandSink->OnKUBIDeviceStatus(0);
     EXPECT_TRUE(outcomes == (std::vector{std::pair(kFailed, kFailed), std::pair(kFailed, kFailed)}));
     EXPECT_EQ(m_log.Count("CVeneer_VideoCapture::DestroyCapture() called from inside a sink of the same handle!"), 2U);
-    EXPECT_EQ(m_log.Count("CVeneer::DestroyVideoEngine() called from inside a sink of the same handle!"), 2U);
+    EXPECT_EQ(m_log.Count("CVeneer::DestroyVideoEngine() called from inside a sink that the engine raised!"), 2U);
 
     EXPECT_OK(capture.DestroyCapture(hCapture));
     EXPECT_OK(m_veneer.DestroyVideoEngine(pEngine));

@@ -260,7 +260,7 @@ TEST_F(SlotsTest, ACapturesSinkCannotDestroyItOrItsEngine)
 
     EXPECT_TRUE(outcome == std::pair(kFailed, kFailed));
     EXPECT_TRUE(m_log.Has("CVeneer_VideoCapture::DestroyCapture() called from inside a sink of the same handle!"));
-    EXPECT_TRUE(m_log.Has("CVeneer::DestroyVideoEngine() called from inside a sink of the same handle!"));
+    EXPECT_TRUE(m_log.Has("CVeneer::DestroyVideoEngine() called from inside a sink that the engine raised!"));
     EXPECT_OK(capture.StopCapture(hCapture));
     EXPECT_OK(capture.DestroyCapture(hCapture));
     EXPECT_OK(capture.DestroyDevice(hDevice));
@@ -325,6 +325,11 @@ struct ShareSinkCase
 
 constexpr const char* kCaptureFromItsSink = "CVeneer_ASCapture::DestroyCapture() called from inside a sink";
 constexpr const char* kSenderFromItsSink = "CVeneer_ASVideoSendChannel::DestroySendChannel() called from inside a sink";
+// The engine's packet sink sends for all its channels, and names none.
+constexpr const char* kCaptureFromPacketSink =
+    "CVeneer_ASCapture::DestroyCapture() called from inside the engine's packet sink!";
+constexpr const char* kSenderFromPacketSink =
+    "CVeneer_ASVideoSendChannel::DestroySendChannel() called from inside the engine's packet sink!";
 // The send channel has no thread: it raises its sinks on the capture's, which the capture's Destroy would wait for.
 constexpr const char* kCaptureOnItsThread =
     "CVeneer_ASCapture::DestroyCapture() called from a thread that the handle's own work runs on!";
@@ -414,7 +419,7 @@ TEST_P(ShareSinkTest, ADestroyFromTheSinkIsRefusedAndOneFromOutsideWorks)
 
     EXPECT_TRUE(outcome == std::pair(kFailed, kFailed));
     EXPECT_TRUE(m_log.Has(GetParam().szRefusal)) << m_log.Errors();
-    EXPECT_TRUE(m_log.Has("CVeneer::DestroyASEngine() called from inside a sink of the same handle!"));
+    EXPECT_TRUE(m_log.Has("CVeneer::DestroyASEngine() called from inside a sink that the engine raised!"));
     EXPECT_OK(capture.Stop(hCapture));
     EXPECT_OK(Link(*pEngine, hCapture, hSender, false));
     EXPECT_OK(capture.DestroyCapture(hCapture));
@@ -427,9 +432,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShareSinkCase{"OnASCaptureInitCapturer", false, kCaptureFromItsSink},
                     ShareSinkCase{"OnASCaptureASData", false, kCaptureFromItsSink},
                     ShareSinkCase{"OnASVideoSendBitstream", true, kSenderFromItsSink},
-                    ShareSinkCase{"SendRtpPacket", true, kSenderFromItsSink},
+                    ShareSinkCase{"SendRtpPacket", true, kSenderFromPacketSink},
                     ShareSinkCase{"OnASVideoSendBitstream", false, kCaptureOnItsThread, "_Capture"},
-                    ShareSinkCase{"SendRtpPacket", false, kCaptureFromItsSink, "_Capture"},
+                    ShareSinkCase{"SendRtpPacket", false, kCaptureFromPacketSink, "_Capture"},
                     ShareSinkCase{"OnASSendBitstream", false, kCaptureOnItsThread, "_Capture", true},
                     ShareSinkCase{"OnASSendExtensionData", false, kCaptureOnItsThread, "_Capture", true}),
     [](const testing::TestParamInfo<ShareSinkCase>& info) {

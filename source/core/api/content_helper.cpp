@@ -21,8 +21,10 @@ KvResult CContent::GetEncodeControllerCfg(uint32_t ulConnectType, uint32_t ulApp
         Trace(kTraceError, "CParamCalculator::GetEncodeControllerCfg, wrong ulConnectType");
         return kFailed;
     }
-    if (!pInfo)
+    if (!pInfo) {
+        Trace(kTraceError, "CParamCalculator::GetEncodeControllerCfg, pInfo is empty");
         return kFailed;
+    }
     CParamCalculator::GenEncodeControllerInfo(ulConnectType, ulAppProfile, *pInfo);
     return kOk;
 }

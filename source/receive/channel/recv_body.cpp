@@ -54,8 +54,10 @@ KvResult CRecvBody::TakeRtpPacket(const uint8_t* pData, uint32_t ulLen, uint32_t
 
 KvResult CRecvBody::ReadDecodeInfo(uint32_t* pulInfo)
 {
-    if (!pulInfo)
+    if (!pulInfo) {
+        m_trace.Error("GetDecodeInfo() invalid argument. pulInfo is empty.");
         return kInvalidArgument;
+    }
     const CAutoLock lock(m_csState);
     const std::optional<tovDecodeInfo> info = Decoder().GetDecodeInfo();
     if (!info) {

@@ -69,8 +69,10 @@ KvResult CVideoSendChannel::RecoverSequence(const uint8_t* pInfo, uint8_t uInfoL
 
 KvResult CVideoSendChannel::UpdatePerfCtrlInfo(const PerfCtrlInfo* pInfo)
 {
-    if (!IsValid(pInfo))
+    if (!IsValid(pInfo)) {
+        Site("UpdatePerfCtrlInfo").Error("invalid argument. pInfo is empty or out of range.");
         return kInvalidArgument;
+    }
     return Post([this, info = *pInfo]() VANTU_REQUIRES(m_csChannel) {
         m_encodecontroller.UpdatePerfCtrlInfo(info);
         m_recordparamgen.SetPerfProfile(info.ulProfile);
@@ -86,8 +88,10 @@ KvResult CVideoSendChannel::UpdateUplinkBandwidth(uint32_t ulBandwidth, uint16_t
 KvResult CVideoSendChannel::SetEncodeParamList(const EncodeParam* pParams, uint32_t ulNum,
                                                const EncodeControllerInfo* pInfo)
 {
-    if (!pParams || !pInfo)
+    if (!pParams || !pInfo) {
+        Site("SetEncodeParamList").Error("invalid argument. pParams or pInfo is empty.");
         return kInvalidArgument;
+    }
     return Post([this, levels = std::vector(pParams, pParams + ulNum), info = *pInfo]()
                     VANTU_REQUIRES(m_csChannel) { ApplyEncodeParamList(levels, info); });
 }

@@ -187,8 +187,10 @@ public:
 
     KvResult SetOperationPoints(const OperationPoint* pPoints, uint32_t ulNum) final
     {
-        if (!pPoints)
+        if (!pPoints) {
+            this->Site("SetOperationPoints").Error("invalid argument. pPoints is empty.");
             return kInvalidArgument;
+        }
         return this->Post([this, points = std::vector(pPoints, pPoints + ulNum)]()
                               VANTU_REQUIRES(this->m_csChannel) { this->m_switchassist.SetOperationPoints(points); });
     }

@@ -279,7 +279,7 @@ bool CParamCalculator::CalcEncodeParam(const EncodeTierConfig* pCfg, uint32_t ul
                                        bool bFixedStep)
 {
     if (!pCfg || !pLevelThresolds || !pEncodeParam || !pulLevelNum) {
-        Trace(kTraceInfo,
+        Trace(kTraceError,
               "CParamCalculator::CalcEncodeParam, pCfg = %d, bAsVideo, pLevelThresolds = %d, pEncodeParam = %d",
               pCfg != nullptr, pLevelThresolds != nullptr, pEncodeParam != nullptr);
         return false;

@@ -58,8 +58,10 @@ KvResult CVideoSendChannel2::SetMaxBitrate(uint32_t ulMaxBitrate)
 
 KvResult CVideoSendChannel2::UpdatePerfCtrlInfo(const PerfCtrlInfo* pInfo)
 {
-    if (!IsValid(pInfo))
+    if (!IsValid(pInfo)) {
+        Site("UpdatePerfCtrlInfo").Error("invalid argument. pInfo is empty or out of range.");
         return kInvalidArgument;
+    }
     const CAutoLock lock(m_csChannel);
     m_encodecontroller.UpdatePerfCtrlInfo(*pInfo);
     return kOk;

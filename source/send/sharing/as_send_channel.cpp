@@ -66,8 +66,10 @@ KvResult CASSendChannel::UpdateWorstReceiverPerfInfo(uint32_t ulProfile, uint32_
 
 KvResult CASSendChannel::UpdateSubscriptionInfo(const uint32_t* pulSubNum)
 {
-    if (!pulSubNum)
+    if (!pulSubNum) {
+        Site("UpdateSubscriptionInfo").Error("invalid argument. pulSubNum is empty.");
         return kInvalidArgument;
+    }
     Subscriptions uiSubNum;
     for (size_t i = 0; i < uiSubNum.size(); ++i)
         uiSubNum[i] = static_cast<uint8_t>(*pulSubNum >> (8 * i));

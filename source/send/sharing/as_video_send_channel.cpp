@@ -51,14 +51,20 @@ KvResult CASVideoSendChannel::UpdateUplinkBandwidth(uint32_t ulBandwidth, uint16
 
 KvResult CASVideoSendChannel::UpdatePerfCtrlInfo(const PerfCtrlInfo* pInfo)
 {
-    return IsValid(pInfo) ? Tell(&CEncodeController::UpdatePerfCtrlInfo, *pInfo) : kInvalidArgument;
+    if (!IsValid(pInfo)) {
+        Site("UpdatePerfCtrlInfo").Error("invalid argument. pInfo is empty or out of range.");
+        return kInvalidArgument;
+    }
+    return Tell(&CEncodeController::UpdatePerfCtrlInfo, *pInfo);
 }
 
 KvResult CASVideoSendChannel::SetEncodeParamList(const EncodeParam* pParams, uint32_t ulNum,
                                                  const EncodeControllerInfo* pInfo)
 {
-    if (!pParams || !pInfo || !CLevelLadder::IsValid({pParams, ulNum}))
+    if (!pParams || !pInfo || !CLevelLadder::IsValid({pParams, ulNum})) {
+        Site("SetEncodeParamList").Error("invalid argument. pParams or pInfo is empty, or the levels are unusable.");
         return kInvalidArgument;
+    }
     return Post([this, levels = std::vector(pParams, pParams + ulNum), info = *pInfo]() VANTU_REQUIRES(m_csChannel) {
         ApplyEncodeParamList(levels, info);
         m_switchassist.SetSourceSize(TopSize(levels.back()));

@@ -150,6 +150,8 @@ KvResult CSessionBase::ProcessRtcp(const uint8_t* pData, uint32_t ulLen)
 {
     const TraceSite site = Site("ReceiveRTCPPacket");
     site.Info("begin");
+    if (!pData)
+        site.Warning("pData is empty.");
     RtcpProcessCompound({pData, pData ? ulLen : 0}, *this);
     site.Info("end");
     return kOk;

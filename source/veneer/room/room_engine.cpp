@@ -124,7 +124,8 @@ public:
 
 KvResult CVeneer::CreateVideoEngine2(VideoEngine2Sink* pSink, VideoEngine2** ppEngine)
 {
-    return HandOut(CreateEngine<CVeneer_VideoEngine2>(pSink, m_content, ppEngine), ppEngine);
+    return HandOut(CreateEngine<CVeneer_VideoEngine2>({this, "CVeneer", __func__}, pSink, m_content, ppEngine),
+                   ppEngine);
 }
 
 } // namespace vantu

@@ -40,7 +40,7 @@ public:
 
 KvResult CVeneer::CreateASEngine(ASEngineSink* pSink, ASEngine** ppEngine)
 {
-    return HandOut(CreateEngine<CVeneer_ASEngine>(pSink, m_content, ppEngine), ppEngine);
+    return HandOut(CreateEngine<CVeneer_ASEngine>({this, "CVeneer", __func__}, pSink, m_content, ppEngine), ppEngine);
 }
 
 } // namespace vantu

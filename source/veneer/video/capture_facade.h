@@ -189,11 +189,11 @@ public:
 
     KvResult ConnectCaptureToRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, hRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, Given(__func__, hRenderer));
     }
     KvResult ConnectCaptureToSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, hSubRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, Given(__func__, hSubRenderer));
     }
     KvResult ConnectCaptureToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
@@ -201,11 +201,11 @@ public:
     }
     KvResult DisconnectCaptureFromRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, hRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, Given(__func__, hRenderer));
     }
     KvResult DisconnectCaptureFromSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, hSubRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, Given(__func__, hSubRenderer));
     }
     KvResult DisconnectCaptureFromSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {

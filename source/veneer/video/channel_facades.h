@@ -67,11 +67,11 @@ public:
     }
     KvResult ConnectToRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, hRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, Given(__func__, hRenderer));
     }
     KvResult ConnectToSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, hSubRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, Given(__func__, hSubRenderer));
     }
     KvResult ConnectToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
@@ -88,11 +88,11 @@ public:
     }
     KvResult DisconnectFromRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, hRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, Given(__func__, hRenderer));
     }
     KvResult DisconnectFromSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, hSubRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, Given(__func__, hSubRenderer));
     }
     KvResult DisconnectFromSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {

@@ -6,8 +6,10 @@ namespace vantu {
 
 KvResult CDeviceFacade::CreateDeviceMaker(IVideoCapDeviceMaker** phMaker)
 {
-    if (!phMaker)
+    if (!phMaker) {
+        TraceEmptyOut(Site("CreateDeviceMaker"));
         return kInvalidArgument;
+    }
     RefPtr<IVideoCapDeviceMaker> pMaker;
     const KvResult result = EnsureMaker("CreateDeviceMaker", {}, pMaker);
     if (Succeeded(result))
@@ -29,8 +31,12 @@ KvResult CDeviceFacade::NumberOfCaptureDevices(IVideoCapDeviceMaker* hMaker, uin
 KvResult CDeviceFacade::CreateDevice(IVideoCapDeviceMaker* hMaker, uint32_t ulIndex, IVideoCapDevice** phDevice)
 {
     const auto maker = Hold(__func__, hMaker);
-    if (!phDevice || (hMaker && !maker))
+    if (hMaker && !maker)
         return kInvalidArgument;
+    if (!phDevice) {
+        TraceEmptyOut(Site(__func__));
+        return kInvalidArgument;
+    }
     *phDevice = nullptr;
     RefPtr<IVideoCapDeviceMaker> pMaker;
     if (const KvResult result = EnsureMaker(__func__, maker, pMaker); Failed(result))

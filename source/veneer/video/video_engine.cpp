@@ -39,7 +39,8 @@ public:
 
 KvResult CVeneer::CreateVideoEngine(VideoEngineSink* pSink, VideoEngine** ppEngine)
 {
-    return HandOut(CreateEngine<CVeneer_VideoEngine>(pSink, m_content, ppEngine), ppEngine);
+    return HandOut(CreateEngine<CVeneer_VideoEngine>({this, "CVeneer", __func__}, pSink, m_content, ppEngine),
+                   ppEngine);
 }
 
 } // namespace vantu

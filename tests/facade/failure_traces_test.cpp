@@ -1,0 +1,211 @@
+// A host that listens to warnings and errors only, as the host guide has it, hears why each call failed.
+#include "facade/support/host.h"
+#include "facade/support/raw_calls.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace vantu::test {
+namespace {
+
+constexpr uint32_t kSSRC = 0xFA11;
+constexpr uint32_t kHostLevels = kTraceWarning | kTraceError;
+constexpr uint8_t kH264PayloadType = 96;
+
+class FailureTracesTest : public LoadedFacadeTest
+{
+protected:
+    FailureTracesTest()
+    {
+        EXPECT_OK(m_veneer.CreateVideoEngine(m_videoSink.AsSink(), &m_pVideo));
+        EXPECT_OK(m_veneer.CreateVideoEngine2(nullptr, &m_pRoom));
+        EXPECT_OK(m_veneer.CreateASEngine(m_sharingSink.AsSink(), &m_pSharing));
+    }
+
+    ~FailureTracesTest() override
+    {
+        EXPECT_OK(m_veneer.DestroyVideoEngine(m_pVideo));
+        EXPECT_OK(m_veneer.DestroyVideoEngine2(m_pRoom));
+        EXPECT_OK(m_veneer.DestroyASEngine(m_pSharing));
+    }
+
+    // Whether a warning or an error has come since the log held nBefore lines.
+    bool TracedSince(size_t nBefore) const
+    {
+        const std::vector<CTraceLog::Line> lines = m_log.Lines();
+        return std::any_of(lines.begin() + static_cast<ptrdiff_t>(nBefore), lines.end(),
+                           [](const CTraceLog::Line& line) { return (line.level & kHostLevels) != 0; });
+    }
+
+    // The call's result, and whether it failed without a warning or an error.
+    std::pair<KvResult, bool> FailsUntraced(const std::function<KvResult()>& call) const
+    {
+        const size_t nBefore = m_log.Lines().size();
+        const KvResult result = call();
+        return {result, Failed(result) && !TracedSince(nBefore)};
+    }
+
+    CRawSink<VideoEngineSink> m_videoSink;
+    CRawSink<ASEngineSink> m_sharingSink;
+    VideoEngine* m_pVideo = nullptr;
+    VideoEngine2* m_pRoom = nullptr;
+    ASEngine* m_pSharing = nullptr;
+};
+
+void* Facade(void* pEngine, size_t nGetter)
+{
+    using Getter = void*(MEMBER_CONVENTION*)(void*);
+    return reinterpret_cast<Getter>((*static_cast<void***>(pEngine))[nGetter])(pEngine);
+}
+
+// Every operation that takes no handle, called with nothing but zeros: each Create is given a null out pointer.
+TEST_F(FailureTracesTest, EveryCallWithoutAHandleThatFailsSaysWhy)
+{
+    const auto sweep = [&]<class Interface>(std::type_identity<Interface>, void* pObject, const char* szName) {
+        size_t nSlot = 0;
+        for (const SlotEntry& entry : Slots<Interface>::entries) {
+            const size_t n = nSlot++;
+            if (entry.bTakesHandle)
+                continue;
+            const auto [result, bUntraced] = FailsUntraced([&] { return CallSlotWith(pObject, n, {}).result; });
+            EXPECT_FALSE(bUntraced) << szName << "::" << entry.szName << " gave 0x" << std::hex << result;
+        }
+    };
+    sweep(std::type_identity<GVeneer>(), &m_veneer, "GVeneer");
+    sweep(std::type_identity<VideoEngine>(), m_pVideo, "VideoEngine");
+    sweep(std::type_identity<VideoSendChannel>(), Facade(m_pVideo, 0), "VideoSendChannel");
+    sweep(std::type_identity<VideoRecvChannel>(), Facade(m_pVideo, 1), "VideoRecvChannel");
+    sweep(std::type_identity<VideoParseChannel>(), Facade(m_pVideo, 2), "VideoParseChannel");
+    sweep(std::type_identity<VideoRenderer>(), Facade(m_pVideo, 3), "VideoRenderer");
+    sweep(std::type_identity<VideoWallRenderer>(), Facade(m_pVideo, 4), "VideoWallRenderer");
+    sweep(std::type_identity<VideoCapture>(), Facade(m_pVideo, 5), "VideoCapture");
+    sweep(std::type_identity<VideoEngine2>(), m_pRoom, "VideoEngine2");
+    sweep(std::type_identity<VideoSendChannel2>(), Facade(m_pRoom, 0), "VideoSendChannel2");
+    sweep(std::type_identity<VideoRecvChannel2>(), Facade(m_pRoom, 1), "VideoRecvChannel2");
+    sweep(std::type_identity<ASEngine>(), m_pSharing, "ASEngine");
+    sweep(std::type_identity<ASSendChannel>(), Facade(m_pSharing, 0), "ASSendChannel");
+    sweep(std::type_identity<ASRecvChannel>(), Facade(m_pSharing, 1), "ASRecvChannel");
+    sweep(std::type_identity<ASParseChannel>(), Facade(m_pSharing, 2), "ASParseChannel");
+    sweep(std::type_identity<ASVideoRecvChannel>(), Facade(m_pSharing, 3), "ASVideoRecvChannel");
+    sweep(std::type_identity<ASVideoSendChannel>(), Facade(m_pSharing, 4), "ASVideoSendChannel");
+    sweep(std::type_identity<ASVideoParseChannel>(), Facade(m_pSharing, 5), "ASVideoParseChannel");
+    sweep(std::type_identity<ASView>(), Facade(m_pSharing, 6), "ASView");
+    sweep(std::type_identity<ASCapture>(), Facade(m_pSharing, 7), "ASCapture");
+}
+
+// How a channel of a facade is made: the words of its Create, and which of them is the out pointer.
+struct ChannelKind
+{
+    const char* szName;
+    void* pFacade;
+    Words creation;
+    size_t nOut;
+};
+
+// Every operation of every kind of channel on a live handle, with zeros for the rest: null records, null second
+// handles, null out pointers. What only holds its place in the interface answers kNotImplemented, which says why.
+TEST_F(FailureTracesTest, EveryChannelCallThatFailsOnALiveHandleSaysWhy)
+{
+    const auto sweep = [&]<class Interface>(std::type_identity<Interface>, ChannelKind kind) {
+        void* hChannel = nullptr;
+        kind.creation[kind.nOut] = reinterpret_cast<uintptr_t>(&hChannel);
+        ASSERT_OK(CallSlotWith(kind.pFacade, 0, kind.creation).result) << kind.szName;
+        size_t nSlot = 0;
+        for (const SlotEntry& entry : Slots<Interface>::entries) {
+            const size_t n = nSlot++;
+            if (!entry.bTakesHandle || n == 1) // its Destroy
+                continue;
+            const auto [result, bUntraced] = FailsUntraced([&] { return CallSlot(kind.pFacade, n, hChannel); });
+            EXPECT_TRUE(!bUntraced || result == kNotImplemented)
+                << kind.szName << "::" << entry.szName << " gave 0x" << std::hex << result;
+        }
+        EXPECT_OK(CallSlot(kind.pFacade, 1, hChannel));
+    };
+    const uintptr_t kH264 = kVideoChannelTypeH264;
+    sweep(std::type_identity<VideoSendChannel>(), {"VideoSendChannel", Facade(m_pVideo, 0), {kSSRC}, 2});
+    sweep(std::type_identity<VideoRecvChannel>(), {"VideoRecvChannel", Facade(m_pVideo, 1), {kSSRC}, 2});
+    sweep(std::type_identity<VideoParseChannel>(), {"VideoParseChannel", Facade(m_pVideo, 2), {kSSRC}, 1});
+    sweep(std::type_identity<VideoSendChannel2>(),
+          {"VideoSendChannel2", Facade(m_pRoom, 0), {kSSRC, kH264PayloadType, kH264}, 4});
+    sweep(std::type_identity<VideoRecvChannel2>(),
+          {"VideoRecvChannel2", Facade(m_pRoom, 1), {kSSRC, kH264PayloadType, 0, kH264}, 5});
+    sweep(std::type_identity<ASSendChannel>(), {"ASSendChannel", Facade(m_pSharing, 0), {kSSRC}, 2});
+    sweep(std::type_identity<ASRecvChannel>(), {"ASRecvChannel", Facade(m_pSharing, 1), {kSSRC}, 3});
+    sweep(std::type_identity<ASParseChannel>(), {"ASParseChannel", Facade(m_pSharing, 2), {kSSRC}, 1});
+    sweep(std::type_identity<ASVideoRecvChannel>(), {"ASVideoRecvChannel", Facade(m_pSharing, 3), {kSSRC}, 2});
+    sweep(std::type_identity<ASVideoSendChannel>(), {"ASVideoSendChannel", Facade(m_pSharing, 4), {kSSRC}, 2});
+    sweep(std::type_identity<ASVideoParseChannel>(), {"ASVideoParseChannel", Facade(m_pSharing, 5), {kSSRC}, 1});
+}
+
+// What the host hands a channel or an engine as a packet: nothing, no bytes, more than any packet holds.
+TEST_F(FailureTracesTest, APacketThatIsRefusedSaysWhy)
+{
+    VideoRecvHandle hRecv = nullptr;
+    VideoParseHandle hParse = nullptr;
+    VideoRecv2Handle hRoom = nullptr;
+    ASRecvHandle hShare = nullptr;
+    ASParseHandle hShareParse = nullptr;
+    ASVideoRecvHandle hShareVideo = nullptr;
+    ASVideoParseHandle hShareVideoParse = nullptr;
+    VideoRecvChannel& recv = *m_pVideo->GetVideoRecvChannel();
+    VideoParseChannel& parse = *m_pVideo->GetVideoParseChannel();
+    VideoRecvChannel2& room = *m_pRoom->GetVideoRecvChannel2();
+    ASRecvChannel& share = *m_pSharing->GetASRecvChannel();
+    ASParseChannel& shareParse = *m_pSharing->GetASParseChannel();
+    ASVideoRecvChannel& shareVideo = *m_pSharing->GetASVideoRecvChannel();
+    ASVideoParseChannel& shareVideoParse = *m_pSharing->GetASVideoParseChannel();
+    ASSERT_OK(recv.CreateRecvChannel(kSSRC, 0, &hRecv));
+    ASSERT_OK(parse.CreateParseChannel(kSSRC + 1, &hParse)); // one channel to an SSRC in each engine
+    ASSERT_OK(room.CreateRecvChannel(kSSRC, kH264PayloadType, false, kVideoChannelTypeH264, 0, &hRoom));
+    ASSERT_OK(share.CreateRecvChannel(kSSRC, 0, false, &hShare));
+    ASSERT_OK(shareParse.CreateParseChannel(kSSRC + 1, &hShareParse));
+    ASSERT_OK(shareVideo.CreateRecvChannel(kSSRC + 2, 0, &hShareVideo));
+    ASSERT_OK(shareVideoParse.CreateParseChannel(kSSRC + 3, &hShareVideoParse));
+
+    constexpr uint32_t kOversize = 70'000;
+    const std::vector<uint8_t> bytes(kOversize, 0x80);
+    const struct
+    {
+        const char* szName;
+        std::function<KvResult(const uint8_t*, uint32_t)> deliver;
+    } intakes[] = {
+        {"camera receive", [&](const uint8_t* p, uint32_t n) { return recv.ReceiveRTPPacket(hRecv, p, n, 0); }},
+        {"camera parse", [&](const uint8_t* p, uint32_t n) { return parse.ReceiveRTPPacket(hParse, p, n); }},
+        {"room receive", [&](const uint8_t* p, uint32_t n) { return room.ReceiveRTPPacket(hRoom, p, n, 0); }},
+        {"share receive", [&](const uint8_t* p, uint32_t n) { return share.ReceiveRTPPacket(hShare, p, n, 0); }},
+        {"share parse", [&](const uint8_t* p, uint32_t n) { return shareParse.ReceiveRTPPacket(hShareParse, p, n); }},
+        {"share video receive",
+         [&](const uint8_t* p, uint32_t n) { return shareVideo.ReceiveRTPPacket(hShareVideo, p, n, 0); }},
+        {"share video parse",
+         [&](const uint8_t* p, uint32_t n) { return shareVideoParse.ReceiveRTPPacket(hShareVideoParse, p, n); }},
+    };
+    for (const auto& intake : intakes) {
+        const auto& deliver = intake.deliver;
+        const char* const szName = intake.szName;
+        EXPECT_FALSE(FailsUntraced([&] { return deliver(nullptr, 12); }).second) << szName << ", null";
+        EXPECT_FALSE(FailsUntraced([&] { return deliver(bytes.data(), 0); }).second) << szName << ", 0 bytes";
+        EXPECT_FALSE(FailsUntraced([&] { return deliver(bytes.data(), kOversize); }).second) << szName << ", 70,000";
+    }
+
+    // The engines answer kOk for a datagram that they do not take, but say so.
+    const std::function<KvResult()> nullDatagrams[] = {[&] { return m_pVideo->ReceiveRTCPPacket(nullptr, 0); },
+                                                       [&] { return m_pRoom->ReceiveRTCPPacket(nullptr, 0); },
+                                                       [&] { return m_pSharing->ReceiveRTCPPacket(nullptr, 0); }};
+    for (const auto& giveNull : nullDatagrams) {
+        const size_t nBefore = m_log.Lines().size();
+        EXPECT_OK(giveNull());
+        EXPECT_TRUE(TracedSince(nBefore)) << "a null RTCP datagram";
+    }
+
+    EXPECT_OK(recv.DestroyRecvChannel(hRecv));
+    EXPECT_OK(parse.DestroyParseChannel(hParse));
+    EXPECT_OK(room.DestroyRecvChannel(hRoom));
+    EXPECT_OK(share.DestroyRecvChannel(hShare));
+    EXPECT_OK(shareParse.DestroyParseChannel(hShareParse));
+    EXPECT_OK(shareVideo.DestroyRecvChannel(hShareVideo));
+    EXPECT_OK(shareVideoParse.DestroyParseChannel(hShareVideoParse));
+}
+
+} // namespace
+} // namespace vantu::test
