@@ -62,7 +62,7 @@ public:
     }
     ~CEngines()
     {
-        if (m_hRoomSender)
+        if (m_hRoomSender && pRoom) // one left goes with its engine
             EXPECT_OK(Send2().DestroySendChannel(m_hRoomSender));
         for (const EngineKind kind : {EngineKind::kCamera, EngineKind::kRoom, EngineKind::kSharing}) {
             if (IsLive(kind))
