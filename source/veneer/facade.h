@@ -111,7 +111,25 @@ class CFacade : public Interface
 {
 protected:
     CFacade(SharedData& shared, const char* szClass) : m_shared(shared), m_szClass(szClass) {}
-    ~CFacade() override { CHandleSet::Instance().Forget(this); }
+    ~CFacade() override
+    {
+        LetGoOfLeftOvers();
+        CHandleSet::Instance().Forget(this);
+    }
+
+    // For an engine that goes while the host still has some of this facade's handles (of this kind, unless it is
+    // void): destroys each as its Destroy would, newest first, with a trace, so that nothing of them runs or is left
+    // once the engine is gone. The engine calls it for what feeds before what is fed.
+    template <class Handle = void>
+    void LetGoOfLeftOvers() const
+    {
+        const void* const pKind = std::is_void_v<Handle> ? nullptr : KindOf<Handle>();
+        for (const CHandleSet::LeftOver& leftOver : CHandleSet::Instance().WithdrawAll(this, pKind)) {
+            Site("Uninit").Error("HANDLE NOT BE DESTROYED! handle = 0x%x. DO FORCE Uninit.",
+                                 TraceAddress(leftOver.pHandle));
+            leftOver.pfnDispose(leftOver.pHandle, leftOver.ulIssues);
+        }
+    }
 
     TraceSite Site(const char* szOperation) const { return {this, m_szClass, szOperation}; }
 
@@ -158,7 +176,7 @@ protected:
     [[nodiscard]] KvResult HandOut(KvResult result, I** phOut) const
     {
         if (Succeeded(result) && phOut && *phOut)
-            Issue(*phOut);
+            Issue(*phOut, &ReleaseIssues<I>);
         return result;
     }
     // Gives up the host's reference.
@@ -189,9 +207,23 @@ private:
     }
 
     template <class Handle>
-    void Issue(Handle* hHandle) const
+    void Issue(Handle* hHandle, CHandleSet::Disposal pfnDispose) const
     {
-        CHandleSet::Instance().Issue(hHandle, KindOf<Handle>(), this);
+        CHandleSet::Instance().Issue(hHandle, KindOf<Handle>(), this, pfnDispose);
+    }
+
+    // The disposals of the handles that an engine's teardown finds still out.
+    template <class Unit>
+    static void DiscardIssue(const void* hUnit, uint32_t /*ulIssues*/)
+    {
+        Discard(static_cast<Unit*>(const_cast<void*>(hUnit))); // a unit is handed out once
+    }
+    template <class I>
+    static void ReleaseIssues(const void* hComponent, uint32_t ulIssues)
+    {
+        auto* const pComponent = static_cast<I*>(const_cast<void*>(hComponent));
+        for (uint32_t i = 0; i < ulIssues; ++i)
+            pComponent->Release();
     }
 
     template <class Handle>
@@ -256,7 +288,7 @@ KvResult CFacade<Interface, SharedData>::CreateUnit(const char* szOperation, Uni
         Discard(pUnit);
         return vr;
     }
-    Issue(pUnit);
+    Issue(pUnit, &DiscardIssue<Unit>);
     *phUnit = pUnit;
     return kOk;
 }

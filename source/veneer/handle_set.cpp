@@ -1,5 +1,8 @@
 #include "veneer/handle_set.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace vantu {
 namespace {
 
@@ -30,6 +33,8 @@ struct CHandleSet::Entry
     // Under the lock.
     bool bInUse = false;
     uint32_t ulIssues = 0;                 // A component may be handed out again, with a reference each time.
+    uint64_t ullIssued = 0;                // When it was first handed out.
+    Disposal pfnDispose = nullptr;         // For an issuer that goes first.
     CConditionVariable* pcvLeft = nullptr; // While it is withdrawn: woken as the last call leaves.
 
     // Written by the calls on this handle alone, so on a line of its own.
@@ -97,7 +102,7 @@ CHandleSet::Entry& CHandleSet::Vacancy(const void* pHandle)
     return entry;
 }
 
-void CHandleSet::Issue(const void* pHandle, const void* pKind, const void* pIssuer)
+void CHandleSet::Issue(const void* pHandle, const void* pKind, const void* pIssuer, Disposal pfnDispose)
 {
     const CAutoLock lock(m_cs);
     if (Entry* pEntry = Claimed(pHandle, pIssuer)) {
@@ -110,6 +115,8 @@ void CHandleSet::Issue(const void* pHandle, const void* pKind, const void* pIssu
     Entry& entry = Vacancy(pHandle);
     entry.bInUse = true;
     entry.ulIssues = 1;
+    entry.ullIssued = ++m_ullIssued;
+    entry.pfnDispose = pfnDispose;
     entry.pHandle.store(pHandle, std::memory_order_relaxed);
     entry.pIssuer.store(pIssuer, std::memory_order_relaxed);
     entry.pKind.store(pKind, std::memory_order_relaxed);
@@ -159,6 +166,7 @@ void CHandleSet::FreeIfDead(Entry& entry) const
         return;
     entry.bInUse = false;
     entry.ulIssues = 0;
+    entry.pfnDispose = nullptr;
     entry.pHandle.store(nullptr, std::memory_order_relaxed);
     entry.pIssuer.store(nullptr, std::memory_order_relaxed);
     entry.pKind.store(nullptr, std::memory_order_relaxed);
@@ -176,6 +184,12 @@ CHandleSet::Withdrawal CHandleSet::Withdraw(const void* pHandle, const void* pKi
         --entry.ulIssues;
         return Withdrawal::kDone;
     }
+    return TakeBack(entry);
+}
+
+// The last issue of a live entry: refuses every later call at once, and waits for the calls inside to leave.
+CHandleSet::Withdrawal CHandleSet::TakeBack(Entry& entry)
+{
     for (const CCall* pCall = static_cast<const CCall*>(m_innermost.Get()); pCall; pCall = pCall->m_pOuter) {
         if (pCall->m_pEntry == &entry)
             return Withdrawal::kFromInside;
@@ -196,6 +210,37 @@ CHandleSet::Withdrawal CHandleSet::Withdraw(const void* pHandle, const void* pKi
         FreeIfDead(entry);
     }
     return Withdrawal::kDone;
+}
+
+std::vector<CHandleSet::LeftOver> CHandleSet::WithdrawAll(const void* pIssuer, const void* pKind)
+{
+    const CAutoLock lock(m_cs);
+    const auto isLeftOver = [&](const Entry& entry) VANTU_REQUIRES(m_cs) {
+        return entry.bInUse && (entry.ulState.load(std::memory_order_relaxed) & kLive) && !entry.pcvLeft &&
+               entry.pfnDispose && entry.pIssuer.load(std::memory_order_relaxed) == pIssuer &&
+               (!pKind || entry.pKind.load(std::memory_order_relaxed) == pKind);
+    };
+    // Picked out first, as m_owned may grow while a withdrawal waits.
+    std::vector<Entry*> issued;
+    for (const std::unique_ptr<Entry>& pEntry : m_owned) {
+        if (isLeftOver(*pEntry))
+            issued.push_back(pEntry.get());
+    }
+    std::ranges::sort(issued, std::ranges::greater{}, &Entry::ullIssued);
+
+    std::vector<LeftOver> left;
+    for (Entry* pEntry : issued) {
+        Entry& entry = *pEntry;
+        if (!isLeftOver(entry)) // another thread's Destroy has taken it meanwhile
+            continue;
+        const LeftOver leftOver{entry.pHandle.load(std::memory_order_relaxed), entry.ulIssues, entry.pfnDispose};
+        const uint32_t ulIssues = std::exchange(entry.ulIssues, 1);
+        if (TakeBack(entry) == Withdrawal::kFromInside)
+            entry.ulIssues = ulIssues;
+        else if (entry.ulIssues == 0) // not handed out anew while it waited
+            left.push_back(leftOver);
+    }
+    return left;
 }
 
 void CHandleSet::Forget(const void* pIssuer)

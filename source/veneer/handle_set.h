@@ -52,14 +52,30 @@ public:
         kFromInside, // The last issue, and this thread is inside a call on it: nothing changed.
     };
 
+    // What lets go of a handle that is still out when its issuer goes, as its Destroy would: given the handle and the
+    // number of its issues, each of which carries a reference.
+    using Disposal = void (*)(const void* pHandle, uint32_t ulIssues);
+
+    // A handle that WithdrawAll has taken back, for its issuer to dispose of.
+    struct LeftOver
+    {
+        const void* pHandle;
+        uint32_t ulIssues;
+        Disposal pfnDispose;
+    };
+
     static CHandleSet& Instance();
 
-    void Issue(const void* pHandle, const void* pKind, const void* pIssuer);
+    void Issue(const void* pHandle, const void* pKind, const void* pIssuer, Disposal pfnDispose = nullptr);
     // Counts a call in. False for a handle of that kind that the issuer (any issuer, for null) has not handed out.
     [[nodiscard]] bool Enter(const void* pHandle, const void* pKind, const void* pIssuer, CCall& call);
     // For each successful Enter, on the same thread, innermost first.
     void Leave(CCall& call);
     [[nodiscard]] Withdrawal Withdraw(const void* pHandle, const void* pKind, const void* pIssuer);
+    // Withdraws, with all their issues, the live handles of the issuer (of that kind, unless it is null) that have a
+    // disposal, newest first, each as Withdraw does its last issue; for an issuer that goes while the host still has
+    // them. One that this thread is inside a call on stays as it was.
+    [[nodiscard]] std::vector<LeftOver> WithdrawAll(const void* pIssuer, const void* pKind = nullptr);
     // Drops the handles of an issuer that goes away with some still out. Calls inside them, which only a host that
     // destroys an engine while it uses it can make, keep their entries until they leave.
     void Forget(const void* pIssuer);
@@ -73,6 +89,7 @@ private:
     static size_t BucketOf(const void* pHandle);
     Entry* Claimed(const void* pHandle, const void* pIssuer) const VANTU_REQUIRES(m_cs);
     Entry& Vacancy(const void* pHandle) VANTU_REQUIRES(m_cs);
+    [[nodiscard]] Withdrawal TakeBack(Entry& entry) VANTU_REQUIRES(m_cs);
     void Notify(Entry& entry);
     void FreeIfDead(Entry& entry) const VANTU_REQUIRES(m_cs);
 
@@ -81,6 +98,7 @@ private:
     // The first entry of each bucket; the rest hang from it. Readers take them without the lock.
     std::array<std::atomic<Entry*>, kBuckets> m_buckets{};
     std::vector<std::unique_ptr<Entry>> m_owned VANTU_GUARDED_BY(m_cs);
+    uint64_t m_ullIssued VANTU_GUARDED_BY(m_cs) = 0; // Numbers the entries in the order of their first issue.
 };
 
 } // namespace vantu

@@ -76,7 +76,8 @@ TEST_F(CreationTest, OnlyTheLastEngineEndsTheServicesAndReportsWhatIsLeft)
     const VideoFormat format{vtI420, 2, 2};
     ASSERT_OK(m_veneer.CreateVideoEngine(nullptr, &pVideo));
     ASSERT_OK(m_veneer.CreateASEngine(nullptr, &pSharing));
-    ASSERT_OK(pVideo->GetVideoCapture()->CreateStillImageSource(image, &format, nullptr, 30, &hForgotten));
+    // Made by the host itself, so that no engine's teardown lets go of it.
+    ASSERT_OK(m_content.CreateStillImageSource(image, &format, nullptr, 30, false, nullptr, &hForgotten));
 
     delete pVideo->GetVideoCapture(); // Any facade stands for its whole engine.
     EXPECT_EQ(m_log.Leaks(), "");

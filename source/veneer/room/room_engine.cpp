@@ -111,6 +111,13 @@ public:
         : CEngine(pSink, content), CVeneer_VideoSendChannel2(m_data), CVeneer_VideoRecvChannel2(m_data)
     {}
 
+    // What the host has left goes, as in the other engines, before the session that its channels are registered with.
+    ~CVeneer_VideoEngine2() override
+    {
+        CVeneer_VideoSendChannel2::LetGoOfLeftOvers();
+        CVeneer_VideoRecvChannel2::LetGoOfLeftOvers();
+    }
+
     bool Init()
     {
         return InitSession("CVeneer_VideoEngine2", "m_pContent->CreateVideoSession2", &GContent::CreateVideoSession2);

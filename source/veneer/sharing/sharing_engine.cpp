@@ -24,6 +24,20 @@ public:
           CVeneer_ASVideoParseChannel(m_data), CVeneer_ASView(m_data), CVeneer_ASCapture(m_data)
     {}
 
+    // What the host has left goes in the order in which a host lets go of it: the captures first, so that they feed
+    // nothing that is going, then the channels, then the views.
+    ~CVeneer_ASEngine() override
+    {
+        CVeneer_ASCapture::LetGoOfLeftOvers();
+        CVeneer_ASSendChannel::LetGoOfLeftOvers();
+        CVeneer_ASRecvChannel::LetGoOfLeftOvers();
+        CVeneer_ASParseChannel::LetGoOfLeftOvers();
+        CVeneer_ASVideoRecvChannel::LetGoOfLeftOvers();
+        CVeneer_ASVideoSendChannel::LetGoOfLeftOvers();
+        CVeneer_ASVideoParseChannel::LetGoOfLeftOvers();
+        CVeneer_ASView::LetGoOfLeftOvers();
+    }
+
     bool Init() { return InitSession("CVeneer_ASEngine", "m_pContent->CreateASSession", &GContent::CreateASSession); }
 
     ASSendChannel* GetASSendChannel() override { return this; }

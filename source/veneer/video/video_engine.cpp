@@ -22,6 +22,19 @@ public:
           CVeneer_VideoCapture(m_data)
     {}
 
+    // What the host has left goes in the order in which a host lets go of it: the cameras first, so that they feed
+    // nothing that is going, then the channels, then what shows pictures, then the rest.
+    ~CVeneer_VideoEngine() override
+    {
+        CVeneer_VideoCapture::LetGoOfLeftOvers<CVeneer_VideoCapture_Unit>();
+        CVeneer_VideoSendChannel::LetGoOfLeftOvers();
+        CVeneer_VideoRecvChannel::LetGoOfLeftOvers();
+        CVeneer_VideoParseChannel::LetGoOfLeftOvers();
+        CVeneer_VideoRenderer::LetGoOfLeftOvers();
+        CVeneer_VideoWallRenderer::LetGoOfLeftOvers();
+        CVeneer_VideoCapture::LetGoOfLeftOvers();
+    }
+
     bool Init()
     {
         return InitSession("CVeneer_VideoEngine", "m_pContent->CreateVideoSession", &GContent::CreateVideoSession);
