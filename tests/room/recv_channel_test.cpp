@@ -856,6 +856,7 @@ TEST_F(RoomRecvTest, AParsingThreadFarBehindDropsWhatWaitsUpToTheNewestIntraPict
                 const FrameView shown = ViewOf(frames[i].pFrame);
                 EXPECT_TRUE(ByteVector(shown.pData, shown.pData + shown.ulLength) == decoded[i]) << "picture " << i;
             }
+            m_pChannel.Reset(); // while its threads may still trace to the gate
         }
     }
 }
