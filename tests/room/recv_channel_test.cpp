@@ -1,6 +1,7 @@
 // The streams in data/ are x264's: High profile, three slices, delimiters, no B pictures, an IDR picture every 20.
 #include "core/arithmetic.h"
 #include "core/byte_stream.h"
+#include "core/os/event.h"
 #include "core/trace.h"
 #include "receive/room/room_play_clock.h"
 #include "room_peer.h"
@@ -13,6 +14,7 @@
 #include "transport/rtp/rtcp_reports.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string_view>
 
@@ -641,6 +643,220 @@ TEST_F(RoomRecvTest, HostilePacketsHoldNoPictureBackSlow)
                 ASSERT_EQ(m_pShown->Count(), nShown) << "picture " << i % nLap << " of lap " << i / nLap;
             }
             EXPECT_EQ(m_log.Count("WARNING delayMs"), 0u);
+        }
+    }
+}
+
+// What the channel lets wait for its decoding thread and for its parsing thread.
+constexpr PlayBacklog kMaxWaitingPictures{.ulCntBufferedBsData = 120, .ulBytes = 8 << 20};
+constexpr size_t kMaxWaitingPackets = 8192;
+constexpr size_t kMaxWaitingPacketBytes = 8 << 20;
+
+// CIF at 15 pictures a second, an intra picture every twelve.
+std::vector<ByteVector> EncodeH263Lap()
+{
+    constexpr int kIntraPeriod = 12;
+    CTestEncoder encoder{H263{}};
+    encoder.Configure({Layer(352, 288, 15, 300'000)});
+    std::vector<ByteVector> lap;
+    for (int i = 0; i < 4 * kIntraPeriod; ++i) {
+        if (i % kIntraPeriod == 0)
+            encoder.Set(OPTION_IDR_PICTURE_REQUEST, tovIdrRequest{});
+        lap.push_back(EncodeScene(encoder, 352, 288, 1, i).at(0).stream);
+    }
+    return lap;
+}
+
+// The clean stream of either kind, a picture at a time, with what a reference decoder makes of each.
+class CCleanStream
+{
+public:
+    CCleanStream(uint32_t ulType, CPacketiser& source) : m_bH263(ulType == kVideoChannelTypeH263), m_source(source)
+    {
+        if (m_bH263) {
+            m_h263 = EncodeH263Lap();
+            m_reference.emplace(H263{});
+        } else {
+            m_h264 = LoadPictures("high.h264");
+            m_reference.emplace();
+        }
+    }
+
+    size_t NextIntra() const { return m_bH263 ? 12 : kIdrPeriod; }
+    Packets Picture(size_t i)
+    {
+        return m_bH263 ? m_source.H263(m_h263.at(i), 8 * 700) : m_source.H264(m_h264.at(i), kMaxPayload);
+    }
+    ByteVector Decoded(size_t i)
+    {
+        EXPECT_EQ(m_bH263 ? m_reference->Decode(m_h263.at(i)) : m_reference->DecodeNals(m_h264.at(i)), Code_Ok) << i;
+        return m_reference->Picture().Bytes();
+    }
+    // Whole, and of a size, but with every bit of its data clear: it decodes as nothing, and is no intra picture.
+    Packets Damaged(size_t nSize)
+    {
+        if (m_bH263)
+            return m_source.H263(ByteVector(nSize), 8 * nSize);
+        ByteVector slice(nSize);
+        slice[0] = 0x41;
+        return m_source.H264({slice}, nSize);
+    }
+
+private:
+    const bool m_bH263;
+    CPacketiser& m_source;
+    std::vector<ByteVector> m_h263;
+    std::vector<Nals> m_h264;
+    std::optional<CTestDecoder> m_reference;
+};
+
+// Holds the decoding thread in the delivery of the first picture until opened, so that pictures only gather behind it.
+class CStallingCollector final : public CFrameCollector
+{
+public:
+    KvResult ReceiveVideoFrame(IVideoFrame* pFrame, uint32_t ulTimestamp, const VideoFrameExtraInfo* pExtra) override
+    {
+        m_entered.Set();
+        (void)m_open.Wait(kPatienceMs);
+        return CFrameCollector::ReceiveVideoFrame(pFrame, ulTimestamp, pExtra);
+    }
+
+    [[nodiscard]] bool WaitUntilHeld() { return m_entered.Wait(kPatienceMs); }
+    void Open() { m_open.Set(); }
+
+private:
+    CEvent m_entered{CEvent::Kind::ManualReset};
+    CEvent m_open{CEvent::Kind::ManualReset};
+};
+
+// The most that waited for the decoding thread, as the parsing thread traced it.
+PlayBacklog MostWaiting(const CTraceLog& log)
+{
+    constexpr std::string_view kBacklog = "m_listBsData.size() = ";
+    PlayBacklog most;
+    for (const CTraceLog::Line& line : log.Lines()) {
+        const size_t nAt = line.strText.find(kBacklog);
+        PlayBacklog backlog;
+        if (nAt == std::string::npos ||
+            std::sscanf(line.strText.c_str() + nAt, "m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.",
+                        &backlog.ulCntBufferedBsData, &backlog.ulBytes) != 2)
+            continue;
+        most.ulCntBufferedBsData = std::max(most.ulCntBufferedBsData, backlog.ulCntBufferedBsData);
+        most.ulBytes = std::max(most.ulBytes, backlog.ulBytes);
+    }
+    return most;
+}
+
+// A decoder that has fallen far behind, held here for certain: what waits for it is dropped, it is told of the cut and
+// an intra picture is asked for; the clean stream that follows is shown from its next intra picture, each picture as
+// it comes. Small pictures meet the bound on their number, large ones that on their bytes.
+TEST_F(RoomRecvTest, ADecoderFarBehindDropsWhatWaitsAndShowsTheCleanStreamFromItsNextIntraPicture)
+{
+    const struct
+    {
+        uint32_t ulType;
+        size_t nDamaged;
+        size_t nDamagedSize;
+    } kCases[] = {
+        {kVideoChannelTypeH263, 20000, 200},
+        {kVideoChannelTypeH264, 20000, 200},
+        {kVideoChannelTypeH263, 1000, 100'000},
+    };
+    constexpr uint32_t kPictureMs = kTicksPerPicture / kRtpVideoTicksPerMs;
+    constexpr size_t kCleanShown = 8;
+    for (const auto& [ulType, nDamaged, nDamagedSize] : kCases) {
+        SCOPED_TRACE(testing::Message() << "type " << ulType << ", " << nDamaged << " of " << nDamagedSize << " bytes");
+        ASSERT_EQ(Create(ulType), kOk);
+        const RefPtr<CStallingCollector> pStalling = MakeComponent<CStallingCollector>();
+        m_pShown = pStalling;
+        ASSERT_EQ(m_pChannel->DisconnectInput(), kOk);
+        ASSERT_EQ(m_pChannel->ConnectInput(m_pShown.Get()), kOk);
+        m_log.Clear();
+        CCleanStream clean(ulType, m_source);
+        const auto send = [&](const Packets& packets) {
+            m_clock.Advance(kPictureMs);
+            Receive(packets);
+        };
+
+        send(clean.Picture(0));
+        send(clean.Picture(1));
+        ASSERT_TRUE(pStalling->WaitUntilHeld());
+        for (size_t i = 0; i < nDamaged; ++i)
+            Receive(clean.Damaged(nDamagedSize));
+        EXPECT_TRUE(Eventually([&] { return m_nRequests > 0; })) << "for an intra picture";
+        pStalling->Open();
+
+        for (size_t i = 2; i < clean.NextIntra(); ++i)
+            send(clean.Picture(i));
+        size_t nShown = 1;
+        for (size_t i = clean.NextIntra(); i < clean.NextIntra() + kCleanShown; ++i) {
+            send(clean.Picture(i));
+            const ByteVector decoded = clean.Decoded(i);
+            ASSERT_TRUE(m_pShown->WaitFor(++nShown)) << "picture " << i;
+            ASSERT_EQ(m_pShown->Count(), nShown) << "picture " << i;
+            const FrameView shown = ViewOf(m_pShown->Frames().back().pFrame);
+            ASSERT_TRUE(ByteVector(shown.pData, shown.pData + shown.ulLength) == decoded) << "picture " << i;
+        }
+        const PlayBacklog most = MostWaiting(m_log);
+        EXPECT_LE(most.ulCntBufferedBsData, kMaxWaitingPictures.ulCntBufferedBsData);
+        EXPECT_LE(most.ulBytes, kMaxWaitingPictures.ulBytes);
+        EXPECT_TRUE(m_log.Has("Thread_Parsing() the decoding thread has fallen behind"));
+        EXPECT_EQ(m_log.Count("WARNING delayMs"), 0u);
+    }
+}
+
+// A parsing thread that has fallen far behind, held here for certain: the packets that wait for it are dropped, up to
+// the first of the newest intra picture, which is then shown with those after it. Small packets meet the bound on their
+// number, large ones that on their bytes.
+TEST_F(RoomRecvTest, AParsingThreadFarBehindDropsWhatWaitsUpToTheNewestIntraPicture)
+{
+    constexpr size_t kSmall = 100;
+    constexpr size_t kLarge = 1300;
+    constexpr size_t kShown = 3;
+    for (const uint32_t ulType : {kVideoChannelTypeH263, kVideoChannelTypeH264}) {
+        for (const size_t nDamagedSize : {kSmall, kLarge}) {
+            SCOPED_TRACE(testing::Message() << "type " << ulType << ", " << nDamagedSize << " bytes a packet");
+            ASSERT_EQ(Create(ulType), kOk);
+            CParsingGate gate(m_log, SIZE_MAX);
+            CCleanStream clean(ulType, m_source);
+            Receive(m_source.Packet(ByteVector{0x41}, true), 0);
+            Receive(m_source.Packet(ByteVector{0x41}, true), 2000);
+            ASSERT_TRUE(gate.WaitUntilHeld(1));
+
+            // Up to two packets short of either bound, the intra picture's first two packets included.
+            size_t nDropped = 0;
+            size_t nBytes = 0;
+            const Packets intra = clean.Picture(0);
+            const size_t nIntraBytes = intra[0].size() + intra[1].size();
+            for (;;) {
+                const Packets damaged = clean.Damaged(nDamagedSize);
+                ASSERT_EQ(damaged.size(), 1u);
+                if (nDropped + 3 > kMaxWaitingPackets ||
+                    nBytes + damaged[0].size() + nIntraBytes > kMaxWaitingPacketBytes)
+                    break;
+                nDropped += 1;
+                nBytes += damaged[0].size();
+                Receive(damaged[0], 2000);
+            }
+            std::vector<ByteVector> decoded;
+            for (size_t i = 0; i <= kShown; ++i) {
+                for (const ByteVector& packet : clean.Picture(i))
+                    Receive(packet, 2000);
+                decoded.push_back(clean.Decoded(i));
+            }
+            EXPECT_TRUE(m_log.Has(
+                "ReceiveRTPPacket() the parsing thread has fallen behind: " + std::to_string(nDropped) +
+                " packets of " + std::to_string(nBytes) + " bytes dropped, the rest goes on from an intra picture"));
+            EXPECT_GT(m_nRequests, 0) << "for an intra picture";
+            gate.Open();
+
+            ASSERT_TRUE(m_pShown->WaitFor(kShown));
+            const std::vector<CFrameCollector::Received> frames = m_pShown->Frames();
+            for (size_t i = 0; i < kShown; ++i) {
+                const FrameView shown = ViewOf(frames[i].pFrame);
+                EXPECT_TRUE(ByteVector(shown.pData, shown.pData + shown.ulLength) == decoded[i]) << "picture " << i;
+            }
+            m_pChannel.Reset(); // while its threads may still trace to the gate
         }
     }
 }

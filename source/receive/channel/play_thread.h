@@ -68,6 +68,35 @@ public:
         return Backlog();
     }
 
+    // What a bounded push dropped, and what then waits.
+    struct BoundedPush
+    {
+        PlayBacklog backlog;
+        uint32_t ulDropped = 0;
+        uint32_t ulDroppedBytes = 0;
+        bool bKeptRestart = false; // what waits goes on from an item that `restarts` named
+    };
+
+    // Queues the items, but never lets more than the bound wait: beyond it, what waits is dropped, up to the newest
+    // item from which the stream can be decoded afresh, which is kept with all that follows it, or all of it when
+    // none is there or what follows would not fit. `cut` goes before what is kept, so that the handler hears of the
+    // gap.
+    template <class Restarts>
+    BoundedPush PushWithin(std::vector<Item> items, PlayBacklog bound, Restarts restarts, Item cut)
+    {
+        const CAutoLock lock(m_cs);
+        for (Item& item : items) {
+            m_ulBytes += item.Size();
+            m_items.push_back(std::move(item));
+        }
+        BoundedPush result;
+        if (m_items.size() > bound.ulCntBufferedBsData || m_ulBytes > bound.ulBytes)
+            result = DropBefore(FindRestart(bound, restarts), std::move(cut));
+        m_cvWork.Wake();
+        result.backlog = Backlog();
+        return result;
+    }
+
     template <class Predicate>
     PlayBacklog DiscardIf(Predicate discards)
     {
@@ -97,6 +126,34 @@ public:
 
 private:
     PlayBacklog Backlog() const VANTU_REQUIRES(m_cs) { return {static_cast<uint32_t>(m_items.size()), m_ulBytes}; }
+
+    // The newest restart whose run, with a cut before it, fits in the bound; the end when there is none.
+    template <class Restarts>
+    size_t FindRestart(PlayBacklog bound, Restarts restarts) const VANTU_REQUIRES(m_cs)
+    {
+        uint32_t ulBytes = 0;
+        for (size_t i = m_items.size(); i > 0; --i) {
+            const Item& item = m_items[i - 1];
+            ulBytes += item.Size();
+            if (m_items.size() - i + 1 >= bound.ulCntBufferedBsData || ulBytes > bound.ulBytes)
+                break;
+            if (restarts(item))
+                return i - 1;
+        }
+        return m_items.size();
+    }
+
+    BoundedPush DropBefore(size_t nKept, Item cut) VANTU_REQUIRES(m_cs)
+    {
+        BoundedPush result{.ulDropped = static_cast<uint32_t>(nKept), .bKeptRestart = nKept < m_items.size()};
+        for (size_t i = 0; i < nKept; ++i)
+            result.ulDroppedBytes += m_items[i].Size();
+        m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(nKept));
+        m_ulBytes -= result.ulDroppedBytes;
+        m_ulBytes += cut.Size();
+        m_items.push_front(std::move(cut));
+        return result;
+    }
 
     std::optional<std::pair<Item, PlayBacklog>> Take()
     {

@@ -38,6 +38,10 @@ public:
     virtual void DoDumpPacketPayload(std::span<const uint8_t> payload) const = 0;
     // Whether the pictures are numbered, so that the decoder sees for itself that a whole one is missing.
     virtual bool NumbersPictures() const = 0;
+    // Whether the units are an intra picture, from which the stream decodes afresh.
+    virtual bool IsIntraPicture(const UnitList& units) const = 0;
+    // Whether a packet that no one has checked yet carries a part of one that tells it so.
+    virtual bool CarriesIntraPicture(std::span<const uint8_t> payload) const = 0;
 
 protected:
     ~IVideoUnpacker2Plugin() = default;

@@ -2,6 +2,7 @@
 #include "receive/room/unpacker2_plugin.h"
 
 #include <climits>
+#include <optional>
 #include <utility>
 
 namespace vantu {
@@ -70,6 +71,40 @@ private:
     int m_nPending = 0;
 };
 
+// The picture header: the start code, the picture's number and its type, of H.263 or of its extended form.
+constexpr uint8_t kStartCodeThirdByte = 0x80;
+constexpr uint8_t kStartCodeThirdByteMask = 0xFC;
+constexpr size_t kSourceFormatBit = 35;
+constexpr uint32_t kExtendedSourceFormat = 7;
+constexpr size_t kCodingTypeBit = 38;
+constexpr size_t kUfepBit = 38;
+constexpr uint32_t kUfepWithOptions = 1;
+constexpr size_t kOptionsBits = 18;
+constexpr size_t kExtendedTypeBit = 41;
+
+// Nothing when the bits are too few.
+std::optional<uint32_t> ReadBits(std::span<const uint8_t> bits, size_t nFrom, size_t nCount)
+{
+    if ((nFrom + nCount + CHAR_BIT - 1) / CHAR_BIT > bits.size())
+        return std::nullopt;
+    uint32_t ulValue = 0;
+    for (size_t n = nFrom; n < nFrom + nCount; ++n)
+        ulValue = ulValue << 1 | (bits[n / CHAR_BIT] >> (CHAR_BIT - 1 - n % CHAR_BIT) & 1);
+    return ulValue;
+}
+
+// From the picture start code on.
+bool IsIntraPictureHeader(std::span<const uint8_t> bits)
+{
+    if (bits.size() < 3 || bits[0] != 0 || bits[1] != 0 || (bits[2] & kStartCodeThirdByteMask) != kStartCodeThirdByte)
+        return false;
+    const std::optional<uint32_t> sourceFormat = ReadBits(bits, kSourceFormatBit, 3);
+    if (sourceFormat != kExtendedSourceFormat)
+        return sourceFormat && ReadBits(bits, kCodingTypeBit, 1) == 0u;
+    const size_t nTypeBit = kExtendedTypeBit + (ReadBits(bits, kUfepBit, 3) == kUfepWithOptions ? kOptionsBits : 0);
+    return ReadBits(bits, nTypeBit, 3) == 0u;
+}
+
 class CVideoUnpacker2Plugin_H263 final : public IVideoUnpacker2Plugin
 {
 public:
@@ -121,6 +156,19 @@ public:
     }
 
     bool NumbersPictures() const override { return false; }
+
+    bool IsIntraPicture(const UnitList& units) const override
+    {
+        return units.size() == 1 && IsIntraPictureHeader(units.front()->Bytes());
+    }
+
+    // A picture starts on a byte, in the first packet.
+    bool CarriesIntraPicture(Payload payload) const override
+    {
+        if (payload.empty() || payload.size() < Header(payload).Size() || Header(payload).SBIT != 0)
+            return false;
+        return IsIntraPictureHeader(payload.subspan(Header(payload).Size()));
+    }
 };
 
 } // namespace

@@ -12,6 +12,7 @@ using Payload = std::span<const uint8_t>;
 
 constexpr const char* kClass = "CVideoUnpacker2Plugin_H264";
 
+constexpr uint8_t kNalTypeIdr = 5;
 constexpr uint8_t kNalTypeStapA = 24;
 constexpr uint8_t kInterleavedNalTypes[] = {25, 26, 27, 29}; // STAP-B, MTAP16, MTAP24 and FU-B
 constexpr size_t kStapHeaderSize = 1;
@@ -76,6 +77,34 @@ public:
     }
 
     bool NumbersPictures() const override { return true; } // by frame_num
+
+    bool IsIntraPicture(const UnitList& units) const override
+    {
+        return std::ranges::any_of(units, [](const BufferPtr& pUnit) {
+            return pUnit->DataLength() > 0 && NalTypeOf(pUnit->Bytes()) == kNalTypeIdr;
+        });
+    }
+
+    bool CarriesIntraPicture(Payload payload) const override
+    {
+        if (payload.empty())
+            return false;
+        switch (NalTypeOf(payload)) {
+        case kNalTypeFuA: return payload.size() >= kFuAHeaderSize && (payload[1] & kNalTypeMask) == kNalTypeIdr;
+        case kNalTypeStapA:
+            for (Payload rest = payload.subspan(kStapHeaderSize); rest.size() > kStapLengthSize;) {
+                const size_t nSize = LoadBigEndian<uint16_t>(rest.data());
+                rest = rest.subspan(kStapLengthSize);
+                if (nSize == 0 || nSize > rest.size())
+                    return false;
+                if (NalTypeOf(rest) == kNalTypeIdr)
+                    return true;
+                rest = rest.subspan(nSize);
+            }
+            return false;
+        default: return NalTypeOf(payload) == kNalTypeIdr;
+        }
+    }
 
 private:
     static TraceSite Site(const char* szOperation) { return {nullptr, kClass, szOperation}; }

@@ -12,6 +12,13 @@ namespace {
 constexpr uint8_t kMaxPayloadType = 127;
 constexpr uint32_t kRecoveryPeriodMs = 500;
 
+// How much may wait for each of the channel's threads. Far more than a channel that keeps up ever holds: about two
+// seconds of pictures at 60 a second, and of packets of a 20 Mbit/s stream 600 bytes each. The bytes keep a 32-bit
+// host's memory safe from a far end that sends faster than the channel decodes, however large its pictures or packets.
+constexpr PlayBacklog kMaxQueuedPictures{.ulCntBufferedBsData = 120, .ulBytes = 8 << 20};
+constexpr size_t kMaxQueuedPackets = 8192;
+constexpr uint32_t kMaxQueuedPacketBytes = 8 << 20;
+
 template <class Base, class IfTrue, class IfFalse>
 std::unique_ptr<Base> MakeEither(bool bCondition)
 {
@@ -87,6 +94,7 @@ bool CVideoRecvChannel2::InitCodec(IVideoFrameAllocator* pAllocator)
         return false;
     }
     m_pDecoder = MakeEither<IVideoDecoder2, CVideoDecoder2, CVideoDecoder2_H263>(ulType == kVideoChannelTypeH264);
+    m_pPlugin = GetVideoUnpacker2Plugin(ulType);
     m_pUnpacker = MakeEither<IVideoUnpacker2, CVideoUnpacker2_NoTs, CVideoUnpacker2>(m_settings.bNoTimestamp);
     return Require(m_pDecoder != nullptr, "new m_pDecoder failed!") &&
            Require(m_pDecoder->Init(m_settings.ulMode, {}, pAllocator), "m_pDecoder->Init() failed!") &&
@@ -125,10 +133,53 @@ KvResult CVideoRecvChannel2::ReceiveRTPPacket(const uint8_t* pData, uint32_t ulL
         site.Error("m_pool.GetBuffer failed! size = %d", ulLen);
         return kOutOfMemory;
     }
-    const CAutoLock lock(m_csRtp);
-    m_packets.push_back({QueuedPacket::Kind::kRtp, std::move(pBuffer), ulArrivalMs});
-    m_cvRtp.Wake();
+    std::optional<DroppedPackets> dropped;
+    {
+        const CAutoLock lock(m_csRtp);
+        m_packets.push_back({QueuedPacket::Kind::kRtp, std::move(pBuffer), ulArrivalMs});
+        m_ulPacketBytes += ulLen;
+        if (m_packets.size() > kMaxQueuedPackets || m_ulPacketBytes > kMaxQueuedPacketBytes)
+            dropped = DropWaitingPackets();
+        m_cvRtp.Wake();
+    }
+    if (dropped) {
+        site.Warning("the parsing thread has fallen behind: %u packets of %u bytes dropped, %s. ssrc = %u.",
+                     dropped->ulCount, dropped->ulBytes,
+                     dropped->bKeptIntra ? "the rest goes on from an intra picture" : "none kept", m_settings.ulSSRC);
+        RequestRecovering();
+    }
     return kOk;
+}
+
+// The parsing thread hears of the cut by the numbers missing.
+CVideoRecvChannel2::DroppedPackets CVideoRecvChannel2::DropWaitingPackets()
+{
+    const size_t nKept = FindIntraPicture();
+    DroppedPackets dropped{.ulCount = static_cast<uint32_t>(nKept), .bKeptIntra = nKept < m_packets.size()};
+    for (size_t i = 0; i < nKept; ++i)
+        dropped.ulBytes += m_packets[i].pBuffer->DataLength();
+    m_packets.erase(m_packets.begin(), m_packets.begin() + static_cast<std::ptrdiff_t>(nKept));
+    m_ulPacketBytes -= dropped.ulBytes;
+    return dropped;
+}
+
+// Back from the newest packet of such a picture to the first of its time stamp after the last marker bit, as long as
+// what is kept fits in the bound.
+size_t CVideoRecvChannel2::FindIntraPicture() const
+{
+    uint32_t ulBytes = 0;
+    std::optional<uint32_t> intraTimestamp;
+    for (size_t i = m_packets.size(); i > 0; --i) {
+        const std::optional<RtpPacket> packet = RtpParsePacket(m_packets[i - 1].pBuffer->Bytes());
+        if (intraTimestamp && (!packet || packet->marker || packet->timestamp != *intraTimestamp))
+            return i;
+        ulBytes += m_packets[i - 1].pBuffer->DataLength();
+        if (m_packets.size() - i + 1 > kMaxQueuedPackets || ulBytes > kMaxQueuedPacketBytes)
+            return m_packets.size();
+        if (!intraTimestamp && packet && m_pPlugin->CarriesIntraPicture(packet->payload))
+            intraTimestamp = packet->timestamp;
+    }
+    return intraTimestamp ? 0 : m_packets.size();
 }
 
 KvResult CVideoRecvChannel2::UpdateRefNTPTimestamp(uint64_t ullNTPTimestamp)
@@ -193,6 +244,7 @@ std::vector<QueuedPacket> CVideoRecvChannel2::TakePackets(std::vector<uint16_t>&
     const CAutoLock lock(m_csRtp);
     m_cvRtp.WaitUntil(m_csRtp, [this]() VANTU_REQUIRES(m_csRtp) { return m_bStopParsing || !m_packets.empty(); });
     foreignSeqs = std::exchange(m_foreignSeqs, {});
+    m_ulPacketBytes = 0;
     return std::exchange(m_packets, {});
 }
 
@@ -223,11 +275,20 @@ void CVideoRecvChannel2::ProcessRtpPacket(std::vector<QueuedPacket> packets, std
     }
 }
 
+// A picture given up goes before what is kept, so that the decoder uses none of the dropped pictures' references.
 void CVideoRecvChannel2::QueueFrames(std::vector<UnpackedFrame> frames)
 {
-    const PlayBacklog backlog = m_threadDecoding.Push(std::move(frames));
-    Site("Thread_Parsing")
-        .Info("m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.", backlog.ulCntBufferedBsData, backlog.ulBytes);
+    const auto pushed = m_threadDecoding.PushWithin(std::move(frames), kMaxQueuedPictures,
+                                                    [](const UnpackedFrame& frame) { return frame.bIntra; }, {});
+    const TraceSite site = Site("Thread_Parsing");
+    site.Info("m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.", pushed.backlog.ulCntBufferedBsData,
+              pushed.backlog.ulBytes);
+    if (pushed.ulDropped == 0)
+        return;
+    site.Warning("the decoding thread has fallen behind: %u pictures of %u bytes dropped, %s. ssrc = %u.",
+                 pushed.ulDropped, pushed.ulDroppedBytes,
+                 pushed.bKeptRestart ? "the rest goes on from an intra picture" : "none kept", m_settings.ulSSRC);
+    RequestRecovering();
 }
 
 void CVideoRecvChannel2::PlayFrame(const UnpackedFrame& frame, PlayBacklog backlog)

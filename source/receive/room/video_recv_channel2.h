@@ -20,8 +20,9 @@
 namespace vantu {
 
 // Shows the H.264 or H.263 video of one room system. The host's thread only counts and queues a packet; one thread of
-// the channel depacketises, and another decodes, waits for the play time and delivers. No picture is skipped. The
-// session and the observer are called with no lock held.
+// the channel depacketises, and another decodes, waits for the play time and delivers. No picture is skipped while the
+// threads keep up; once either has fallen too far behind, what waits for it is dropped up to the newest intra picture,
+// and another is asked for. The session and the observer are called with no lock held.
 class CVideoRecvChannel2 final : public CComponent<COutputPort<IVideoRecvChannel2, CVideoOutput>, IDumpInfo>,
                                  private IVideoRecvChannel2Obj
 {
@@ -62,6 +63,17 @@ private:
     [[nodiscard]] bool InitCodec(IVideoFrameAllocator* pAllocator);
     void RequestRecovering();
 
+    // What ReceiveRTPPacket dropped of the packets that waited for the parsing thread.
+    struct DroppedPackets
+    {
+        uint32_t ulCount = 0;
+        uint32_t ulBytes = 0;
+        bool bKeptIntra = false;
+    };
+    DroppedPackets DropWaitingPackets() VANTU_REQUIRES(m_csRtp);
+    // The first packet of the newest intra picture that waits; the end when there is none.
+    size_t FindIntraPicture() const VANTU_REQUIRES(m_csRtp);
+
     // The parsing thread.
     void Thread_Parsing();
     std::vector<QueuedPacket> TakePackets(std::vector<uint16_t>& foreignSeqs);
@@ -80,6 +92,7 @@ private:
 
     CSimpleBufferPool m_pool;
     CSimpleBufferPool m_poolBs;
+    const IVideoUnpacker2Plugin* m_pPlugin = nullptr; // for the host's thread, to find an intra picture
     std::unique_ptr<IVideoUnpacker2> m_pUnpacker;
     std::unique_ptr<IVideoDecoder2> m_pDecoder;
     CRecvStatistics m_statistics{m_trace};
@@ -92,6 +105,7 @@ private:
     CCriticalSection m_csRtp; // Guards the two after the condition, and the writing of the stop flag.
     CConditionVariable m_cvRtp;
     std::vector<QueuedPacket> m_packets VANTU_GUARDED_BY(m_csRtp);
+    uint32_t m_ulPacketBytes VANTU_GUARDED_BY(m_csRtp) = 0; // of m_packets
     // of the packets of another payload type, which are not queued
     std::vector<uint16_t> m_foreignSeqs VANTU_GUARDED_BY(m_csRtp);
     // Also read without the lock, between the packets that the parsing thread has taken.

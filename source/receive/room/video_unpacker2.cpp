@@ -309,6 +309,7 @@ std::optional<UnpackedFrame> IVideoUnpacker2::Unpack(CSimpleBufferPool& pool) co
             return result == UnpackResult::kNoBuffer ? std::nullopt : std::optional(frame);
         }
     }
+    frame.bIntra = m_pPlugin->IsIntraPicture(units);
     frame.units = std::move(units);
     frame.bIntegrated = true;
     return frame;

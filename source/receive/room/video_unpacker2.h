@@ -15,6 +15,7 @@ struct UnpackedFrame
     uint16_t seqFirst = 0;
     uint16_t seqLast = 0;
     bool bIntegrated = false;
+    bool bIntra = false; // the stream decodes afresh from it
     UnitList units{};
 
     uint32_t Size() const;
