@@ -189,11 +189,11 @@ public:
 
     KvResult ConnectCaptureToRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, hRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, hRenderer).Get());
     }
     KvResult ConnectCaptureToSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, hSubRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, hSubRenderer).Get());
     }
     KvResult ConnectCaptureToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {

@@ -67,11 +67,11 @@ public:
     }
     KvResult ConnectToRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, hRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, hRenderer).Get());
     }
     KvResult ConnectToSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, hSubRenderer);
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, hSubRenderer).Get());
     }
     KvResult ConnectToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
