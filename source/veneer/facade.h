@@ -2,10 +2,14 @@
 #pragma once
 
 #include "core/ref_ptr.h"
+#include "vantu/video_frame.h"
+#include "vantu/video_renderer.h"
+#include "vantu/video_wall.h"
 #include "veneer/handle_set.h"
 #include "veneer/steps.h"
 #include "veneer/unit.h"
 
+#include <initializer_list>
 #include <new>
 #include <type_traits>
 
@@ -73,13 +77,22 @@ public:
     CHeldHandle() = default;
     // Refuses, with a trace, a handle that the issuer (any, for null) has not handed out as one of this kind.
     CHeldHandle(const TraceSite& site, Handle* hHandle, const void* pKind, const void* pIssuer)
+        : CHeldHandle(hHandle, {pKind}, pIssuer)
+    {
+        if (hHandle && !m_pHandle)
+            TraceInvalidHandle(site, hHandle);
+    }
+    // Without a trace: a handle of the first of these kinds that the issuer has handed out.
+    CHeldHandle(Handle* hHandle, std::initializer_list<const void*> kinds, const void* pIssuer)
     {
         if (!hHandle)
             return;
-        if (CHandleSet::Instance().Enter(hHandle, pKind, pIssuer, m_call))
-            m_pHandle = hHandle;
-        else
-            TraceInvalidHandle(site, hHandle);
+        for (const void* pKind : kinds) {
+            if (CHandleSet::Instance().Enter(hHandle, pKind, pIssuer, m_call)) {
+                m_pHandle = hHandle;
+                return;
+            }
+        }
     }
     ~CHeldHandle()
     {
@@ -98,14 +111,39 @@ private:
     CHandleSet::CCall m_call;
 };
 
+// An input that an operation connects. A renderer or a tile, which a facade of any engine handed out, is held for the
+// call as a handle is, and one that was destroyed is refused with a trace, until its address is handed out again. Any
+// other input is the host's own, which the host keeps alive, and is taken as it is.
+class [[nodiscard]] CHeldInput
+{
+public:
+    CHeldInput(const TraceSite& site, IVideoInput* hInput, std::initializer_list<const void*> kinds)
+        : m_held(hInput, kinds, nullptr)
+    {
+        if (!hInput || m_held)
+            return;
+        if (CHandleSet::Instance().WasWithdrawn(hInput))
+            TraceInvalidHandle(site, hInput);
+        else
+            m_pOwn = hInput;
+    }
+
+    // Null for a null or refused input.
+    IVideoInput* Get() const { return m_held ? m_held.Get() : m_pOwn; }
+
+private:
+    const CHeldHandle<IVideoInput> m_held;
+    IVideoInput* m_pOwn = nullptr;
+};
+
 // The base of a facade. Its engine derives from several, which is why no engine overrides a facade's operation: many
 // have the same name in more than one.
 //
 // A facade knows the handles that it handed out and has not destroyed, and refuses any other with kInvalidArgument
 // and a trace on behalf of the operation; a null first handle it refuses without a trace, and a null second one or a
 // null out pointer with one. Each operation holds its handles from before it first reads anything behind them until it
-// returns. An IVideoInput that an operation connects is no handle: any input that the host holds a reference on will
-// do, a renderer or its own.
+// returns. An IVideoInput that an operation connects need not be a handle: any input that the host holds a reference
+// on will do, a renderer or its own (see CHeldInput).
 template <class Interface, class SharedData>
 class CFacade : public Interface
 {
@@ -153,6 +191,11 @@ protected:
         if (!pPeer)
             TraceEmptyPeer(Site(szOperation));
         return pPeer;
+    }
+    // The input that a capture or a receive channel is to feed, a renderer's or a tile's of any engine, or the host's.
+    CHeldInput HoldInput(const char* szOperation, IVideoInput* hInput) const
+    {
+        return {Site(szOperation), hInput, {KindOf<IVideoRenderer>(), KindOf<IVideoWallSubRenderer>()}};
     }
 
     template <class Unit, class... Args>
@@ -206,10 +249,12 @@ private:
         return {Site(szOperation), hHandle, KindOf<Handle>(), pIssuer};
     }
 
+    // A component that is an input may be passed to be fed, where the host's own inputs are taken too.
     template <class Handle>
     void Issue(Handle* hHandle, CHandleSet::Disposal pfnDispose) const
     {
-        CHandleSet::Instance().Issue(hHandle, KindOf<Handle>(), this, pfnDispose);
+        CHandleSet::Instance().Issue(hHandle, KindOf<Handle>(), this, pfnDispose,
+                                     std::is_base_of_v<IVideoInput, Handle>);
     }
 
     // The disposals of the handles that an engine's teardown finds still out.

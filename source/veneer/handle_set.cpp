@@ -32,6 +32,7 @@ struct CHandleSet::Entry
 
     // Under the lock.
     bool bInUse = false;
+    bool bRemember = false;
     uint32_t ulIssues = 0;                 // A component may be handed out again, with a reference each time.
     uint64_t ullIssued = 0;                // When it was first handed out.
     Disposal pfnDispose = nullptr;         // For an issuer that goes first.
@@ -102,9 +103,10 @@ CHandleSet::Entry& CHandleSet::Vacancy(const void* pHandle)
     return entry;
 }
 
-void CHandleSet::Issue(const void* pHandle, const void* pKind, const void* pIssuer, Disposal pfnDispose)
+void CHandleSet::Issue(const void* pHandle, const void* pKind, const void* pIssuer, Disposal pfnDispose, bool bRemember)
 {
     const CAutoLock lock(m_cs);
+    m_withdrawn.erase(pHandle);
     if (Entry* pEntry = Claimed(pHandle, pIssuer)) {
         // Handed out again, perhaps while its last Destroy waits: that Destroy now leaves it live.
         ++pEntry->ulIssues;
@@ -114,6 +116,7 @@ void CHandleSet::Issue(const void* pHandle, const void* pKind, const void* pIssu
     }
     Entry& entry = Vacancy(pHandle);
     entry.bInUse = true;
+    entry.bRemember = bRemember;
     entry.ulIssues = 1;
     entry.ullIssued = ++m_ullIssued;
     entry.pfnDispose = pfnDispose;
@@ -165,6 +168,7 @@ void CHandleSet::FreeIfDead(Entry& entry) const
     if (!entry.bInUse || (ulState & kLive) || CallsIn(ulState) > 0 || entry.pcvLeft)
         return;
     entry.bInUse = false;
+    entry.bRemember = false;
     entry.ulIssues = 0;
     entry.pfnDispose = nullptr;
     entry.pHandle.store(nullptr, std::memory_order_relaxed);
@@ -196,6 +200,7 @@ CHandleSet::Withdrawal CHandleSet::TakeBack(Entry& entry)
     }
 
     entry.ulIssues = 0;
+    Remember(entry); // before a call that no longer counts in can look
     (void)entry.ulState.fetch_or(kWatched, std::memory_order_relaxed);
     (void)entry.ulState.fetch_and(~kLive, std::memory_order_relaxed);
     CConditionVariable cvLeft;
@@ -252,10 +257,24 @@ void CHandleSet::Forget(const void* pIssuer)
             continue;
         // A Destroy that waits on it takes it back itself.
         entry.ulIssues = 0;
+        Remember(entry);
         (void)entry.ulState.fetch_or(kWatched, std::memory_order_relaxed);
         (void)entry.ulState.fetch_and(~kLive, std::memory_order_relaxed);
         FreeIfDead(entry);
     }
+}
+
+bool CHandleSet::WasWithdrawn(const void* pHandle) const
+{
+    const CAutoLock lock(m_cs);
+    return m_withdrawn.contains(pHandle);
+}
+
+// For an entry that stops being live. One that is not live any more may already name another handle's address.
+void CHandleSet::Remember(const Entry& entry)
+{
+    if (entry.bRemember && (entry.ulState.load(std::memory_order_relaxed) & kLive))
+        m_withdrawn.insert(entry.pHandle.load(std::memory_order_relaxed));
 }
 
 } // namespace vantu

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace vantu {
@@ -66,7 +67,11 @@ public:
 
     static CHandleSet& Instance();
 
-    void Issue(const void* pHandle, const void* pKind, const void* pIssuer, Disposal pfnDispose = nullptr);
+    // bRemember is for a handle that the host may pass where an object of its own would do too (an input to feed):
+    // once withdrawn or forgotten, it is remembered until its address is issued again, so that WasWithdrawn can tell
+    // it from the host's objects.
+    void Issue(const void* pHandle, const void* pKind, const void* pIssuer, Disposal pfnDispose = nullptr,
+               bool bRemember = false);
     // Counts a call in. False for a handle of that kind that the issuer (any issuer, for null) has not handed out.
     [[nodiscard]] bool Enter(const void* pHandle, const void* pKind, const void* pIssuer, CCall& call);
     // For each successful Enter, on the same thread, innermost first.
@@ -79,6 +84,8 @@ public:
     // Drops the handles of an issuer that goes away with some still out. Calls inside them, which only a host that
     // destroys an engine while it uses it can make, keep their entries until they leave.
     void Forget(const void* pIssuer);
+    // Whether the handle, issued to be remembered, is no longer live and its address has not been issued since.
+    [[nodiscard]] bool WasWithdrawn(const void* pHandle) const;
 
 private:
     static constexpr size_t kBuckets = 1024;
@@ -92,6 +99,7 @@ private:
     [[nodiscard]] Withdrawal TakeBack(Entry& entry) VANTU_REQUIRES(m_cs);
     void Notify(Entry& entry);
     void FreeIfDead(Entry& entry) const VANTU_REQUIRES(m_cs);
+    void Remember(const Entry& entry) VANTU_REQUIRES(m_cs);
 
     CCriticalSection m_cs;
     const CThreadSlot m_innermost; // The CCall that this thread is inside, innermost first.
@@ -99,6 +107,7 @@ private:
     std::array<std::atomic<Entry*>, kBuckets> m_buckets{};
     std::vector<std::unique_ptr<Entry>> m_owned VANTU_GUARDED_BY(m_cs);
     uint64_t m_ullIssued VANTU_GUARDED_BY(m_cs) = 0; // Numbers the entries in the order of their first issue.
+    std::unordered_set<const void*> m_withdrawn VANTU_GUARDED_BY(m_cs);
 };
 
 } // namespace vantu

@@ -6,6 +6,10 @@
 #include "veneer/handle_set.h"
 #include "veneer/sharing/view_unit.h"
 
+#ifdef _WIN32
+#include "render/support/test_window.h"
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -20,13 +24,6 @@ constexpr uint8_t kRoomPayloadType = 96;
 
 // Handed out by nobody. A facade that so much as read it would find no table of operations.
 alignas(16) uint8_t g_stranger[256] = {};
-
-std::string Refusal(const std::string& strSite, const void* handle)
-{
-    char szHandle[16];
-    std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(handle));
-    return strSite + "() invalid handle! handle = 0x" + szHandle + ".";
-}
 
 class HandleTest : public ScriptedFacadeTest
 {
@@ -164,6 +161,11 @@ protected:
     ASView& m_view = *m_pSharing->GetASView();
     ASCapture& m_asCapture = *m_pSharing->GetASCapture();
 
+#ifdef _WIN32
+    // It outlasts the engines, which let go of Direct3D in their own time.
+    const CTestWindow m_window{{64, 64}};
+#endif
+
 private:
     uint32_t m_ulLastSSRC = 0;
 };
@@ -233,6 +235,22 @@ TEST_F(HandleTest, EveryOperationRefusesAHandleThatItsFacadeDidNotHandOutOrHasTa
     EXPECT_OK(m_asVideoParse.DestroyParseChannel(hDeadASVideoParse));
     EXPECT_OK(m_view.DestroyView(hDeadView));
     EXPECT_OK(m_asCapture.DestroyCapture(hDeadASCapture));
+    std::vector<const void*> rendererHandles{hRecv};
+    std::vector<const void*> wallHandles{hRecv};
+#ifdef _WIN32
+    IVideoRenderer* hDeadRenderer = nullptr;
+    IVideoWallRenderer* hDeadWall = nullptr;
+    IVideoWallSubRenderer* hDeadTile = nullptr;
+    const VantuRect area{0, 0, 64, 64};
+    ASSERT_OK(m_pVideo->GetVideoRenderer()->CreateRenderer(m_window.Handle(), &hDeadRenderer));
+    ASSERT_OK(m_pVideo->GetVideoWallRenderer()->CreateRenderer(m_window.Handle(), &area, &hDeadWall));
+    ASSERT_OK(m_pVideo->GetVideoWallRenderer()->CreateSubRenderer(hDeadWall, &hDeadTile));
+    EXPECT_OK(m_pVideo->GetVideoRenderer()->DestroyRenderer(hDeadRenderer));
+    EXPECT_OK(m_pVideo->GetVideoWallRenderer()->DestroySubRenderer(hDeadTile));
+    EXPECT_OK(m_pVideo->GetVideoWallRenderer()->DestroyRenderer(hDeadWall));
+    rendererHandles.push_back(hDeadRenderer);
+    wallHandles.insert(wallHandles.end(), {hDeadWall, hDeadTile});
+#endif
 
     const struct
     {
@@ -242,8 +260,8 @@ TEST_F(HandleTest, EveryOperationRefusesAHandleThatItsFacadeDidNotHandOutOrHasTa
         {SweepOf(m_send, "CVeneer_VideoSendChannel"), {hDeadSend, hRecv}},
         {SweepOf(m_recv, "CVeneer_VideoRecvChannel"), {hDeadRecv, hSend, hRecv}},
         {SweepOf(m_parse, "CVeneer_VideoParseChannel"), {hDeadParse, hRecv}},
-        {SweepOf(*m_pVideo->GetVideoRenderer(), "CVeneer_VideoRenderer"), {hRecv}},
-        {SweepOf(*m_pVideo->GetVideoWallRenderer(), "CVeneer_VideoWallRenderer"), {hRecv}},
+        {SweepOf(*m_pVideo->GetVideoRenderer(), "CVeneer_VideoRenderer"), rendererHandles},
+        {SweepOf(*m_pVideo->GetVideoWallRenderer(), "CVeneer_VideoWallRenderer"), wallHandles},
         {SweepOf(m_capture, "CVeneer_VideoCapture"), {hDeadCapture, hRecv}},
         {SweepOf(m_send2, "CVeneer_VideoSendChannel2"), {hDeadSend2, hRecv2}},
         {SweepOf(m_recv2, "CVeneer_VideoRecvChannel2"), {hDeadRecv2, hSend2}},

@@ -1,5 +1,9 @@
 // The facades of the renderers. A handle is the renderer's own interface and carries one reference, so a renderer that
 // is still connected lives on after its Destroy. vantu/veneer.h has the rules for all facades.
+//
+// A capture or a receive channel connects to a renderer or a tile of any engine, or to any IVideoInput of the host's
+// own. A renderer or tile that was destroyed is refused there as any destroyed handle is, but a disconnect still takes
+// it, and so lets go of one that was destroyed while connected.
 #pragma once
 
 #include "vantu/video_renderer.h"

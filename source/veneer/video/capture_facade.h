@@ -189,11 +189,12 @@ public:
 
     KvResult ConnectCaptureToRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, Given(__func__, hRenderer));
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, Given(__func__, hRenderer)).Get());
     }
     KvResult ConnectCaptureToSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, Given(__func__, hSubRenderer));
+        return Link(Hold(__func__, pUnit), &Unit::ConnectInput,
+                    HoldInput(__func__, Given(__func__, hSubRenderer)).Get());
     }
     KvResult ConnectCaptureToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {

@@ -1,6 +1,9 @@
 #include "facade/support/host.h"
 
+#include "core/trace.h"
 #include "support/wait.h"
+
+#include <cstdio>
 
 #ifdef _WIN32
 #include "render/support/test_window.h"
@@ -26,6 +29,13 @@ CLoadedEngine& LoadedFacadeTest::Library()
 uint32_t FramesPerSecond()
 {
     return std::getenv("VANTU_EMULATED") ? 8 : 30;
+}
+
+std::string Refusal(const std::string& strSite, const void* handle)
+{
+    char szHandle[16];
+    std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(handle));
+    return strSite + "() invalid handle! handle = 0x" + szHandle + ".";
 }
 
 Ladder::Ladder(GVeneer& veneer, VideoSize top, bool bAsVideo)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #define EXPECT_OK(call) EXPECT_EQ(call, kOk)
 #define ASSERT_OK(call) ASSERT_EQ(call, kOk)
 
@@ -29,6 +31,9 @@ protected:
 
 // Cameras and screens are slower under emulation.
 uint32_t FramesPerSecond();
+
+// What a facade's operation traces when it refuses a handle that is not live.
+std::string Refusal(const std::string& strSite, const void* handle);
 
 // Levels of one spatial layer, at half the size and at the whole.
 struct Ladder
