@@ -16,6 +16,8 @@ struct UnpackedFrame
     uint16_t seqLast = 0;
     bool bIntegrated = false;
     UnitList units{};
+    // By the engine's clock, of the packet that let the frame go: its last, or one up to a few frames later.
+    uint32_t ulArrivalMs = 0;
 
     uint32_t Size() const;
 };
