@@ -54,10 +54,12 @@ protected:
             EXPECT_EQ(Receive(packet), kOk);
     }
 
-    void SenderReport(uint64_t ullNtp)
+    // Of the time stamp of the picture to come, or so many ticks from it.
+    void SenderReport(uint64_t ullNtp, int32_t lTicksAhead = 0)
     {
         uint8_t report[kRtcpSenderReportSize];
-        CRtcpPacketHelper_SR::Build({ullNtp, m_source.header.timestamp}, kRoomSSRC, {}, report);
+        CRtcpPacketHelper_SR::Build({ullNtp, m_source.header.timestamp + static_cast<uint32_t>(lTicksAhead)}, kRoomSSRC,
+                                    {}, report);
         m_pSession->ReceiveRTCPPacket(report, sizeof report);
     }
 
@@ -307,21 +309,43 @@ TEST_F(RoomRecvTest, ASenderReportAnHourAheadStallsNothing)
     EXPECT_NEAR(static_cast<double>(m_ullLastNtpMs - NtpToMs(ullAhead)), 100, 2);
 }
 
-// A bit flipped on the way puts the second report's clock 2 s ahead of the first's. The first picture is only taken
-// once the stream has gone on from it.
+// Reports that would hold every picture for a time that the far end's next report takes back: a bit flipped on the
+// way puts the second of two reports' clock 2 s ahead of the first's; a far end whose packets run 2 s ahead of the
+// clock that it reports sends one 2 s behind the newest packet. The first picture is only taken once the stream has
+// gone on from it.
 TEST_F(RoomRecvTest, ADamagedSenderReportHoldsNoPicture)
 {
-    ASSERT_EQ(Create(), kOk);
-    SenderReport(GetNtpTime());
-    SenderReport(GetNtpTime() + 2 * kNtpSecond);
+    struct Report
+    {
+        uint32_t ulAheadMs;  // of this machine's clock
+        int32_t lTicksAhead; // of the picture to come
+    };
+    const struct
+    {
+        size_t nBefore; // the picture that the reports come before
+        std::vector<Report> reports;
+        const char* szTrace;
+    } kCases[] = {
+        {0, {{0, 0}, {2000, 0}}, "SyncNTPTimestamp() the report disagrees with the last one taken"},
+        {2,
+         {{0, -2 * static_cast<int32_t>(kVideoClockRate)}},
+         "SyncNTPTimestamp() the report's time stamp is over a second from the newest packet's"},
+    };
     const std::vector<Nals> pictures = LoadPictures("high.h264");
-    for (size_t i = 0; i < 5; ++i) {
-        Receive(m_source.H264(pictures.at(i), kMaxPayload));
-        ASSERT_TRUE(i == 0 || m_pShown->WaitFor(i)) << i;
-        m_clock.Advance(kTicksPerPicture / kRtpVideoTicksPerMs);
+    for (const auto& [nBefore, reports, szTrace] : kCases) {
+        SCOPED_TRACE(szTrace);
+        ASSERT_EQ(Create(), kOk);
+        m_log.Clear();
+        for (size_t i = 0; i < 5; ++i) {
+            for (const Report& report : i == nBefore ? reports : std::vector<Report>{})
+                SenderReport(GetNtpTime() + uint64_t{report.ulAheadMs} * kNtpSecond / 1000, report.lTicksAhead);
+            Receive(m_source.H264(pictures.at(i), kMaxPayload));
+            ASSERT_TRUE(i == 0 || m_pShown->WaitFor(i)) << i;
+            m_clock.Advance(kTicksPerPicture / kRtpVideoTicksPerMs);
+        }
+        EXPECT_TRUE(m_log.Has(szTrace));
+        EXPECT_EQ(m_log.Count("WARNING delayMs"), 0u);
     }
-    EXPECT_TRUE(m_log.Has("SyncNTPTimestamp() the report disagrees with the last one taken"));
-    EXPECT_EQ(m_log.Count("WARNING delayMs"), 0u);
 }
 
 // A sound far end at two pictures a second that stamps each report, sent between two pictures, with the time stamp of
@@ -383,6 +407,32 @@ TEST_F(RoomRecvTest, ANewerSenderReportEndsAWaitThatItOverrules)
     };
     EXPECT_LT(firstLine("Thread_Decoding() CVideoOutput::DoDeliverVideo"),
               firstLine("Thread_Decoding() advise time out"));
+}
+
+// A far end that sends one sound report, then stamps its pictures a second apart but sends them 40 ms apart, in real
+// time: each would wait for its time behind the one before, a second later for each picture, but none is shown over
+// 5 s after it came.
+TEST_F(RoomRecvTest, NoPictureOfAFarEndWhoseTimeStampsRunAheadIsShownOver5SAfterItCame)
+{
+    constexpr uint32_t kSentApartMs = 40;
+    constexpr size_t kPictures = 10;
+    constexpr uint32_t kLatestMs = 5000;
+    ASSERT_EQ(Create(), kOk);
+    m_clock.RunInRealTime();
+    m_source.ulTicksPerPicture = kVideoClockRate;
+    SenderReport(GetNtpTime());
+    const std::vector<Nals> pictures = LoadPictures("high.h264");
+    std::vector<uint32_t> arrivals;
+    for (size_t i = 0; i < kPictures; ++i) {
+        Receive(m_source.H264(pictures.at(i), kMaxPayload));
+        arrivals.push_back(NowMs());
+        SleepMs(kSentApartMs); // the far end's pace
+    }
+    ASSERT_TRUE(m_pShown->WaitFor(kPictures));
+    const std::vector<CFrameCollector::Received> shown = m_pShown->Frames();
+    for (size_t i = 0; i < kPictures; ++i)
+        EXPECT_LE(shown.at(i).ulTimestamp - arrivals[i], kLatestMs) << "picture " << i;
+    EXPECT_TRUE(m_log.Has("ProcessBsData() the far end's time would show the picture over 5 s after it came"));
 }
 
 // Holds the parsing thread in the midst of a packet's work, at two of its receive-rate traces: the first until the
@@ -499,6 +549,39 @@ TEST_F(RoomRecvTest, AParsingThreadThatFellBehindHandsOnEachPictureAsItIsMade)
     EXPECT_TRUE(m_pShown->WaitFor(kBehind + 1)) << m_pShown->Count() << " shown while the rest of the packets wait";
     m_pChannel.Reset();
     EXPECT_TRUE(gate.StopSeen());
+}
+
+// Pictures whose packets waited over 5 s to be parsed are dropped, not shown that late; those that come next are shown.
+TEST_F(RoomRecvTest, APictureThatCameOver5SAgoIsDropped)
+{
+    constexpr uint32_t kApartMs = 2000; // each packet after the first closes a window of the receive rate, and says so
+    constexpr int kStale = 4;           // pictures of one packet each, the second held at the parsing thread
+    constexpr int kFresh = 3;
+    ASSERT_EQ(Create(kVideoChannelTypeH263), kOk);
+    m_source.ulTicksPerPicture = 300 * kRtpVideoTicksPerMs; // too far apart for the play clock to pace them
+    CTestEncoder encoder{H263{}};
+    encoder.Configure({Layer(176, 144, 15, 100'000)});
+    CParsingGate gate(m_log, SIZE_MAX);
+    uint32_t ulArrivalMs = 0;
+    const auto send = [&](int nPicture) {
+        for (const ByteVector& packet :
+             m_source.H263(EncodeScene(encoder, 176, 144, 1, nPicture).at(0).stream, 8 * 60000))
+            Receive(packet, std::exchange(ulArrivalMs, ulArrivalMs + kApartMs));
+    };
+    for (int i = 0; i < kStale; ++i) {
+        send(i);
+        if (i == 1)
+            ASSERT_TRUE(gate.WaitUntilHeld(1));
+    }
+    m_clock.Advance(5001);
+    gate.Open();
+    ASSERT_TRUE(m_log.WaitFor("ProcessBsData() the picture came over 5 s ago, and is dropped", kStale));
+    EXPECT_EQ(m_pShown->Count(), 0u);
+
+    for (int i = kStale; i < kStale + kFresh; ++i)
+        send(i);
+    EXPECT_TRUE(m_pShown->WaitFor(kFresh));
+    EXPECT_EQ(m_log.Count("is dropped"), static_cast<size_t>(kStale));
 }
 
 TEST_F(RoomRecvTest, ReportsCountLossWrapsAndJitter)
@@ -619,14 +702,17 @@ TEST_F(RoomRecvTest, HostilePacketsHoldNoPictureBackSlow)
                 }
                 return RtpGetTimestamp(packets.back());
             };
-            // Until the frame of that time stamp is through, and every picture decoded is shown.
+            // Until the frame of that time stamp is through, and every picture decoded is shown, or dropped for having
+            // come too long before.
             const auto settled = [&](uint32_t ulTimestamp) {
                 const std::string strFrame = "timestamp_90K = " + std::to_string(ulTimestamp) + ",";
                 return Eventually([&] {
                            return m_log.Has("end decoding, " + strFrame) || m_log.Has("failed! " + strFrame) ||
                                   m_log.Has("bs cut off, " + strFrame);
                        }) &&
-                       Eventually([&] { return m_pShown->Count() == m_log.Count("end decoding,"); });
+                       Eventually([&] {
+                           return m_pShown->Count() + m_log.Count("and is dropped") == m_log.Count("end decoding,");
+                       });
             };
 
             while (sent.size() < kHostilePackets)
@@ -892,10 +978,10 @@ TEST(RoomPlayClock, SmoothsBurstsLessTheMoreIsQueuedAndFollowsTheAudio)
     EXPECT_EQ(next(10), 0);
     EXPECT_EQ(next(0, 300), 0);
 
-    // The far end's clock jumps between its reports; the one after each jump confirms it.
+    // The far end's clock jumps between its reports; the one after each jump, a second later, confirms it.
     const auto report = [&](uint64_t ullNtp) {
-        for (int i = 0; i < 2; ++i)
-            (void)play.SetSenderReport(ullNtp, ulTimestamp);
+        for (uint32_t ulLater = 0; ulLater < 2; ++ulLater)
+            (void)play.SetSenderReport(ullNtp + ulLater * kNtpSecond, ulTimestamp + ulLater * kVideoClockRate);
     };
     play.SetAudioReference(GetNtpTime(), NowMs());
     report(GetNtpTime() + 2 * kNtpSecond);
@@ -1003,7 +1089,7 @@ TEST(RoomPlayClock, ANewerSenderReportBringsTheWaitingPictureForwardButNeverBack
     {
         uint32_t ulWaitedMs;
         int64_t llNewLeadMs; // of the picture, by the newer report
-        bool bConfirmed;     // by the report after it, as when the far end's clock has moved
+        bool bConfirmed;     // by the report a second after it, as when the far end's clock has moved
         uint32_t ulRemainingMs;
     };
     constexpr Case kCases[] = {
@@ -1022,9 +1108,86 @@ TEST(RoomPlayClock, ANewerSenderReportBringsTheWaitingPictureForwardButNeverBack
         ASSERT_EQ(play.GetPlayTime_Smooth(kTimestamp, 0).ulDelayMs, 2000u);
         clock.Advance(test.ulWaitedMs);
         const uint64_t ullNtp = GetNtpTime() + static_cast<uint64_t>(test.llNewLeadMs * int64_t{kNtpSecond} / 1000);
-        for (int nSent = test.bConfirmed ? 2 : 1; nSent > 0; --nSent)
-            (void)play.SetSenderReport(ullNtp, kTimestamp);
+        for (uint32_t ulLater = 0; ulLater < (test.bConfirmed ? 2U : 1U); ++ulLater)
+            (void)play.SetSenderReport(ullNtp + ulLater * kNtpSecond, kTimestamp + ulLater * kVideoClockRate);
         EXPECT_NEAR(play.GetRemainingDelay(), test.ulRemainingMs, 1);
+    }
+}
+
+// Report B puts the far end's clock 4 s ahead of report A's. Only a newer report that agrees with B confirms it: not a
+// copy of B, which a network that duplicates packets or a replay brings, nor an older one.
+TEST(RoomPlayClock, OnlyANewerReportEndsTheDoubt)
+{
+    constexpr uint32_t kTimestamp = 900'000;
+    const struct
+    {
+        const char* szName;
+        int32_t lLaterMs; // the second B after the first, on both of its clocks
+        uint32_t ulDelayMs;
+    } kCases[] = {
+        {"a copy", 0, 0},
+        {"an older one", -1000, 0},
+        {"a newer one", 1000, 4000},
+    };
+    for (const auto& [szName, lLaterMs, ulDelayMs] : kCases) {
+        SCOPED_TRACE(szName);
+        CManualClock clock;
+        CRoomPlayClock play;
+        play.SetAudioReference(GetNtpTime(), NowMs());
+        ASSERT_TRUE(play.SetSenderReport(GetNtpTime(), kTimestamp));
+        const uint64_t ullAhead = GetNtpTime() + 4 * kNtpSecond;
+        EXPECT_FALSE(play.SetSenderReport(ullAhead, kTimestamp));
+        const auto ullLater = static_cast<uint64_t>(int64_t{lLaterMs} * int64_t{kNtpSecond} / 1000);
+        const auto ulLaterTicks = static_cast<uint32_t>(lLaterMs * static_cast<int32_t>(kRtpVideoTicksPerMs));
+        EXPECT_EQ(play.SetSenderReport(ullAhead + ullLater, kTimestamp + ulLaterTicks), ulDelayMs != 0);
+        EXPECT_EQ(play.GetPlayTime_Smooth(kTimestamp, 0).ulDelayMs, ulDelayMs);
+    }
+}
+
+// A far end that stops reporting: once 20 s old its last report times no picture, and its next, which disagrees with
+// that one, is taken at once.
+TEST(RoomPlayClock, AReportStopsCounting20SAfterItCame)
+{
+    constexpr uint32_t kLifeMs = 20000;
+    for (const uint32_t ulAfterMs : {kLifeMs, kLifeMs + 1}) {
+        SCOPED_TRACE(ulAfterMs);
+        const bool bExpired = ulAfterMs > kLifeMs;
+        CManualClock clock;
+        CRoomPlayClock play;
+        play.SetAudioReference(GetNtpTime(), NowMs());
+        uint32_t ulTimestamp = 900'000;
+        ASSERT_TRUE(play.SetSenderReport(GetNtpTime() + 2 * kNtpSecond, ulTimestamp));
+        clock.Advance(ulAfterMs);
+        ulTimestamp += ulAfterMs * kRtpVideoTicksPerMs;
+        const auto time = play.GetPlayTime_Smooth(ulTimestamp, 0);
+        EXPECT_EQ(time.ulDelayMs, bExpired ? 0u : 2000u);
+        EXPECT_EQ(time.bNtpValid, !bExpired);
+        EXPECT_EQ(play.SetSenderReport(GetNtpTime() + 4 * kNtpSecond, ulTimestamp), bExpired);
+    }
+}
+
+// A far end makes its reports from the clock of its packets: one over a second from the newest packet's time stamp,
+// either way and across the wrap, is not taken.
+TEST(RoomPlayClock, AReportFarFromTheNewestPacketIsNotTaken)
+{
+    const struct
+    {
+        uint32_t ulNewest;
+        int32_t lReportMs; // its time stamp, from the newest packet's
+        bool bTaken;
+    } kCases[] = {
+        {900'000, -1000, true},   {900'000, -1010, false},    {900'000, 1000, true},     {900'000, 1010, false},
+        {0xFFFF'FF00, 900, true}, {0xFFFF'FF00, 2000, false}, {0x0000'0100, -900, true}, {0x0000'0100, -2000, false},
+    };
+    for (const auto& [ulNewest, lReportMs, bTaken] : kCases) {
+        SCOPED_TRACE(testing::Message() << ulNewest << " " << lReportMs);
+        CManualClock clock;
+        CRoomPlayClock play;
+        play.NotePacket(ulNewest);
+        ReportRefusal refusal = ReportRefusal::kNone;
+        const uint32_t ulReported = ulNewest + static_cast<uint32_t>(lReportMs * 90);
+        EXPECT_EQ(play.SetSenderReport(GetNtpTime(), ulReported, &refusal), bTaken);
+        EXPECT_EQ(refusal, bTaken ? ReportRefusal::kNone : ReportRefusal::kFarFromPackets);
     }
 }
 

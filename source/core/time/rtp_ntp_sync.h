@@ -19,6 +19,7 @@ public:
     void SetLocalForwardOnly(bool bForwardOnly) { m_bLocalForwardOnly = bForwardOnly; }
 
     void SetSenderReport(uint64_t ullNtp, uint32_t ulRtp) { m_report = SenderReport{ullNtp, ulRtp}; }
+    void ForgetSenderReport() { m_report.reset(); }
     void SetLocalReference(uint64_t ullNtp, uint32_t ulLocalMs) { m_local = NtpReference{ullNtp, ulLocalMs}; }
 
     // Each is false without its reference.

@@ -18,7 +18,8 @@ struct QueuedPacket
 
     Kind kind;
     BufferPtr pBuffer;
-    uint32_t ulArrivalMs = 0;
+    uint32_t ulArrivalMs = 0;  // as the host gave it
+    uint32_t ulReceivedMs = 0; // by the engine's clock, where the channel needs it
 };
 
 // Carries a channel's packets, in order, from the host's threads to the session's task worker.

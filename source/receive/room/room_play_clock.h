@@ -8,24 +8,44 @@
 
 namespace vantu {
 
+// Why a sender report was not taken.
+enum class ReportRefusal
+{
+    kNone,
+    kInDoubt,
+    kFarFromPackets, // its time stamp, from the newest packet's
+};
+
+struct RoomPlayTime : PlayTime
+{
+    bool bReportGivenUp = false; // its time would have shown the picture too late
+    bool bTooLate = false;       // even shown at once: the picture is not to be shown
+};
+
 // Says when a room system's picture is due: with its audio once a sender report has come, and otherwise a little faster
 // than its time stamps run, so that bursts are smoothed and lag drains away. Any thread may call.
 // A far end's reports map its time stamps onto its clock alike, within the gap between its pictures. One that
 // disagrees with the report in force, damaged on the way or sent by a far end whose packets run ahead of its clock,
 // would have every picture wait for a time that the next report takes back, and the pictures held meanwhile go at
-// once: while a report is in doubt, no picture waits for its reported time. The next report that agrees with either
-// of the two ends the doubt.
+// once: while a report is in doubt, no picture waits for its reported time. The next newer report that agrees with
+// either of the two ends the doubt; a copy of the one in doubt, from a network that duplicates or a replay, does not.
+// A far end makes its reports from the clock of its packets, so a report far from the newest packet's time stamp is
+// not taken at all. A report stops counting 20 s after it came, as a camera stream's does, and no picture is given a
+// time that shows it over 5 s after it came: the report that would is given up, and the next is taken as the first.
 class CRoomPlayClock
 {
 public:
     CRoomPlayClock();
 
-    // False when the report is in doubt.
-    bool SetSenderReport(uint64_t ullNtp, uint32_t ulRtpTimestamp);
+    // False when the report is not taken, for the reason given in pWhy.
+    bool SetSenderReport(uint64_t ullNtp, uint32_t ulRtpTimestamp, ReportRefusal* pWhy = nullptr);
     void SetAudioReference(uint64_t ullNtp, uint32_t ulNow);
+    // Of each packet of the stream as it arrives.
+    void NotePacket(uint32_t ulRtpTimestamp);
 
-    // ulQueued counts the pictures that wait behind this one.
-    PlayTime GetPlayTime_Smooth(uint32_t ulRtpTimestamp, uint32_t ulQueued);
+    // ulQueued counts the pictures that wait behind this one; the picture came at arrivalMs, or now.
+    RoomPlayTime GetPlayTime_Smooth(uint32_t ulRtpTimestamp, uint32_t ulQueued,
+                                    std::optional<uint32_t> arrivalMs = std::nullopt);
     // What is left of the delay of the picture last given a play time, by the sender report that has come since: a
     // report may bring the picture forward, but never put it back, so that no run of reports holds it for long. While a
     // report is in doubt, what is left is the smoothing's wait alone.
@@ -38,6 +58,7 @@ private:
         uint32_t ulRtpTimestamp;
 
         bool AgreesWith(const SenderReport& other, uint32_t ulToleranceMs) const;
+        bool IsNewerThan(const SenderReport& other) const;
     };
 
     // The picture last given a play time, whose wait may not be over.
@@ -50,11 +71,16 @@ private:
     };
 
     uint32_t SinceLastPlay(uint64_t ullNowMs) const VANTU_REQUIRES(m_cs);
+    ReportRefusal JudgeReport(const SenderReport& report) VANTU_REQUIRES(m_cs);
+    void ForgetExpiredReport(uint32_t ulNow) VANTU_REQUIRES(m_cs);
+    void ForgetReport() VANTU_REQUIRES(m_cs);
 
     CCriticalSection m_cs;
     CRtpNtpSync m_sync VANTU_GUARDED_BY(m_cs);
-    std::optional<SenderReport> m_report VANTU_GUARDED_BY(m_cs);  // in force, as m_sync has it
-    std::optional<SenderReport> m_inDoubt VANTU_GUARDED_BY(m_cs); // the last that disagreed with it
+    std::optional<SenderReport> m_report VANTU_GUARDED_BY(m_cs);   // in force, as m_sync has it
+    std::optional<SenderReport> m_inDoubt VANTU_GUARDED_BY(m_cs);  // the last that disagreed with it
+    uint32_t m_ulReportMs VANTU_GUARDED_BY(m_cs) = 0;              // when the one in force came
+    std::optional<uint32_t> m_newestPacket VANTU_GUARDED_BY(m_cs); // its time stamp
     Planned m_planned VANTU_GUARDED_BY(m_cs);
     uint32_t m_ulLastFrameMs VANTU_GUARDED_BY(m_cs) = 0;  // its time stamp
     uint32_t m_ulLastGapMs VANTU_GUARDED_BY(m_cs) = 0;    // between the time stamps of the last two pictures

@@ -127,6 +127,8 @@ KvResult CVideoRecvChannel2::ReceiveRTPPacket(const uint8_t* pData, uint32_t ulL
 
     m_statistics.UpdateRecvStats(*packet, ulArrivalMs);
     m_pSessionObj2->OnRtpReceived();
+    m_playClock.NotePacket(packet->timestamp);
+    const uint32_t ulReceivedMs = NowMs();
 
     BufferPtr pBuffer = m_pool.AllocCopy({pData, ulLen});
     if (!pBuffer) {
@@ -136,7 +138,7 @@ KvResult CVideoRecvChannel2::ReceiveRTPPacket(const uint8_t* pData, uint32_t ulL
     std::optional<DroppedPackets> dropped;
     {
         const CAutoLock lock(m_csRtp);
-        m_packets.push_back({QueuedPacket::Kind::kRtp, std::move(pBuffer), ulArrivalMs});
+        m_packets.push_back({QueuedPacket::Kind::kRtp, std::move(pBuffer), ulArrivalMs, ulReceivedMs});
         m_ulPacketBytes += ulLen;
         if (m_packets.size() > kMaxQueuedPackets || m_ulPacketBytes > kMaxQueuedPacketBytes)
             dropped = DropWaitingPackets();
@@ -213,10 +215,20 @@ void CVideoRecvChannel2::SyncNTPTimestamp(uint32_t ulNtpLow, uint32_t ulNtpHigh,
     const uint64_t ullNtp = JoinWords(ulNtpLow, ulNtpHigh);
     const TraceSite site = Site("SyncNTPTimestamp");
     site.Info("ntp_ts = %" PRIu64 ", rtp_ts = %u, ssrc = %d.", ullNtp, ulRtpTimestamp, m_settings.ulSSRC);
-    if (!m_playClock.SetSenderReport(ullNtp, ulRtpTimestamp))
+    ReportRefusal refusal = ReportRefusal::kNone;
+    (void)m_playClock.SetSenderReport(ullNtp, ulRtpTimestamp, &refusal);
+    switch (refusal) {
+    case ReportRefusal::kNone: break;
+    case ReportRefusal::kInDoubt:
         site.Warning("the report disagrees with the last one taken: no picture waits for the reported time until "
                      "another agrees with either. ssrc = %d.",
                      m_settings.ulSSRC);
+        break;
+    case ReportRefusal::kFarFromPackets:
+        site.Warning("the report's time stamp is over a second from the newest packet's: it is not taken. ssrc = %d.",
+                     m_settings.ulSSRC);
+        break;
+    }
     // A picture that waits for the time that the report in force gave it looks again, whether this one is taken or not.
     m_threadDecoding.InterruptWait();
 }
@@ -262,7 +274,8 @@ void CVideoRecvChannel2::ProcessRtpPacket(std::vector<QueuedPacket> packets, std
                                  packet.ulArrivalMs);
         m_pUnpacker->FeedRtpPacket(std::move(packet.pBuffer));
         std::vector<UnpackedFrame> frames = m_pUnpacker->Produce(m_poolBs);
-        for (const UnpackedFrame& frame : frames) {
+        for (UnpackedFrame& frame : frames) {
+            frame.ulArrivalMs = packet.ulReceivedMs;
             m_trace.Info("ProcessRtpPacket(), built bitstream info, timestamp_90K =%u,seqFirst = %u,seqLast = %u,"
                          "bIntegrated =%d,unit_num =%u,total_unit_size =%u.",
                          frame.timestamp_90K, frame.seqFirst, frame.seqLast, frame.bIntegrated,
@@ -297,8 +310,19 @@ void CVideoRecvChannel2::PlayFrame(const UnpackedFrame& frame, PlayBacklog backl
     if (!pPicture)
         return;
 
-    const PlayTime time = m_playClock.GetPlayTime_Smooth(frame.timestamp_90K, backlog.ulCntBufferedBsData);
-    TracePlayTime(Site("ProcessBsData"), time, frame.timestamp_90K, NowMs());
+    const RoomPlayTime time =
+        m_playClock.GetPlayTime_Smooth(frame.timestamp_90K, backlog.ulCntBufferedBsData, frame.ulArrivalMs);
+    const TraceSite site = Site("ProcessBsData");
+    TracePlayTime(site, time, frame.timestamp_90K, NowMs());
+    if (time.bReportGivenUp)
+        site.Warning("the far end's time would show the picture over 5 s after it came: its report is given up. "
+                     "timestamp_90K = %u,arrival = %u.",
+                     frame.timestamp_90K, frame.ulArrivalMs);
+    if (time.bTooLate) {
+        site.Warning("the picture came over 5 s ago, and is dropped. timestamp_90K = %u,arrival = %u.",
+                     frame.timestamp_90K, frame.ulArrivalMs);
+        return;
+    }
     if (!WaitForPlayTime(time.ulDelayMs))
         return;
     if (m_settings.pObserver && time.bNtpValid)

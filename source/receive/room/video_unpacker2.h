@@ -17,6 +17,8 @@ struct UnpackedFrame
     bool bIntegrated = false;
     bool bIntra = false; // the stream decodes afresh from it
     UnitList units{};
+    // By the engine's clock, of the packet that let the frame go: its last, or one up to a few frames later.
+    uint32_t ulArrivalMs = 0;
 
     uint32_t Size() const;
 };

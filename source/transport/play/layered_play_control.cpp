@@ -18,7 +18,6 @@ constexpr uint32_t kAheadWindowMs = 500;
 constexpr uint32_t kMaxSyncDistanceMs = 10000;
 
 constexpr uint32_t kAudioLifeMs = 5000;
-constexpr uint32_t kSenderReportLifeMs = 20000;
 
 // While the audio reference is younger than these, a queue that A/V sync built up is not rushed out when sync lapses.
 constexpr uint32_t kGentleAfterAudioMs = 10000;
@@ -124,7 +123,7 @@ void CLayeredPlayControl::DropStaleClocks(Frame& frame) const
                  "%s::%s, audio has not updated NTP time for %d ms, stop A/V sync! ulCntBufferedBsData=%d", m_szClass,
                  m_pTuning->szOperation, ulAudioAgeMs, frame.backlog.ulCntBufferedBsData);
     }
-    if (frame.time.bNtpValid && frame.ulNow - m_ulLastSyncNtpReceiveTime > kSenderReportLifeMs) {
+    if (frame.time.bNtpValid && HasSenderReportExpired(m_ulLastSyncNtpReceiveTime, frame.ulNow)) {
         frame.time.bNtpValid = false;
         bGentle = ulAudioAgeMs < kGentleAfterReportMs;
     }

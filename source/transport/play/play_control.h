@@ -15,6 +15,14 @@ struct PlayBacklog
     uint32_t ulBytes = 0; // only camera video looks at it
 };
 
+// A sender report stops mapping its sender's time this long after it came, for a sender that stopped reporting.
+constexpr uint32_t kSenderReportLifeMs = 20000;
+
+inline bool HasSenderReportExpired(uint32_t ulReceivedMs, uint32_t ulNow)
+{
+    return ulNow - ulReceivedMs > kSenderReportLifeMs;
+}
+
 struct PlayTime
 {
     uint32_t ulDelayMs = 0;
