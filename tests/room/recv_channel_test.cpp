@@ -422,16 +422,26 @@ TEST_F(RoomRecvTest, NoPictureOfAFarEndWhoseTimeStampsRunAheadIsShownOver5SAfter
     m_source.ulTicksPerPicture = kVideoClockRate;
     SenderReport(GetNtpTime());
     const std::vector<Nals> pictures = LoadPictures("high.h264");
+    std::vector<uint32_t> stamps;
     std::vector<uint32_t> arrivals;
     for (size_t i = 0; i < kPictures; ++i) {
+        stamps.push_back(m_source.header.timestamp);
         Receive(m_source.H264(pictures.at(i), kMaxPayload));
         arrivals.push_back(NowMs());
         SleepMs(kSentApartMs); // the far end's pace
     }
-    ASSERT_TRUE(m_pShown->WaitFor(kPictures));
+    // Each picture is shown or, where a busy machine ended its wait too late, dropped.
+    constexpr std::string_view kDropped = "the picture came over 5 s ago, and is dropped";
+    ASSERT_TRUE(m_log.WaitForAny({"DoDeliverVideo use time", kDropped}, kPictures));
+    std::vector<size_t> shownPictures;
+    for (size_t i = 0; i < kPictures; ++i) {
+        if (!m_log.Has(std::string(kDropped) + ". timestamp_90K = " + std::to_string(stamps[i]) + ","))
+            shownPictures.push_back(i);
+    }
     const std::vector<CFrameCollector::Received> shown = m_pShown->Frames();
-    for (size_t i = 0; i < kPictures; ++i)
-        EXPECT_LE(shown.at(i).ulTimestamp - arrivals[i], kLatestMs) << "picture " << i;
+    ASSERT_EQ(shown.size(), shownPictures.size());
+    for (size_t k = 0; k < shown.size(); ++k)
+        EXPECT_LE(shown[k].ulTimestamp - arrivals[shownPictures[k]], kLatestMs) << "picture " << shownPictures[k];
     EXPECT_TRUE(m_log.Has("ProcessBsData() the far end's time would show the picture over 5 s after it came"));
 }
 

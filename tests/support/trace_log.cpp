@@ -30,12 +30,21 @@ size_t CTraceLog::Count(std::string_view text) const
 
 bool CTraceLog::WaitFor(std::string_view text, size_t nTimes)
 {
+    return WaitForAny({text}, nTimes);
+}
+
+bool CTraceLog::WaitForAny(std::initializer_list<std::string_view> texts, size_t nTimes)
+{
+    const auto holds = [texts](const Line& line) {
+        return std::ranges::any_of(
+            texts, [&line](std::string_view text) { return line.strText.find(text) != std::string::npos; });
+    };
     const CAutoLock lock(m_cs);
     size_t nSeen = 0;
     size_t nFound = 0;
     return m_cvAdded.WaitUntil(m_cs, kPatienceMs, [&] {
         for (; nSeen < m_lines.size(); ++nSeen)
-            nFound += m_lines[nSeen].strText.find(text) != std::string::npos;
+            nFound += holds(m_lines[nSeen]);
         return nFound >= nTimes;
     });
 }

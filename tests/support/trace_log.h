@@ -3,6 +3,7 @@
 #include "core/os/condition_variable.h"
 #include "vantu/vantu.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     size_t Count(std::string_view text) const;
     bool Has(std::string_view text) const { return Count(text) != 0; }
     [[nodiscard]] bool WaitFor(std::string_view text, size_t nTimes = 1);
+    // Until nTimes lines hold one of the texts.
+    [[nodiscard]] bool WaitForAny(std::initializer_list<std::string_view> texts, size_t nTimes);
 
     std::vector<Line> Lines() const;
     // One to a line, for EXPECT_EQ(log.Errors(), "").

@@ -203,4 +203,9 @@ void CRoomPlayClock::ForgetReport()
     m_sync.ForgetSenderReport();
 }
 
+bool CRoomPlayClock::CameTooLongAgo(uint32_t ulArrivalMs, uint32_t ulNow)
+{
+    return IsShownTooLate(ulNow - ulArrivalMs, 0);
+}
+
 } // namespace vantu

@@ -50,6 +50,8 @@ public:
     // report may bring the picture forward, but never put it back, so that no run of reports holds it for long. While a
     // report is in doubt, what is left is the smoothing's wait alone.
     uint32_t GetRemainingDelay();
+    // For a picture whose wait has ended: one that came at ulArrivalMs is shown no more, however late its wait ended.
+    static bool CameTooLongAgo(uint32_t ulArrivalMs, uint32_t ulNow);
 
 private:
     struct SenderReport

@@ -318,13 +318,17 @@ void CVideoRecvChannel2::PlayFrame(const UnpackedFrame& frame, PlayBacklog backl
         site.Warning("the far end's time would show the picture over 5 s after it came: its report is given up. "
                      "timestamp_90K = %u,arrival = %u.",
                      frame.timestamp_90K, frame.ulArrivalMs);
-    if (time.bTooLate) {
+    const auto dropLate = [&] {
         site.Warning("the picture came over 5 s ago, and is dropped. timestamp_90K = %u,arrival = %u.",
                      frame.timestamp_90K, frame.ulArrivalMs);
-        return;
-    }
+    };
+    if (time.bTooLate)
+        return dropLate();
     if (!WaitForPlayTime(time.ulDelayMs))
         return;
+    // A busy machine may end the wait late.
+    if (CRoomPlayClock::CameTooLongAgo(frame.ulArrivalMs, NowMs()))
+        return dropLate();
     if (m_settings.pObserver && time.bNtpValid)
         // The observer's answer is not looked at.
         (void)m_settings.pObserver->OnFrameNtpTime(LowWord(time.ullFrameNTPTimeMs), HighWord(time.ullFrameNTPTimeMs));
