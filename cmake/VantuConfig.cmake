@@ -10,7 +10,7 @@ if(NOT TARGET Vantu::vantu)
       IMPORTED_LOCATION ${Vantu_BINARY_FOLDER}/vantu.dll
       IMPORTED_IMPLIB ${_vantu_root}/lib/libvantu.dll.a
       INTERFACE_INCLUDE_DIRECTORIES ${_vantu_root}/include
-      INTERFACE_COMPILE_FEATURES cxx_std_14)
+      INTERFACE_COMPILE_FEATURES cxx_std_17)
 
   add_library(Vantu::virtual_camera INTERFACE IMPORTED)
   target_include_directories(Vantu::virtual_camera INTERFACE ${_vantu_root}/examples/camera)

@@ -26,6 +26,7 @@ write_basic_package_version_file(VantuConfigVersion.cmake COMPATIBILITY SameMajo
 install(FILES cmake/VantuConfig.cmake ${PROJECT_BINARY_DIR}/VantuConfigVersion.cmake DESTINATION lib/cmake/Vantu)
 
 install(DIRECTORY examples/host DESTINATION examples)
+install(DIRECTORY cmake/toolchains DESTINATION .)
 install(TARGETS ${camera_libraries} ARCHIVE DESTINATION examples/camera)
 install(FILES tools/virtual_camera/virtual_camera.h DESTINATION examples/camera/virtual_camera)
 install(FILES tools/test_scene/test_scene.h DESTINATION examples/camera/test_scene)

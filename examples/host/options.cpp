@@ -19,7 +19,8 @@ share: a window of scrolling text, with cursor and annotation, shared to a view 
 both:
   --loss PERCENT              of the packets that the network loses (0)
   --bandwidth BITS            bits per second of the network (4000000)
-room: standard RTP to or from another program, with RTCP on the next port
+room: standard RTP to or from another program, with RTCP on the next port; without --send or --listen, both ends
+      in this program, over loopback UDP
   --send ADDRESS:PORT         send H.264 with payload type 96
   --source CLIP.y4m           what to send, in place of the test scene
   --login-screen              send the login screen
@@ -128,11 +129,11 @@ const char* FindConflict(const Options& o)
 {
     if (o.mode != "room" || o.bHelp)
         return nullptr;
-    if ((o.usSendPort != 0) == (o.usListenPort != 0))
-        return "room needs either --send or --listen";
+    if (o.usSendPort && o.usListenPort)
+        return "--send and --listen exclude each other";
     if (o.usListenPort && (o.bLoginScreen || !o.source.empty()))
         return "--source and --login-screen go with --send";
-    if (o.usSendPort && (o.codec != "h264" || !o.dump.empty()))
+    if (!o.usListenPort && (o.codec != "h264" || !o.dump.empty()))
         return "--codec and --dump go with --listen";
     return o.bLoginScreen && !o.source.empty() ? "--source and --login-screen exclude each other" : nullptr;
 }

@@ -5,6 +5,7 @@
 #include "vantu/session.h"
 
 #include <chrono>
+#include <memory>
 
 using namespace vantu;
 
@@ -101,38 +102,96 @@ private:
 
 void Ignore(CRtpPort::Packet) {}
 
-// Gives the number of pictures shown.
+// Sends to the far end, and shows in a pane what it sent, as the far end decodes it.
+class CSendingEnd
+{
+public:
+    CSendingEnd(GVeneer& veneer, VideoEngine& video, const Options& options, CWindow::Pane& pane,
+                const std::string& host, uint16_t usPort)
+        : m_port(0, host, usPort), m_viewer(veneer, video, options, pane, Ignore)
+    {
+        const auto sendRtp = [this](CRtpPort::Packet packet) {
+            m_port.SendRtp(packet);
+            m_viewer.OnRtp(packet);
+        };
+        m_sender.emplace(veneer, *video.GetVideoCapture(), options, sendRtp,
+                         std::bind_front(&CRtpPort::SendRtcp, &m_port));
+        m_port.Start(Ignore, std::bind_front(&CRoomSender::OnRtcp, &*m_sender));
+    }
+
+    ~CSendingEnd() { Stop(); }
+
+    void SendIdr() { m_sender->SendIdr(); }
+    // What was sent stays in the pane.
+    void Stop()
+    {
+        m_port.Stop();
+        m_sender.reset();
+    }
+    uint32_t PicturesShown() const { return m_viewer.PicturesShown(); }
+
+private:
+    CRtpPort m_port;
+    CRoomViewer m_viewer;
+    std::optional<CRoomSender> m_sender;
+};
+
+// Shows in a pane the first stream that arrives at its port, and reports back to the far end.
+class CListeningEnd
+{
+public:
+    CListeningEnd(GVeneer& veneer, VideoEngine& video, const Options& options, CWindow::Pane& pane, uint16_t usPort)
+        : m_port(usPort, "127.0.0.1", 0),
+          m_viewer(veneer, video, options, pane, std::bind_front(&CRtpPort::SendRtcp, &m_port))
+    {
+        m_port.Start(std::bind_front(&CRoomViewer::OnRtp, &m_viewer), std::bind_front(&CRoomViewer::OnRtcp, &m_viewer));
+    }
+    ~CListeningEnd() { Stop(); }
+
+    // What has arrived is still shown.
+    void Stop() { m_port.Stop(); }
+    uint16_t Port() const { return m_port.LocalPort(); }
+    uint32_t PicturesShown() const { return m_viewer.PicturesShown(); }
+
+private:
+    CRtpPort m_port;
+    CRoomViewer m_viewer;
+};
+
+// Gives the number of pictures shown: those received where this program listens, and otherwise those sent.
+// Without a far end to send to or to listen for, it is both ends of the call itself, over loopback UDP.
 uint32_t Run(GVeneer& veneer, VideoEngine& video, const Options& options)
 {
-    CRtpPort port(options.usListenPort, options.sendHost, options.usSendPort);
-    const CRtpPort::Handler sendRtcp = std::bind_front(&CRtpPort::SendRtcp, &port);
-    const bool bSending = options.usSendPort != 0;
-    CWindow window(options.nWindowTop, bSending ? L"Sent, as the far end decodes it" : L"Received from the far end");
-    CRoomViewer viewer(veneer, video, options, window.left, bSending ? Ignore : sendRtcp);
+    const bool bSending = options.usListenPort == 0;
+    const bool bListening = options.usSendPort == 0;
+    CWindow window(options.nWindowTop, bSending ? L"Sent, as the far end decodes it" : L"Received from the far end",
+                   bSending && bListening ? L"Received over UDP" : L"");
 
-    std::optional<CRoomSender> sender;
-    if (bSending) {
-        const auto sendRtp = [&](CRtpPort::Packet packet) {
-            port.SendRtp(packet);
-            viewer.OnRtp(packet);
-        };
-        sender.emplace(veneer, *video.GetVideoCapture(), options, sendRtp, sendRtcp);
-        port.Start(Ignore, std::bind_front(&CRoomSender::OnRtcp, &*sender));
-    } else {
-        port.Start(std::bind_front(&CRoomViewer::OnRtp, &viewer), std::bind_front(&CRoomViewer::OnRtcp, &viewer));
+    std::unique_ptr<CListeningEnd> listening;
+    if (bListening)
+        listening = std::make_unique<CListeningEnd>(veneer, video, options, bSending ? window.right : window.left,
+                                                    options.usListenPort);
+    std::unique_ptr<CSendingEnd> sending;
+    if (bSending)
+        sending = std::make_unique<CSendingEnd>(veneer, video, options, window.left,
+                                                listening ? "127.0.0.1" : options.sendHost,
+                                                listening ? listening->Port() : options.usSendPort);
+    if (listening)
         std::printf("listening\n");
-    }
 
+    const auto shown = [&] { return listening ? listening->PicturesShown() : sending->PicturesShown(); };
     for (uint32_t ulSecond = 1; ulSecond <= options.ulSeconds && window.Run(1000); ++ulSecond) {
-        std::printf("%3u s  shown=%u\n", ulSecond, viewer.PicturesShown());
-        if (sender && ulSecond % kIdrPeriodSeconds == 0)
-            sender->SendIdr();
+        std::printf("%3u s  shown=%u\n", ulSecond, shown());
+        if (sending && ulSecond % kIdrPeriodSeconds == 0)
+            sending->SendIdr();
     }
     window.SaveScreenshot(options.screenshot);
-    port.Stop();
-    sender.reset();
+    if (sending)
+        sending->Stop();
+    if (listening)
+        listening->Stop();
     window.Run(kLastPicturesMs);
-    return viewer.PicturesShown();
+    return shown();
 }
 
 } // namespace

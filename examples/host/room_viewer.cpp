@@ -3,6 +3,7 @@
 #include "vantu/session.h"
 
 #include <cstring>
+#include <utility>
 
 using namespace vantu;
 
@@ -15,6 +16,9 @@ constexpr size_t kRtpHeaderSize = 12;
 constexpr size_t kSsrcOffset = 8;
 constexpr uint8_t kPayloadTypeMask = 0x7F;
 constexpr uint8_t kRtpVersion = 2;
+// A compound RTCP packet that carries a sender report begins with it.
+constexpr size_t kSenderReportSize = 28;
+constexpr uint8_t kSenderReportType = 200;
 
 // The first words of an empty receiver report and of a picture loss indication (RFC 4585).
 constexpr uint32_t kEmptyReportHeader = 0x80C90001;
@@ -59,12 +63,16 @@ void CRoomViewer::OnRtp(CRtpPort::Packet packet)
         std::memcpy(&ulSSRC, &packet[kSsrcOffset], sizeof ulSSRC);
         CHECK(receive.CreateRecvChannel(ntohl(ulSSRC), packet[1] & kPayloadTypeMask, false, m_ulType, 0, &m_hChannel));
         CHECK(receive.EnableVideoDataCB(m_hChannel, true));
+        if (!m_earlyReport.empty())
+            OnRtcp(std::exchange(m_earlyReport, {}));
     }
     receive.ReceiveRTPPacket(m_hChannel, packet.data(), static_cast<uint32_t>(packet.size()), timeGetTime());
 }
 
 void CRoomViewer::OnRtcp(CRtpPort::Packet packet)
 {
+    if (!m_hChannel && packet.size() >= kSenderReportSize && packet[1] == kSenderReportType)
+        m_earlyReport.assign(packet.begin(), packet.end());
     m_pEngine->ReceiveRTCPPacket(packet.data(), static_cast<uint32_t>(packet.size()));
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <vector>
 
 // Receives the first standard RTP stream that it is given, and shows it in a pane.
 class CRoomViewer final : private vantu::VideoEngine2Sink
@@ -40,4 +41,7 @@ private:
     vantu::VideoEngine2* m_pEngine = nullptr;
     vantu::VideoSend2Handle m_hReporter = nullptr;
     vantu::VideoRecv2Handle m_hChannel = nullptr;
+    // The far end's last sender report before its first RTP packet, which the channel takes once it is made: a far end
+    // may send its first report just before, and its next one only seconds later.
+    std::vector<uint8_t> m_earlyReport;
 };

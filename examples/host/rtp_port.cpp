@@ -49,6 +49,14 @@ CRtpPort::~CRtpPort()
     WSACleanup();
 }
 
+uint16_t CRtpPort::LocalPort() const
+{
+    sockaddr_in address{};
+    int nSize = sizeof address;
+    getsockname(m_rtp.handle, reinterpret_cast<sockaddr*>(&address), &nSize);
+    return ntohs(address.sin_port);
+}
+
 bool CRtpPort::Bind(sockaddr_in address)
 {
     Close();

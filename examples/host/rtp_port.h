@@ -16,9 +16,13 @@ public:
     using Packet = std::span<const uint8_t>;
     using Handler = std::function<void(Packet)>;
 
-    // With a port to listen at, the far end is whoever sends there; otherwise it is the host and port given.
+    // With a port to listen at, the far end is whoever sends there; otherwise it is the host and port given, or with
+    // port 0 whoever sends first.
     CRtpPort(uint16_t usListenPort, const std::string& host, uint16_t usHostPort);
     ~CRtpPort();
+
+    // Where RTP arrives.
+    uint16_t LocalPort() const;
 
     // Until Stop, a thread of the port's own hands over what arrives.
     void Start(Handler onRtp, Handler onRtcp);

@@ -232,12 +232,15 @@ class Call(contextlib.ExitStack):
         return pictures_of("played.yuv")[:30]
 
     def receive_from(self, sender, codec, clip):
-        """The host's pictures must be the clip's own, every one and bit for bit."""
+        """The host's pictures must be the clip's own, every one and bit for bit. Gives when the first one showed."""
         run(f"{FFMPEG} -i {clip} -fps_mode passthrough expected.yuv")
         self.listen(f"--codec {codec} --dump shown.yuv")
         self.start(sender, stdout=subprocess.DEVNULL)
+        self.wait_until(lambda: size_of("shown.yuv") > 0, "the host showed a picture")
+        first_shown = time.monotonic()
         self.wait_until(lambda: size_of("shown.yuv") >= size_of("expected.yuv"), "the host had every picture")
         check(pathlib.Path("shown.yuv").read_bytes() == pathlib.Path("expected.yuv").read_bytes(), "the pictures differ")
+        return first_shown
 
 
 def ffmpeg_player(port):
@@ -418,7 +421,7 @@ class Relay:
                 if port in (self.host_port, self.host_port + 1):
                     self.requests += 0 if is_rtp else asks_for_intra(packet)
                     continue
-                for relayed in self.relayed(self.note(packet)) if is_rtp else [packet]:
+                for relayed in self.relayed(self.note(packet)) if is_rtp else self.relayed_rtcp(packet):
                     end.sendto(relayed, ("127.0.0.1", self.host_port + (0 if is_rtp else 1)))
 
     def note(self, packet):
@@ -431,6 +434,9 @@ class Relay:
         return packet
 
     def relayed(self, packet):
+        return [packet]
+
+    def relayed_rtcp(self, packet):
         return [packet]
 
 
@@ -923,6 +929,55 @@ def h264_from_ffmpeg_through_a_pause(call):
 
 def h263_from_ffmpeg_through_a_pause(call):
     through_a_pause(call, "h263")
+
+
+# The far end's clock runs this far ahead of the host's, and its first report reaches the host this long before its first
+# RTP packet.
+REPORTED_AHEAD_SECONDS = 3
+REPORT_LEAD_SECONDS = 0.5
+# How much sooner than its reported time the first picture may show: its packets may trail the report by a few
+# milliseconds, and the host's clock is read a little before the picture waits.
+REPORTED_TIME_SLACK_SECONDS = 0.5
+
+
+class EarlyReportRelay(Relay):
+    """Moves each of the far end's sender reports REPORTED_AHEAD_SECONDS ahead, and holds its RTP packets until the first
+    report has gone on REPORT_LEAD_SECONDS before, as a far end whose packets trail its first report gives them."""
+
+    def __init__(self, call, host_port, codec):
+        self.reported_at = self.released_at = None  # when the first report went on, and the first RTP packet
+        self.held = []
+        super().__init__(call, host_port, codec)
+
+    def relayed(self, packet):
+        if self.released_at is not None:
+            return [packet]
+        self.held.append(packet)
+        if self.reported_at is None or time.monotonic() < self.reported_at + REPORT_LEAD_SECONDS:
+            return []
+        self.released_at = time.monotonic()
+        released, self.held = self.held, []
+        return released
+
+    def relayed_rtcp(self, packet):
+        if len(packet) < 28 or packet[1] != 200:
+            return [packet]
+        if self.reported_at is None:
+            self.reported_at = time.monotonic()
+        ntp, = struct.unpack_from("!Q", packet, 8)
+        return [packet[:8] + struct.pack("!Q", ntp + (REPORTED_AHEAD_SECONDS << 32)) + packet[16:]]
+
+
+def h264_from_ffmpeg_reporting_first(call):
+    """The far end's first sender report comes before its first packet, and its clock runs ahead of the host's: the
+    host must take that report, so that the first picture already waits for its time, and the later ones with it."""
+    relay = EarlyReportRelay(call, call.port, "h264")
+    first_shown = call.receive_from(ffmpeg_h264_sender(relay.port), "h264", h264_clip())
+    check(relay.released_at is not None, "the relay passed on no packet after a sender report")
+    waited = first_shown - relay.released_at
+    print(f"the first picture showed {waited:.2f} s after its first packet was passed on", flush=True)
+    check(waited >= REPORTED_AHEAD_SECONDS - REPORT_LEAD_SECONDS - REPORTED_TIME_SLACK_SECONDS,
+          f"the first picture did not wait for the time that the first report gave it ({waited:.2f} s)")
 
 
 def reports_and_clean_exit(call):
