@@ -14,6 +14,7 @@ import random
 import re
 import select
 import shlex
+import shutil
 import signal
 import socket
 import struct
@@ -991,6 +992,21 @@ def reports_and_clean_exit(call):
     check(host.wait(PATIENCE_SECONDS) == 0, pathlib.Path("host.log").read_text())
 
 
+def private_host(host):
+    """The host in a folder of its own, with hard links to the build's files (Wine sees through symbolic ones): the host
+    keeps its choice of renderer in ..\\data\\vantu.ini beside the engine, which the test programs that run side by side
+    in the build would read too."""
+    folder = pathlib.Path("bin")
+    folder.mkdir()
+    for file in pathlib.Path(host).resolve().parent.iterdir():
+        if file.is_file():
+            try:
+                os.link(file, folder / file.name)
+            except OSError:
+                shutil.copy2(file, folder / file.name)
+    return str((folder / pathlib.Path(host).name).resolve())
+
+
 if __name__ == "__main__":
-    with tempfile.TemporaryDirectory() as folder, contextlib.chdir(folder), Call(sys.argv[1]) as the_call:
+    with tempfile.TemporaryDirectory() as folder, contextlib.chdir(folder), Call(private_host(sys.argv[1])) as the_call:
         globals()[sys.argv[2]](the_call)
