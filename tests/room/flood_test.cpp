@@ -484,6 +484,7 @@ INSTANTIATE_TEST_SUITE_P(Paces, RoomFloodTest, testing::ValuesIn(kPaces),
 
 TEST_P(RoomFloodTest, EveryCleanLapAfterTheFloodIsShownAsItComes)
 {
+    ASSERT_TRUE(m_hCamera && m_hH264 && m_hH263);
     const Clip h264 = ReadClip("room_clip_h264.rtp");
     const Clip h263 = ReadClip("room_clip_h263.rtp");
     ASSERT_FALSE(h264.packets.empty() || h264.report.empty() || h263.packets.empty() || h263.report.empty())
