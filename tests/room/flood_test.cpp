@@ -482,7 +482,8 @@ constexpr Pace kPaces[] = {{"Fast", false}, {"AtItsPace", true}};
 INSTANTIATE_TEST_SUITE_P(Paces, RoomFloodTest, testing::ValuesIn(kPaces),
                          [](const auto& info) { return info.param.szName; });
 
-TEST_P(RoomFloodTest, EveryCleanLapAfterTheFloodIsShownAsItComes)
+// In real time: left out where the 32-bit build is emulated.
+TEST_P(RoomFloodTest, EveryCleanLapAfterTheFloodIsShownAsItComesSlow)
 {
     ASSERT_TRUE(m_hCamera && m_hH264 && m_hH263);
     const Clip h264 = ReadClip("room_clip_h264.rtp");
