@@ -1091,5 +1091,105 @@ INSTANTIATE_TEST_SUITE_P(Every, SharingContestedFeederSinkTest,
                                          SinkCase{"OnASSendBitstream", kClear, Stream::kSharingVideo, "_AsVideo"}),
                          NameOf);
 
+#ifdef _WIN32
+// A share's capture feeds a send channel of either kind, which raises its sinks on the capture's thread, as a receive
+// channel's does on the receive channel's. A second engine's capture, which the host keeps trying to connect to the
+// same send channel, is held up as the receive channel is above.
+class SharingContestedCaptureSinkTest : public SharingSinkTest
+{
+protected:
+    struct Share
+    {
+        ASCaptureHandle hCapture = nullptr;
+        void* hSend = nullptr;
+    };
+
+    static constexpr ASRgn kFrame{0, 0, 160, 96};
+
+    // A started capture of a part of the screen, and a send channel of the case's kind that it feeds.
+    void StartShare(ASEngine& engine, uint32_t ulSSRC, Share& share)
+    {
+        constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
+        constexpr uint32_t kFramesPerSecond = 15;
+        if (AsVideo()) {
+            ASVideoSendChannel& send = *engine.GetASVideoSendChannel();
+            auto** phSend = reinterpret_cast<ASVideoSendHandle*>(&share.hSend);
+            ASSERT_OK(send.CreateSendChannel(ulSSRC, 0, phSend));
+            Ladder(m_veneer, {kFrame.ulWidth, kFrame.ulHeight}, true).GiveTo(send, *phSend);
+            EXPECT_OK(send.UpdateUplinkBandwidth(*phSend, CHost::kFastLink, 0));
+            EXPECT_OK(send.UpdateSubscriptionInfo(*phSend, &kOneFullRateViewer));
+            EXPECT_OK(send.SetBitstreamObserver(*phSend, 1));
+        } else {
+            ASSendChannel& send = *engine.GetASSendChannel();
+            auto** phSend = reinterpret_cast<ASSendHandle*>(&share.hSend);
+            ASSERT_OK(send.CreateSendChannel(ulSSRC, 0, phSend));
+            EXPECT_OK(send.UpdateNetworkBandwidth(*phSend, CHost::kFastLink, 0));
+            EXPECT_OK(send.UpdateSubscriptionInfo(*phSend, &kOneFullRateViewer));
+            EXPECT_OK(send.SetBitstreamObserver(*phSend, 1));
+        }
+        ASCapture& capture = *engine.GetASCapture();
+        const ASShareInfo source{.st = kShareFrame, .rgnFrame = kFrame};
+        ASSERT_OK(capture.CreateCapture(false, &share.hCapture));
+        EXPECT_OK(capture.Share(share.hCapture, &source));
+        EXPECT_OK(capture.SetRefreshRect(share.hCapture, &source.rgnFrame));
+        EXPECT_OK(capture.EnableASDataCB(share.hCapture, 1));
+        EXPECT_OK(Connect(engine, share.hCapture, share.hSend));
+        EXPECT_OK(capture.Start(share.hCapture, ulSSRC, kFramesPerSecond, false));
+    }
+
+    KvResult Connect(ASEngine& engine, ASCaptureHandle hCapture, void* hSend) const
+    {
+        ASCapture& capture = *engine.GetASCapture();
+        return AsVideo() ? capture.ConnectASVideoSendChannel(hCapture, static_cast<ASVideoSendHandle>(hSend))
+                         : capture.ConnectASSendChannel(hCapture, static_cast<ASSendHandle>(hSend));
+    }
+
+    void EndShare(ASEngine& engine, const Share& share) const
+    {
+        ASCapture& capture = *engine.GetASCapture();
+        EXPECT_OK(capture.Stop(share.hCapture));
+        EXPECT_OK(AsVideo() ? capture.DisconnectASVideoSendChannel(share.hCapture,
+                                                                   static_cast<ASVideoSendHandle>(share.hSend))
+                            : capture.DisconnectASSendChannel(share.hCapture, static_cast<ASSendHandle>(share.hSend)));
+        EXPECT_OK(capture.DestroyCapture(share.hCapture));
+        EXPECT_OK(AsVideo()
+                      ? engine.GetASVideoSendChannel()->DestroySendChannel(static_cast<ASVideoSendHandle>(share.hSend))
+                      : engine.GetASSendChannel()->DestroySendChannel(static_cast<ASSendHandle>(share.hSend)));
+    }
+};
+
+TEST_P(SharingContestedCaptureSinkTest, ADestroyOfTheFeedingCaptureIsRefusedWhileAnotherTriesToConnect)
+{
+    constexpr uint32_t kOtherRelaySSRC = 0x7E1B;
+    constexpr uint32_t kStrikes = 5;
+    Share share;
+    ASSERT_NO_FATAL_FAILURE(StartShare(*m_pEngine, kRelaySSRC, share));
+    ASEngine* pOther = nullptr;
+    ASSERT_OK(m_veneer.CreateASEngine(m_sink.AsSink(), &pOther));
+    Share other;
+    ASSERT_NO_FATAL_FAILURE(StartShare(*pOther, kOtherRelaySSRC, other));
+    m_strike.HoldUntilNextStrike(kOtherRelaySSRC);
+    {
+        CRepeatedCall contender([&] { return Connect(*pOther, other.hCapture, share.hSend); });
+        ASSERT_TRUE(Eventually([&] { return contender.Calls() > 0; }));
+        Arm(
+            kRelaySSRC, [this, &share] { return m_pEngine->GetASCapture()->DestroyCapture(share.hCapture); }, kStrikes);
+        ASSERT_TRUE(Eventually([&] { return m_strike.Struck(); })) << m_log.Errors();
+        EXPECT_EQ(contender.Stop(), std::set{kInputOwned});
+    }
+    EXPECT_EQ(m_strike.Get().handle, kFailed);
+    EXPECT_TRUE(m_log.Has(Refusal("CVeneer_ASCapture::DestroyCapture", share.hCapture, kOnItsThread)))
+        << m_log.Errors();
+    EndShare(*pOther, other);
+    EXPECT_OK(m_veneer.DestroyASEngine(pOther));
+    EndShare(*m_pEngine, share);
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SharingContestedCaptureSinkTest,
+                         testing::Values(SinkCase{"OnASSendBitstream", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASVideoSendBitstream", kClear, Stream::kSharingVideo}),
+                         NameOf);
+#endif
+
 } // namespace
 } // namespace vantu::test
