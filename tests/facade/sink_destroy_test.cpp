@@ -335,7 +335,7 @@ public:
     }
 
     // Until the strikes end, a call at the same slot for the other cookie waits in the sink for the next strike, and so
-    // holds up whatever its thread holds meanwhile.
+    // holds up whatever its thread holds meanwhile; and each strike waits for a call that is held.
     void HoldUntilNextStrike(uint32_t ulOtherCookie)
     {
         const std::lock_guard lock(m_mutex);
@@ -351,11 +351,13 @@ public:
         const auto ulCookie = static_cast<uint32_t>(call.cookie);
         if (m_ulHeldCookie != 0 && ulCookie == m_ulHeldCookie) {
             const uint32_t ulHits = m_ulHits;
+            m_bHolding = true;
             (void)m_cvHit.wait_for(lock, std::chrono::milliseconds(kPatienceMs),
                                    [&] { return m_ulHits != ulHits || !m_destroy; });
+            m_bHolding = false;
             return;
         }
-        if (ulCookie != m_ulCookie)
+        if (ulCookie != m_ulCookie || (m_ulHeldCookie != 0 && !m_bHolding))
             return;
         m_outcome = m_destroy();
         ++m_ulHits;
@@ -381,6 +383,7 @@ private:
     uint32_t m_ulTimesLeft = 0;
     uint32_t m_ulHeldCookie = 0;
     uint32_t m_ulHits = 0;
+    bool m_bHolding = false;
     std::condition_variable m_cvHit;
     Outcome m_outcome;
     std::atomic<bool> m_bStruck = false;
