@@ -389,16 +389,17 @@ template <class Handle, class Owner, class Peer>
 }
 
 // Link for a consumer whose component has no thread of its own, and so raises its callbacks on the producer's: while
-// they are connected, those callbacks name the producer, whose Destroy would wait for that thread (see CRaising).
+// they are connected, those callbacks name the producer, whose Destroy would wait for that thread (see CRaising). The
+// first delivery may come before the connect returns, so the producer is named from before it until it is refused.
 template <class Producer, class Consumer>
 [[nodiscard]] KvResult Feed(const CHeldHandle<Producer>& producer, const CHeldHandle<Consumer>& consumer)
 {
     if (!producer || !consumer)
         return kInvalidArgument;
-    const void* const pBefore = consumer->FedBy(producer.Get()); // before the first delivery
+    CFeederMark& feeders = consumer->Feeders();
+    feeders.Connecting(producer.Get());
     const KvResult result = producer->ConnectInput(consumer->GetInput());
-    if (Failed(result))
-        consumer->UnfedBy(producer.Get(), pBefore); // the input stays with the unit that it had, if any
+    feeders.Connected(producer.Get(), Succeeded(result));
     return result;
 }
 
@@ -409,7 +410,7 @@ template <class Producer, class Consumer>
         return kInvalidArgument;
     const KvResult result = producer->DisconnectInput(consumer->GetInput());
     if (Succeeded(result))
-        consumer->UnfedBy(producer.Get());
+        consumer->Feeders().Disconnected(producer.Get());
     return result;
 }
 

@@ -9,20 +9,26 @@
 #include "veneer/shared_data.h"
 #include "veneer/steps.h"
 
-#include <atomic>
+#include <algorithm>
+#include <vector>
 
 namespace vantu {
+
+template <class SharedData, class Main>
+class CUnit;
+class CFeederMark;
 
 // The units whose callbacks a thread is inside, innermost first, each named by its switch lock and by its engine's
 // shared record; a call of the engine's own to the host's sink names no unit. A component may call a unit back under
 // its own locks, so a switch from there must not wait for another thread's switch of that unit, and a Destroy from
 // there must not let go of what the thread is running in. A callback of a component that has no thread of its own
-// also names the unit that feeds it, as it runs on that unit's thread, which a Destroy of that unit would wait for.
+// also names the units that may feed it, as it runs on the thread of one of them, which a Destroy of that unit would
+// wait for.
 class CRaising
 {
 public:
-    CRaising(const CCriticalSection& csUnit, const void* pEngine, const void* pFeeder = nullptr)
-        : CRaising(&csUnit, pEngine, pFeeder)
+    CRaising(const CCriticalSection& csUnit, const void* pEngine, const CFeederMark* pFeeders = nullptr)
+        : CRaising(&csUnit, pEngine, pFeeders)
     {}
     explicit CRaising(const void* pEngine) : CRaising(nullptr, pEngine, nullptr) {}
     ~CRaising() { Slot().Set(const_cast<CRaising*>(m_pOuter)); }
@@ -44,14 +50,11 @@ public:
         return Any([&](const CRaising& raising) { return !raising.m_pcsUnit && raising.m_pEngine == pEngine; });
     }
     // Inside a callback that the unit's component raised in another unit, on its own thread.
-    static bool IsOnThreadOf(const void* pFeeder)
-    {
-        return Any([&](const CRaising& raising) { return raising.m_pFeeder == pFeeder; });
-    }
+    static bool IsOnThreadOf(const void* pFeeder);
 
 private:
-    CRaising(const CCriticalSection* pcsUnit, const void* pEngine, const void* pFeeder)
-        : m_pcsUnit(pcsUnit), m_pEngine(pEngine), m_pFeeder(pFeeder), m_pOuter(Innermost())
+    CRaising(const CCriticalSection* pcsUnit, const void* pEngine, const CFeederMark* pFeeders)
+        : m_pcsUnit(pcsUnit), m_pEngine(pEngine), m_pFeeders(pFeeders), m_pOuter(Innermost())
     {
         Slot().Set(this);
     }
@@ -75,13 +78,60 @@ private:
 
     const CCriticalSection* const m_pcsUnit;
     const void* const m_pEngine;
-    const void* const m_pFeeder;
+    const CFeederMark* const m_pFeeders; // asked only while the callback runs, when the unit that holds it is whole
     const CRaising* const m_pOuter;
 };
 
-// The unit that delivers to a component that has no thread of its own, and so on whose component's thread that
-// component's callbacks come; null while nothing feeds it. The facade that connects the two sets it.
-using FeederMark = std::atomic<const void*>;
+// The units that may deliver to a component that has no thread of its own, and so on whose component's thread that
+// component's callbacks come: the one that the facade connected, and those that it is connecting. The component's
+// input takes one at a time, and a delivery can come as soon as a connect has succeeded, before the facade hears of
+// it; so each that is connecting is named until it is known whether it got the input, and only one that got it stays.
+// A delivery holds its connection as it is (see COutput), so while its callbacks run, the unit that delivers is named.
+class CFeederMark
+{
+public:
+    // Before the facade asks it to connect. A unit is named by its CUnit, as it names itself.
+    template <class SharedData, class Component>
+    void Connecting(const CUnit<SharedData, Component>* pFeeder)
+    {
+        const CAutoLock lock(m_cs);
+        m_connecting.push_back(pFeeder);
+    }
+    // Once it has connected, or has been refused.
+    template <class SharedData, class Component>
+    void Connected(const CUnit<SharedData, Component>* pFeeder, bool bConnected)
+    {
+        const CAutoLock lock(m_cs);
+        if (const auto it = std::ranges::find(m_connecting, pFeeder); it != m_connecting.end())
+            m_connecting.erase(it);
+        if (bConnected)
+            m_pFeeder = pFeeder;
+    }
+    // Only the unit that feeds it now: another that the host disconnects without a connection changes nothing.
+    template <class SharedData, class Component>
+    void Disconnected(const CUnit<SharedData, Component>* pFeeder)
+    {
+        const CAutoLock lock(m_cs);
+        if (m_pFeeder == pFeeder)
+            m_pFeeder = nullptr;
+    }
+
+    bool Names(const void* pUnit) const
+    {
+        const CAutoLock lock(m_cs);
+        return m_pFeeder == pUnit || std::ranges::find(m_connecting, pUnit) != m_connecting.end();
+    }
+
+private:
+    CCriticalSection m_cs; // taken last: nothing is called under it
+    const void* m_pFeeder VANTU_GUARDED_BY(m_cs) = nullptr;
+    std::vector<const void*> m_connecting VANTU_GUARDED_BY(m_cs); // one entry for each connect in progress
+};
+
+inline bool CRaising::IsOnThreadOf(const void* pFeeder)
+{
+    return Any([&](const CRaising& raising) { return raising.m_pFeeders && raising.m_pFeeders->Names(pFeeder); });
+}
 
 // The way to the host's sink, with the cookie that tells the host who is speaking, from the unit that csUnit guards.
 template <class Sink, class Cookie>
@@ -91,12 +141,12 @@ struct SinkRoute
     Cookie cookie;
     const CCriticalSection& csUnit;
     const void* pEngine;
-    const FeederMark* pFeeder = nullptr; // for a unit whose component runs on the thread of what feeds it
+    const CFeederMark* pFeeders = nullptr; // for a unit whose component runs on the thread of what feeds it
 
     template <class Operation, class... Args>
     [[nodiscard]] KvResult Raise(Operation operation, Args... args) const
     {
-        const CRaising raising(csUnit, pEngine, pFeeder ? pFeeder->load(std::memory_order_acquire) : nullptr);
+        const CRaising raising(csUnit, pEngine, pFeeders);
         return (sink.*operation)(cookie, args...);
     }
 };

@@ -5,6 +5,7 @@
 #include "core/ref_ptr.h"
 #include "facade/support/host.h"
 #include "facade/support/raw_calls.h"
+#include "facade/support/repeated_call.h"
 #include "room/room_peer.h"
 #include "support/frames.h"
 #include "support/wait.h"
@@ -17,6 +18,7 @@
 #include "render/support/test_window.h"
 #endif
 
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -313,7 +315,8 @@ private:
     uint32_t m_ulRtpPackets = 0;
 };
 
-// The first time that the sink is called at the slot for the handle, it destroys the handle and then its engine.
+// The first time that the sink is called at the slot for the handle, it destroys the handle and then its engine; or
+// each time, until it has been refused as often as asked.
 class CStrike
 {
 public:
@@ -323,21 +326,46 @@ public:
         KvResult engine = kOk;
     };
 
-    void Arm(size_t nSlot, uint32_t ulCookie, std::function<Outcome()> destroy)
+    void Arm(size_t nSlot, uint32_t ulCookie, std::function<Outcome()> destroy, uint32_t ulTimes = 1)
     {
         const std::lock_guard lock(m_mutex);
         m_nSlot = nSlot;
         m_ulCookie = ulCookie;
         m_destroy = std::move(destroy);
+        m_ulTimesLeft = ulTimes;
     }
 
-    // From the sink, on the engine's threads.
-    void Hit(const SinkCall& call)
+    // Until the strikes end, a call at the same slot for the other cookie waits in the sink for the next strike, and so
+    // holds up whatever its thread holds meanwhile; and each strike waits for a call that is held.
+    void HoldUntilNextStrike(uint32_t ulOtherCookie)
     {
         const std::lock_guard lock(m_mutex);
-        if (!m_destroy || call.nSlot != m_nSlot || static_cast<uint32_t>(call.cookie) != m_ulCookie)
+        m_ulHeldCookie = ulOtherCookie;
+    }
+
+    // From the sink, on the engine's threads. A Destroy that is done ends the strikes, as the handle is gone.
+    void Hit(const SinkCall& call)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_destroy || call.nSlot != m_nSlot)
             return;
-        m_outcome = std::exchange(m_destroy, nullptr)();
+        const auto ulCookie = static_cast<uint32_t>(call.cookie);
+        if (m_ulHeldCookie != 0 && ulCookie == m_ulHeldCookie) {
+            const uint32_t ulHits = m_ulHits;
+            m_bHolding = true;
+            (void)m_cvHit.wait_for(lock, std::chrono::milliseconds(kPatienceMs),
+                                   [&] { return m_ulHits != ulHits || !m_destroy; });
+            m_bHolding = false;
+            return;
+        }
+        if (ulCookie != m_ulCookie || (m_ulHeldCookie != 0 && !m_bHolding))
+            return;
+        m_outcome = m_destroy();
+        ++m_ulHits;
+        m_cvHit.notify_all();
+        if (--m_ulTimesLeft > 0 && m_outcome.handle == kFailed)
+            return;
+        m_destroy = nullptr;
         m_bStruck = true;
     }
 
@@ -353,6 +381,11 @@ private:
     size_t m_nSlot = 0;
     uint32_t m_ulCookie = 0;
     std::function<Outcome()> m_destroy;
+    uint32_t m_ulTimesLeft = 0;
+    uint32_t m_ulHeldCookie = 0;
+    uint32_t m_ulHits = 0;
+    bool m_bHolding = false;
+    std::condition_variable m_cvHit;
     Outcome m_outcome;
     std::atomic<bool> m_bStruck = false;
 };
@@ -427,13 +460,16 @@ protected:
     }
 
     // At the slot of the case, for the handle whose cookie is given.
-    void Arm(uint32_t ulCookie, std::function<KvResult()> destroy)
+    void Arm(uint32_t ulCookie, std::function<KvResult()> destroy, uint32_t ulTimes = 1)
     {
         const size_t nSlot = SlotOf<Sink>(GetParam().szSink);
         ASSERT_LT(nSlot, std::size(Slots<Sink>::entries)) << GetParam().szSink;
-        m_strike.Arm(nSlot, ulCookie, [this, destroy] {
-            return CStrike::Outcome{destroy(), (m_veneer.*m_kind.destroy)(m_pEngine)};
-        });
+        m_strike.Arm(
+            nSlot, ulCookie,
+            [this, destroy] {
+                return CStrike::Outcome{destroy(), (m_veneer.*m_kind.destroy)(m_pEngine)};
+            },
+            ulTimes);
     }
 
     // Sends the speaker's stream until the strike, and some frames more: a channel that the Destroy had let go of would
@@ -720,42 +756,50 @@ protected:
 
     bool AsVideo() const { return GetParam().stream == Stream::kSharingVideo; }
 
+    // This engine, or another that the test makes with the same sink.
+    ASEngine& Of(ASEngine* pEngine) const { return pEngine ? *pEngine : *m_pEngine; }
+
     // A receive channel of the share's kind, whose frames and cursors the sink sees.
-    void* CreateReceiver()
+    void* CreateReceiver(uint32_t ulSSRC = kSpeakerSSRC, ASEngine* pEngine = nullptr)
     {
         void* hRecv = nullptr;
         if (AsVideo()) {
+            ASVideoRecvChannel& recv = *Of(pEngine).GetASVideoRecvChannel();
             auto** phRecv = reinterpret_cast<ASVideoRecvHandle*>(&hRecv);
-            EXPECT_OK(m_asVideoRecv.CreateRecvChannel(kSpeakerSSRC, 0, phRecv));
-            EXPECT_OK(m_asVideoRecv.SetBitstreamObserver(*phRecv, 1));
-            EXPECT_OK(m_asVideoRecv.EnableASDataCB(*phRecv, 1));
+            EXPECT_OK(recv.CreateRecvChannel(ulSSRC, 0, phRecv));
+            EXPECT_OK(recv.SetBitstreamObserver(*phRecv, 1));
+            EXPECT_OK(recv.EnableASDataCB(*phRecv, 1));
         } else {
+            ASRecvChannel& recv = *Of(pEngine).GetASRecvChannel();
             auto** phRecv = reinterpret_cast<ASRecvHandle*>(&hRecv);
-            EXPECT_OK(m_asRecv.CreateRecvChannel(kSpeakerSSRC, 0, false, phRecv));
-            EXPECT_OK(m_asRecv.SetBitstreamObserver(*phRecv, 1));
-            EXPECT_OK(m_asRecv.EnableASDataCB(*phRecv, 1));
+            EXPECT_OK(recv.CreateRecvChannel(ulSSRC, 0, false, phRecv));
+            EXPECT_OK(recv.SetBitstreamObserver(*phRecv, 1));
+            EXPECT_OK(recv.EnableASDataCB(*phRecv, 1));
         }
         return hRecv;
     }
 
-    KvResult DeliverToReceiver(const CWire::Packet& packet, void* hRecv)
+    KvResult DeliverToReceiver(const CWire::Packet& packet, void* hRecv, ASEngine* pEngine = nullptr)
     {
         const bool bExtension = packet.way == CWire::Way::kExtension;
         const uint8_t* pData = packet.bytes.data();
         if (AsVideo()) {
+            ASVideoRecvChannel& recv = *Of(pEngine).GetASVideoRecvChannel();
             auto* h = static_cast<ASVideoRecvHandle>(hRecv);
-            return bExtension ? m_asVideoRecv.ReceiveExtensionData(h, 0, pData, Length(packet), 0)
-                              : m_asVideoRecv.ReceiveRTPPacket(h, pData, Length(packet), SystemNowMs());
+            return bExtension ? recv.ReceiveExtensionData(h, 0, pData, Length(packet), 0)
+                              : recv.ReceiveRTPPacket(h, pData, Length(packet), SystemNowMs());
         }
+        ASRecvChannel& recv = *Of(pEngine).GetASRecvChannel();
         auto* h = static_cast<ASRecvHandle>(hRecv);
-        return bExtension ? m_asRecv.ReceiveExtensionData(h, 0, pData, Length(packet), 0)
-                          : m_asRecv.ReceiveRTPPacket(h, pData, Length(packet), SystemNowMs());
+        return bExtension ? recv.ReceiveExtensionData(h, 0, pData, Length(packet), 0)
+                          : recv.ReceiveRTPPacket(h, pData, Length(packet), SystemNowMs());
     }
 
-    KvResult DestroyReceiver(void* hRecv)
+    KvResult DestroyReceiver(void* hRecv, ASEngine* pEngine = nullptr)
     {
-        return AsVideo() ? m_asVideoRecv.DestroyRecvChannel(static_cast<ASVideoRecvHandle>(hRecv))
-                         : m_asRecv.DestroyRecvChannel(static_cast<ASRecvHandle>(hRecv));
+        return AsVideo()
+                   ? Of(pEngine).GetASVideoRecvChannel()->DestroyRecvChannel(static_cast<ASVideoRecvHandle>(hRecv))
+                   : Of(pEngine).GetASRecvChannel()->DestroyRecvChannel(static_cast<ASRecvHandle>(hRecv));
     }
 
     KvResult DumpReceiver(void* hRecv)
@@ -767,25 +811,35 @@ protected:
     const char* DestroyName(const char* szData, const char* szVideo) const { return AsVideo() ? szVideo : szData; }
 
     // A receive channel, and a send channel that sends again the share that it decodes.
-    void CreateRelay(void*& hRecv, ASSendHandle& hSend)
+    void CreateRelay(void*& hRecv, ASSendHandle& hSend, uint32_t ulSenderSSRC = kRelaySSRC, ASEngine* pEngine = nullptr)
     {
         constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
-        hRecv = CreateReceiver();
+        ASSendChannel& send = *Of(pEngine).GetASSendChannel();
+        hRecv = CreateReceiver(kSpeakerSSRC, pEngine);
         ASSERT_NE(hRecv, nullptr);
-        ASSERT_OK(m_asSend.CreateSendChannel(kRelaySSRC, 0, &hSend));
-        EXPECT_OK(m_asSend.UpdateSubscriptionInfo(hSend, &kOneFullRateViewer));
-        EXPECT_OK(m_asSend.UpdateNetworkBandwidth(hSend, CHost::kFastLink, 0));
-        EXPECT_OK(m_asSend.SetBitstreamObserver(hSend, 1));
+        ASSERT_OK(send.CreateSendChannel(ulSenderSSRC, 0, &hSend));
+        EXPECT_OK(send.UpdateSubscriptionInfo(hSend, &kOneFullRateViewer));
+        EXPECT_OK(send.UpdateNetworkBandwidth(hSend, CHost::kFastLink, 0));
+        EXPECT_OK(send.SetBitstreamObserver(hSend, 1));
         if (GetParam().conditions.bRelayEncrypted)
-            EXPECT_OK(m_asSend.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
-        ASSERT_OK(AsVideo() ? m_asVideoRecv.ConnectASSendChannel(static_cast<ASVideoRecvHandle>(hRecv), hSend)
-                            : m_asRecv.ConnectASSendChannel(static_cast<ASRecvHandle>(hRecv), hSend));
+            EXPECT_OK(send.SetBitstreamEncryption(hSend, kEncryptEveryLayer));
+        ASSERT_OK(ConnectRelay(hRecv, hSend, pEngine));
     }
 
-    KvResult DisconnectRelay(void* hRecv, ASSendHandle hSend)
+    KvResult ConnectRelay(void* hRecv, ASSendHandle hSend, ASEngine* pEngine = nullptr)
     {
-        return AsVideo() ? m_asVideoRecv.DisconnectASSendChannel(static_cast<ASVideoRecvHandle>(hRecv), hSend)
-                         : m_asRecv.DisconnectASSendChannel(static_cast<ASRecvHandle>(hRecv), hSend);
+        return AsVideo()
+                   ? Of(pEngine).GetASVideoRecvChannel()->ConnectASSendChannel(static_cast<ASVideoRecvHandle>(hRecv),
+                                                                               hSend)
+                   : Of(pEngine).GetASRecvChannel()->ConnectASSendChannel(static_cast<ASRecvHandle>(hRecv), hSend);
+    }
+
+    KvResult DisconnectRelay(void* hRecv, ASSendHandle hSend, ASEngine* pEngine = nullptr)
+    {
+        return AsVideo()
+                   ? Of(pEngine).GetASVideoRecvChannel()->DisconnectASSendChannel(static_cast<ASVideoRecvHandle>(hRecv),
+                                                                                  hSend)
+                   : Of(pEngine).GetASRecvChannel()->DisconnectASSendChannel(static_cast<ASRecvHandle>(hRecv), hSend);
     }
 
     ASSendChannel& m_asSend = *m_pEngine->GetASSendChannel();
@@ -947,17 +1001,34 @@ INSTANTIATE_TEST_SUITE_P(Every, SharingSendSinkTest,
 class SharingFeederSinkTest : public SharingSinkTest
 {
 protected:
-    // Destroys the receive channel from the sink of the send channel that it feeds: refused. Then ends both.
+    // Destroys the receive channel from the sink of the send channel that it feeds, at as many calls as asked: refused.
+    // Then ends both.
     void DestroyTheFeederFromTheSink(void* hRecv, ASSendHandle hSend)
     {
-        Arm(kRelaySSRC, [this, hRecv] { return DestroyReceiver(hRecv); });
+        StrikeTheFeeder(hRecv, 1);
+        EndRelay(hRecv, hSend);
+    }
+
+    // The speaker's stream goes to a receive channel of another engine too, if one is given.
+    void StrikeTheFeeder(void* hRecv, uint32_t ulTimes, void* hAlso = nullptr, ASEngine* pAlsoEngine = nullptr)
+    {
+        Arm(
+            kRelaySSRC, [this, hRecv] { return DestroyReceiver(hRecv); }, ulTimes);
         StrikeAndGoOn(
-            [&](const CWire::Packet& packet) { return DeliverToReceiver(packet, hRecv); },
+            [&](const CWire::Packet& packet) {
+                if (hAlso)
+                    (void)DeliverToReceiver(packet, hAlso, pAlsoEngine);
+                return DeliverToReceiver(packet, hRecv);
+            },
             DestroyName("CVeneer_ASRecvChannel::DestroyRecvChannel", "CVeneer_ASVideoRecvChannel::DestroyRecvChannel"),
             hRecv, [&] { return DumpReceiver(hRecv); }, kOnItsThread);
-        EXPECT_OK(DisconnectRelay(hRecv, hSend));
-        EXPECT_OK(DestroyReceiver(hRecv));
-        EXPECT_OK(m_asSend.DestroySendChannel(hSend));
+    }
+
+    void EndRelay(void* hRecv, ASSendHandle hSend, ASEngine* pEngine = nullptr)
+    {
+        EXPECT_OK(DisconnectRelay(hRecv, hSend, pEngine));
+        EXPECT_OK(DestroyReceiver(hRecv, pEngine));
+        EXPECT_OK(Of(pEngine).GetASSendChannel()->DestroySendChannel(hSend));
     }
 };
 
@@ -999,6 +1070,141 @@ INSTANTIATE_TEST_SUITE_P(Every, SharingSecondFeederSinkTest,
                          testing::Values(SinkCase{"OnASSendBitstream", kClear, Stream::kSharingData},
                                          SinkCase{"OnASSendBitstream", kClear, Stream::kSharingVideo, "_AsVideo"}),
                          NameOf);
+
+// A feeder that the host keeps trying to connect from a thread of its own, each time refused, does not make the
+// channel's sinks forget the first: its Destroy from there is refused. The other feeder, of a second engine, relays the
+// same share to a send channel of its own, whose sink holds up each of its deliveries until the next strike, and with
+// them the tries to connect, which wait for the delivery: each strike comes while one is in progress.
+using SharingContestedFeederSinkTest = SharingFeederSinkTest;
+
+TEST_P(SharingContestedFeederSinkTest, ADestroyOfTheFirstFeederIsRefusedWhileAnotherTriesToConnect)
+{
+    constexpr uint32_t kOtherRelaySSRC = 0x7E1B;
+    constexpr uint32_t kStrikes = 5;
+    void* hRecv = nullptr;
+    ASSendHandle hSend = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateRelay(hRecv, hSend));
+    ASEngine* pOther = nullptr;
+    ASSERT_OK(m_veneer.CreateASEngine(m_sink.AsSink(), &pOther));
+    void* hOther = nullptr;
+    ASSendHandle hOtherSend = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateRelay(hOther, hOtherSend, kOtherRelaySSRC, pOther));
+    m_strike.HoldUntilNextStrike(kOtherRelaySSRC);
+    {
+        CRepeatedCall contender([&] { return ConnectRelay(hOther, hSend, pOther); });
+        ASSERT_TRUE(Eventually([&] { return contender.Calls() > 0; }));
+        StrikeTheFeeder(hRecv, kStrikes, hOther, pOther);
+        EXPECT_EQ(contender.Stop(), std::set{kInputOwned});
+    }
+    EndRelay(hRecv, hSend);
+    EndRelay(hOther, hOtherSend, pOther);
+    EXPECT_OK(m_veneer.DestroyASEngine(pOther));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SharingContestedFeederSinkTest,
+                         testing::Values(SinkCase{"OnASSendBitstream", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASSendBitstream", kClear, Stream::kSharingVideo, "_AsVideo"}),
+                         NameOf);
+
+#ifdef _WIN32
+// A share's capture feeds a send channel of either kind, which raises its sinks on the capture's thread, as a receive
+// channel's does on the receive channel's. A second engine's capture, which the host keeps trying to connect to the
+// same send channel, is held up as the receive channel is above.
+class SharingContestedCaptureSinkTest : public SharingSinkTest
+{
+protected:
+    struct Share
+    {
+        ASCaptureHandle hCapture = nullptr;
+        void* hSend = nullptr;
+    };
+
+    static constexpr ASRgn kFrame{0, 0, 160, 96};
+
+    // A started capture of a part of the screen, and a send channel of the case's kind that it feeds.
+    void StartShare(ASEngine& engine, uint32_t ulSSRC, Share& share)
+    {
+        constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
+        constexpr uint32_t kFramesPerSecond = 15;
+        if (AsVideo()) {
+            ASVideoSendChannel& send = *engine.GetASVideoSendChannel();
+            auto** phSend = reinterpret_cast<ASVideoSendHandle*>(&share.hSend);
+            ASSERT_OK(send.CreateSendChannel(ulSSRC, 0, phSend));
+            Ladder(m_veneer, {kFrame.ulWidth, kFrame.ulHeight}, true).GiveTo(send, *phSend);
+            EXPECT_OK(send.UpdateUplinkBandwidth(*phSend, CHost::kFastLink, 0));
+            EXPECT_OK(send.UpdateSubscriptionInfo(*phSend, &kOneFullRateViewer));
+            EXPECT_OK(send.SetBitstreamObserver(*phSend, 1));
+        } else {
+            ASSendChannel& send = *engine.GetASSendChannel();
+            auto** phSend = reinterpret_cast<ASSendHandle*>(&share.hSend);
+            ASSERT_OK(send.CreateSendChannel(ulSSRC, 0, phSend));
+            EXPECT_OK(send.UpdateNetworkBandwidth(*phSend, CHost::kFastLink, 0));
+            EXPECT_OK(send.UpdateSubscriptionInfo(*phSend, &kOneFullRateViewer));
+            EXPECT_OK(send.SetBitstreamObserver(*phSend, 1));
+        }
+        ASCapture& capture = *engine.GetASCapture();
+        const ASShareInfo source{.st = kShareFrame, .rgnFrame = kFrame};
+        ASSERT_OK(capture.CreateCapture(false, &share.hCapture));
+        EXPECT_OK(capture.Share(share.hCapture, &source));
+        EXPECT_OK(capture.SetRefreshRect(share.hCapture, &source.rgnFrame));
+        EXPECT_OK(capture.EnableASDataCB(share.hCapture, 1));
+        EXPECT_OK(Connect(engine, share.hCapture, share.hSend));
+        EXPECT_OK(capture.Start(share.hCapture, ulSSRC, kFramesPerSecond, false));
+    }
+
+    KvResult Connect(ASEngine& engine, ASCaptureHandle hCapture, void* hSend) const
+    {
+        ASCapture& capture = *engine.GetASCapture();
+        return AsVideo() ? capture.ConnectASVideoSendChannel(hCapture, static_cast<ASVideoSendHandle>(hSend))
+                         : capture.ConnectASSendChannel(hCapture, static_cast<ASSendHandle>(hSend));
+    }
+
+    void EndShare(ASEngine& engine, const Share& share) const
+    {
+        ASCapture& capture = *engine.GetASCapture();
+        EXPECT_OK(capture.Stop(share.hCapture));
+        EXPECT_OK(AsVideo() ? capture.DisconnectASVideoSendChannel(share.hCapture,
+                                                                   static_cast<ASVideoSendHandle>(share.hSend))
+                            : capture.DisconnectASSendChannel(share.hCapture, static_cast<ASSendHandle>(share.hSend)));
+        EXPECT_OK(capture.DestroyCapture(share.hCapture));
+        EXPECT_OK(AsVideo()
+                      ? engine.GetASVideoSendChannel()->DestroySendChannel(static_cast<ASVideoSendHandle>(share.hSend))
+                      : engine.GetASSendChannel()->DestroySendChannel(static_cast<ASSendHandle>(share.hSend)));
+    }
+};
+
+TEST_P(SharingContestedCaptureSinkTest, ADestroyOfTheFeedingCaptureIsRefusedWhileAnotherTriesToConnect)
+{
+    constexpr uint32_t kOtherRelaySSRC = 0x7E1B;
+    constexpr uint32_t kStrikes = 5;
+    Share share;
+    ASSERT_NO_FATAL_FAILURE(StartShare(*m_pEngine, kRelaySSRC, share));
+    ASEngine* pOther = nullptr;
+    ASSERT_OK(m_veneer.CreateASEngine(m_sink.AsSink(), &pOther));
+    Share other;
+    ASSERT_NO_FATAL_FAILURE(StartShare(*pOther, kOtherRelaySSRC, other));
+    m_strike.HoldUntilNextStrike(kOtherRelaySSRC);
+    {
+        CRepeatedCall contender([&] { return Connect(*pOther, other.hCapture, share.hSend); });
+        ASSERT_TRUE(Eventually([&] { return contender.Calls() > 0; }));
+        Arm(
+            kRelaySSRC, [this, &share] { return m_pEngine->GetASCapture()->DestroyCapture(share.hCapture); }, kStrikes);
+        ASSERT_TRUE(Eventually([&] { return m_strike.Struck(); })) << m_log.Errors();
+        EXPECT_EQ(contender.Stop(), std::set{kInputOwned});
+    }
+    EXPECT_EQ(m_strike.Get().handle, kFailed);
+    EXPECT_TRUE(m_log.Has(Refusal("CVeneer_ASCapture::DestroyCapture", share.hCapture, kOnItsThread)))
+        << m_log.Errors();
+    EndShare(*pOther, other);
+    EXPECT_OK(m_veneer.DestroyASEngine(pOther));
+    EndShare(*m_pEngine, share);
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SharingContestedCaptureSinkTest,
+                         testing::Values(SinkCase{"OnASSendBitstream", kClear, Stream::kSharingData},
+                                         SinkCase{"OnASVideoSendBitstream", kClear, Stream::kSharingVideo}),
+                         NameOf);
+#endif
 
 } // namespace
 } // namespace vantu::test

@@ -14,24 +14,13 @@ public:
     IBitstreamEncryptionFilter* GetCipher() { return &m_cipher; }
     IBitstreamObserver_RealTime* GetBitstreamObserver() { return &m_bitstreams; }
 
-    // Gives the unit that fed it until now, for UnfedBy to name again when this one cannot connect.
-    template <class SharedData, class Component>
-    [[nodiscard]] const void* FedBy(const CUnit<SharedData, Component>* pFeeder)
-    {
-        return m_feeder.exchange(pFeeder, std::memory_order_acq_rel);
-    }
-    // Only the unit that feeds it now: another that the host disconnects from it without a connection changes nothing.
-    template <class SharedData, class Component>
-    void UnfedBy(const CUnit<SharedData, Component>* pFeeder, const void* pBefore = nullptr)
-    {
-        const void* pExpected = pFeeder;
-        m_feeder.compare_exchange_strong(pExpected, pBefore, std::memory_order_acq_rel);
-    }
+    // The units that feed it, as the facade connects and disconnects them (see Feed).
+    CFeederMark& Feeders() { return m_feeders; }
 
 protected:
     CASSendUnit(CVeneer_ASSharedData& shared, const char* szClass) : CASSendUnit::CChannelUnit(shared, szClass)
     {
-        this->m_route.pFeeder = &m_feeder;
+        this->m_route.pFeeders = &m_feeders;
     }
 
     template <class Factory>
@@ -55,7 +44,7 @@ private:
         (void)this->m_route.Raise(&Sink::OnASSendEncoderError, szText, ulLen); // the host's answer has nowhere to go
     }
 
-    FeederMark m_feeder = nullptr;
+    CFeederMark m_feeders;
     CEncryptionRelay<Sink, &Sink::OnASSendEncryptEstimate, &Sink::OnASSendEncrypt> m_cipher{this->m_route};
     CBitstreamRelay<Sink, OnBitstream> m_bitstreams{this->m_route};
 };
