@@ -592,6 +592,7 @@ TEST_F(RoomRecvTest, APictureThatCameOver5SAgoIsDropped)
         send(i);
     EXPECT_TRUE(m_pShown->WaitFor(kFresh));
     EXPECT_EQ(m_log.Count("is dropped"), static_cast<size_t>(kStale));
+    m_pChannel.Reset(); // while its threads may still trace to the gate
 }
 
 TEST_F(RoomRecvTest, ReportsCountLossWrapsAndJitter)
