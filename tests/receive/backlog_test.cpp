@@ -119,6 +119,55 @@ TEST_F(BacklogTest, TheCameraRecoversFromABacklogThatFailsToDecode)
     EXPECT_EQ(Shown(), (Ids{1, 2, 51}));
 }
 
+// Holds the session's task worker until opened, so that packets only gather for it.
+class CWorkerHold final : public ITaskSink
+{
+public:
+    void OnTaskProcess() override
+    {
+        m_entered.Set();
+        (void)m_open.Wait(); // It waits for ever, so it cannot time out.
+    }
+    void OnTaskCancel() override {}
+
+    void WaitUntilHeld() { (void)m_entered.Wait(); }
+    void Open() { m_open.Set(); }
+
+private:
+    CEvent m_entered{CEvent::Kind::ManualReset};
+    CEvent m_open{CEvent::Kind::ManualReset};
+};
+
+// A task worker far behind, held here for certain: what waits for it is dropped, the loss asks for the stream to be
+// repaired, and the stream is shown again from its next IDR picture. Small packets meet the bound on their number,
+// large ones that on their bytes.
+TEST_F(BacklogTest, ATaskWorkerFarBehindDropsWhatWaitsAndShowsTheStreamFromItsNextIdrPicture)
+{
+    constexpr uint16_t kWaiting = 9000; // pictures of one packet each, more than either bound lets wait
+    constexpr uint16_t kIdr = 9100;
+    for (const ChannelType& type : {kCameraRecv, kCameraParse}) {
+        for (const uint32_t ulSize : {100U, 1100U}) {
+            SCOPED_TRACE(testing::Message() << type.szClass << ", " << ulSize << " bytes a picture");
+            Open(type);
+            m_log.Clear();
+            Send({1, 1});
+            CWorkerHold hold;
+            ASSERT_TRUE(m_receiver->HoldWorker(hold));
+            hold.WaitUntilHeld();
+            for (uint16_t usId = 2; usId < 2 + kWaiting; ++usId)
+                Push({.usId = usId, .usRefId = static_cast<uint16_t>(usId - 1), .ulSize = ulSize});
+            EXPECT_TRUE(Traced("::ReceiveRTPPacket() the task worker has fallen behind"));
+            hold.Open();
+            Settle();
+            EXPECT_FALSE(Requests().empty());
+
+            Send({kIdr, kIdr});
+            Send({kIdr + 1, kIdr});
+            EXPECT_EQ(Shown(), (Ids{1, kIdr & 0xFF, (kIdr + 1) & 0xFF}));
+        }
+    }
+}
+
 TEST_F(BacklogTest, ALaggingRendererGetsFewerOfTheCamerasPictures)
 {
     Open(kCameraRecv);
