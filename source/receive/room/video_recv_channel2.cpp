@@ -291,8 +291,9 @@ void CVideoRecvChannel2::ProcessRtpPacket(std::vector<QueuedPacket> packets, std
 // A picture given up goes before what is kept, so that the decoder uses none of the dropped pictures' references.
 void CVideoRecvChannel2::QueueFrames(std::vector<UnpackedFrame> frames)
 {
-    const auto pushed = m_threadDecoding.PushWithin(std::move(frames), kMaxQueuedPictures,
-                                                    [](const UnpackedFrame& frame) { return frame.bIntra; }, {});
+    const auto pushed = m_threadDecoding.PushWithin(
+        std::move(frames), kMaxQueuedPictures, [](const UnpackedFrame& frame) { return frame.bIntra; },
+        UnpackedFrame{});
     const TraceSite site = Site("Thread_Parsing");
     site.Info("m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.", pushed.backlog.ulCntBufferedBsData,
               pushed.backlog.ulBytes);
