@@ -3,6 +3,10 @@
 #include "receive/channel_fixture.h"
 
 #include "core/os/event.h"
+#include "transport/play/play_control.h"
+
+#include <cstdio>
+#include <string_view>
 
 namespace vantu::test {
 namespace {
@@ -117,6 +121,111 @@ TEST_F(BacklogTest, TheCameraRecoversFromABacklogThatFailsToDecode)
 
     Send({51, 51});
     EXPECT_EQ(Shown(), (Ids{1, 2, 51}));
+}
+
+// Holds the session's task worker until opened, so that packets only gather for it.
+class CWorkerHold final : public ITaskSink
+{
+public:
+    void OnTaskProcess() override
+    {
+        m_entered.Set();
+        (void)m_open.Wait(); // It waits for ever, so it cannot time out.
+    }
+    void OnTaskCancel() override {}
+
+    void WaitUntilHeld() { (void)m_entered.Wait(); }
+    void Open() { m_open.Set(); }
+
+private:
+    CEvent m_entered{CEvent::Kind::ManualReset};
+    CEvent m_open{CEvent::Kind::ManualReset};
+};
+
+// A task worker far behind, held here for certain: what waits for it is dropped, the loss asks for the stream to be
+// repaired, and the stream is shown again from its next IDR picture. Small packets meet the bound on their number,
+// large ones that on their bytes.
+TEST_F(BacklogTest, ATaskWorkerFarBehindDropsWhatWaitsAndShowsTheStreamFromItsNextIdrPicture)
+{
+    constexpr uint16_t kWaiting = 9000; // pictures of one packet each, more than either bound lets wait
+    constexpr uint16_t kIdr = 9100;
+    for (const ChannelType& type : {kCameraRecv, kCameraParse}) {
+        for (const uint32_t ulSize : {100U, 1100U}) {
+            SCOPED_TRACE(testing::Message() << type.szClass << ", " << ulSize << " bytes a picture");
+            Open(type);
+            m_log.Clear();
+            Send({1, 1});
+            CWorkerHold hold;
+            ASSERT_TRUE(m_receiver->HoldWorker(hold));
+            hold.WaitUntilHeld();
+            for (uint16_t usId = 2; usId < 2 + kWaiting; ++usId)
+                Push({.usId = usId, .usRefId = static_cast<uint16_t>(usId - 1), .ulSize = ulSize});
+            EXPECT_TRUE(Traced("::ReceiveRTPPacket() the task worker has fallen behind"));
+            hold.Open();
+            Settle();
+            EXPECT_FALSE(Requests().empty());
+
+            Send({kIdr, kIdr});
+            Send({kIdr + 1, kIdr});
+            EXPECT_EQ(Shown(), (Ids{1, kIdr & 0xFF, (kIdr + 1) & 0xFF}));
+        }
+    }
+}
+
+// The most that waited for the decoding thread, as the task worker traced it.
+PlayBacklog MostWaiting(const CTraceLog& log)
+{
+    constexpr std::string_view kBacklog = "m_listBsData.size() = ";
+    PlayBacklog most;
+    for (const CTraceLog::Line& line : log.Lines()) {
+        const size_t nAt = line.strText.find(kBacklog);
+        PlayBacklog backlog;
+        if (nAt == std::string::npos ||
+            std::sscanf(line.strText.c_str() + nAt, "m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.",
+                        &backlog.ulCntBufferedBsData, &backlog.ulBytes) != 2)
+            continue;
+        most.ulCntBufferedBsData = std::max(most.ulCntBufferedBsData, backlog.ulCntBufferedBsData);
+        most.ulBytes = std::max(most.ulBytes, backlog.ulBytes);
+    }
+    return most;
+}
+
+// A camera decoder far behind, held here for certain in the delivery of the first picture, and fed pictures that fail
+// to decode: what waits for it is dropped, the stream is asked to start afresh, and it is shown from its next IDR
+// picture. Small pictures meet the bound on their number, large ones that on their bytes.
+TEST_F(BacklogTest, ACameraDecoderFarBehindDropsWhatWaitsAndShowsTheStreamFromItsNextIdrPicture)
+{
+    constexpr PlayBacklog kMaxWaiting{.ulCntBufferedBsData = 300, .ulBytes = 8 << 20};
+    const struct
+    {
+        uint16_t usDamaged;
+        uint32_t ulSize;
+    } kCases[] = {{20000, 200}, {400, 30000}};
+    for (const auto& [usDamaged, ulSize] : kCases) {
+        SCOPED_TRACE(testing::Message() << usDamaged << " of " << ulSize << " bytes");
+        m_release.Reset();
+        OpenStalling(kCameraRecv, {1});
+        m_log.Clear();
+        Push({1, 1});
+        WaitForPictures(1);
+        for (uint16_t usId = 2; usId < 2 + usDamaged; ++usId)
+            Push({.usId = usId, .usRefId = 1, .nResult = Code_BitstreamErr, .ulSize = ulSize});
+        m_receiver->WaitForWorker();
+        EXPECT_TRUE(Traced("::OnTaskProcess() the decoding thread has fallen behind"));
+        EXPECT_FALSE(Requests().empty());
+        m_release.Set();
+        // Nothing else waits, and the pictures dropped leave no trace of their end.
+        ASSERT_TRUE(Eventually([&] { return Traced("::Thread_Decoding() CVideoOutput::DoDeliverVideo use time"); }));
+        m_watch.Forget();
+
+        const auto usIdr = static_cast<uint16_t>(usDamaged + 100);
+        Send({usIdr, usIdr});
+        Send({static_cast<uint16_t>(usIdr + 1), usIdr});
+        EXPECT_EQ(Shown(), (Ids{1, usIdr & 0xFF, (usIdr + 1) & 0xFF}));
+        const PlayBacklog most = MostWaiting(m_log);
+        EXPECT_LE(most.ulCntBufferedBsData, kMaxWaiting.ulCntBufferedBsData);
+        EXPECT_LE(most.ulBytes, kMaxWaiting.ulBytes);
+    }
 }
 
 TEST_F(BacklogTest, ALaggingRendererGetsFewerOfTheCamerasPictures)

@@ -120,6 +120,14 @@ BufferPtr CChannelBody::CopyToPool(const char* szOperation, std::span<const uint
     return CopyPacket(Site(szOperation), bytes, *m_pPacketPool);
 }
 
+void CChannelBody::QueuePacket(const char* szOperation, QueuedPacket packet)
+{
+    if (const std::optional<CPacketQueue::Dropped> dropped = m_packets.Push(std::move(packet)))
+        Site(szOperation)
+            .Warning("the task worker has fallen behind: %u packets of %u bytes dropped. ssrc = %u.", dropped->ulCount,
+                     dropped->ulBytes, m_ulSSRC);
+}
+
 std::optional<BsRecord> CChannelBody::LastRecordOfCodec()
 {
     const CAutoLock lock(m_csState);

@@ -50,6 +50,8 @@ protected:
     std::optional<BsRecord> LastRecordOfCodec();
     [[nodiscard]] bool CheckRtpSize(const uint8_t* pData, uint32_t ulLen) const;
     BufferPtr CopyToPool(const char* szOperation, std::span<const uint8_t> bytes) const;
+    // For the task worker; traces what had to be dropped for it.
+    void QueuePacket(const char* szOperation, QueuedPacket packet);
 
     // On the task worker.
     virtual void ProcessPacket(const QueuedPacket& packet) = 0;

@@ -3,6 +3,14 @@
 #include "core/os/clock.h"
 
 namespace vantu {
+namespace {
+
+// How many camera pictures may wait for the decoding thread. Far more than a channel that keeps up ever holds: over
+// 3 s of three spatial layers at 30 pictures a second. The bytes keep a 32-bit host's memory safe from a far end that
+// sends faster than the channel decodes.
+constexpr PlayBacklog kMaxQueuedCameraPictures{.ulCntBufferedBsData = 300, .ulBytes = 8 << 20};
+
+} // namespace
 
 CLayeredRecvBody::CLayeredRecvBody(const ChannelKind& kind, CLayeredPlayControl& playControl)
     : CRecvBody(kind, playControl), m_recovery(m_trace), m_layeredPlay(playControl),
@@ -24,7 +32,30 @@ void CLayeredRecvBody::AdmitRecords(BsRecordList records)
     if (admitted.empty())
         return;
     OnAdmitted(admitted);
+    if (m_kind.IsCamera())
+        return QueueWithinBound(std::move(admitted));
     QueueRecords(std::move(admitted));
+}
+
+// Once the decoding thread has fallen that far behind, what waits goes, up to the newest picture that starts afresh.
+// Where none is kept, the pictures after the cut are judged as after a loss, and the stream is asked to start afresh.
+void CLayeredRecvBody::QueueWithinBound(BsRecordList records)
+{
+    const BsRecord newest = records.back();
+    const auto pushed = m_threadDecoding.PushWithin(std::move(records), kMaxQueuedCameraPictures,
+                                                    &CVideoDecodeHelper::StartsAfresh, std::nullopt);
+    m_trace.Info("OnTaskProcess() m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.",
+                 pushed.backlog.ulCntBufferedBsData, pushed.backlog.ulBytes);
+    if (pushed.ulDropped == 0)
+        return;
+    m_trace.Warning("OnTaskProcess() the decoding thread has fallen behind: %u pictures of %u bytes dropped, %s. "
+                    "ssrc = %u.",
+                    pushed.ulDropped, pushed.ulDroppedBytes,
+                    pushed.bKeptRestart ? "the rest goes on from an IDR picture" : "none kept", m_ulSSRC);
+    if (pushed.bKeptRestart)
+        return;
+    m_helper.Forget();
+    m_recovery.RequestRecovering(m_helper.RequestFor(newest));
 }
 
 // A shared desktop has no picture that it could do without.

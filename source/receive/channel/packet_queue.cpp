@@ -9,16 +9,32 @@ void CPacketQueue::Stop()
         (void)m_pWorker->Recall(this); // it fails only for a null task
 }
 
-void CPacketQueue::Push(QueuedPacket packet)
+std::optional<CPacketQueue::Dropped> CPacketQueue::Push(QueuedPacket packet)
 {
+    std::optional<Dropped> dropped;
     {
         const CAutoLock lock(m_cs);
+        m_ulBytes += packet.pBuffer->DataLength();
         m_packets.push_back(std::move(packet));
+        if (m_packets.size() > kMaxPackets || m_ulBytes > kMaxBytes)
+            dropped = DropWaiting();
         if (std::exchange(m_bPosted, true))
-            return;
+            return dropped;
     }
     if (Failed(m_pWorker->Assign(this)))
         OnTaskCancel();
+    return dropped;
+}
+
+// All but the newest, from which the stream goes on.
+CPacketQueue::Dropped CPacketQueue::DropWaiting()
+{
+    Dropped dropped{.ulCount = static_cast<uint32_t>(m_packets.size() - 1)};
+    for (size_t i = 0; i < dropped.ulCount; ++i)
+        dropped.ulBytes += m_packets[i].pBuffer->DataLength();
+    m_packets.erase(m_packets.begin(), m_packets.end() - 1);
+    m_ulBytes -= dropped.ulBytes;
+    return dropped;
 }
 
 size_t CPacketQueue::Size() const
@@ -33,6 +49,7 @@ void CPacketQueue::OnTaskProcess()
     while (!m_packets.empty()) {
         const QueuedPacket packet = std::move(m_packets.front());
         m_packets.pop_front();
+        m_ulBytes -= packet.pBuffer->DataLength();
         const CAutoUnlock unlock(m_cs);
         m_handler(packet);
     }
@@ -43,6 +60,7 @@ void CPacketQueue::OnTaskCancel()
 {
     const CAutoLock lock(m_cs);
     m_packets.clear();
+    m_ulBytes = 0;
     m_bPosted = false;
 }
 

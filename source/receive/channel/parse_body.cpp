@@ -33,7 +33,7 @@ KvResult CParseBody::QueueCopy(const char* szOperation, QueuedPacket::Kind kind,
     BufferPtr pBuffer = CopyToPool(szOperation, bytes);
     if (!pBuffer)
         return kOutOfMemory;
-    m_packets.Push({kind, std::move(pBuffer)});
+    QueuePacket(szOperation, {kind, std::move(pBuffer)});
     return kOk;
 }
 

@@ -79,10 +79,10 @@ public:
 
     // Queues the items, but never lets more than the bound wait: beyond it, what waits is dropped, up to the newest
     // item from which the stream can be decoded afresh, which is kept with all that follows it, or all of it when
-    // none is there or what follows would not fit. `cut` goes before what is kept, so that the handler hears of the
+    // none is there or what follows would not fit. A `cut` goes before what is kept, so that the handler hears of the
     // gap.
     template <class Restarts>
-    BoundedPush PushWithin(std::vector<Item> items, PlayBacklog bound, Restarts restarts, Item cut)
+    BoundedPush PushWithin(std::vector<Item> items, PlayBacklog bound, Restarts restarts, std::optional<Item> cut)
     {
         const CAutoLock lock(m_cs);
         for (Item& item : items) {
@@ -143,15 +143,17 @@ private:
         return m_items.size();
     }
 
-    BoundedPush DropBefore(size_t nKept, Item cut) VANTU_REQUIRES(m_cs)
+    BoundedPush DropBefore(size_t nKept, std::optional<Item> cut) VANTU_REQUIRES(m_cs)
     {
         BoundedPush result{.ulDropped = static_cast<uint32_t>(nKept), .bKeptRestart = nKept < m_items.size()};
         for (size_t i = 0; i < nKept; ++i)
             result.ulDroppedBytes += m_items[i].Size();
         m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(nKept));
         m_ulBytes -= result.ulDroppedBytes;
-        m_ulBytes += cut.Size();
-        m_items.push_front(std::move(cut));
+        if (cut) {
+            m_ulBytes += cut->Size();
+            m_items.push_front(std::move(*cut));
+        }
         return result;
     }
 

@@ -48,7 +48,7 @@ KvResult CRecvBody::TakeRtpPacket(const uint8_t* pData, uint32_t ulLen, uint32_t
     if (!pBuffer)
         return kOutOfMemory;
     m_intake.TraceReceived(bytes);
-    m_packets.Push({QueuedPacket::Kind::kRtp, std::move(pBuffer), ulArrivalMs});
+    QueuePacket("ReceiveRTPPacket", {QueuedPacket::Kind::kRtp, std::move(pBuffer), ulArrivalMs});
     return kOk;
 }
 

@@ -2,15 +2,6 @@
 
 namespace vantu {
 
-namespace {
-
-bool StartsAfresh(const BsRecord& record)
-{
-    return record.bIDRLayer && record.RefersToItself();
-}
-
-} // namespace
-
 bool CVideoDecodeHelper::PerCheckDecodable(const BsRecord& record) const
 {
     return StartsAfresh(record) || !m_history.Find(record.layer_id).bSeen;
@@ -40,6 +31,12 @@ void CVideoDecodeHelper::UpdateResult(const BsRecord& record, bool bDecodable)
     m_history.Add(record.layer_id, bDecodable, record.bBaseLayer);
     if (bDecodable)
         m_lastSuccessLayerId = record.layer_id;
+}
+
+void CVideoDecodeHelper::Forget()
+{
+    m_history.Clear();
+    m_lastSuccessLayerId.reset();
 }
 
 VideoRecoveryRequest CVideoDecodeHelper::RequestFor(const BsRecord& record) const

@@ -23,6 +23,9 @@ public:
     [[nodiscard]] bool PerCheckDecodable(const BsRecord& record) const;
     [[nodiscard]] bool CheckDecodable(const BsRecord& record) const;
     void UpdateResult(const BsRecord& record, bool bDecodable);
+    // The pictures judged so far never reach the decoder: only a picture that starts afresh can be decoded next.
+    void Forget();
+    static bool StartsAfresh(const BsRecord& record) { return record.bIDRLayer && record.RefersToItself(); }
 
     // The request that would repair the stream from the last good picture.
     VideoRecoveryRequest RequestFor(const BsRecord& record) const;

@@ -16,8 +16,8 @@ constexpr uint32_t kRecoveryPeriodMs = 500;
 // seconds of pictures at 60 a second, and of packets of a 20 Mbit/s stream 600 bytes each. The bytes keep a 32-bit
 // host's memory safe from a far end that sends faster than the channel decodes, however large its pictures or packets.
 constexpr PlayBacklog kMaxQueuedPictures{.ulCntBufferedBsData = 120, .ulBytes = 8 << 20};
-constexpr size_t kMaxQueuedPackets = 8192;
-constexpr uint32_t kMaxQueuedPacketBytes = 8 << 20;
+constexpr size_t kMaxQueuedPackets = CPacketQueue::kMaxPackets;
+constexpr uint32_t kMaxQueuedPacketBytes = CPacketQueue::kMaxBytes;
 
 template <class Base, class IfTrue, class IfFalse>
 std::unique_ptr<Base> MakeEither(bool bCondition)
@@ -291,8 +291,9 @@ void CVideoRecvChannel2::ProcessRtpPacket(std::vector<QueuedPacket> packets, std
 // A picture given up goes before what is kept, so that the decoder uses none of the dropped pictures' references.
 void CVideoRecvChannel2::QueueFrames(std::vector<UnpackedFrame> frames)
 {
-    const auto pushed = m_threadDecoding.PushWithin(std::move(frames), kMaxQueuedPictures,
-                                                    [](const UnpackedFrame& frame) { return frame.bIntra; }, {});
+    const auto pushed = m_threadDecoding.PushWithin(
+        std::move(frames), kMaxQueuedPictures, [](const UnpackedFrame& frame) { return frame.bIntra; },
+        UnpackedFrame{});
     const TraceSite site = Site("Thread_Parsing");
     site.Info("m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.", pushed.backlog.ulCntBufferedBsData,
               pushed.backlog.ulBytes);

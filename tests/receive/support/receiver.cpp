@@ -264,6 +264,11 @@ void CReceiver::WaitForWorker() const
     (void)marker.reached.Wait(); // It waits for ever, so it cannot time out.
 }
 
+bool CReceiver::HoldWorker(ITaskSink& hold) const
+{
+    return m_pSessionObj->GetTaskWorker()->Assign(&hold) == kOk;
+}
+
 bool CReceiver::Settle(CDecodeWatch& watch) const
 {
     WaitForWorker();

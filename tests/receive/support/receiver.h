@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/frames/output.h"
+#include "core/task_worker.h"
 #include "core/time/time_schedule.h"
 #include "transport/session_objects.h"
 #include "vantu/session.h"
@@ -181,6 +182,8 @@ public:
 
     // Until the task worker has processed every packet so far.
     void WaitForWorker() const;
+    // Holds the task worker in a task of its own, which stays until the worker has run it.
+    [[nodiscard]] bool HoldWorker(ITaskSink& hold) const;
     // And until the pictures that it queued have been dealt with.
     [[nodiscard]] bool Settle(CDecodeWatch& watch) const;
 
