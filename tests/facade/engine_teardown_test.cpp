@@ -335,6 +335,14 @@ const LeftOver kLeftOvers[] = {
      },
      "CVeneer_VideoCapture::DestroyDevice",
      [](CEngines& peers, const void* h) { return peers.Capture().DestroyDevice(As<IVideoCapDevice*>(h)); }},
+    {"CameraDeviceMaker", EngineKind::kCamera,
+     [](CEngines& own, CEngines&) -> const void* {
+         IVideoCapDeviceMaker* hMaker = nullptr;
+         EXPECT_OK(own.Capture().CreateDeviceMaker(&hMaker));
+         return hMaker;
+     },
+     "CVeneer_VideoCapture::DestroyDeviceMaker",
+     [](CEngines& peers, const void* h) { return peers.Capture().DestroyDeviceMaker(As<IVideoCapDeviceMaker*>(h)); }},
     {"RendererShowingACamera", EngineKind::kCamera,
      [](CEngines& own, CEngines&) -> const void* {
          IVideoCapDevice* hDevice = nullptr;
@@ -361,6 +369,39 @@ const LeftOver kLeftOvers[] = {
      },
      "CVeneer_VideoWallRenderer::DestroySubRenderer",
      [](CEngines& peers, const void* h) { return peers.Wall().DestroySubRenderer(As<IVideoWallSubRenderer*>(h)); }},
+    {"Wall", EngineKind::kCamera,
+     [](CEngines& own, CEngines&) -> const void* {
+         const VantuRect area{0, 0, 320, 180};
+         IVideoWallRenderer* hWall = nullptr;
+         EXPECT_OK(own.Wall().CreateRenderer(g_hWindow, &area, &hWall));
+         return hWall;
+     },
+     "CVeneer_VideoWallRenderer::DestroyRenderer",
+     [](CEngines& peers, const void* h) { return peers.Wall().DestroyRenderer(As<IVideoWallRenderer*>(h)); }},
+    {"SharingCaptureFeedingASender", EngineKind::kSharing,
+     [](CEngines& own, CEngines&) -> const void* {
+         constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
+         constexpr uint32_t kFramesPerSecond = 15;
+         const ASShareInfo source{.st = kShareFrame, .rgnFrame = {0, 0, 160, 96}};
+         ASSendChannel& send = *own.pSharing->GetASSendChannel();
+         ASCapture& capture = *own.pSharing->GetASCapture();
+         ASSendHandle hSender = nullptr;
+         ASCaptureHandle hCapture = nullptr;
+         EXPECT_OK(send.CreateSendChannel(kSSRC, 0, &hSender));
+         EXPECT_OK(send.UpdateNetworkBandwidth(hSender, CHost::kFastLink, 0));
+         EXPECT_OK(send.UpdateSubscriptionInfo(hSender, &kOneFullRateViewer));
+         EXPECT_OK(capture.CreateCapture(false, &hCapture));
+         EXPECT_OK(capture.Share(hCapture, &source));
+         EXPECT_OK(capture.SetRefreshRect(hCapture, &source.rgnFrame));
+         EXPECT_OK(capture.ConnectASSendChannel(hCapture, hSender));
+         EXPECT_OK(capture.Start(hCapture, kSSRC, kFramesPerSecond, false));
+         EXPECT_TRUE(own.Sends(EngineKind::kSharing));
+         return hCapture;
+     },
+     "CVeneer_ASCapture::DestroyCapture",
+     [](CEngines& peers, const void* h) {
+         return peers.pSharing->GetASCapture()->DestroyCapture(As<ASCaptureHandle>(h));
+     }},
     {"SharingView", EngineKind::kSharing,
      [](CEngines& own, CEngines&) -> const void* {
          ASViewHandle hView = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vantu::test {
 namespace {
@@ -136,6 +137,39 @@ TEST_F(FailureTracesTest, EveryChannelCallThatFailsOnALiveHandleSaysWhy)
     sweep(std::type_identity<ASVideoRecvChannel>(), {"ASVideoRecvChannel", Facade(m_pSharing, 3), {kSSRC}, 2});
     sweep(std::type_identity<ASVideoSendChannel>(), {"ASVideoSendChannel", Facade(m_pSharing, 4), {kSSRC}, 2});
     sweep(std::type_identity<ASVideoParseChannel>(), {"ASVideoParseChannel", Facade(m_pSharing, 5), {kSSRC}, 1});
+}
+
+// Every operation of the camera engine's picture sources on a live handle of each kind, with zeros for the rest. A
+// handle of another kind is refused as not live, which says why too. Their Destroys are left to the end.
+TEST_F(FailureTracesTest, EverySourceCallThatFailsOnALiveHandleSaysWhy)
+{
+    VideoCapture& capture = *m_pVideo->GetVideoCapture();
+    constexpr uint32_t kSide = 16;
+    const std::vector<uint8_t> picture(kSide * kSide * 3 / 2, 128);
+    const VideoFormat format{vtI420, kSide, kSide};
+    VideoMixerHandle hMixer = nullptr;
+    IStillImageSource* hStill = nullptr;
+    IHBLoginSource* hLogin = nullptr;
+    ASSERT_OK(capture.VideoMixer_Create(&hMixer));
+    ASSERT_OK(capture.CreateStillImageSource(picture.data(), &format, nullptr, 15, &hStill));
+    ASSERT_OK(capture.HBLoginSource_Create(&hLogin));
+
+    void* const pFacade = Facade(m_pVideo, 5);
+    for (const void* hSource :
+         {static_cast<const void*>(hMixer), static_cast<const void*>(hStill), static_cast<const void*>(hLogin)}) {
+        size_t nSlot = 0;
+        for (const SlotEntry& entry : Slots<VideoCapture>::entries) {
+            const size_t n = nSlot++;
+            if (!entry.bTakesHandle || std::string_view(entry.szName).find("Destroy") != std::string_view::npos)
+                continue;
+            const auto [result, bUntraced] = FailsUntraced([&] { return CallSlot(pFacade, n, hSource); });
+            EXPECT_TRUE(!bUntraced || result == kNotImplemented)
+                << "VideoCapture::" << entry.szName << " gave 0x" << std::hex << result;
+        }
+    }
+    EXPECT_OK(capture.VideoMixer_Destroy(hMixer));
+    EXPECT_OK(capture.DestroyStillImageSource(hStill));
+    EXPECT_OK(capture.HBLoginSource_Destroy(hLogin));
 }
 
 // What the host hands a channel or an engine as a packet: nothing, no bytes, more than any packet holds.

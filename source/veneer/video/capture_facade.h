@@ -71,11 +71,11 @@ public:
     }
     KvResult GetCaptureCroppingMode(Unit* pUnit, int32_t* pnMode) override
     {
-        return pnMode ? OnCapturer(__func__, pUnit, &IVideoCapCropping::GetCroppingMode, pnMode) : kInvalidArgument;
+        return OnCapturerInto(__func__, pUnit, pnMode, &IVideoCapCropping::GetCroppingMode);
     }
     KvResult GetCaptureRotationMode(Unit* pUnit, int32_t* pnMode) override
     {
-        return pnMode ? OnCapturer(__func__, pUnit, &IVideoCapRotation::GetRotationMode, pnMode) : kInvalidArgument;
+        return OnCapturerInto(__func__, pUnit, pnMode, &IVideoCapRotation::GetRotationMode);
     }
     // The device becomes one of this facade's handles.
     KvResult GetCaptureCurrentDevice(Unit* pUnit, IVideoCapDevice** ppDevice) override
@@ -227,6 +227,16 @@ private:
     {
         const auto unit = Hold(szOperation, pUnit);
         return CallOn(CapturerOf(unit, szOperation), call...);
+    }
+    // OnCapturer for a getter whose answer goes where pOut points: refused, with a trace, when that is nowhere.
+    template <class Out, class Getter>
+    [[nodiscard]] KvResult OnCapturerInto(const char* szOperation, Unit* pUnit, Out* pOut, Getter getter) const
+    {
+        if (!pOut) {
+            TraceEmptyOut(Site(szOperation));
+            return kInvalidArgument;
+        }
+        return OnCapturer(szOperation, pUnit, getter, pOut);
     }
 
     template <class... Call>
