@@ -160,16 +160,14 @@ public:
                 Receive(packet);
             }
         }
-        uint8_t report[kRtcpSenderReportSize];
-        CRtcpPacketHelper_SR::Build({m_ullReportNtp, m_source.header.timestamp}, m_source.header.ssrc, {}, report);
-        m_session.ReceiveRTCPPacket(report, sizeof report);
-        m_ulReportTimestamp = m_source.header.timestamp;
         m_bSound = m_bSound && PlayLap();
     }
 
-    // All at once; until its last picture is on its way to be shown.
+    // All at once, after a sender report, as a far end sends one every few seconds and a report counts for 20 s; until
+    // its last picture is on its way to be shown.
     bool PlayLap()
     {
+        Report();
         for (size_t i = 0; i < m_lap.size(); ++i) {
             for (const ByteVector& packet : NextPicture())
                 Receive(packet);
@@ -188,6 +186,17 @@ private:
     static constexpr size_t kBitsPerPacket = 8 * 700;
 
     Packets NextPicture() { return m_source.H263(m_lap[m_nPicture++ % m_lap.size()], kBitsPerPacket); }
+
+    // Of the far end's clock, which runs with its time stamps.
+    void Report()
+    {
+        const uint32_t ulTimestamp = m_source.header.timestamp;
+        m_ullReportNtp += NtpReference::MsToNtp((ulTimestamp - m_ulReportTimestamp) / kRtpVideoTicksPerMs);
+        m_ulReportTimestamp = ulTimestamp;
+        uint8_t report[kRtcpSenderReportSize];
+        CRtcpPacketHelper_SR::Build({m_ullReportNtp, ulTimestamp}, m_source.header.ssrc, {}, report);
+        m_session.ReceiveRTCPPacket(report, sizeof report);
+    }
 
     void Receive(const ByteVector& packet)
     {
@@ -209,8 +218,8 @@ private:
     CPacketiser m_source;
     size_t m_nPicture = 0;
     // An hour behind the audio, so that no picture waits for its play time: they come as fast as they are made.
-    const uint64_t m_ullReportNtp = GetNtpTime() - (uint64_t{3600} << 32);
-    uint32_t m_ulReportTimestamp = 0;
+    uint64_t m_ullReportNtp = GetNtpTime() - (uint64_t{3600} << 32);
+    uint32_t m_ulReportTimestamp = m_source.header.timestamp;
     RefPtr<IVideoRecvChannel2> m_pChannel;
     bool m_bSound = false;
 
