@@ -42,10 +42,10 @@ TEST(RetiredBlocks, FreesABlockOnlyOnceTheLastHeldHaveComeAfterItAndEachAfterIts
     blocks.SetForget([](const void* pBlock, size_t /*cbBlock*/) { g_forgotten.push_back(pBlock); });
 
     constexpr size_t kBlock = 40;
-    std::vector<void*> retired;
-    for (size_t i = 0; i <= CRetiredBlocks::kHeld + 1; ++i) {
-        retired.push_back(::operator new(kBlock));
-        blocks.Retire(retired.back(), kBlock);
+    std::vector<void*> retired(CRetiredBlocks::kHeld + 2);
+    for (void*& pBlock : retired) {
+        pBlock = ::operator new(kBlock);
+        blocks.Retire(pBlock, kBlock);
     }
     EXPECT_EQ(g_forgotten, (std::vector<const void*>{retired[0], retired[1]}));
 
