@@ -2,6 +2,7 @@
 
 #include "core/frames/frame_check.h"
 #include "core/frames/input_guard.h"
+#include "core/memory/retired_blocks.h"
 #include "core/task_worker.h"
 #include "render/render_object_holder.h"
 #include "vantu/video_renderer.h"
@@ -37,6 +38,8 @@ public:
     // Before the renderer is shared, and so without the locks.
     [[nodiscard]] bool Init(HWND hWnd) VANTU_NO_THREAD_SAFETY_ANALYSIS;
     ~CVideoRenderer() override;
+    // A host may pass a destroyed renderer where its own input would do: its storage is not the host's next object's.
+    static void operator delete(void* pBlock, size_t cbBlock) { CRetiredBlocks::Instance().Retire(pBlock, cbBlock); }
 
     [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 

@@ -112,8 +112,9 @@ private:
 };
 
 // An input that an operation connects. A renderer or a tile, which a facade of any engine handed out, is held for the
-// call as a handle is, and one that was destroyed is refused with a trace, until its address is handed out again. Any
-// other input is the host's own, which the host keeps alive, and is taken as it is.
+// call as a handle is, and one that was destroyed is refused with a trace, until its address is handed out again or its
+// storage goes back to the heap (see CRetiredBlocks). Any other input is the host's own, which the host keeps alive,
+// and is taken as it is.
 class [[nodiscard]] CHeldInput
 {
 public:

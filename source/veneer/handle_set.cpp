@@ -1,5 +1,7 @@
 #include "veneer/handle_set.h"
 
+#include "core/memory/retired_blocks.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -66,7 +68,17 @@ CHandleSet& CHandleSet::Instance()
     return set;
 }
 
-CHandleSet::~CHandleSet() = default;
+CHandleSet::CHandleSet()
+{
+    CRetiredBlocks::Instance().SetForget(
+        [](const void* pBlock, size_t cbBlock) { Instance().ForgetBlock(pBlock, cbBlock); });
+}
+
+// The retired blocks were made first, within this constructor, and so outlast it.
+CHandleSet::~CHandleSet()
+{
+    CRetiredBlocks::Instance().SetForget(nullptr);
+}
 
 size_t CHandleSet::BucketOf(const void* pHandle)
 {
@@ -262,6 +274,13 @@ void CHandleSet::Forget(const void* pIssuer)
         (void)entry.ulState.fetch_and(~kLive, std::memory_order_relaxed);
         FreeIfDead(entry);
     }
+}
+
+void CHandleSet::ForgetBlock(const void* pBlock, size_t cbBlock)
+{
+    const auto* const pFirst = static_cast<const char*>(pBlock);
+    const CAutoLock lock(m_cs);
+    m_withdrawn.erase(m_withdrawn.lower_bound(pFirst), m_withdrawn.lower_bound(pFirst + cbBlock));
 }
 
 bool CHandleSet::WasWithdrawn(const void* pHandle) const

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 namespace vantu {
@@ -68,8 +68,8 @@ public:
     static CHandleSet& Instance();
 
     // bRemember is for a handle that the host may pass where an object of its own would do too (an input to feed):
-    // once withdrawn or forgotten, it is remembered until its address is issued again, so that WasWithdrawn can tell
-    // it from the host's objects.
+    // once withdrawn or forgotten, it is remembered until its address is issued again, or its storage goes back to the
+    // heap (see CRetiredBlocks), so that WasWithdrawn can tell it from the host's objects.
     void Issue(const void* pHandle, const void* pKind, const void* pIssuer, Disposal pfnDispose = nullptr,
                bool bRemember = false);
     // Counts a call in. False for a handle of that kind that the issuer (any issuer, for null) has not handed out.
@@ -90,7 +90,7 @@ public:
 private:
     static constexpr size_t kBuckets = 1024;
 
-    CHandleSet() = default;
+    CHandleSet();
     ~CHandleSet();
 
     static size_t BucketOf(const void* pHandle);
@@ -100,6 +100,8 @@ private:
     void Notify(Entry& entry);
     void FreeIfDead(Entry& entry) const VANTU_REQUIRES(m_cs);
     void Remember(const Entry& entry) VANTU_REQUIRES(m_cs);
+    // A block of storage that the heap may now give to anything: no address inside it is remembered any more.
+    void ForgetBlock(const void* pBlock, size_t cbBlock);
 
     CCriticalSection m_cs;
     const CThreadSlot m_innermost; // The CCall that this thread is inside, innermost first.
@@ -107,7 +109,7 @@ private:
     std::array<std::atomic<Entry*>, kBuckets> m_buckets{};
     std::vector<std::unique_ptr<Entry>> m_owned VANTU_GUARDED_BY(m_cs);
     uint64_t m_ullIssued VANTU_GUARDED_BY(m_cs) = 0; // Numbers the entries in the order of their first issue.
-    std::unordered_set<const void*> m_withdrawn VANTU_GUARDED_BY(m_cs);
+    std::set<const void*> m_withdrawn VANTU_GUARDED_BY(m_cs);
 };
 
 } // namespace vantu

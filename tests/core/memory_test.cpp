@@ -1,4 +1,5 @@
 #include "core/frames/video_frame_allocator.h"
+#include "core/memory/retired_blocks.h"
 #include "support/frames.h"
 #include "support/manual_clock.h"
 #include "support/trace_log.h"
@@ -6,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <thread>
+#include <vector>
 
 namespace vantu {
 namespace {
@@ -26,6 +29,32 @@ TEST(HeapMem, IsAlignedKeepsALargeEnoughBlockAndRefusesSizesThatWrap)
     EXPECT_EQ(ulDifference, 64U);
     EXPECT_FALSE(mem.Reallocate(UINT32_MAX - 10));
     EXPECT_EQ(mem.Data(), nullptr);
+}
+
+// The blocks that went back to the heap, each as its owner was told of it.
+std::vector<const void*> g_forgotten;
+
+TEST(RetiredBlocks, FreesABlockOnlyOnceTheLastHeldHaveComeAfterItAndEachAfterItsAddressIsForgotten)
+{
+    CRetiredBlocks& blocks = CRetiredBlocks::Instance();
+    blocks.FreeAll();
+    g_forgotten.clear();
+    blocks.SetForget([](const void* pBlock, size_t /*cbBlock*/) { g_forgotten.push_back(pBlock); });
+
+    constexpr size_t kBlock = 40;
+    std::vector<void*> retired(CRetiredBlocks::kHeld + 2);
+    for (void*& pBlock : retired) {
+        pBlock = ::operator new(kBlock);
+        blocks.Retire(pBlock, kBlock);
+    }
+    EXPECT_EQ(g_forgotten, (std::vector<const void*>{retired[0], retired[1]}));
+
+    // The rest go with the last engine; under ASan, one freed twice or never fails the run.
+    blocks.FreeAll();
+    blocks.SetForget(nullptr);
+    std::ranges::sort(g_forgotten);
+    std::ranges::sort(retired);
+    EXPECT_EQ(g_forgotten, (std::vector<const void*>(retired.begin(), retired.end())));
 }
 
 TEST(BufferPool, TakesTheBestFitAndElseRegrowsTheSmallest)

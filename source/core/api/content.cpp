@@ -1,6 +1,7 @@
 #include "core/api/content.h"
 
 #include "core/frames/video_frame_allocator.h"
+#include "core/memory/retired_blocks.h"
 #include "core/os/clock.h"
 #include "core/os/system.h"
 
@@ -49,6 +50,7 @@ KvResult CContent::Uninit()
 
     site.Info("begin.");
     CGlobalShare::GetGlobalShare().Uninit();
+    CRetiredBlocks::Instance().FreeAll();
     if (const uint32_t ulLeaked = CKvBaseObject::LiveObjects(); ulLeaked != 0)
         site.Error("leak %u objects!", ulLeaked);
     site.Info("end.");

@@ -2,6 +2,7 @@
 
 #include "core/component.h"
 #include "core/frames/input_guard.h"
+#include "core/memory/retired_blocks.h"
 #include "render/wall/wall_window.h"
 
 namespace vantu {
@@ -16,6 +17,8 @@ public:
     }
     [[nodiscard]] bool Init(CWallHub* pHub, WndId idParent);
     ~CVideoWallSubRenderer() override;
+    // A host may pass a destroyed tile where its own input would do: its storage is not the host's next object's.
+    static void operator delete(void* pBlock, size_t cbBlock) { CRetiredBlocks::Instance().Retire(pBlock, cbBlock); }
 
     [[nodiscard]] KvResult NonDelegatingQueryInterface(const KvIid& iid, void** ppOut) override;
 
