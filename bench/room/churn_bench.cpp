@@ -6,10 +6,7 @@
 #include "vantu/vantu.h"
 #include "vantu/veneer.h"
 
-#include <cstdio>
 #include <cstdlib>
-
-#include <unistd.h>
 
 namespace vantu {
 namespace {
@@ -18,18 +15,6 @@ constexpr uint32_t kSSRC = 0x0A0B0C0D;
 constexpr uint8_t kPayloadType = 96;
 constexpr long kFirstCount = 10'000;
 constexpr long kLastCount = 100'000;
-
-// In bytes, from the kernel's own count of this process's pages.
-double ResidentBytes()
-{
-    long nPages = 0;
-    long nResident = 0;
-    FILE* pFile = std::fopen("/proc/self/statm", "r");
-    if (!pFile || std::fscanf(pFile, "%ld %ld", &nPages, &nResident) != 2)
-        std::abort();
-    std::fclose(pFile);
-    return static_cast<double>(nResident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
 
 void Churn(VideoRecvChannel2& facade, long nTimes)
 {
@@ -53,8 +38,8 @@ int main()
         return 1;
     VideoRecvChannel2& facade = *pEngine->GetVideoRecvChannel2();
     Churn(facade, kFirstCount);
-    const double dFirst = ResidentBytes();
+    const double dFirst = bench::ResidentBytes();
     Churn(facade, kLastCount - kFirstCount);
-    bench::Report("churn_memory_growth", ResidentBytes() / dFirst - 1);
+    bench::Report("churn_memory_growth", bench::ResidentBytes() / dFirst - 1);
     return Failed(veneer.DestroyVideoEngine2(pEngine)) ? 1 : 0;
 }

@@ -11,12 +11,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <thread>
-
-#include <unistd.h>
 
 namespace vantu::test {
 namespace {
@@ -29,18 +25,6 @@ constexpr size_t kMaxPayload = 1200;
 constexpr size_t kBitsPerPacket = 8 * 700;
 constexpr auto kFirstLook = std::chrono::seconds(10);
 constexpr auto kLastLook = std::chrono::seconds(60);
-
-// In bytes, from the kernel's own count of this process's pages.
-double ResidentBytes()
-{
-    long nPages = 0;
-    long nResident = 0;
-    FILE* pFile = std::fopen("/proc/self/statm", "r");
-    if (!pFile || std::fscanf(pFile, "%ld %ld", &nPages, &nResident) != 2)
-        std::abort();
-    std::fclose(pFile);
-    return static_cast<double>(nResident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
 
 void Receive(IVideoRecvChannel2& channel, const ByteVector& packet)
 {
@@ -106,9 +90,9 @@ bool Measure(GContent& content)
     std::thread h264Sender(SendH264, std::ref(*pH264), std::cref(h264Lap), std::cref(bStop));
     std::thread h263Sender(SendDamagedH263, std::ref(*pH263), std::cref(h263Lap), std::cref(bStop));
     std::this_thread::sleep_until(start + kFirstLook);
-    const double dFirst = ResidentBytes();
+    const double dFirst = bench::ResidentBytes();
     std::this_thread::sleep_until(start + kLastLook);
-    const double dLast = ResidentBytes();
+    const double dLast = bench::ResidentBytes();
     bStop = true;
     h264Sender.join();
     h263Sender.join();

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include <pthread.h> // clock_gettime, with MinGW
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace vantu::bench {
 namespace {
@@ -34,6 +39,19 @@ double WallSeconds()
 {
     return Read(CLOCK_MONOTONIC);
 }
+
+#ifndef _WIN32
+double ResidentBytes()
+{
+    long nPages = 0;
+    long nResident = 0;
+    FILE* pFile = std::fopen("/proc/self/statm", "r");
+    if (!pFile || std::fscanf(pFile, "%ld %ld", &nPages, &nResident) != 2)
+        std::abort();
+    std::fclose(pFile);
+    return static_cast<double>(nResident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+#endif
 
 double Median(std::vector<double> values)
 {

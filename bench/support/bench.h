@@ -24,6 +24,11 @@ double SecondsPerCall(const Work& work, Clock clock = CpuSeconds);
 // The median, over the rounds, of the subject's time divided by the baseline's.
 double MedianRatio(const Work& subject, const Work& baseline, int nRounds = kDefaultRounds, Clock clock = CpuSeconds);
 
+#ifndef _WIN32
+// In bytes, from the kernel's own count of this process's pages.
+double ResidentBytes();
+#endif
+
 // Prints the line "name value".
 void Report(const char* pszName, double dValue);
 
