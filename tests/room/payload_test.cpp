@@ -1,4 +1,5 @@
 #include "core/byte_stream.h"
+#include "receive/channel/packet_queue.h"
 #include "receive/room/video_unpacker2.h"
 #include "room_peer.h"
 #include "send/room/video_packer2.h"
@@ -332,6 +333,31 @@ TEST_P(UnpackerTest, AFrameThatNeverEndsIsGivenUp)
         strOut = Feed({m_source.Packet(kPayload, false)});
     EXPECT_EQ(strOut, "lost;");
     EXPECT_EQ(m_pool.OutstandingCount(), 0u);
+}
+
+// A far end that sends packets as large as they come, of one time stamp and without a marker: what waits for the frame
+// to end stays within what may wait for the channel, and the stream goes on from the intra picture that comes after
+// the frame. Without time stamps, the first clean picture ends the frame that the far end never ended.
+TEST_P(UnpackerTest, AFrameOfLargePacketsThatNeverEndsIsGivenUp)
+{
+    constexpr size_t kPackets = 20000;
+    ByteVector payload(64000, 0x5A);
+    payload[0] = 0x41;
+    Begin();
+    std::string strOut;
+    for (size_t i = 0; i < kPackets; ++i) {
+        const ByteVector packet = m_source.Packet(payload, false);
+        strOut += Feed({packet});
+        ASSERT_LE(m_pool.OutstandingCount() * packet.size(), CPacketQueue::kMaxBytes) << "packet " << i;
+    }
+    EXPECT_NE(strOut.find("lost;"), std::string::npos);
+    EXPECT_TRUE(!GetParam() || strOut.find("lost;") == strOut.rfind("lost;")) << "given up once";
+    EXPECT_TRUE(m_log.Has("Produce() the frames held have grown past their bound"));
+
+    m_source.header.timestamp += m_source.ulTicksPerPicture;
+    const std::string strClean = FeedFrames({"6501", "4102", "4103", "6504", "4105", "4106", "4107"});
+    const std::string strShown = "6501;4102;4103;6504;4105;4106;4107;";
+    EXPECT_TRUE(GetParam() ? strClean == strShown : strClean.ends_with(" " + strShown)) << strClean.substr(0, 80);
 }
 
 // As a relay that holds a packet back sends it: after frames of one packet too, the frame waits for it.

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <random>
 #include <string_view>
+#include <thread>
 
 namespace vantu::test {
 namespace {
@@ -75,13 +76,20 @@ protected:
     CRoomPeer m_peer;
     CPacketiser m_source;
     std::atomic<int> m_nRequests = 0;
+    std::atomic<bool> m_bAskedOnHostThread = false; // the thread that feeds the channel
     std::atomic<uint64_t> m_ullLastNtpMs = 0;
     RefPtr<IVideoSession2> m_pSession;
     RefPtr<CFrameCollector> m_pShown;
     RefPtr<IVideoRecvChannel2> m_pChannel;
 
 private:
-    KvResult OnAskForRecoverSequence() override { return ++m_nRequests, kOk; }
+    const std::thread::id m_hostThread = std::this_thread::get_id();
+
+    KvResult OnAskForRecoverSequence() override
+    {
+        m_bAskedOnHostThread = m_bAskedOnHostThread || std::this_thread::get_id() == m_hostThread;
+        return ++m_nRequests, kOk;
+    }
     KvResult OnFrameNtpTime(uint32_t ulLow, uint32_t ulHigh) override
     {
         return m_ullLastNtpMs = JoinWords(ulLow, ulHigh), kOk;
@@ -944,10 +952,11 @@ TEST_F(RoomRecvTest, AParsingThreadFarBehindDropsWhatWaitsUpToTheNewestIntraPict
             EXPECT_TRUE(m_log.Has(
                 "ReceiveRTPPacket() the parsing thread has fallen behind: " + std::to_string(nDropped) +
                 " packets of " + std::to_string(nBytes) + " bytes dropped, the rest goes on from an intra picture"));
-            EXPECT_GT(m_nRequests, 0) << "for an intra picture";
             gate.Open();
 
             ASSERT_TRUE(m_pShown->WaitFor(kShown));
+            EXPECT_GT(m_nRequests, 0) << "for an intra picture";
+            EXPECT_FALSE(m_bAskedOnHostThread) << "a host may hold a lock around the call that its observer takes";
             const std::vector<CFrameCollector::Received> frames = m_pShown->Frames();
             for (size_t i = 0; i < kShown; ++i) {
                 const FrameView shown = ViewOf(frames[i].pFrame);

@@ -140,16 +140,16 @@ KvResult CVideoRecvChannel2::ReceiveRTPPacket(const uint8_t* pData, uint32_t ulL
         const CAutoLock lock(m_csRtp);
         m_packets.push_back({QueuedPacket::Kind::kRtp, std::move(pBuffer), ulArrivalMs, ulReceivedMs});
         m_ulPacketBytes += ulLen;
-        if (m_packets.size() > kMaxQueuedPackets || m_ulPacketBytes > kMaxQueuedPacketBytes)
+        if (m_packets.size() > kMaxQueuedPackets || m_ulPacketBytes > kMaxQueuedPacketBytes) {
             dropped = DropWaitingPackets();
+            m_bPacketsDropped = true;
+        }
         m_cvRtp.Wake();
     }
-    if (dropped) {
+    if (dropped)
         site.Warning("the parsing thread has fallen behind: %u packets of %u bytes dropped, %s. ssrc = %u.",
                      dropped->ulCount, dropped->ulBytes,
                      dropped->bKeptIntra ? "the rest goes on from an intra picture" : "none kept", m_settings.ulSSRC);
-        RequestRecovering();
-    }
     return kOk;
 }
 
@@ -245,19 +245,26 @@ void CVideoRecvChannel2::RequestRecovering()
 
 void CVideoRecvChannel2::Thread_Parsing()
 {
-    std::vector<uint16_t> foreignSeqs;
-    for (std::vector<QueuedPacket> packets; !(packets = TakePackets(foreignSeqs)).empty();)
-        ProcessRtpPacket(std::move(packets), foreignSeqs);
+    while (std::optional<TakenPackets> taken = TakePackets()) {
+        if (taken->bDropped)
+            RequestRecovering();
+        ProcessRtpPacket(std::move(taken->packets), taken->foreignSeqs);
+    }
 }
 
-// Waits for packets; none once stopped. The foreign packets come with them, as they wake no one.
-std::vector<QueuedPacket> CVideoRecvChannel2::TakePackets(std::vector<uint16_t>& foreignSeqs)
+// Waits for packets, or for a drop that left none; nothing once stopped. The foreign packets come with them, as they
+// wake no one.
+std::optional<CVideoRecvChannel2::TakenPackets> CVideoRecvChannel2::TakePackets()
 {
     const CAutoLock lock(m_csRtp);
-    m_cvRtp.WaitUntil(m_csRtp, [this]() VANTU_REQUIRES(m_csRtp) { return m_bStopParsing || !m_packets.empty(); });
-    foreignSeqs = std::exchange(m_foreignSeqs, {});
+    m_cvRtp.WaitUntil(m_csRtp, [this]() VANTU_REQUIRES(m_csRtp) {
+        return m_bStopParsing || !m_packets.empty() || m_bPacketsDropped;
+    });
+    if (m_bStopParsing)
+        return std::nullopt;
     m_ulPacketBytes = 0;
-    return std::exchange(m_packets, {});
+    return TakenPackets{std::exchange(m_packets, {}), std::exchange(m_foreignSeqs, {}),
+                        std::exchange(m_bPacketsDropped, false)};
 }
 
 // A packet at a time, as when the channel keeps up: however far it fell behind, the frames that a packet completes

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace vantu {
@@ -75,8 +76,14 @@ private:
     size_t FindIntraPicture() const VANTU_REQUIRES(m_csRtp);
 
     // The parsing thread.
+    struct TakenPackets
+    {
+        std::vector<QueuedPacket> packets;
+        std::vector<uint16_t> foreignSeqs;
+        bool bDropped = false; // ReceiveRTPPacket dropped some since the last take
+    };
     void Thread_Parsing();
-    std::vector<QueuedPacket> TakePackets(std::vector<uint16_t>& foreignSeqs);
+    std::optional<TakenPackets> TakePackets();
     void ProcessRtpPacket(std::vector<QueuedPacket> packets, std::span<const uint16_t> foreignSeqs);
     void QueueFrames(std::vector<UnpackedFrame> frames);
 
@@ -102,12 +109,15 @@ private:
     CCriticalSection m_csRecovery;
     CRateLimit m_recoveryRequests VANTU_GUARDED_BY(m_csRecovery);
 
-    CCriticalSection m_csRtp; // Guards the two after the condition, and the writing of the stop flag.
+    CCriticalSection m_csRtp; // Guards the four after the condition, and the writing of the stop flag.
     CConditionVariable m_cvRtp;
     std::vector<QueuedPacket> m_packets VANTU_GUARDED_BY(m_csRtp);
     uint32_t m_ulPacketBytes VANTU_GUARDED_BY(m_csRtp) = 0; // of m_packets
     // of the packets of another payload type, which are not queued
     std::vector<uint16_t> m_foreignSeqs VANTU_GUARDED_BY(m_csRtp);
+    // The parsing thread asks for an intra picture on behalf of ReceiveRTPPacket, which must not call the observer
+    // on the host's thread: a host may hold around it a lock that its observer takes.
+    bool m_bPacketsDropped VANTU_GUARDED_BY(m_csRtp) = false;
     // Also read without the lock, between the packets that the parsing thread has taken.
     std::atomic<bool> m_bStopParsing = false;
 

@@ -1,6 +1,7 @@
 #include "receive/room/video_unpacker2.h"
 
 #include "core/time/wraparound.h"
+#include "receive/channel/packet_queue.h"
 
 #include <algorithm>
 #include <iterator>
@@ -12,6 +13,8 @@ constexpr size_t kMaxWaitingFrames = 2;
 
 // Far more than any picture has. A sender that never ends its frame must not fill the memory.
 constexpr size_t kMaxPacketsInFrame = 16384;
+// Nor one that sends large packets: all that is held, as much as may wait for the channel's parsing thread.
+constexpr size_t kMaxHeldBytes = CPacketQueue::kMaxBytes;
 
 // How far behind the frame last produced a time stamp counts as older; the frame's own counts too.
 constexpr uint32_t kOlderTimestampWindow = 0x7FFFFFFF;
@@ -20,6 +23,11 @@ constexpr uint32_t kOlderTimestampWindow = 0x7FFFFFFF;
 uint16_t StartAfter(const HeldPacket& last)
 {
     return static_cast<uint16_t>(last.seq + (last.marker ? 1 : 2));
+}
+
+size_t BytesOf(const HeldPacket& packet)
+{
+    return packet.pBuffer->DataLength();
 }
 
 } // namespace
@@ -85,9 +93,11 @@ void IVideoUnpacker2::DropStraysAhead(const RtpPacket& beneath)
     for (CRtpFrame& frame : m_frames) {
         std::erase_if(frame, [&](const HeldPacket& held) {
             const bool bStray = held.bAhead && Contradicts(held, beneath);
-            if (bStray)
+            if (bStray) {
                 m_trace.Warning("FeedRtpPacket() a packet ahead of the flow was a stray! seq = %u,ts = %u.", held.seq,
                                 held.timestamp);
+                m_nFrameBytes -= BytesOf(held);
+            }
             return bStray;
         });
     }
@@ -135,6 +145,7 @@ void IVideoUnpacker2::StartNewFlow(uint16_t usFirstSeq, uint32_t ulTimestamp)
     const auto usBefore = static_cast<uint16_t>(usFirstSeq - 1);
     m_newFlowLoss = UnpackedFrame{ulTimestamp, m_nextStart.value_or(usBefore), usBefore};
     m_frames.clear();
+    m_nFrameBytes = 0;
     m_lastSuccess.reset();
     m_nextStart.reset();
     m_seqsWithoutMedia.clear();
@@ -175,6 +186,7 @@ std::optional<size_t> IVideoUnpacker2::InsertPacket(CRtpFrame& frame, HeldPacket
         --nPlace;
     if (nPlace > 0 && frame[nPlace - 1].seq == packet.seq)
         return std::nullopt;
+    m_nFrameBytes += BytesOf(packet);
     frame.insert(frame.begin() + nPlace, std::move(packet));
     return nPlace;
 }
@@ -200,6 +212,11 @@ std::vector<UnpackedFrame> IVideoUnpacker2::Produce(CSimpleBufferPool& pool)
 
 void IVideoUnpacker2::ProduceReady(CSimpleBufferPool& pool, std::vector<UnpackedFrame>& produced)
 {
+    if (!m_frames.empty() && HoldsTooMuch())
+        m_trace.Warning("Produce() the frames held have grown past their bound, and go on as they are! frames = %u,"
+                        "packets of the newest = %u,bytes = %u.",
+                        static_cast<uint32_t>(m_frames.size()), static_cast<uint32_t>(m_frames.back().size()),
+                        static_cast<uint32_t>(m_nFrameBytes));
     // Only a frame that has waited can follow a gap.
     for (size_t nOverdue = OverdueCount(); nOverdue > 0; --nOverdue) {
         if (FollowsUnseenLoss())
@@ -273,8 +290,7 @@ UnpackedFrame IVideoUnpacker2::LostBeforeOldest() const
 size_t IVideoUnpacker2::OverdueCount() const
 {
     const size_t nHeld = m_frames.size();
-    const auto isEndless = [](const CRtpFrame& frame) { return frame.size() > kMaxPacketsInFrame; };
-    if (nHeld == 0 || std::ranges::any_of(m_frames, isEndless))
+    if (nHeld == 0 || HoldsTooMuch())
         return nHeld;
 
     size_t nReady = 0;
@@ -292,6 +308,15 @@ size_t IVideoUnpacker2::OverdueCount() const
         bBetweenWhole = bBetweenWhole && StateOf(i) == FrameState::kWhole;
     const size_t nWaiting = nHeld - nReady;
     return nReady + nWaiting - std::min(nWaiting, kMaxWaitingFrames + (bBetweenWhole ? 1 : 0));
+}
+
+bool IVideoUnpacker2::HoldsTooMuch() const
+{
+    const auto isEndless = [](const CRtpFrame& frame) { return frame.size() > kMaxPacketsInFrame; };
+    size_t nBytes = m_nFrameBytes;
+    for (const HeldPacket& packet : m_held)
+        nBytes += BytesOf(packet);
+    return nBytes > kMaxHeldBytes || std::ranges::any_of(m_frames, isEndless);
 }
 
 std::optional<UnpackedFrame> IVideoUnpacker2::Unpack(CSimpleBufferPool& pool) const
@@ -332,6 +357,8 @@ void IVideoUnpacker2::Finish(std::optional<UnpackedFrame> frame, std::vector<Unp
         }
     }
     m_nextStart = StartAfter(oldest.back());
+    for (const HeldPacket& packet : oldest)
+        m_nFrameBytes -= BytesOf(packet);
     m_frames.pop_front();
     std::erase_if(m_seqsWithoutMedia,
                   [next = *m_nextStart](uint16_t usSeq) { return IsNewerSequenceNumber(next, usSeq); });

@@ -71,8 +71,8 @@ protected:
     virtual bool Contradicts(const HeldPacket& ahead, const RtpPacket& beneath) const = 0;
     virtual void DumpFrame(const CRtpFrame& frame, std::optional<uint16_t> estimatedStart) const = 0;
 
-    // Gives the packet's place; nothing when the frame has it already.
-    static std::optional<size_t> InsertPacket(CRtpFrame& frame, HeldPacket packet);
+    // Gives the packet's place; nothing when the frame has it already. The frame is one of m_frames.
+    std::optional<size_t> InsertPacket(CRtpFrame& frame, HeldPacket packet);
 
     const TraceSite m_trace;
     std::deque<CRtpFrame> m_frames; // oldest first
@@ -108,6 +108,8 @@ private:
     // Whether a packet that comes late may yet complete the frame, or fill the gap before it.
     bool AwaitsLatePacket(size_t nFrame, FrameState state) const;
     size_t OverdueCount() const;
+    // Whether a frame, or all that is held, has grown past what a sender ever puts there.
+    bool HoldsTooMuch() const;
     // Whether packets are missing before the oldest frame, where the decoder cannot tell.
     bool FollowsUnseenLoss() const;
     size_t CountWithoutMedia(uint16_t usFrom, uint16_t usTo, const CRtpFrame& frame) const;
@@ -119,6 +121,7 @@ private:
 
     const IVideoUnpacker2Plugin* m_pPlugin = nullptr;
     CRtpFlow m_flow;
+    size_t m_nFrameBytes = 0;                   // of the packets in m_frames
     std::deque<HeldPacket> m_held;              // out of line, as m_flow holds them back
     std::optional<UnpackedFrame> m_newFlowLoss; // stands for the stream before a new one, until produced
     std::deque<PendingRestart> m_restarts;      // oldest first, until the frames ready before each are produced
