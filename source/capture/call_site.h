@@ -49,9 +49,9 @@ struct CallSite : TraceSite
 
 // Answers through an out pointer that the caller must give.
 template <class Value>
-[[nodiscard]] KvResult StoreResult(const std::type_identity_t<Value>& value, Value* pOut)
+[[nodiscard]] KvResult StoreResult(const TraceSite& site, const std::type_identity_t<Value>& value, Value* pOut)
 {
-    if (!pOut)
+    if (!site.Given(pOut, "the out pointer"))
         return kInvalidArgument;
     *pOut = value;
     return kOk;

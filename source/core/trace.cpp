@@ -106,6 +106,13 @@ void TraceSite::Error(const char* szFormat, ...) const
     TRACE_ARGUMENTS(kTraceError, *this, szFormat);
 }
 
+bool TraceSite::Given(const void* pArgument, const char* szName) const
+{
+    if (!pArgument)
+        Error("invalid argument. %s is empty.", szName);
+    return pArgument != nullptr;
+}
+
 void TraceRaw(TraceLevel level, TraceModule module, const char* szText, uint32_t ulLength)
 {
     if (ITraceSink* pSink = SinkFor(level, module))

@@ -46,6 +46,9 @@ struct TraceSite
     void Info(const char* szFormat, ...) const VANTU_PRINTF(2, 3);
     void Warning(const char* szFormat, ...) const VANTU_PRINTF(2, 3);
     void Error(const char* szFormat, ...) const VANTU_PRINTF(2, 3);
+
+    // Whether the caller gave an argument that it must give; when it did not, an error names the argument.
+    [[nodiscard]] bool Given(const void* pArgument, const char* szName) const;
 };
 
 } // namespace vantu

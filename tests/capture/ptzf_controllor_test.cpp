@@ -38,7 +38,7 @@ public:
 
     KvResult VideoCameraPTZFGet(uint32_t ulProperty, int32_t* plValue) override
     {
-        return StoreResult(controls.at(ulProperty).lValue, plValue);
+        return StoreResult(Site("VideoCameraPTZFGet"), controls.at(ulProperty).lValue, plValue);
     }
 
     KvResult VideoCameraPTZFSet(uint32_t ulProperty, int32_t lValue) override
@@ -68,7 +68,7 @@ public:
     KvResult GetUsbVidPid(uint32_t* pulVid, uint32_t* pulPid) override
     {
         *pulVid = ulUsbId >> 16;
-        return StoreResult(ulUsbId & 0xFFFF, pulPid);
+        return StoreResult(Site("GetUsbVidPid"), ulUsbId & 0xFFFF, pulPid);
     }
 
     KvResult ConnectInput(IVideoInput*) override { return kFailed; }
@@ -106,6 +106,8 @@ public:
     std::function<void()> onWrite;
 
 private:
+    TraceSite Site(const char* szOperation) const { return {this, "CFakeCamera", szOperation}; }
+
     std::mutex m_lock;
     Writes m_writes;
 };

@@ -89,7 +89,7 @@ KvResult CPTZFControllor_vid_2b93::AnswerFlag(const char* szOperation, const cha
                                               bool* pbFlag) const
 {
     if (const std::optional<bool> bFlag = m_unit.ReadFlag(szStep, ulSelector))
-        return StoreResult(*bFlag, pbFlag);
+        return StoreResult(m_unit.Site(szOperation), *bFlag, pbFlag);
     m_unit.Site(szOperation).Error("%s failed!", szStep);
     return kFailed;
 }

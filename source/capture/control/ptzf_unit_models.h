@@ -13,7 +13,10 @@ class CPTZFUnitPresets : public Base
 public:
     explicit CPTZFUnitPresets(const PresetProtocol& protocol) : m_unit(this, protocol) {}
 
-    KvResult GetPresetCount(uint32_t* pulCount) final { return StoreResult(m_unit.PresetCount(), pulCount); }
+    KvResult GetPresetCount(uint32_t* pulCount) final
+    {
+        return StoreResult(m_unit.Site("GetPresetCount"), m_unit.PresetCount(), pulCount);
+    }
     KvResult SetPreset(uint32_t ulIndex) final { return m_unit.UsePreset(PresetAction::kSet, ulIndex); }
     KvResult GotoPreset(uint32_t ulIndex) final { return m_unit.UsePreset(PresetAction::kGoto, ulIndex); }
 

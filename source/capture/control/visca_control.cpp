@@ -117,7 +117,7 @@ KvResult CVISCAControl::VideoCameraPTZFSet(uint32_t ulProperty, int32_t lValue)
 
 KvResult CVISCAControl::GetPresetCount(uint32_t* pulCount)
 {
-    return StoreResult(kMemoryCount, pulCount);
+    return StoreResult(Site("GetPresetCount"), kMemoryCount, pulCount);
 }
 
 KvResult CVISCAControl::SetPreset(uint32_t ulIndex)

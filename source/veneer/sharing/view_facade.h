@@ -124,8 +124,8 @@ public:
         return result == kNotImplemented ? kOk : result;
     }
 
-    KvResult ViewReserved1(Unit* pUnit, const void* pValue) override { return Reserved(Hold(__func__, pUnit), pValue); }
-    KvResult ViewReserved2(Unit* pUnit, const void* pValue) override { return Reserved(Hold(__func__, pUnit), pValue); }
+    KvResult ViewReserved1(Unit* pUnit, const void* pValue) override { return ReservedWith(__func__, pUnit, pValue); }
+    KvResult ViewReserved2(Unit* pUnit, const void* pValue) override { return ReservedWith(__func__, pUnit, pValue); }
     KvResult ViewReserved3(Unit* pUnit, uintptr_t, uintptr_t) override { return Reserved(Hold(__func__, pUnit)); }
     KvResult ViewReserved4(Unit* pUnit) override { return Reserved(Hold(__func__, pUnit)); }
     KvResult ViewReserved5(Unit* pUnit, uintptr_t, uintptr_t, uintptr_t, uintptr_t) override
@@ -159,6 +159,16 @@ public:
     KvResult ViewReserved18(Unit* pUnit, uintptr_t) override { return Reserved(Hold(__func__, pUnit)); }
     KvResult ViewReserved19(Unit* pUnit) override { return Reserved(Hold(__func__, pUnit)); }
     KvResult ViewReserved20(Unit* pUnit, uintptr_t) override { return Reserved(Hold(__func__, pUnit)); }
+
+private:
+    // A reserved operation that takes a value, which the host must give even so.
+    KvResult ReservedWith(const char* szOperation, Unit* pUnit, const void* pValue) const
+    {
+        const auto unit = Hold(szOperation, pUnit);
+        if (unit && !Site(szOperation).Given(pValue, "pValue"))
+            return kInvalidArgument;
+        return Reserved(unit, pValue);
+    }
 };
 
 } // namespace vantu

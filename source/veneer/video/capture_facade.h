@@ -169,8 +169,11 @@ public:
     {
         const auto unit = Hold(__func__, pUnit);
         const bool bInPicture = x >= 0.0F && x <= 1.0F && y >= 0.0F && y <= 1.0F;
-        return bInPicture ? OnExtractor(__func__, unit, &IVideoBackgroundExtractor::CalcBackgroundStatInfo, x, y, pInfo)
-                          : kInvalidArgument;
+        if (!bInPicture) {
+            Site(__func__).Error("invalid argument. x = %f,y = %f.", x, y);
+            return kInvalidArgument;
+        }
+        return OnExtractor(__func__, unit, &IVideoBackgroundExtractor::CalcBackgroundStatInfo, x, y, pInfo);
     }
     KvResult BackgroundExtract_InputBackgroundStatInfo(Unit* pUnit, const BackgroundStatInfo* pInfo) override
     {

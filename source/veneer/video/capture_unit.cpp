@@ -90,7 +90,7 @@ void CVeneer_VideoCapture_Unit::CloseCapturer()
 
 KvResult CVeneer_VideoCapture_Unit::GetFrameCount(uint32_t* pulCount)
 {
-    if (!pulCount)
+    if (!Site("GetFrameCount").Given(pulCount, "pulCount"))
         return kInvalidArgument;
     *pulCount = m_fc.m_ulCount;
     return kOk;

@@ -58,7 +58,7 @@ KvResult CDeviceFacade::EnsureMaker(const char* szOperation, const CHeldHandle<I
 KvResult CDeviceFacade::GetDeviceUsbIdString(IVideoCapDevice* hDevice, char* szId, uint32_t* pulLen)
 {
     const auto device = Hold(__func__, hDevice);
-    if (!device || !pulLen)
+    if (!device || !Site(__func__).Given(pulLen, "pulLen"))
         return kInvalidArgument;
 
     uint32_t ulVid = 0;

@@ -44,7 +44,7 @@ KvResult CVideoBackgroundExtractor::CalcBackgroundStatInfo(float x, float y, Bac
 {
     const TraceSite site = Site(__func__);
     site.Info("x=%f,y=%f", x, y);
-    if (!pInfo)
+    if (!site.Given(pInfo, "pInfo"))
         return kInvalidArgument;
 
     const CAutoLock lock(m_cs);
@@ -68,7 +68,7 @@ KvResult CVideoBackgroundExtractor::CalcBackgroundStatInfo(float x, float y, Bac
 
 KvResult CVideoBackgroundExtractor::InputBackgroundStatInfo(const BackgroundStatInfo* pInfo)
 {
-    if (!pInfo)
+    if (!Site(__func__).Given(pInfo, "pInfo"))
         return kInvalidArgument;
     Site(__func__).Info("info=%u,rgb=(%u,%u,%u)", pInfo->ulInfo, pInfo->color.red, pInfo->color.green,
                         pInfo->color.blue);

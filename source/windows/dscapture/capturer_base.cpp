@@ -18,7 +18,7 @@ KvResult CVideoCapturerBase::NonDelegatingQueryInterface(const KvIid& iid, void*
 
 KvResult CVideoCapturerBase::GetCurrentCapDevice(IVideoCapDevice** ppDevice)
 {
-    return ppDevice ? StoreResult(RefPtr(m_pDevice).Detach(), ppDevice) : kInvalidArgument;
+    return ppDevice ? StoreResult(Site("GetCurrentCapDevice"), RefPtr(m_pDevice).Detach(), ppDevice) : kInvalidArgument;
 }
 
 bool CVideoCapturerBase::AcceptArguments(CVideoCapDeviceBase* pDevice, const VideoFormat* pFormat,
@@ -77,10 +77,10 @@ KvResult CVideoCapturerBase::SetMode(const char* szOperation, int32_t& nStored, 
     return kOk;
 }
 
-KvResult CVideoCapturerBase::GetMode(const int32_t& nStored, int32_t* pnMode) const
+KvResult CVideoCapturerBase::GetMode(const char* szOperation, const int32_t& nStored, int32_t* pnMode) const
 {
     const CAutoLock lock(m_output.DeliveryLock());
-    return StoreResult(nStored, pnMode);
+    return StoreResult(Site(szOperation), nStored, pnMode);
 }
 
 } // namespace vantu

@@ -21,12 +21,18 @@ public:
     {
         return SetMode("SetCroppingMode", m_videocapcroppingmode, nMode);
     }
-    KvResult GetCroppingMode(int32_t* pnMode) override { return GetMode(m_videocapcroppingmode, pnMode); }
+    KvResult GetCroppingMode(int32_t* pnMode) override
+    {
+        return GetMode("GetCroppingMode", m_videocapcroppingmode, pnMode);
+    }
     KvResult SetRotationMode(int32_t nMode) override
     {
         return SetMode("SetRotationMode", m_videocaprotationmode, nMode);
     }
-    KvResult GetRotationMode(int32_t* pnMode) override { return GetMode(m_videocaprotationmode, pnMode); }
+    KvResult GetRotationMode(int32_t* pnMode) override
+    {
+        return GetMode("GetRotationMode", m_videocaprotationmode, pnMode);
+    }
 
 protected:
     explicit CVideoCapturerBase(const char* szClass) : m_szClass(szClass) {}
@@ -47,7 +53,7 @@ protected:
 
 private:
     [[nodiscard]] KvResult SetMode(const char* szOperation, int32_t& nStored, int32_t nMode);
-    [[nodiscard]] KvResult GetMode(const int32_t& nStored, int32_t* pnMode) const;
+    [[nodiscard]] KvResult GetMode(const char* szOperation, const int32_t& nStored, int32_t* pnMode) const;
 
     const char* const m_szClass;
 };

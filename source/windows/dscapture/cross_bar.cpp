@@ -147,7 +147,7 @@ KvResult CCrossBarPort::GetPinName(const char* szOperation, bool bInput, long lP
             .Error("get_CrossbarPinInfo %ld(%s) failed.   hr=0x%lx.", lPin, bInput ? "in" : "out", hr);
         return kFailed;
     }
-    return CopyNameOut(CrossbarPinTypeName(lType), szName, pulLen);
+    return CopyNameOut(CrossBarSite(szOperation), CrossbarPinTypeName(lType), szName, pulLen);
 }
 
 KvResult CCrossBarPort::ConnectCrossBar(uint32_t ulInput, uint32_t ulOutput)

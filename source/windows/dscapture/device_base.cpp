@@ -21,15 +21,17 @@ bool HasPropertyPages(IBaseFilter* pFilter)
     return static_cast<bool>(ComQuery<ISpecifyPropertyPages>(pFilter));
 }
 
-KvResult ShowFilterPropertyPages(IBaseFilter* pFilter, const char* szCaption, HWND hParent)
+KvResult ShowFilterPropertyPages(const CallSite& site, IBaseFilter* pFilter, const char* szCaption, HWND hParent)
 {
     const auto pSpecifier = ComQuery<ISpecifyPropertyPages>(pFilter);
+    if (!site.Check(static_cast<bool>(pSpecifier), "the camera has no property pages!"))
+        return kFailed;
     FILTER_INFO info{};
-    if (!pSpecifier || FAILED(pFilter->QueryFilterInfo(&info)))
+    if (!site.CheckResult(pFilter->QueryFilterInfo(&info), "QueryFilterInfo failed.  hr=0x%x"))
         return kFailed;
     const auto pGraph = ComPtr<IFilterGraph>::Adopt(info.pGraph);
     CAUUID pages{};
-    if (FAILED(pSpecifier->GetPages(&pages)))
+    if (!site.CheckResult(pSpecifier->GetPages(&pages), "GetPages failed.  hr=0x%x"))
         return kFailed;
     const CCoTaskMemory<GUID> pPageIds(pages.pElems);
 
@@ -51,9 +53,9 @@ std::string Describe(const VideoCapCapability& capability)
 
 } // namespace
 
-KvResult CopyNameOut(const wchar_t* szText, char* szName, uint32_t* pulLen)
+KvResult CopyNameOut(const TraceSite& site, const wchar_t* szText, char* szName, uint32_t* pulLen)
 {
-    if (!pulLen)
+    if (!site.Given(pulLen, "pulLen"))
         return kInvalidArgument;
     const auto nCapacity = static_cast<int>(std::min<uint32_t>(*pulLen, INT_MAX));
     *pulLen = static_cast<uint32_t>(Utf16ToUtf8(szName, nCapacity, szText));
@@ -97,23 +99,23 @@ DeviceIdentity CVideoCapDeviceBase::Identity()
 KvResult CVideoCapDeviceBase::GetReadableName(char* szName, uint32_t* pulLen)
 {
     const wchar_t* szText = GetFriendlyName_i();
-    return Site("GetReadableName").Check(szText, m_traits.szNameFailure) ? CopyNameOut(szText, szName, pulLen)
-                                                                         : kFailed;
+    const CallSite site = Site("GetReadableName");
+    return site.Check(szText, m_traits.szNameFailure) ? CopyNameOut(site, szText, szName, pulLen) : kFailed;
 }
 
 KvResult CVideoCapDeviceBase::GetUniqueString(char* szName, uint32_t* pulLen)
 {
     const wchar_t* szText = GetUnique_i();
-    return Site("GetUniqueString").Check(szText, m_traits.szUniqueFailure) ? CopyNameOut(szText, szName, pulLen)
-                                                                           : kFailed;
+    const CallSite site = Site("GetUniqueString");
+    return site.Check(szText, m_traits.szUniqueFailure) ? CopyNameOut(site, szText, szName, pulLen) : kFailed;
 }
 
 // The notifier's paths carry the video class, and a device's own path one of the other two.
 KvResult CVideoCapDeviceBase::IsItMe(const wchar_t* szDevicePath)
 {
-    if (!szDevicePath)
-        return kInvalidArgument;
     const CallSite site = Site("IsItMe");
+    if (!site.Given(szDevicePath, "szDevicePath"))
+        return kInvalidArgument;
     const wchar_t* szOwn = GetUnique_i();
     if (!site.Check(szOwn, m_traits.szUniqueFailure))
         return kFailed;
@@ -136,14 +138,15 @@ KvResult CVideoCapDeviceBase::CanShowProperties()
 KvResult CVideoCapDeviceBase::ShowProperties(const char* szCaption, uint32_t, WindowHandle hParent)
 {
     const ComPtr<IBaseFilter> pFilter = GenerateBaseFilter();
-    if (!Site("ShowProperties").Check(pFilter.Get(), "GenerateBaseFilter failed!"))
+    const CallSite site = Site("ShowProperties");
+    if (!site.Check(pFilter.Get(), "GenerateBaseFilter failed!"))
         return kFailed;
-    return ShowFilterPropertyPages(pFilter.Get(), szCaption, hParent);
+    return ShowFilterPropertyPages(site, pFilter.Get(), szCaption, hParent);
 }
 
 KvResult CVideoCapDeviceBase::GetCameraLevel(uint32_t* pulLevel)
 {
-    return StoreResult(CVideoCapDevicePolicy::CameraLevel(Identity()), pulLevel);
+    return StoreResult(Site("GetCameraLevel"), CVideoCapDevicePolicy::CameraLevel(Identity()), pulLevel);
 }
 
 KvResult CVideoCapDeviceBase::GetUsbVidPid(uint32_t* pulVid, uint32_t* pulPid)
@@ -178,12 +181,13 @@ ComPtr<IBaseFilter> CVideoCapDeviceBase::GenerateBaseFilter()
 
 KvResult CVideoCapDeviceBase::GetCapabilities(uint32_t ulIndex, VideoCapCapability* pCapability)
 {
-    if (!pCapability)
+    const CallSite site = Site("GetCapabilities");
+    if (!site.Given(pCapability, "pCapability"))
         return kInvalidArgument;
     const CAutoLock lock(m_cs);
-    if (!Site("GetCapabilities").Check(FillCapa(), "FillCapa failed!") || ulIndex >= m_vectorCapa.size())
+    if (!site.Check(FillCapa(), "FillCapa failed!") || ulIndex >= m_vectorCapa.size())
         return kFailed;
-    return StoreResult(m_vectorCapa[ulIndex], pCapability);
+    return StoreResult(site, m_vectorCapa[ulIndex], pCapability);
 }
 
 bool CVideoCapDeviceBase::FillCapa()

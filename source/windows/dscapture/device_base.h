@@ -18,7 +18,7 @@ namespace vantu {
 using DeviceConverter = bool (*)(IVideoCapDevice* pDevice, const uint32_t* pulFramework, IVideoCapDevice** ppDevice);
 
 // Hands text to the host as UTF-8, in the way that IVideoCapDevice describes.
-[[nodiscard]] KvResult CopyNameOut(const wchar_t* szText, char* szName, uint32_t* pulLen);
+[[nodiscard]] KvResult CopyNameOut(const TraceSite& site, const wchar_t* szText, char* szName, uint32_t* pulLen);
 
 // What the DirectShow and the Media Foundation view of a camera share. Names and capabilities are read on first use,
 // under the lock, and never change once they have been read.
@@ -33,10 +33,13 @@ public:
     KvResult ShowProperties(const char* szCaption, uint32_t ulReserved, WindowHandle hParent) override;
     KvResult GetCameraLevel(uint32_t* pulLevel) override;
     KvResult GetUsbVidPid(uint32_t* pulVid, uint32_t* pulPid) override;
-    KvResult GetReservedValue(uint32_t* pulValue) override { return StoreResult(0, pulValue); }
+    KvResult GetReservedValue(uint32_t* pulValue) override
+    {
+        return StoreResult(Site("GetReservedValue"), 0, pulValue);
+    }
     KvResult GetDeviceFramework(uint32_t* pulFramework) override
     {
-        return StoreResult(m_traits.ulFramework, pulFramework);
+        return StoreResult(Site("GetDeviceFramework"), m_traits.ulFramework, pulFramework);
     }
     KvResult ConvertToDevice(const uint32_t* pulFramework, IVideoCapDevice** ppDevice) override;
 

@@ -16,15 +16,17 @@ public:
             return kInvalidArgument;
         if (ulIndex >= m_devices.size())
             return kFailed;
-        return StoreResult(RefPtr(m_devices[ulIndex].pDevice).Detach(), ppDevice);
+        return StoreResult(Site("GetDevice"), RefPtr(m_devices[ulIndex].pDevice).Detach(), ppDevice);
     }
 
     KvResult GetDeviceNumber(uint32_t* pulCount) override
     {
-        return StoreResult(static_cast<uint32_t>(m_devices.size()), pulCount);
+        return StoreResult(Site("GetDeviceNumber"), static_cast<uint32_t>(m_devices.size()), pulCount);
     }
 
 protected:
+    TraceSite Site(const char* szOperation) const { return {this, "CVideoCapDeviceMakerBase", szOperation}; }
+
     // Keeps the list best first; cameras of one rank stay in the system's order.
     void AddDevice(CVideoCapDeviceBase& device)
     {

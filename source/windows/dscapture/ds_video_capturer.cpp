@@ -171,8 +171,10 @@ KvResult CDSVideoCapturer::Stop()
 
 KvResult CDSVideoCapturer::GetOutputVideoFormat(VideoFormat* pFormat, float* pfFramesPerSecond)
 {
-    if (!pFormat && !pfFramesPerSecond)
+    if (!pFormat && !pfFramesPerSecond) {
+        Site("GetOutputVideoFormat").Error("invalid argument. pFormat and pfFramesPerSecond are empty.");
         return kInvalidArgument;
+    }
     LONG lWidth = 0;
     LONG lHeight = 0;
     REFERENCE_TIME timePerFrame = 0;

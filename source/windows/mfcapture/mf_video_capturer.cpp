@@ -116,8 +116,10 @@ KvResult CMFVideoCapturer::Stop()
 
 KvResult CMFVideoCapturer::GetOutputVideoFormat(VideoFormat* pFormat, float* pfFramesPerSecond)
 {
-    if (!pFormat && !pfFramesPerSecond)
+    if (!pFormat && !pfFramesPerSecond) {
+        Site("GetOutputVideoFormat").Error("invalid argument. pFormat and pfFramesPerSecond are empty.");
         return kInvalidArgument;
+    }
     StoreIfWanted(OutputFormat(), pFormat);
     StoreIfWanted(m_fFramesPerSecond, pfFramesPerSecond);
     return kOk;
