@@ -3,10 +3,7 @@
 #include "receive/channel_fixture.h"
 
 #include "core/os/event.h"
-#include "transport/play/play_control.h"
-
-#include <cstdio>
-#include <string_view>
+#include "support/backlog_traces.h"
 
 namespace vantu::test {
 namespace {
@@ -170,24 +167,6 @@ TEST_F(BacklogTest, ATaskWorkerFarBehindDropsWhatWaitsAndShowsTheStreamFromItsNe
             EXPECT_EQ(Shown(), (Ids{1, kIdr & 0xFF, (kIdr + 1) & 0xFF}));
         }
     }
-}
-
-// The most that waited for the decoding thread, as the task worker traced it.
-PlayBacklog MostWaiting(const CTraceLog& log)
-{
-    constexpr std::string_view kBacklog = "m_listBsData.size() = ";
-    PlayBacklog most;
-    for (const CTraceLog::Line& line : log.Lines()) {
-        const size_t nAt = line.strText.find(kBacklog);
-        PlayBacklog backlog;
-        if (nAt == std::string::npos ||
-            std::sscanf(line.strText.c_str() + nAt, "m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.",
-                        &backlog.ulCntBufferedBsData, &backlog.ulBytes) != 2)
-            continue;
-        most.ulCntBufferedBsData = std::max(most.ulCntBufferedBsData, backlog.ulCntBufferedBsData);
-        most.ulBytes = std::max(most.ulBytes, backlog.ulBytes);
-    }
-    return most;
 }
 
 // A camera decoder far behind, held here for certain in the delivery of the first picture, and fed pictures that fail

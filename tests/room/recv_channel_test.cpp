@@ -5,6 +5,7 @@
 #include "core/trace.h"
 #include "receive/room/room_play_clock.h"
 #include "room_peer.h"
+#include "support/backlog_traces.h"
 #include "support/engine_fixture.h"
 #include "support/frames.h"
 #include "support/manual_clock.h"
@@ -14,7 +15,6 @@
 #include "transport/rtp/rtcp_reports.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -833,24 +833,6 @@ private:
     CEvent m_entered{CEvent::Kind::ManualReset};
     CEvent m_open{CEvent::Kind::ManualReset};
 };
-
-// The most that waited for the decoding thread, as the parsing thread traced it.
-PlayBacklog MostWaiting(const CTraceLog& log)
-{
-    constexpr std::string_view kBacklog = "m_listBsData.size() = ";
-    PlayBacklog most;
-    for (const CTraceLog::Line& line : log.Lines()) {
-        const size_t nAt = line.strText.find(kBacklog);
-        PlayBacklog backlog;
-        if (nAt == std::string::npos ||
-            std::sscanf(line.strText.c_str() + nAt, "m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.",
-                        &backlog.ulCntBufferedBsData, &backlog.ulBytes) != 2)
-            continue;
-        most.ulCntBufferedBsData = std::max(most.ulCntBufferedBsData, backlog.ulCntBufferedBsData);
-        most.ulBytes = std::max(most.ulBytes, backlog.ulBytes);
-    }
-    return most;
-}
 
 // A decoder that has fallen far behind, held here for certain: what waits for it is dropped, it is told of the cut and
 // an intra picture is asked for; the clean stream that follows is shown from its next intra picture, each picture as
