@@ -156,17 +156,17 @@ KvResult CVideoRecvChannel2::ReceiveRTPPacket(const uint8_t* pData, uint32_t ulL
 // The parsing thread hears of the cut by the numbers missing.
 CVideoRecvChannel2::DroppedPackets CVideoRecvChannel2::DropWaitingPackets()
 {
-    const size_t nKept = FindIntraPicture();
-    DroppedPackets dropped{.ulCount = static_cast<uint32_t>(nKept), .bKeptIntra = nKept < m_packets.size()};
-    for (size_t i = 0; i < nKept; ++i)
+    const size_t nFirstKept = FindIntraPicture();
+    DroppedPackets dropped{.ulCount = static_cast<uint32_t>(nFirstKept), .bKeptIntra = nFirstKept < m_packets.size()};
+    for (size_t i = 0; i < nFirstKept; ++i)
         dropped.ulBytes += m_packets[i].pBuffer->DataLength();
-    m_packets.erase(m_packets.begin(), m_packets.begin() + static_cast<std::ptrdiff_t>(nKept));
+    m_packets.erase(m_packets.begin(), m_packets.begin() + static_cast<std::ptrdiff_t>(nFirstKept));
     m_ulPacketBytes -= dropped.ulBytes;
     return dropped;
 }
 
-// Back from the newest packet of such a picture to the first of its time stamp after the last marker bit, as long as
-// what is kept fits in the bound.
+// Where what is kept begins: back from the newest packet of an intra picture to the first of its time stamp after the
+// last marker bit, as long as what is kept fits in the bound; past the last packet when nothing is kept.
 size_t CVideoRecvChannel2::FindIntraPicture() const
 {
     uint32_t ulBytes = 0;
