@@ -3,6 +3,7 @@
 // handles are refused from then on like any other that is not live.
 #include "core/trace.h"
 #include "facade/support/host.h"
+#include "facade/support/speaker.h"
 #include "support/wait.h"
 #include "vantu/veneer/room_channels.h"
 
@@ -167,6 +168,61 @@ std::string Hex(const void* handle)
 // The window of the cases that show pictures.
 HWND g_hWindow = nullptr;
 #endif
+// The library's components, of which the relays' far end is made.
+GContent* g_pContent = nullptr;
+
+// The far end's stream, handed to a receive channel that feeds a send channel, until that sender has sent and some
+// frames more: the receive channel still has pictures under way when the engine goes.
+template <class Deliver>
+void Relay(Stream stream, Deliver deliver, const std::function<bool()>& sent)
+{
+    constexpr uint32_t kFramesAfter = 15;
+    CSpeaker speaker(*g_pContent, stream, {});
+    const auto run = [&] {
+        for (const CWire::Packet& packet : speaker.Run()) {
+            if (packet.way != CWire::Way::kRtcp)
+                (void)deliver(packet);
+        }
+    };
+    EXPECT_TRUE(Eventually([&] {
+        run();
+        return sent();
+    }));
+    const uint32_t ulSentAt = speaker.Frames();
+    EXPECT_TRUE(Eventually([&] {
+        run();
+        return speaker.Frames() >= ulSentAt + kFramesAfter;
+    }));
+}
+
+uint32_t Length(const CWire::Packet& packet)
+{
+    return static_cast<uint32_t>(packet.bytes.size());
+}
+
+// A camera send channel that sends again what it is given, with its observer on.
+VideoSendHandle RelaySender(CEngines& engines)
+{
+    VideoSendHandle hSender = nullptr;
+    EXPECT_OK(engines.Send().CreateSendChannel(kSSRC, 0, &hSender));
+    Ladder(engines.Veneer(), kCameraSize, false).GiveTo(engines.Send(), hSender);
+    EXPECT_OK(engines.Send().UpdateUplinkBandwidth(hSender, CHost::kFastLink, 0));
+    EXPECT_OK(engines.Send().SetBitstreamObserver(hSender, 1));
+    return hSender;
+}
+
+// A sharing send channel that sends again the share that it is given, with its observer on.
+ASSendHandle SharingRelaySender(CEngines& engines)
+{
+    constexpr uint32_t kOneFullRateViewer = 0x00'01'00'00;
+    ASSendChannel& send = *engines.pSharing->GetASSendChannel();
+    ASSendHandle hSender = nullptr;
+    EXPECT_OK(send.CreateSendChannel(kSSRC, 0, &hSender));
+    EXPECT_OK(send.UpdateSubscriptionInfo(hSender, &kOneFullRateViewer));
+    EXPECT_OK(send.UpdateNetworkBandwidth(hSender, CHost::kFastLink, 0));
+    EXPECT_OK(send.SetBitstreamObserver(hSender, 1));
+    return hSender;
+}
 
 const LeftOver kLeftOvers[] = {
     {"RoomSenderEncodingInsertedPictures", EngineKind::kRoom,
@@ -309,6 +365,81 @@ const LeftOver kLeftOvers[] = {
      [](CEngines& peers, const void* h) {
          return peers.pSharing->GetASVideoParseChannel()->DestroyParseChannel(As<ASVideoParseHandle>(h));
      }},
+    {"CameraReceiverRelayingToASender", EngineKind::kCamera,
+     [](CEngines& own, CEngines&) -> const void* {
+         VideoRecvHandle hReceiver = nullptr;
+         EXPECT_OK(own.Recv().CreateRecvChannel(kSpeakerSSRC, 0, &hReceiver));
+         const VideoSendHandle hSender = RelaySender(own);
+         EXPECT_OK(own.Recv().ConnectToSendChannel(hReceiver, hSender));
+         Relay(
+             Stream::kCamera,
+             [&](const CWire::Packet& packet) {
+                 return own.Recv().ReceiveRTPPacket(hReceiver, packet.bytes.data(), Length(packet), SystemNowMs());
+             },
+             [&] { return own.cameraSink.ulPackets > 0; });
+         return hSender;
+     },
+     "CVeneer_VideoSendChannel::DestroySendChannel",
+     [](CEngines& peers, const void* h) { return peers.Send().DestroySendChannel(As<VideoSendHandle>(h)); }},
+    {"RoomReceiverRelayingToACameraSender", EngineKind::kRoom,
+     [](CEngines& own, CEngines& peers) -> const void* {
+         VideoRecv2Handle hReceiver = nullptr;
+         EXPECT_OK(own.Recv2().CreateRecvChannel(kSpeakerSSRC, kRoomPayloadType, false, kVideoChannelTypeH264, 0,
+                                                 &hReceiver));
+         const VideoSendHandle hSender = RelaySender(peers);
+         EXPECT_OK(own.Recv2().ConnectToSendChannel(hReceiver, hSender));
+         Relay(
+             Stream::kRoomH264,
+             [&](const CWire::Packet& packet) {
+                 return own.Recv2().ReceiveRTPPacket(hReceiver, packet.bytes.data(), Length(packet), SystemNowMs());
+             },
+             [&] { return peers.cameraSink.ulPackets > 0; });
+         return hReceiver;
+     },
+     "CVeneer_VideoRecvChannel2::DestroyRecvChannel",
+     [](CEngines& peers, const void* h) { return peers.Recv2().DestroyRecvChannel(As<VideoRecv2Handle>(h)); }},
+    {"SharingReceiverRelayingToASender", EngineKind::kSharing,
+     [](CEngines& own, CEngines&) -> const void* {
+         ASRecvChannel& recv = *own.pSharing->GetASRecvChannel();
+         ASRecvHandle hReceiver = nullptr;
+         EXPECT_OK(recv.CreateRecvChannel(kSpeakerSSRC, 0, false, &hReceiver));
+         const ASSendHandle hSender = SharingRelaySender(own);
+         EXPECT_OK(recv.ConnectASSendChannel(hReceiver, hSender));
+         Relay(
+             Stream::kSharingData,
+             [&](const CWire::Packet& packet) {
+                 return packet.way == CWire::Way::kExtension
+                            ? recv.ReceiveExtensionData(hReceiver, 0, packet.bytes.data(), Length(packet), 0)
+                            : recv.ReceiveRTPPacket(hReceiver, packet.bytes.data(), Length(packet), SystemNowMs());
+             },
+             [&] { return own.sharingSink.ulPackets > 0; });
+         return hSender;
+     },
+     "CVeneer_ASSendChannel::DestroySendChannel",
+     [](CEngines& peers, const void* h) {
+         return peers.pSharing->GetASSendChannel()->DestroySendChannel(As<ASSendHandle>(h));
+     }},
+    {"SharingAsVideoReceiverRelayingToASender", EngineKind::kSharing,
+     [](CEngines& own, CEngines&) -> const void* {
+         ASVideoRecvChannel& recv = *own.pSharing->GetASVideoRecvChannel();
+         ASVideoRecvHandle hReceiver = nullptr;
+         EXPECT_OK(recv.CreateRecvChannel(kSpeakerSSRC, 0, &hReceiver));
+         const ASSendHandle hSender = SharingRelaySender(own);
+         EXPECT_OK(recv.ConnectASSendChannel(hReceiver, hSender));
+         Relay(
+             Stream::kSharingVideo,
+             [&](const CWire::Packet& packet) {
+                 return packet.way == CWire::Way::kExtension
+                            ? recv.ReceiveExtensionData(hReceiver, 0, packet.bytes.data(), Length(packet), 0)
+                            : recv.ReceiveRTPPacket(hReceiver, packet.bytes.data(), Length(packet), SystemNowMs());
+             },
+             [&] { return own.sharingSink.ulPackets > 0; });
+         return hSender;
+     },
+     "CVeneer_ASSendChannel::DestroySendChannel",
+     [](CEngines& peers, const void* h) {
+         return peers.pSharing->GetASSendChannel()->DestroySendChannel(As<ASSendHandle>(h));
+     }},
 #ifdef _WIN32
     {"CameraCaptureFeedingASender", EngineKind::kCamera,
      [](CEngines& own, CEngines&) -> const void* {
@@ -416,11 +547,23 @@ const LeftOver kLeftOvers[] = {
 class EngineTeardownTest : public LoadedFacadeTest, public testing::WithParamInterface<LeftOver>
 {
 protected:
-#ifdef _WIN32
     EngineTeardownTest()
     {
+#ifdef _WIN32
         g_hWindow = m_window.Handle();
+#endif
+        g_pContent = &m_content;
+        EXPECT_OK(m_content.Init());
     }
+    ~EngineTeardownTest() override
+    {
+        m_pOwn.reset();
+        m_pPeers.reset();
+        EXPECT_OK(m_content.Uninit());
+    }
+
+    GContent& m_content = *static_cast<GContent*>(Library().GetAPISet(kApiSetContent));
+#ifdef _WIN32
 
     const std::unique_ptr<CVirtualCamera> m_pCamera = CVirtualCamera::Plug();
     CTestWindow m_window{{320, 180}};
