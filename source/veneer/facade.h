@@ -6,6 +6,7 @@
 #include "vantu/video_renderer.h"
 #include "vantu/video_wall.h"
 #include "veneer/handle_set.h"
+#include "veneer/links.h"
 #include "veneer/steps.h"
 #include "veneer/unit.h"
 
@@ -166,6 +167,7 @@ protected:
         for (const CHandleSet::LeftOver& leftOver : CHandleSet::Instance().WithdrawAll(this, pKind)) {
             Site("Uninit").Error("HANDLE NOT BE DESTROYED! handle = 0x%x. DO FORCE Uninit.",
                                  TraceAddress(leftOver.pHandle));
+            CLinks::Instance().CutAll(Site("Uninit"), leftOver.pHandle);
             leftOver.pfnDispose(leftOver.pHandle, leftOver.ulIssues);
         }
     }
@@ -231,6 +233,7 @@ protected:
             return kInvalidArgument;
         if (const KvResult result = Withdraw(szOperation, hComponent); Failed(result))
             return result;
+        CLinks::Instance().CutAll(Site(szOperation), hComponent);
         hComponent->Release();
         return kOk;
     }
@@ -349,6 +352,7 @@ KvResult CFacade<Interface, SharedData>::DestroyUnit(const char* szOperation, Un
         return result;
     if (const KvResult result = Withdraw(szOperation, hUnit); Failed(result))
         return result;
+    CLinks::Instance().CutAll(Site(szOperation), hUnit);
     Discard(hUnit);
     return kOk;
 }
@@ -389,7 +393,66 @@ template <class Handle, class Owner, class Peer>
     return hPeer ? Forward(handle, operation, hPeer) : kInvalidArgument;
 }
 
-// Link for a consumer whose component has no thread of its own, and so raises its callbacks on the producer's: while
+// The cut of a link (see CLinks): a producer of several consumers lets go of that one, and a producer of one of
+// whichever it feeds, which is that one while the link is known.
+template <class Producer, class Owner, class Input>
+void Unlink(Producer* pProducer, KvResult (Owner::*disconnect)(Input*), Input* pInput)
+{
+    (void)CallOn(pProducer, disconnect, pInput); // a disconnect of what is connected always succeeds
+}
+template <class Producer, class Owner, class Input>
+void Unlink(Producer* pProducer, KvResult (Owner::*disconnect)(), Input* /*pInput*/)
+{
+    (void)CallOn(pProducer, disconnect); // it always succeeds
+}
+
+// Link for a connect, which is known from when it has succeeded until a disconnect of the two, so that a Destroy of
+// either end disconnects them first. hConsumer names the consumer: a handle, or an input of the host's own.
+template <class Producer, class Owner, class Input, class Disconnect>
+[[nodiscard]] KvResult Join(const CHeldHandle<Producer>& producer, KvResult (Owner::*connect)(Input*),
+                            Disconnect disconnect, const void* hConsumer, Input* pInput)
+{
+    const KvResult result = Link(producer, connect, pInput);
+    if (Succeeded(result))
+        CLinks::Instance().Add(producer.Get(), hConsumer,
+                               [pProducer = producer.Get(), disconnect, pLinked = RefPtr(pInput)] {
+                                   Unlink(pProducer, disconnect, pLinked.Get());
+                               });
+    return result;
+}
+// For a consumer that is a handle of a facade.
+template <class Producer, class Owner, class Input, class Disconnect, class Consumer>
+[[nodiscard]] KvResult Join(const CHeldHandle<Producer>& producer, KvResult (Owner::*connect)(Input*),
+                            Disconnect disconnect, const CHeldHandle<Consumer>& consumer)
+{
+    return Join(producer, connect, disconnect, consumer.Get(), consumer ? consumer->GetInput() : nullptr);
+}
+// For the input of a renderer, a tile or the host's own.
+template <class Producer, class Owner, class Disconnect>
+[[nodiscard]] KvResult Join(const CHeldHandle<Producer>& producer, KvResult (Owner::*connect)(IVideoInput*),
+                            Disconnect disconnect, const CHeldInput& input)
+{
+    return Join(producer, connect, disconnect, input.Get(), input.Get());
+}
+
+// Link for the disconnect of a Join. A producer of one consumer (bWhicheverFed) lets go of whichever it feeds.
+template <class Producer, class Owner, class Input>
+[[nodiscard]] KvResult Part(const CHeldHandle<Producer>& producer, KvResult (Owner::*disconnect)(Input*),
+                            const void* hConsumer, Input* pInput, bool bWhicheverFed = false)
+{
+    const KvResult result = Link(producer, disconnect, pInput);
+    if (Succeeded(result))
+        CLinks::Instance().Remove(producer.Get(), bWhicheverFed ? nullptr : hConsumer);
+    return result;
+}
+template <class Producer, class Disconnect, class Consumer>
+[[nodiscard]] KvResult Part(const CHeldHandle<Producer>& producer, Disconnect disconnect,
+                            const CHeldHandle<Consumer>& consumer, bool bWhicheverFed = false)
+{
+    return Part(producer, disconnect, consumer.Get(), consumer ? consumer->GetInput() : nullptr, bWhicheverFed);
+}
+
+// Join for a consumer whose component has no thread of its own, and so raises its callbacks on the producer's: while
 // they are connected, those callbacks name the producer, whose Destroy would wait for that thread (see CRaising). The
 // first delivery may come before the connect returns, so the producer is named from before it until it is refused.
 template <class Producer, class Consumer>
@@ -401,17 +464,27 @@ template <class Producer, class Consumer>
     feeders.Connecting(producer.Get());
     const KvResult result = producer->ConnectInput(consumer->GetInput());
     feeders.Connected(producer.Get(), Succeeded(result));
+    if (Succeeded(result))
+        CLinks::Instance().Add(
+            producer.Get(), consumer.Get(),
+            [pProducer = producer.Get(), pConsumer = consumer.Get(), pLinked = RefPtr(consumer->GetInput())] {
+                Unlink(pProducer, &Producer::DisconnectInput, pLinked.Get());
+                pConsumer->Feeders().Disconnected(pProducer);
+            });
     return result;
 }
 
 template <class Producer, class Consumer>
-[[nodiscard]] KvResult Unfeed(const CHeldHandle<Producer>& producer, const CHeldHandle<Consumer>& consumer)
+[[nodiscard]] KvResult Unfeed(const CHeldHandle<Producer>& producer, const CHeldHandle<Consumer>& consumer,
+                              bool bWhicheverFed)
 {
     if (!producer || !consumer)
         return kInvalidArgument;
     const KvResult result = producer->DisconnectInput(consumer->GetInput());
-    if (Succeeded(result))
+    if (Succeeded(result)) {
         consumer->Feeders().Disconnected(producer.Get());
+        CLinks::Instance().Remove(producer.Get(), bWhicheverFed ? nullptr : consumer.Get());
+    }
     return result;
 }
 

@@ -96,7 +96,8 @@ public:
 
     KvResult ConnectASView(Unit* pUnit, ASViewHandle hView) override
     {
-        return Link(this->Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(this->HoldPeer(__func__, hView)));
+        return Join(this->Hold(__func__, pUnit), &Unit::ConnectInput, &Unit::DisconnectInput,
+                    this->HoldPeer(__func__, hView));
     }
     KvResult ConnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {
@@ -104,11 +105,11 @@ public:
     }
     KvResult DisconnectASView(Unit* pUnit, ASViewHandle hView) override
     {
-        return Link(this->Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(this->HoldPeer(__func__, hView)));
+        return Part(this->Hold(__func__, pUnit), &Unit::DisconnectInput, this->HoldPeer(__func__, hView));
     }
     KvResult DisconnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {
-        return Unfeed(this->Hold(__func__, pUnit), this->HoldPeer(__func__, hSender));
+        return Unfeed(this->Hold(__func__, pUnit), this->HoldPeer(__func__, hSender), false);
     }
 
     KvResult ConnectVideoSendChannel2(Unit* pUnit, VideoSend2Handle pSchl) override
@@ -120,7 +121,12 @@ public:
         if (CSteps step(this->Site("Connect")); !step("pSchl->InstallASInput", sender->InstallASInput()))
             return step.Result();
         sender->ApplySharingSizeLimit();
-        return unit->ConnectInput(sender->GetASInput());
+        const KvResult result = unit->ConnectInput(sender->GetASInput());
+        if (Succeeded(result))
+            CLinks::Instance().Add(unit.Get(), sender.Get(), [pUnit = unit.Get(), pSender = sender.Get()] {
+                DropSendChannel2(*pUnit, *pSender);
+            });
+        return result;
     }
 
     KvResult DisconnectVideoSendChannel2(Unit* pUnit, VideoSend2Handle pSchl) override
@@ -129,11 +135,18 @@ public:
         const auto sender = this->HoldPeer(__func__, pSchl);
         if (!unit || !sender)
             return kInvalidArgument;
-        if (unit->Feeds(sender->GetASInput())) {
-            (void)unit->DisconnectInput(sender->GetASInput()); // a tee's disconnection always succeeds
-            sender->UninstallASInput();
-        }
+        DropSendChannel2(*unit.Get(), *sender.Get());
+        CLinks::Instance().Remove(unit.Get(), sender.Get());
         return kOk;
+    }
+
+private:
+    static void DropSendChannel2(Unit& unit, CVeneer_VideoSendChannel2_Unit& sender)
+    {
+        if (unit.Feeds(sender.GetASInput())) {
+            (void)unit.DisconnectInput(sender.GetASInput()); // a tee's disconnection always succeeds
+            sender.UninstallASInput();
+        }
     }
 };
 
