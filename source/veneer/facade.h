@@ -393,46 +393,81 @@ template <class Handle, class Owner, class Peer>
     return hPeer ? Forward(handle, operation, hPeer) : kInvalidArgument;
 }
 
-// The cut of a link (see CLinks): a producer of several consumers lets go of that one, and a producer of one of
-// whichever it feeds, which is that one while the link is known.
-template <class Producer, class Owner, class Input>
-void Unlink(Producer* pProducer, KvResult (Owner::*disconnect)(Input*), Input* pInput)
+// The port that producers connect to; null for a null or refused handle.
+template <class Unit>
+auto* InputOf(const CHeldHandle<Unit>& unit)
 {
-    (void)CallOn(pProducer, disconnect, pInput); // a disconnect of what is connected always succeeds
+    return unit ? unit->GetInput() : nullptr;
 }
-template <class Producer, class Owner, class Input>
-void Unlink(Producer* pProducer, KvResult (Owner::*disconnect)(), Input* /*pInput*/)
+
+// The output through which a producer feeds its consumers: a unit's own tee or chain (GetOutput), else its
+// component's, or the handle's own for a handle that is a component.
+template <class Producer>
+auto OutputOf(Producer* pProducer)
 {
-    (void)CallOn(pProducer, disconnect); // it always succeeds
+    if constexpr (requires { pProducer->GetOutput(); })
+        return RefPtr(pProducer->GetOutput());
+    else if constexpr (requires { pProducer->GetComponent(); })
+        return Query<IVideoOutput>(pProducer->GetComponent());
+    else
+        return Query<IVideoOutput>(pProducer);
+}
+
+// Parts an output and an input that it may feed, whatever has become of the units that hold them: a tee lets go of
+// that input; an output of one consumer lets go of it when that is what it feeds, or what an element spliced in behind
+// it (a data grabber) feeds.
+template <class Output, class Input>
+void Unlink(Output& output, Input* pInput)
+{
+    if constexpr (requires { output.DisconnectInput(pInput); }) {
+        (void)output.DisconnectInput(pInput); // a tee's disconnection always succeeds
+    } else {
+        for (RefPtr pOutput(&output); pOutput;) {
+            RefPtr<Input> pConnected;
+            (void)pOutput->GetConnectedInput(pConnected.Put()); // it fails only for a null pointer
+            if (pConnected.Get() == pInput) {
+                (void)pOutput->DisconnectInput(); // it always succeeds
+                return;
+            }
+            pOutput = Query<Output>(pConnected);
+        }
+    }
+}
+
+// The cut of a link (see CLinks), which holds the two ends' components.
+template <class Output, class Input>
+CLinks::Cut CutOf(RefPtr<Output> pOutput, Input* pInput)
+{
+    return [pOutput = std::move(pOutput), pLinked = RefPtr(pInput)] {
+        if (pOutput)
+            Unlink(*pOutput, pLinked.Get());
+    };
 }
 
 // Link for a connect, which is known from when it has succeeded until a disconnect of the two, so that a Destroy of
 // either end disconnects them first. hConsumer names the consumer: a handle, or an input of the host's own.
-template <class Producer, class Owner, class Input, class Disconnect>
+template <class Producer, class Owner, class Input>
 [[nodiscard]] KvResult Join(const CHeldHandle<Producer>& producer, KvResult (Owner::*connect)(Input*),
-                            Disconnect disconnect, const void* hConsumer, Input* pInput)
+                            const void* hConsumer, Input* pInput)
 {
     const KvResult result = Link(producer, connect, pInput);
     if (Succeeded(result))
-        CLinks::Instance().Add(producer.Get(), hConsumer,
-                               [pProducer = producer.Get(), disconnect, pLinked = RefPtr(pInput)] {
-                                   Unlink(pProducer, disconnect, pLinked.Get());
-                               });
+        CLinks::Instance().Add(producer.Get(), hConsumer, CutOf(OutputOf(producer.Get()), pInput));
     return result;
 }
 // For a consumer that is a handle of a facade.
-template <class Producer, class Owner, class Input, class Disconnect, class Consumer>
+template <class Producer, class Owner, class Input, class Consumer>
 [[nodiscard]] KvResult Join(const CHeldHandle<Producer>& producer, KvResult (Owner::*connect)(Input*),
-                            Disconnect disconnect, const CHeldHandle<Consumer>& consumer)
+                            const CHeldHandle<Consumer>& consumer)
 {
-    return Join(producer, connect, disconnect, consumer.Get(), consumer ? consumer->GetInput() : nullptr);
+    return Join(producer, connect, consumer.Get(), InputOf(consumer));
 }
 // For the input of a renderer, a tile or the host's own.
-template <class Producer, class Owner, class Disconnect>
+template <class Producer, class Owner>
 [[nodiscard]] KvResult Join(const CHeldHandle<Producer>& producer, KvResult (Owner::*connect)(IVideoInput*),
-                            Disconnect disconnect, const CHeldInput& input)
+                            const CHeldInput& input)
 {
-    return Join(producer, connect, disconnect, input.Get(), input.Get());
+    return Join(producer, connect, input.Get(), input.Get());
 }
 
 // Link for the disconnect of a Join. A producer of one consumer (bWhicheverFed) lets go of whichever it feeds.
@@ -449,7 +484,7 @@ template <class Producer, class Disconnect, class Consumer>
 [[nodiscard]] KvResult Part(const CHeldHandle<Producer>& producer, Disconnect disconnect,
                             const CHeldHandle<Consumer>& consumer, bool bWhicheverFed = false)
 {
-    return Part(producer, disconnect, consumer.Get(), consumer ? consumer->GetInput() : nullptr, bWhicheverFed);
+    return Part(producer, disconnect, consumer.Get(), InputOf(consumer), bWhicheverFed);
 }
 
 // Join for a consumer whose component has no thread of its own, and so raises its callbacks on the producer's: while
@@ -465,12 +500,7 @@ template <class Producer, class Consumer>
     const KvResult result = producer->ConnectInput(consumer->GetInput());
     feeders.Connected(producer.Get(), Succeeded(result));
     if (Succeeded(result))
-        CLinks::Instance().Add(
-            producer.Get(), consumer.Get(),
-            [pProducer = producer.Get(), pConsumer = consumer.Get(), pLinked = RefPtr(consumer->GetInput())] {
-                Unlink(pProducer, &Producer::DisconnectInput, pLinked.Get());
-                pConsumer->Feeders().Disconnected(pProducer);
-            });
+        CLinks::Instance().Add(producer.Get(), consumer.Get(), CutOf(OutputOf(producer.Get()), consumer->GetInput()));
     return result;
 }
 
@@ -492,13 +522,6 @@ template <class Producer, class Consumer>
 constexpr bool IsOn(uint8_t bSwitch)
 {
     return bSwitch == 1;
-}
-
-// The port that producers connect to; null for a null or refused handle.
-template <class Unit>
-auto* InputOf(const CHeldHandle<Unit>& unit)
-{
-    return unit ? unit->GetInput() : nullptr;
 }
 
 // An operation that only holds its place in the interface.

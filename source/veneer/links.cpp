@@ -13,21 +13,21 @@ CLinks& CLinks::Instance()
 
 void CLinks::Add(const void* pProducer, const void* pConsumer, Cut cut)
 {
+    auto pCut = std::make_shared<const Cut>(std::move(cut));
     const CAutoLock lock(m_cs);
     const bool bKnown = std::ranges::any_of(
         m_links, [&](const Link& link) { return link.pProducer == pProducer && link.pConsumer == pConsumer; });
     if (!bKnown)
-        m_links.push_back({pProducer, pConsumer, std::move(cut)});
+        m_links.push_back({pProducer, pConsumer, std::move(pCut)});
 }
 
 void CLinks::Remove(const void* pProducer, const void* pConsumer)
 {
-    std::list<Link> gone; // Let go of after the lock: a cut holds a reference on the consumer.
+    std::list<Link> gone; // Let go of after the lock: a cut holds references on both ends.
     const CAutoLock lock(m_cs);
     for (auto it = m_links.begin(); it != m_links.end();) {
         const auto next = std::next(it);
-        const bool bThis = it->pProducer == pProducer && (!pConsumer || it->pConsumer == pConsumer);
-        if (bThis && !it->bCutting) // one that a Destroy is cutting is that Destroy's to erase
+        if (it->pProducer == pProducer && (!pConsumer || it->pConsumer == pConsumer))
             gone.splice(gone.end(), m_links, it);
         it = next;
     }
@@ -35,34 +35,29 @@ void CLinks::Remove(const void* pProducer, const void* pConsumer)
 
 void CLinks::CutAll(const TraceSite& site, const void* hHandle)
 {
-    std::vector<std::list<Link>::iterator> mine;
+    std::vector<Link> cuts;
     {
         const CAutoLock lock(m_cs);
-        for (auto it = m_links.begin(); it != m_links.end(); ++it) {
-            if (it->Names(hHandle) && !it->bCutting) {
-                it->bCutting = true;
-                mine.push_back(it);
-            }
+        for (const Link& link : m_links) {
+            if (link.Names(hHandle))
+                cuts.push_back(link);
         }
     }
-    // Only this thread touches a link that it has marked, and no other erases it.
-    for (const auto it : mine) {
+    for (const Link& link : cuts) {
         site.Error("STILL CONNECTED! handle = 0x%x, peer = 0x%x. DO FORCE Disconnect.", TraceAddress(hHandle),
-                   TraceAddress(it->pProducer == hHandle ? it->pConsumer : it->pProducer));
-        it->cut();
+                   TraceAddress(link.pProducer == hHandle ? link.pConsumer : link.pProducer));
+        (*link.pCut)();
     }
 
     std::list<Link> gone;
     const CAutoLock lock(m_cs);
-    for (const auto it : mine)
-        gone.splice(gone.end(), m_links, it);
-    for (size_t i = 0; i < m_nWaiting; ++i)
-        m_cvCut.Wake();
-    ++m_nWaiting;
-    m_cvCut.WaitUntil(m_cs, [&]() VANTU_REQUIRES(m_cs) {
-        return std::ranges::none_of(m_links, [&](const Link& link) { return link.Names(hHandle); });
-    });
-    --m_nWaiting;
+    for (auto it = m_links.begin(); it != m_links.end();) {
+        const auto next = std::next(it);
+        const bool bCut = std::ranges::any_of(cuts, [&](const Link& link) { return link.pCut == it->pCut; });
+        if (bCut)
+            gone.splice(gone.end(), m_links, it);
+        it = next;
+    }
 }
 
 } // namespace vantu

@@ -4,12 +4,12 @@
 // and would deliver into callbacks that went with it, and no producer is left feeding what the host can no longer name.
 #pragma once
 
-#include "core/os/condition_variable.h"
 #include "core/os/lock.h"
 #include "core/trace.h"
 
 #include <functional>
 #include <list>
+#include <memory>
 
 namespace vantu {
 
@@ -17,13 +17,13 @@ namespace vantu {
 // sender). A link names its producer and its consumer by their handles; a consumer that is the host's own input is
 // named by its address, which no Destroy names.
 //
-// Each link is cut once, by the first Destroy of either end that reaches it, and a Destroy of the other end waits for
-// that cut before it lets go of its own handle: both ends are whole while the cut runs. The lock is a leaf, held only
-// to add, mark or erase; a cut and a link's last release run outside it.
+// A link's cut holds references on the components that it disconnects, and touches no unit: the Destroys of both ends
+// may run it at once, and each returns only once the two are apart. Each waits there for nothing but a delivery in
+// progress. The lock is a leaf, held only to add, copy or erase; a cut and a link's last release run outside it.
 class CLinks
 {
 public:
-    // Disconnects the two. It holds what it needs of the consumer; the producer stays whole while it runs.
+    // Disconnects the two, and does nothing once they are apart.
     using Cut = std::function<void()>;
 
     static CLinks& Instance();
@@ -34,7 +34,7 @@ public:
     // disconnect lets go of its one consumer, whichever that is.
     void Remove(const void* pProducer, const void* pConsumer);
     // For a Destroy, once no call can reach the handle any more and before anything behind it goes: cuts each link
-    // that names it, with an error trace at the site, and waits for those that the other end's Destroy is cutting.
+    // that names it, with an error trace at the site.
     void CutAll(const TraceSite& site, const void* hHandle);
 
 private:
@@ -42,8 +42,7 @@ private:
     {
         const void* pProducer;
         const void* pConsumer;
-        Cut cut;
-        bool bCutting = false;
+        std::shared_ptr<const Cut> pCut; // shared with a Destroy that is cutting it
 
         bool Names(const void* pHandle) const { return pProducer == pHandle || pConsumer == pHandle; }
     };
@@ -51,9 +50,7 @@ private:
     CLinks() = default;
 
     CCriticalSection m_cs;
-    CConditionVariable m_cvCut;
     std::list<Link> m_links VANTU_GUARDED_BY(m_cs);
-    size_t m_nWaiting VANTU_GUARDED_BY(m_cs) = 0; // Destroys that wait for another's cut
 };
 
 } // namespace vantu

@@ -94,7 +94,7 @@ public:
     }
     KvResult ConnectToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, &Unit::DisconnectInput, HoldPeer(__func__, hSender));
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldPeer(__func__, hSender));
     }
     KvResult DisconnectFromSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {

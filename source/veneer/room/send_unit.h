@@ -53,11 +53,11 @@ private:
 
 // Connects a source of camera-like video. The limits change only once it is connected: a refused source must not
 // shrink a share that is running.
-template <class Source, class Connect, class Disconnect>
-[[nodiscard]] KvResult ConnectCameraSource(const CHeldHandle<Source>& source, Connect connect, Disconnect disconnect,
+template <class Source, class Connect>
+[[nodiscard]] KvResult ConnectCameraSource(const CHeldHandle<Source>& source, Connect connect,
                                            const CHeldHandle<CVeneer_VideoSendChannel2_Unit>& sender)
 {
-    const KvResult result = Join(source, connect, disconnect, sender);
+    const KvResult result = Join(source, connect, sender);
     if (Succeeded(result))
         sender->ApplyCameraSizeLimit();
     return result;

@@ -215,7 +215,7 @@ public:
     }
     KvResult ConnectASView(Unit* pUnit, ASViewHandle hView) override
     {
-        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, &Unit::DisconnectInput, HoldPeer(__func__, hView));
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldPeer(__func__, hView));
     }
     KvResult ConnectASVideoSendChannel(Unit* pUnit, ASVideoSendHandle hSender) override
     {

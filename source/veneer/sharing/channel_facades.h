@@ -96,8 +96,7 @@ public:
 
     KvResult ConnectASView(Unit* pUnit, ASViewHandle hView) override
     {
-        return Join(this->Hold(__func__, pUnit), &Unit::ConnectInput, &Unit::DisconnectInput,
-                    this->HoldPeer(__func__, hView));
+        return Join(this->Hold(__func__, pUnit), &Unit::ConnectInput, this->HoldPeer(__func__, hView));
     }
     KvResult ConnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {
@@ -121,11 +120,16 @@ public:
         if (CSteps step(this->Site("Connect")); !step("pSchl->InstallASInput", sender->InstallASInput()))
             return step.Result();
         sender->ApplySharingSizeLimit();
-        const KvResult result = unit->ConnectInput(sender->GetASInput());
+        IASInput* const pConverter = sender->GetASInput();
+        const KvResult result = unit->ConnectInput(pConverter);
         if (Succeeded(result))
-            CLinks::Instance().Add(unit.Get(), sender.Get(), [pUnit = unit.Get(), pSender = sender.Get()] {
-                DropSendChannel2(*pUnit, *pSender);
-            });
+            CLinks::Instance().Add(
+                unit.Get(), sender.Get(),
+                [cut = CutOf(OutputOf(unit.Get()), pConverter), pOut = Query<IVideoOutput>(pConverter)] {
+                    cut();
+                    // Frees the sender's repeater for its next source, which installs another.
+                    (void)pOut->DisconnectInput(); // it always succeeds
+                });
         return result;
     }
 
@@ -135,18 +139,12 @@ public:
         const auto sender = this->HoldPeer(__func__, pSchl);
         if (!unit || !sender)
             return kInvalidArgument;
-        DropSendChannel2(*unit.Get(), *sender.Get());
+        if (unit->Feeds(sender->GetASInput())) {
+            (void)unit->DisconnectInput(sender->GetASInput()); // a tee's disconnection always succeeds
+            sender->UninstallASInput();
+        }
         CLinks::Instance().Remove(unit.Get(), sender.Get());
         return kOk;
-    }
-
-private:
-    static void DropSendChannel2(Unit& unit, CVeneer_VideoSendChannel2_Unit& sender)
-    {
-        if (unit.Feeds(sender.GetASInput())) {
-            (void)unit.DisconnectInput(sender.GetASInput()); // a tee's disconnection always succeeds
-            sender.UninstallASInput();
-        }
     }
 };
 

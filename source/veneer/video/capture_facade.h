@@ -192,17 +192,15 @@ public:
 
     KvResult ConnectCaptureToRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, &Unit::DisconnectInput,
-                    HoldInput(__func__, Given(__func__, hRenderer)));
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, Given(__func__, hRenderer)));
     }
     KvResult ConnectCaptureToSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, &Unit::DisconnectInput,
-                    HoldInput(__func__, Given(__func__, hSubRenderer)));
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, Given(__func__, hSubRenderer)));
     }
     KvResult ConnectCaptureToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, &Unit::DisconnectInput, HoldPeer(__func__, hSender));
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldPeer(__func__, hSender));
     }
     KvResult DisconnectCaptureFromRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {

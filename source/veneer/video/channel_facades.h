@@ -63,22 +63,19 @@ public:
     }
     KvResult ConnectToSendChannel2(Unit* pUnit, VideoSend2Handle hSender) override
     {
-        return ConnectCameraSource(Hold(__func__, pUnit), &Unit::ConnectInput, &Unit::DisconnectInput,
-                                   HoldPeer(__func__, hSender));
+        return ConnectCameraSource(Hold(__func__, pUnit), &Unit::ConnectInput, HoldPeer(__func__, hSender));
     }
     KvResult ConnectToRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, &Unit::DisconnectInput,
-                    HoldInput(__func__, Given(__func__, hRenderer)));
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, Given(__func__, hRenderer)));
     }
     KvResult ConnectToSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, &Unit::DisconnectInput,
-                    HoldInput(__func__, Given(__func__, hSubRenderer)));
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, Given(__func__, hSubRenderer)));
     }
     KvResult ConnectToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, &Unit::DisconnectInput, HoldPeer(__func__, hSender));
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldPeer(__func__, hSender));
     }
 
     KvResult Disconnect(Unit* pUnit, VideoMixerHandle hMixer, uint32_t ulInputPortId) override
@@ -111,7 +108,7 @@ private:
         if (!unit || !mixer)
             return kInvalidArgument;
         if (IVideoInput* pPort = mixer->GetInputById(ulInputPortId))
-            return bConnect ? Join(unit, &Unit::ConnectInput, &Unit::DisconnectInput, mixer.Get(), pPort)
+            return bConnect ? Join(unit, &Unit::ConnectInput, mixer.Get(), pPort)
                             : Part(unit, &Unit::DisconnectInput, mixer.Get(), pPort);
         Site(szOperation).Error("GetInputById failed!");
         return kFailed;

@@ -167,7 +167,7 @@ private:
     [[nodiscard]] KvResult ConnectSource(const char* szOperation, Source* hSource, VideoSend2Handle hSender) const
     {
         return ConnectCameraSource(Hold(szOperation, hSource), &IVideoOutput::ConnectInput,
-                                   &IVideoOutput::DisconnectInput, HoldPeer(szOperation, hSender));
+                                   HoldPeer(szOperation, hSender));
     }
 
     // A source feeds one sender at a time, and lets go of whichever it feeds.
