@@ -128,7 +128,8 @@ public:
                 [cut = CutOf(OutputOf(unit.Get()), pConverter), pOut = Query<IVideoOutput>(pConverter)] {
                     cut();
                     // Frees the sender's repeater for its next source, which installs another.
-                    (void)pOut->DisconnectInput(); // it always succeeds
+                    if (pOut)
+                        (void)pOut->DisconnectInput(); // it always succeeds
                 });
         return result;
     }
