@@ -28,13 +28,12 @@
 //   feeds it. OnVideoCapDeviceChange comes on the host's own window thread, and is not such a sink.
 // - Do not connect or disconnect a handle while another thread connects, disconnects or switches it.
 // - Disconnect a handle before destroying it, and destroy all handles before their engine.
-// - A Destroy of a handle that is still connected, as producer or consumer, through any Connect... of the facades of
-//   any engine (a capture, a receive channel, a mixer, a still image or the login screen to a send channel, a
-//   renderer, a tile, a mixer's port or a view; a receive channel to a send channel of its engine or a room sender),
-//   disconnects the two first, and traces each with an error "STILL CONNECTED!" that names both. It then goes on as
-//   after a disconnect: once it has returned, nothing of the handle reaches a sink (a send channel sends no more), and
-//   the other end is free to be connected again. The engine's Destroy, for the handles that the host left, lets go of
-//   every producer before what it feeds, and disconnects in the same way.
+// - A Destroy of a handle that a Connect... of any facade still connects, as producer or consumer (a capture, a
+//   receive channel, a mixer, a still image or the login screen feeding a send channel, a room sender, a renderer, a
+//   tile, a mixer's port or a view), is not refused: it disconnects the two first, with an error trace "STILL
+//   CONNECTED!" that names both, and goes on as after a disconnect. Once it has returned, nothing of the handle
+//   reaches a sink (a send channel sends no more), and the other end may be connected again. The engine's Destroy lets
+//   go of the handles that the host left, every producer before what it feeds, and disconnects them in the same way.
 #pragma once
 
 #include "vantu/vantu.h"
