@@ -28,6 +28,12 @@
 //   feeds it. OnVideoCapDeviceChange comes on the host's own window thread, and is not such a sink.
 // - Do not connect or disconnect a handle while another thread connects, disconnects or switches it.
 // - Disconnect a handle before destroying it, and destroy all handles before their engine.
+// - A Destroy of a handle that a Connect... of any facade still connects, as producer or consumer (a capture, a
+//   receive channel, a mixer, a still image or the login screen feeding a send channel, a room sender, a renderer, a
+//   tile, a mixer's port or a view), is not refused: it disconnects the two first, with an error trace "STILL
+//   CONNECTED!" that names both, and goes on as after a disconnect. Once it has returned, nothing of the handle
+//   reaches a sink (a send channel sends no more), and the other end may be connected again. The engine's Destroy lets
+//   go of the handles that the host left, every producer before what it feeds, and disconnects them in the same way.
 #pragma once
 
 #include "vantu/vantu.h"

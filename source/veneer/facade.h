@@ -6,6 +6,7 @@
 #include "vantu/video_renderer.h"
 #include "vantu/video_wall.h"
 #include "veneer/handle_set.h"
+#include "veneer/links.h"
 #include "veneer/steps.h"
 #include "veneer/unit.h"
 
@@ -166,6 +167,7 @@ protected:
         for (const CHandleSet::LeftOver& leftOver : CHandleSet::Instance().WithdrawAll(this, pKind)) {
             Site("Uninit").Error("HANDLE NOT BE DESTROYED! handle = 0x%x. DO FORCE Uninit.",
                                  TraceAddress(leftOver.pHandle));
+            CLinks::Instance().CutAll(Site("Uninit"), leftOver.pHandle);
             leftOver.pfnDispose(leftOver.pHandle, leftOver.ulIssues);
         }
     }
@@ -231,6 +233,7 @@ protected:
             return kInvalidArgument;
         if (const KvResult result = Withdraw(szOperation, hComponent); Failed(result))
             return result;
+        CLinks::Instance().CutAll(Site(szOperation), hComponent);
         hComponent->Release();
         return kOk;
     }
@@ -349,6 +352,7 @@ KvResult CFacade<Interface, SharedData>::DestroyUnit(const char* szOperation, Un
         return result;
     if (const KvResult result = Withdraw(szOperation, hUnit); Failed(result))
         return result;
+    CLinks::Instance().CutAll(Site(szOperation), hUnit);
     Discard(hUnit);
     return kOk;
 }
@@ -389,7 +393,101 @@ template <class Handle, class Owner, class Peer>
     return hPeer ? Forward(handle, operation, hPeer) : kInvalidArgument;
 }
 
-// Link for a consumer whose component has no thread of its own, and so raises its callbacks on the producer's: while
+// The port that producers connect to; null for a null or refused handle.
+template <class Unit>
+auto* InputOf(const CHeldHandle<Unit>& unit)
+{
+    return unit ? unit->GetInput() : nullptr;
+}
+
+// The output through which a producer feeds its consumers: a unit's own tee or chain (GetOutput), else its
+// component's, or the handle's own for a handle that is a component.
+template <class Producer>
+auto OutputOf(Producer* pProducer)
+{
+    if constexpr (requires { pProducer->GetOutput(); })
+        return RefPtr(pProducer->GetOutput());
+    else if constexpr (requires { pProducer->GetComponent(); })
+        return Query<IVideoOutput>(pProducer->GetComponent());
+    else
+        return Query<IVideoOutput>(pProducer);
+}
+
+// Parts an output and an input that it may feed, whatever has become of the units that hold them: a tee lets go of
+// that input; an output of one consumer lets go of it when that is what it feeds, or what an element spliced in behind
+// it (a data grabber) feeds.
+template <class Output, class Input>
+void Unlink(Output& output, Input* pInput)
+{
+    if constexpr (requires { output.DisconnectInput(pInput); }) {
+        (void)output.DisconnectInput(pInput); // a tee's disconnection always succeeds
+    } else {
+        for (RefPtr pOutput(&output); pOutput;) {
+            RefPtr<Input> pConnected;
+            (void)pOutput->GetConnectedInput(pConnected.Put()); // it fails only for a null pointer
+            if (pConnected.Get() == pInput) {
+                (void)pOutput->DisconnectInput(); // it always succeeds
+                return;
+            }
+            pOutput = Query<Output>(pConnected);
+        }
+    }
+}
+
+// The cut of a link (see CLinks), which holds the two ends' components.
+template <class Output, class Input>
+CLinks::Cut CutOf(RefPtr<Output> pOutput, Input* pInput)
+{
+    return [pOutput = std::move(pOutput), pLinked = RefPtr(pInput)] {
+        if (pOutput)
+            Unlink(*pOutput, pLinked.Get());
+    };
+}
+
+// Link for a connect, which is known from when it has succeeded until a disconnect of the two, so that a Destroy of
+// either end disconnects them first. hConsumer names the consumer: a handle, or an input of the host's own.
+template <class Producer, class Owner, class Input>
+[[nodiscard]] KvResult Join(const CHeldHandle<Producer>& producer, KvResult (Owner::*connect)(Input*),
+                            const void* hConsumer, Input* pInput)
+{
+    const KvResult result = Link(producer, connect, pInput);
+    if (Succeeded(result))
+        CLinks::Instance().Add(producer.Get(), hConsumer, CutOf(OutputOf(producer.Get()), pInput));
+    return result;
+}
+// For a consumer that is a handle of a facade.
+template <class Producer, class Owner, class Input, class Consumer>
+[[nodiscard]] KvResult Join(const CHeldHandle<Producer>& producer, KvResult (Owner::*connect)(Input*),
+                            const CHeldHandle<Consumer>& consumer)
+{
+    return Join(producer, connect, consumer.Get(), InputOf(consumer));
+}
+// For the input of a renderer, a tile or the host's own.
+template <class Producer, class Owner>
+[[nodiscard]] KvResult Join(const CHeldHandle<Producer>& producer, KvResult (Owner::*connect)(IVideoInput*),
+                            const CHeldInput& input)
+{
+    return Join(producer, connect, input.Get(), input.Get());
+}
+
+// Link for the disconnect of a Join. A producer of one consumer (bWhicheverFed) lets go of whichever it feeds.
+template <class Producer, class Owner, class Input>
+[[nodiscard]] KvResult Part(const CHeldHandle<Producer>& producer, KvResult (Owner::*disconnect)(Input*),
+                            const void* hConsumer, Input* pInput, bool bWhicheverFed = false)
+{
+    const KvResult result = Link(producer, disconnect, pInput);
+    if (Succeeded(result))
+        CLinks::Instance().Remove(producer.Get(), bWhicheverFed ? nullptr : hConsumer);
+    return result;
+}
+template <class Producer, class Disconnect, class Consumer>
+[[nodiscard]] KvResult Part(const CHeldHandle<Producer>& producer, Disconnect disconnect,
+                            const CHeldHandle<Consumer>& consumer, bool bWhicheverFed = false)
+{
+    return Part(producer, disconnect, consumer.Get(), InputOf(consumer), bWhicheverFed);
+}
+
+// Join for a consumer whose component has no thread of its own, and so raises its callbacks on the producer's: while
 // they are connected, those callbacks name the producer, whose Destroy would wait for that thread (see CRaising). The
 // first delivery may come before the connect returns, so the producer is named from before it until it is refused.
 template <class Producer, class Consumer>
@@ -401,17 +499,22 @@ template <class Producer, class Consumer>
     feeders.Connecting(producer.Get());
     const KvResult result = producer->ConnectInput(consumer->GetInput());
     feeders.Connected(producer.Get(), Succeeded(result));
+    if (Succeeded(result))
+        CLinks::Instance().Add(producer.Get(), consumer.Get(), CutOf(OutputOf(producer.Get()), consumer->GetInput()));
     return result;
 }
 
 template <class Producer, class Consumer>
-[[nodiscard]] KvResult Unfeed(const CHeldHandle<Producer>& producer, const CHeldHandle<Consumer>& consumer)
+[[nodiscard]] KvResult Unfeed(const CHeldHandle<Producer>& producer, const CHeldHandle<Consumer>& consumer,
+                              bool bWhicheverFed)
 {
     if (!producer || !consumer)
         return kInvalidArgument;
     const KvResult result = producer->DisconnectInput(consumer->GetInput());
-    if (Succeeded(result))
+    if (Succeeded(result)) {
         consumer->Feeders().Disconnected(producer.Get());
+        CLinks::Instance().Remove(producer.Get(), bWhicheverFed ? nullptr : consumer.Get());
+    }
     return result;
 }
 
@@ -419,13 +522,6 @@ template <class Producer, class Consumer>
 constexpr bool IsOn(uint8_t bSwitch)
 {
     return bSwitch == 1;
-}
-
-// The port that producers connect to; null for a null or refused handle.
-template <class Unit>
-auto* InputOf(const CHeldHandle<Unit>& unit)
-{
-    return unit ? unit->GetInput() : nullptr;
 }
 
 // An operation that only holds its place in the interface.

@@ -4,6 +4,8 @@
 // A capture or a receive channel connects to a renderer or a tile of any engine, or to any IVideoInput of the host's
 // own. A renderer or tile that was destroyed is refused there as any destroyed handle is, but a disconnect still takes
 // it, and so lets go of one that was destroyed while connected.
+// A Destroy of a renderer or a tile disconnects it first from every capture and receive channel that a facade connected
+// it to (see vantu/veneer.h); after it, only the host's own references and outputs keep it alive.
 #pragma once
 
 #include "vantu/video_renderer.h"

@@ -18,6 +18,7 @@ public:
 
     [[nodiscard]] KvResult ConnectInput(IVideoInput* pInput) { return m_pTee->ConnectInput(pInput); }
     [[nodiscard]] KvResult DisconnectInput(IVideoInput* pInput) { return m_pTee->DisconnectInput(pInput); }
+    IVideoTeeOutput* GetOutput() const { return m_pTee.Get(); }
     [[nodiscard]] KvResult EnableVideoDataCB(bool bEnable);
 
 private:

@@ -94,11 +94,11 @@ public:
     }
     KvResult ConnectToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(HoldPeer(__func__, hSender)));
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldPeer(__func__, hSender));
     }
     KvResult DisconnectFromSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(HoldPeer(__func__, hSender)));
+        return Part(Hold(__func__, pUnit), &Unit::DisconnectInput, HoldPeer(__func__, hSender));
     }
 };
 
@@ -111,11 +111,12 @@ public:
         : CEngine(pSink, content), CVeneer_VideoSendChannel2(m_data), CVeneer_VideoRecvChannel2(m_data)
     {}
 
-    // What the host has left goes, as in the other engines, before the session that its channels are registered with.
+    // What the host has left goes, as in the other engines, before the session that its channels are registered with,
+    // and each feeder before what it feeds.
     ~CVeneer_VideoEngine2() override
     {
-        CVeneer_VideoSendChannel2::LetGoOfLeftOvers();
         CVeneer_VideoRecvChannel2::LetGoOfLeftOvers();
+        CVeneer_VideoSendChannel2::LetGoOfLeftOvers();
     }
 
     bool Init()

@@ -57,7 +57,7 @@ template <class Source, class Connect>
 [[nodiscard]] KvResult ConnectCameraSource(const CHeldHandle<Source>& source, Connect connect,
                                            const CHeldHandle<CVeneer_VideoSendChannel2_Unit>& sender)
 {
-    const KvResult result = Link(source, connect, InputOf(sender));
+    const KvResult result = Join(source, connect, sender);
     if (Succeeded(result))
         sender->ApplyCameraSizeLimit();
     return result;

@@ -215,7 +215,7 @@ public:
     }
     KvResult ConnectASView(Unit* pUnit, ASViewHandle hView) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(HoldPeer(__func__, hView)));
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldPeer(__func__, hView));
     }
     KvResult ConnectASVideoSendChannel(Unit* pUnit, ASVideoSendHandle hSender) override
     {
@@ -223,15 +223,15 @@ public:
     }
     KvResult DisconnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {
-        return Unfeed(Hold(__func__, pUnit), HoldPeer(__func__, hSender));
+        return Unfeed(Hold(__func__, pUnit), HoldPeer(__func__, hSender), true);
     }
     KvResult DisconnectASView(Unit* pUnit, ASViewHandle hView) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(HoldPeer(__func__, hView)));
+        return Part(Hold(__func__, pUnit), &Unit::DisconnectInput, HoldPeer(__func__, hView), true);
     }
     KvResult DisconnectASVideoSendChannel(Unit* pUnit, ASVideoSendHandle hSender) override
     {
-        return Unfeed(Hold(__func__, pUnit), HoldPeer(__func__, hSender));
+        return Unfeed(Hold(__func__, pUnit), HoldPeer(__func__, hSender), true);
     }
 };
 

@@ -18,6 +18,8 @@ public:
     [[nodiscard]] KvResult EnableASDataCB(bool bEnable);
     [[nodiscard]] KvResult ConnectInput(IASInput* pInput);
     [[nodiscard]] KvResult DisconnectInput(IASInput* pAnyInput);
+    // The capturer, at the head of the chain that feeds the consumer.
+    IASOutput* GetOutput() const { return m_p.Get(); }
 
 private:
     using Sink = ASEngineSink;

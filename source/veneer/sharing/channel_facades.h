@@ -96,7 +96,7 @@ public:
 
     KvResult ConnectASView(Unit* pUnit, ASViewHandle hView) override
     {
-        return Link(this->Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(this->HoldPeer(__func__, hView)));
+        return Join(this->Hold(__func__, pUnit), &Unit::ConnectInput, this->HoldPeer(__func__, hView));
     }
     KvResult ConnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {
@@ -104,11 +104,11 @@ public:
     }
     KvResult DisconnectASView(Unit* pUnit, ASViewHandle hView) override
     {
-        return Link(this->Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(this->HoldPeer(__func__, hView)));
+        return Part(this->Hold(__func__, pUnit), &Unit::DisconnectInput, this->HoldPeer(__func__, hView));
     }
     KvResult DisconnectASSendChannel(Unit* pUnit, ASSendHandle hSender) override
     {
-        return Unfeed(this->Hold(__func__, pUnit), this->HoldPeer(__func__, hSender));
+        return Unfeed(this->Hold(__func__, pUnit), this->HoldPeer(__func__, hSender), false);
     }
 
     KvResult ConnectVideoSendChannel2(Unit* pUnit, VideoSend2Handle pSchl) override
@@ -120,7 +120,18 @@ public:
         if (CSteps step(this->Site("Connect")); !step("pSchl->InstallASInput", sender->InstallASInput()))
             return step.Result();
         sender->ApplySharingSizeLimit();
-        return unit->ConnectInput(sender->GetASInput());
+        IASInput* const pConverter = sender->GetASInput();
+        const KvResult result = unit->ConnectInput(pConverter);
+        if (Succeeded(result))
+            CLinks::Instance().Add(
+                unit.Get(), sender.Get(),
+                [cut = CutOf(OutputOf(unit.Get()), pConverter), pOut = Query<IVideoOutput>(pConverter)] {
+                    cut();
+                    // Frees the sender's repeater for its next source, which installs another.
+                    if (pOut)
+                        (void)pOut->DisconnectInput(); // it always succeeds
+                });
+        return result;
     }
 
     KvResult DisconnectVideoSendChannel2(Unit* pUnit, VideoSend2Handle pSchl) override
@@ -133,6 +144,7 @@ public:
             (void)unit->DisconnectInput(sender->GetASInput()); // a tee's disconnection always succeeds
             sender->UninstallASInput();
         }
+        CLinks::Instance().Remove(unit.Get(), sender.Get());
         return kOk;
     }
 };

@@ -13,6 +13,7 @@ class CASRecvPipeline : public CChannelUnit<CVeneer_ASSharedData, IASOutput>
 public:
     [[nodiscard]] KvResult ConnectInput(IASInput* pInput) { return m_pSecondTee->ConnectInput(pInput); }
     [[nodiscard]] KvResult DisconnectInput(IASInput* pInput) { return m_pSecondTee->DisconnectInput(pInput); }
+    IASTeeOutput* GetOutput() const { return m_pSecondTee.Get(); }
     bool Feeds(const IASInput* pInput) const;
 
     [[nodiscard]] KvResult PauseASData2PaneClientLiteCB();

@@ -24,17 +24,18 @@ public:
           CVeneer_ASVideoParseChannel(m_data), CVeneer_ASView(m_data), CVeneer_ASCapture(m_data)
     {}
 
-    // What the host has left goes in the order in which a host lets go of it: the captures first, so that they feed
-    // nothing that is going, then the channels, then the views.
+    // What the host has left goes in the order in which a host lets go of it, each feeder before what it feeds: the
+    // captures first, then the receive and parse channels, then the send channels, then the views. A Destroy
+    // disconnects what is still connected anyway (see CLinks).
     ~CVeneer_ASEngine() override
     {
         CVeneer_ASCapture::LetGoOfLeftOvers();
-        CVeneer_ASSendChannel::LetGoOfLeftOvers();
         CVeneer_ASRecvChannel::LetGoOfLeftOvers();
         CVeneer_ASParseChannel::LetGoOfLeftOvers();
         CVeneer_ASVideoRecvChannel::LetGoOfLeftOvers();
-        CVeneer_ASVideoSendChannel::LetGoOfLeftOvers();
         CVeneer_ASVideoParseChannel::LetGoOfLeftOvers();
+        CVeneer_ASSendChannel::LetGoOfLeftOvers();
+        CVeneer_ASVideoSendChannel::LetGoOfLeftOvers();
         CVeneer_ASView::LetGoOfLeftOvers();
     }
 

@@ -192,28 +192,27 @@ public:
 
     KvResult ConnectCaptureToRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, Given(__func__, hRenderer)).Get());
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, Given(__func__, hRenderer)));
     }
     KvResult ConnectCaptureToSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput,
-                    HoldInput(__func__, Given(__func__, hSubRenderer)).Get());
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, Given(__func__, hSubRenderer)));
     }
     KvResult ConnectCaptureToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(HoldPeer(__func__, hSender)));
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldPeer(__func__, hSender));
     }
     KvResult DisconnectCaptureFromRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, Given(__func__, hRenderer));
+        return Part(Hold(__func__, pUnit), &Unit::DisconnectInput, hRenderer, Given(__func__, hRenderer));
     }
     KvResult DisconnectCaptureFromSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, Given(__func__, hSubRenderer));
+        return Part(Hold(__func__, pUnit), &Unit::DisconnectInput, hSubRenderer, Given(__func__, hSubRenderer));
     }
     KvResult DisconnectCaptureFromSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(HoldPeer(__func__, hSender)));
+        return Part(Hold(__func__, pUnit), &Unit::DisconnectInput, HoldPeer(__func__, hSender));
     }
 
 private:

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] KvResult GetFrameCount(uint32_t* pulCount);
     [[nodiscard]] KvResult ConnectInput(IVideoInput* pInput) { return m_pTee->ConnectInput(pInput); }
     [[nodiscard]] KvResult DisconnectInput(IVideoInput* pInput) { return m_pTee->DisconnectInput(pInput); }
+    IVideoTeeOutput* GetOutput() const { return m_pTee.Get(); }
 
     [[nodiscard]] KvResult EnableFaceBeautification(bool bEnable);
     [[nodiscard]] KvResult EnableVideoDataCB(bool bEnable);

@@ -59,7 +59,7 @@ public:
 
     KvResult Connect(Unit* pUnit, VideoMixerHandle hMixer, uint32_t ulInputPortId) override
     {
-        return LinkMixerPort(__func__, pUnit, &Unit::ConnectInput, hMixer, ulInputPortId);
+        return LinkMixerPort(__func__, pUnit, true, hMixer, ulInputPortId);
     }
     KvResult ConnectToSendChannel2(Unit* pUnit, VideoSend2Handle hSender) override
     {
@@ -67,49 +67,49 @@ public:
     }
     KvResult ConnectToRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, Given(__func__, hRenderer)).Get());
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, Given(__func__, hRenderer)));
     }
     KvResult ConnectToSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput,
-                    HoldInput(__func__, Given(__func__, hSubRenderer)).Get());
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldInput(__func__, Given(__func__, hSubRenderer)));
     }
     KvResult ConnectToSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::ConnectInput, InputOf(HoldPeer(__func__, hSender)));
+        return Join(Hold(__func__, pUnit), &Unit::ConnectInput, HoldPeer(__func__, hSender));
     }
 
     KvResult Disconnect(Unit* pUnit, VideoMixerHandle hMixer, uint32_t ulInputPortId) override
     {
-        return LinkMixerPort(__func__, pUnit, &Unit::DisconnectInput, hMixer, ulInputPortId);
+        return LinkMixerPort(__func__, pUnit, false, hMixer, ulInputPortId);
     }
     KvResult DisconnectFromSendChannel2(Unit* pUnit, VideoSend2Handle hSender) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(HoldPeer(__func__, hSender)));
+        return Part(Hold(__func__, pUnit), &Unit::DisconnectInput, HoldPeer(__func__, hSender));
     }
     KvResult DisconnectFromRenderer(Unit* pUnit, IVideoInput* hRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, Given(__func__, hRenderer));
+        return Part(Hold(__func__, pUnit), &Unit::DisconnectInput, hRenderer, Given(__func__, hRenderer));
     }
     KvResult DisconnectFromSubRenderer(Unit* pUnit, IVideoInput* hSubRenderer) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, Given(__func__, hSubRenderer));
+        return Part(Hold(__func__, pUnit), &Unit::DisconnectInput, hSubRenderer, Given(__func__, hSubRenderer));
     }
     KvResult DisconnectFromSendChannel(Unit* pUnit, VideoSendHandle hSender) override
     {
-        return Link(Hold(__func__, pUnit), &Unit::DisconnectInput, InputOf(HoldPeer(__func__, hSender)));
+        return Part(Hold(__func__, pUnit), &Unit::DisconnectInput, HoldPeer(__func__, hSender));
     }
 
 private:
-    [[nodiscard]] KvResult LinkMixerPort(const char* szOperation, Unit* pUnit, KvResult (Unit::*link)(IVideoInput*),
-                                         VideoMixerHandle hMixer, uint32_t ulInputPortId)
+    [[nodiscard]] KvResult LinkMixerPort(const char* szOperation, Unit* pUnit, bool bConnect, VideoMixerHandle hMixer,
+                                         uint32_t ulInputPortId)
     {
         const auto unit = Hold(szOperation, pUnit);
         const auto mixer = HoldPeer(szOperation, hMixer);
         if (!unit || !mixer)
             return kInvalidArgument;
         if (IVideoInput* pPort = mixer->GetInputById(ulInputPortId))
-            return (unit.Get()->*link)(pPort);
+            return bConnect ? Join(unit, &Unit::ConnectInput, mixer.Get(), pPort)
+                            : Part(unit, &Unit::DisconnectInput, mixer.Get(), pPort);
         Site(szOperation).Error("GetInputById failed!");
         return kFailed;
     }

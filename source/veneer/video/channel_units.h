@@ -43,6 +43,7 @@ public:
     IBitstreamObserver_RealTime* GetBitstreamObserver() { return &m_bitstreams; }
     [[nodiscard]] KvResult ConnectInput(IVideoInput* pInput) { return m_pOutputTee->ConnectInput(pInput); }
     [[nodiscard]] KvResult DisconnectInput(IVideoInput* pInput) { return m_pOutputTee->DisconnectInput(pInput); }
+    IVideoTeeOutput* GetOutput() const { return m_pOutputTee.Get(); }
     [[nodiscard]] KvResult StopOutput(bool bStop);
     [[nodiscard]] KvResult EnableVideoDataCB(bool bEnable);
 

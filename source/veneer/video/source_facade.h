@@ -136,7 +136,7 @@ public:
 
     KvResult ConnectMixerToSendChannel2(Mixer* hSource, VideoSend2Handle hSender) override
     {
-        return ConnectCameraSource(Hold(__func__, hSource), &IVideoOutput::ConnectInput, HoldPeer(__func__, hSender));
+        return ConnectSource(__func__, hSource, hSender);
     }
     KvResult DisconnectMixerFromSendChannel2(Mixer* hSource, VideoSend2Handle hSender) override
     {
@@ -144,7 +144,7 @@ public:
     }
     KvResult ConnectStillImageToSendChannel2(IStillImageSource* hSource, VideoSend2Handle hSender) override
     {
-        return ConnectCameraSource(Hold(__func__, hSource), &IVideoOutput::ConnectInput, HoldPeer(__func__, hSender));
+        return ConnectSource(__func__, hSource, hSender);
     }
     KvResult DisconnectStillImageFromSendChannel2(IStillImageSource* hSource, VideoSend2Handle hSender) override
     {
@@ -152,7 +152,7 @@ public:
     }
     KvResult ConnectHBLoginToSendChannel2(IHBLoginSource* hSource, VideoSend2Handle hSender) override
     {
-        return ConnectCameraSource(Hold(__func__, hSource), &IVideoOutput::ConnectInput, HoldPeer(__func__, hSender));
+        return ConnectSource(__func__, hSource, hSender);
     }
     KvResult DisconnectHBLoginFromSendChannel2(IHBLoginSource* hSource, VideoSend2Handle hSender) override
     {
@@ -164,11 +164,24 @@ protected:
 
 private:
     template <class Source>
+    [[nodiscard]] KvResult ConnectSource(const char* szOperation, Source* hSource, VideoSend2Handle hSender) const
+    {
+        return ConnectCameraSource(Hold(szOperation, hSource), &IVideoOutput::ConnectInput,
+                                   HoldPeer(szOperation, hSender));
+    }
+
+    // A source feeds one sender at a time, and lets go of whichever it feeds.
+    template <class Source>
     [[nodiscard]] KvResult DisconnectCameraSource(const char* szOperation, Source* hSource,
                                                   VideoSend2Handle hSender) const
     {
         const auto source = Hold(szOperation, hSource);
-        return HoldPeer(szOperation, hSender) ? Forward(source, &IVideoOutput::DisconnectInput) : kInvalidArgument;
+        if (!HoldPeer(szOperation, hSender))
+            return kInvalidArgument;
+        const KvResult result = Forward(source, &IVideoOutput::DisconnectInput);
+        if (Succeeded(result))
+            CLinks::Instance().Remove(source.Get(), nullptr);
+        return result;
     }
 };
 

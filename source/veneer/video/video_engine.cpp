@@ -22,14 +22,15 @@ public:
           CVeneer_VideoCapture(m_data)
     {}
 
-    // What the host has left goes in the order in which a host lets go of it: the cameras first, so that they feed
-    // nothing that is going, then the channels, then what shows pictures, then the rest.
+    // What the host has left goes in the order in which a host lets go of it, each feeder before what it feeds: the
+    // cameras first, then the receive and parse channels, then the send channels, then what shows pictures, then the
+    // rest. A Destroy disconnects what is still connected anyway (see CLinks).
     ~CVeneer_VideoEngine() override
     {
         CVeneer_VideoCapture::LetGoOfLeftOvers<CVeneer_VideoCapture_Unit>();
-        CVeneer_VideoSendChannel::LetGoOfLeftOvers();
         CVeneer_VideoRecvChannel::LetGoOfLeftOvers();
         CVeneer_VideoParseChannel::LetGoOfLeftOvers();
+        CVeneer_VideoSendChannel::LetGoOfLeftOvers();
         CVeneer_VideoRenderer::LetGoOfLeftOvers();
         CVeneer_VideoWallRenderer::LetGoOfLeftOvers();
         CVeneer_VideoCapture::LetGoOfLeftOvers();

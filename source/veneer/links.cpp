@@ -1,0 +1,63 @@
+#include "veneer/links.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vantu {
+
+CLinks& CLinks::Instance()
+{
+    static CLinks links;
+    return links;
+}
+
+void CLinks::Add(const void* pProducer, const void* pConsumer, Cut cut)
+{
+    auto pCut = std::make_shared<const Cut>(std::move(cut));
+    const CAutoLock lock(m_cs);
+    const bool bKnown = std::ranges::any_of(
+        m_links, [&](const Link& link) { return link.pProducer == pProducer && link.pConsumer == pConsumer; });
+    if (!bKnown)
+        m_links.push_back({pProducer, pConsumer, std::move(pCut)});
+}
+
+void CLinks::Remove(const void* pProducer, const void* pConsumer)
+{
+    std::list<Link> gone; // Let go of after the lock: a cut holds references on both ends.
+    const CAutoLock lock(m_cs);
+    for (auto it = m_links.begin(); it != m_links.end();) {
+        const auto next = std::next(it);
+        if (it->pProducer == pProducer && (!pConsumer || it->pConsumer == pConsumer))
+            gone.splice(gone.end(), m_links, it);
+        it = next;
+    }
+}
+
+void CLinks::CutAll(const TraceSite& site, const void* hHandle)
+{
+    std::vector<Link> cuts;
+    {
+        const CAutoLock lock(m_cs);
+        for (const Link& link : m_links) {
+            if (link.Names(hHandle))
+                cuts.push_back(link);
+        }
+    }
+    for (const Link& link : cuts) {
+        site.Error("STILL CONNECTED! handle = 0x%x, peer = 0x%x. DO FORCE Disconnect.", TraceAddress(hHandle),
+                   TraceAddress(link.pProducer == hHandle ? link.pConsumer : link.pProducer));
+        (*link.pCut)();
+    }
+
+    std::list<Link> gone;
+    const CAutoLock lock(m_cs);
+    for (auto it = m_links.begin(); it != m_links.end();) {
+        const auto next = std::next(it);
+        const bool bCut = std::ranges::any_of(cuts, [&](const Link& link) { return link.pCut == it->pCut; });
+        if (bCut)
+            gone.splice(gone.end(), m_links, it);
+        it = next;
+    }
+}
+
+} // namespace vantu
