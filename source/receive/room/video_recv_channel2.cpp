@@ -224,6 +224,11 @@ void CVideoRecvChannel2::SyncNTPTimestamp(uint32_t ulNtpLow, uint32_t ulNtpHigh,
                      "another agrees with either. ssrc = %d.",
                      m_settings.ulSSRC);
         break;
+    case ReportRefusal::kStale:
+        site.Warning("the report agrees with the last one taken but is no newer: it ends no doubt, and is not taken. "
+                     "ssrc = %d.",
+                     m_settings.ulSSRC);
+        break;
     case ReportRefusal::kFarFromPackets:
         site.Warning("the report's time stamp is over a second from the newest packet's: it is not taken. ssrc = %d.",
                      m_settings.ulSSRC);
