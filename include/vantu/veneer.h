@@ -57,7 +57,8 @@ public:
     virtual KvResult EnableRtcp(bool bEnable) = 0;
     // kOk when it is on, kNothingDone when it is off.
     virtual KvResult IsRtcpEnabled() = 0;
-    // One datagram that the peer's sink was given in SendRtcpPacket. Any thread.
+    // One datagram that the peer's sink was given in SendRtcpPacket. Any thread. A malformed one is traced and skipped,
+    // with kOk, and while RTCP is off every one is dropped so; a null one gives kInvalidArgument, with an error trace.
     virtual KvResult ReceiveRTCPPacket(const uint8_t* pData, uint32_t ulDataLen) = 0;
 
     virtual ~VideoEngine() = default;

@@ -957,6 +957,9 @@ TEST_F(RoomRecvTest, RefusesWhatIsNotForIt)
     EXPECT_EQ(m_pChannel->ReceiveRTPPacket(nullptr, 12, 0), kInvalidArgument);
     EXPECT_EQ(Receive(ByteVector(20)), kNothingDone);
     EXPECT_EQ(Receive(m_source.Packet(ByteVector(9000, 0x41), true)), kOk);
+    // No datagram is larger.
+    EXPECT_EQ(Receive(m_source.Packet(ByteVector(UINT16_MAX - kRtpFixedHeaderSize, 0x41), true)), kOk);
+    EXPECT_EQ(Receive(m_source.Packet(ByteVector(UINT16_MAX + 1 - kRtpFixedHeaderSize, 0x41), true)), kInvalidArgument);
     ++m_source.header.pt;
     EXPECT_EQ(Receive(m_source.Packet(ByteVector{0x41}, true)), kNothingDone);
     --m_source.header.pt;
