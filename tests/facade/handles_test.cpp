@@ -10,6 +10,7 @@
 #include "render/support/test_window.h"
 #endif
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -503,8 +504,8 @@ TEST_F(HandleTest, ADestroyFromInsideACallOnTheSameHandleIsRefusedAndLeavesItLiv
 
     EXPECT_OK(m_capture.StartCapture(hCapture));
     EXPECT_EQ(inside, kFailed);
-    char szHandle[16];
-    std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(hCapture));
+    char szHandle[24];
+    std::snprintf(szHandle, sizeof szHandle, "%" PRIxPTR, TraceHandle(hCapture));
     EXPECT_TRUE(m_log.Has(std::string("CVeneer_VideoCapture::DestroyCapture() called from inside a call on the same "
                                       "handle! handle = 0x") +
                           szHandle + "."))

@@ -18,6 +18,7 @@
 #include "render/support/test_window.h"
 #endif
 
+#include <cinttypes>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -406,8 +407,8 @@ const char* FromSink(const char* szSink)
 
 std::string Refusal(const char* szSite, const void* handle, const char* szWhy = kFromItsSink)
 {
-    char szHandle[16];
-    std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(handle));
+    char szHandle[24];
+    std::snprintf(szHandle, sizeof szHandle, "%" PRIxPTR, TraceHandle(handle));
     return std::string(szSite) + "() " + szWhy + " handle = 0x" + szHandle + ".";
 }
 

@@ -3,6 +3,7 @@
 #include "core/trace.h"
 #include "support/wait.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -33,8 +34,8 @@ uint32_t FramesPerSecond()
 
 std::string Refusal(const std::string& strSite, const void* handle)
 {
-    char szHandle[16];
-    std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(handle));
+    char szHandle[24];
+    std::snprintf(szHandle, sizeof szHandle, "%" PRIxPTR, TraceHandle(handle));
     return strSite + "() invalid handle! handle = 0x" + szHandle + ".";
 }
 
