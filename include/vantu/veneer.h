@@ -7,8 +7,9 @@
 //   pumps window messages, as their components say. An operation gives its component operation's result.
 // - A null handle gives kInvalidArgument; so does, with an error trace, a handle that the facade did not hand out or
 //   has destroyed. A destroyed handle is refused only until its address is handed out again for a new one, which it
-//   then names. A feature that the component behind the handle lacks gives kNotImplemented, as does every reserved
-//   operation.
+//   then names. Where an input of the host's own will do, a destroyed renderer or tile is the host's error: only the
+//   last 64 renderers and tiles destroyed are refused there (vantu/veneer/video_renderers.h). A feature that the
+//   component behind the handle lacks gives kNotImplemented, as does every reserved operation.
 // - A data callback, the beautifier and StopOutput are switched on by the value 1 (true), and off by any other.
 //   Switches of one handle that two threads make at once are made one after the other, except that one from a sink
 //   of that handle gives kFailed, with an error trace, while another thread switches it: it cannot wait there.
@@ -28,6 +29,10 @@
 //   feeds it. OnVideoCapDeviceChange comes on the host's own window thread, and is not such a sink.
 // - Do not connect or disconnect a handle while another thread connects, disconnects or switches it.
 // - Disconnect a handle before destroying it, and destroy all handles before their engine.
+// - An engine's Destroy destroys the handles left of it, each as its own Destroy would, with the error trace
+//   "HANDLE NOT BE DESTROYED!". A call on the engine, its facades or its handles that another thread makes while the
+//   engine's Destroy runs is the host's error, and may crash: unlike one that races a handle's own Destroy, which is
+//   refused or waited for.
 #pragma once
 
 #include "vantu/vantu.h"
