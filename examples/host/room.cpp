@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 using namespace vantu;
 
@@ -167,15 +168,13 @@ uint32_t Run(GVeneer& veneer, VideoEngine& video, const Options& options)
     CWindow window(options.nWindowTop, bSending ? L"Sent, as the far end decodes it" : L"Received from the far end",
                    bSending && bListening ? L"Received over UDP" : L"");
 
-    std::unique_ptr<CListeningEnd> listening;
+    std::optional<CListeningEnd> listening;
     if (bListening)
-        listening = std::make_unique<CListeningEnd>(veneer, video, options, bSending ? window.right : window.left,
-                                                    options.usListenPort);
-    std::unique_ptr<CSendingEnd> sending;
+        listening.emplace(veneer, video, options, bSending ? window.right : window.left, options.usListenPort);
+    std::optional<CSendingEnd> sending;
     if (bSending)
-        sending = std::make_unique<CSendingEnd>(veneer, video, options, window.left,
-                                                listening ? "127.0.0.1" : options.sendHost,
-                                                listening ? listening->Port() : options.usSendPort);
+        sending.emplace(veneer, video, options, window.left, listening ? "127.0.0.1" : options.sendHost,
+                        listening ? listening->Port() : options.usSendPort);
     if (listening)
         std::printf("listening\n");
 
