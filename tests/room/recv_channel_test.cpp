@@ -797,14 +797,16 @@ public:
         EXPECT_EQ(m_bH263 ? m_reference->Decode(m_h263.at(i)) : m_reference->DecodeNals(m_h264.at(i)), Code_Ok) << i;
         return m_reference->Picture().Bytes();
     }
-    // Whole, and of a size, but with every bit of its data clear: it decodes as nothing, and is no intra picture.
+    // Whole, and of a size, but with every bit of its data clear: it decodes as nothing, and is no intra picture. In
+    // as few packets as datagrams hold.
     Packets Damaged(size_t nSize)
     {
+        constexpr size_t kLargestPiece = 60'000;
         if (m_bH263)
-            return m_source.H263(ByteVector(nSize), 8 * nSize);
+            return m_source.H263(ByteVector(nSize), 8 * std::min(nSize, kLargestPiece));
         ByteVector slice(nSize);
         slice[0] = 0x41;
-        return m_source.H264({slice}, nSize);
+        return m_source.H264({slice}, std::min(nSize, kLargestPiece));
     }
 
 private:
