@@ -1,13 +1,11 @@
 // A host that destroys an engine while it still holds handles of it, some of them at work: through the library as a
 // host loads it. The engine lets go of them itself, so that nothing of them runs or is left once it is gone, and the
 // handles are refused from then on like any other that is not live.
-#include "core/trace.h"
 #include "facade/support/host.h"
 #include "support/wait.h"
 #include "vantu/veneer/room_channels.h"
 
 #include <atomic>
-#include <cstdio>
 #include <memory>
 
 #ifdef _WIN32
@@ -154,13 +152,6 @@ template <class Handle>
 Handle As(const void* handle)
 {
     return static_cast<Handle>(const_cast<void*>(handle));
-}
-
-std::string Hex(const void* handle)
-{
-    char szHandle[16];
-    std::snprintf(szHandle, sizeof szHandle, "0x%x", TraceAddress(handle));
-    return szHandle;
 }
 
 #ifdef _WIN32
@@ -436,11 +427,13 @@ TEST_P(EngineTeardownTest, TheEngineLetsGoOfWhatTheHostLeftAndRefusesItAfterward
     ASSERT_NE(handle, nullptr);
 
     EXPECT_OK(m_pOwn->Destroy(leftOver.engine));
-    EXPECT_TRUE(m_log.Has("HANDLE NOT BE DESTROYED! handle = " + Hex(handle) + ". DO FORCE Uninit.")) << m_log.Errors();
+    EXPECT_TRUE(m_log.Has("HANDLE NOT BE DESTROYED! handle = " + TracedHandle(handle) + ". DO FORCE Uninit."))
+        << m_log.Errors();
 
     m_log.Clear();
     EXPECT_EQ(leftOver.destroy(*m_pPeers, handle), kInvalidArgument);
-    EXPECT_TRUE(m_log.Has(std::string(leftOver.szPeerDestroy) + "() invalid handle! handle = " + Hex(handle) + "."))
+    EXPECT_TRUE(
+        m_log.Has(std::string(leftOver.szPeerDestroy) + "() invalid handle! handle = " + TracedHandle(handle) + "."))
         << m_log.Errors();
 
     // The fixture fails on what is still alive once the last engine has gone.

@@ -10,8 +10,6 @@
 #include "render/support/test_window.h"
 #endif
 
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -504,11 +502,9 @@ TEST_F(HandleTest, ADestroyFromInsideACallOnTheSameHandleIsRefusedAndLeavesItLiv
 
     EXPECT_OK(m_capture.StartCapture(hCapture));
     EXPECT_EQ(inside, kFailed);
-    char szHandle[24];
-    std::snprintf(szHandle, sizeof szHandle, "%" PRIxPTR, TraceHandle(hCapture));
     EXPECT_TRUE(m_log.Has(std::string("CVeneer_VideoCapture::DestroyCapture() called from inside a call on the same "
-                                      "handle! handle = 0x") +
-                          szHandle + "."))
+                                      "handle! handle = ") +
+                          TracedHandle(hCapture) + "."))
         << m_log.Errors();
 
     m_content.pCapturer->onStart = nullptr;

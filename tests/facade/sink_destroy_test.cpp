@@ -18,9 +18,7 @@
 #include "render/support/test_window.h"
 #endif
 
-#include <cinttypes>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -407,9 +405,7 @@ const char* FromSink(const char* szSink)
 
 std::string Refusal(const char* szSite, const void* handle, const char* szWhy = kFromItsSink)
 {
-    char szHandle[24];
-    std::snprintf(szHandle, sizeof szHandle, "%" PRIxPTR, TraceHandle(handle));
-    return std::string(szSite) + "() " + szWhy + " handle = 0x" + szHandle + ".";
+    return std::string(szSite) + "() " + szWhy + " handle = " + TracedHandle(handle) + ".";
 }
 
 // Which of the sink's operations is to destroy, and what the speaker sends to have it called.
