@@ -3,7 +3,9 @@
 #include "receive/channel_fixture.h"
 
 #include "core/os/event.h"
+#include "send/sharing/cursor_encoder.h"
 #include "support/backlog_traces.h"
+#include "transport/payload/cursor_packet.h"
 
 namespace vantu::test {
 namespace {
@@ -52,7 +54,43 @@ protected:
         m_receiver->WaitForWorker();
     }
 
+    // A share's pictures after this one, each predicted from the one before and every nIdrEvery-th an IDR picture (none
+    // for 0). Their low bytes stop short of kFreshIdr's, so that a picture that follows can be told from them.
+    uint16_t PushShare(uint16_t usAfter, size_t nCount, uint32_t ulSize, size_t nIdrEvery = 0)
+    {
+        uint16_t usRefId = usAfter;
+        for (size_t i = 1; i <= nCount; ++i) {
+            auto usId = static_cast<uint16_t>(usRefId + 1);
+            if ((usId & 0xFF) >= (kFreshIdr & 0xFF))
+                usId = static_cast<uint16_t>((usId | 0xFF) + 1);
+            const bool bIdr = nIdrEvery != 0 && i % nIdrEvery == 0;
+            Push({.usId = usId, .usRefId = bIdr ? usId : usRefId, .ulSize = ulSize});
+            usRefId = usId;
+        }
+        return usRefId;
+    }
+
+    // One packet for each update, as the sender writes it: the shape where its id changes, else the position.
+    void PushCursor(const ASCursor& cursor, uint32_t ulTimestamp)
+    {
+        if (!m_cursorEncoder)
+            m_cursorEncoder.emplace(m_receiver->type.stream == Stream::kSharingData ? kSharingDataCursor
+                                                                                    : kSharingVideoCursor);
+        const CursorPacket packet{.bFirst = true,
+                                  .bLast = true,
+                                  .usSequence = m_usCursorSequence++,
+                                  .ulTimestamp = ulTimestamp,
+                                  .piece = m_cursorEncoder->Encode(cursor)};
+        ByteVector bytes(CCursorPacketHelper::Size(packet));
+        ASSERT_TRUE(CCursorPacketHelper::Build(packet, bytes));
+        EXPECT_EQ(m_receiver->ExtensionData(bytes), kOk);
+    }
+
+    static constexpr uint16_t kFreshIdr = 0x7FFE;
+
     CEvent m_release;
+    std::optional<CCursorEncoder> m_cursorEncoder;
+    uint16_t m_usCursorSequence = 0;
 };
 
 TEST_F(BacklogTest, SharingDataShedsItsTopLayerForGood)
@@ -204,6 +242,140 @@ TEST_F(BacklogTest, ACameraDecoderFarBehindDropsWhatWaitsAndShowsTheStreamFromIt
         const PlayBacklog most = MostWaiting(m_log);
         EXPECT_LE(most.ulCntBufferedBsData, kMaxWaiting.ulCntBufferedBsData);
         EXPECT_LE(most.ulBytes, kMaxWaiting.ulBytes);
+    }
+}
+
+// A sound share whose pictures wait for their play time as long as its play-out lets them, held here on the timer of
+// the picture at hand: all that comes meanwhile at 60 pictures a second is shown, and nothing is asked for. Sharing
+// data comes in pictures small enough for its own rules to keep them all; the screens as video at 20 Mbit/s.
+TEST_F(BacklogTest, ASoundShareLosesNoPictureWhileOneWaitsAsLongAsItMay)
+{
+    const struct
+    {
+        ChannelType type;
+        uint32_t ulWaitMs;
+        uint32_t ulSize;
+    } kCases[] = {{kDataRecv, 5000, 1400}, {kScreenVideoRecv, 3000, 41666}, {kDesktopRecv, 3000, 41666}};
+    for (const auto& [type, ulWaitMs, ulSize] : kCases) {
+        SCOPED_TRACE(type.szClass);
+        Open(type);
+        m_log.Clear();
+        Send({1, 1});
+        const RefPtr<CInstantSchedule> pSchedule = m_receiver->pSchedule;
+        pSchedule->bHeld = true;
+        Push({.usId = 2, .usRefId = 1, .ulSize = ulSize});
+        ASSERT_TRUE(Eventually([&] { return pSchedule->pWaiting != nullptr; }));
+
+        const uint32_t ulWaiting = ulWaitMs * 60 / 1000;
+        const uint16_t usLast = PushShare(2, ulWaiting, ulSize);
+        m_receiver->WaitForWorker();
+        EXPECT_GE(MostWaiting(m_log).ulCntBufferedBsData, ulWaiting);
+        pSchedule->Resume();
+        Settle();
+
+        const Ids shown = Shown();
+        EXPECT_EQ(shown.size(), ulWaiting + 2);
+        EXPECT_EQ(shown.back(), usLast & 0xFF);
+        EXPECT_FALSE(m_log.Has("fallen behind"));
+        EXPECT_EQ(Requests().size(), 0U);
+    }
+}
+
+// A share whose consumer is held in the delivery of its first picture while 1,999 pictures of 13,000 bytes come: what
+// waits is dropped, up to the newest IDR picture where one is kept, and only where none is the sender is asked for one.
+// Once free, the share is shown again from its next IDR picture. Sharing data meets the bound on the number of its
+// pictures, the screens as video that on their bytes.
+TEST_F(BacklogTest, AShareWhoseConsumerIsHeldKeepsNoBacklogAndShowsAgainFromItsNextIdrPicture)
+{
+    const struct
+    {
+        ChannelType type;
+        PlayBacklog most;
+    } kCases[] = {
+        {kDataRecv, {360, 15'000'000}}, {kScreenVideoRecv, {1200, 10'000'000}}, {kDesktopRecv, {1200, 10'000'000}}};
+    for (const auto& [type, most] : kCases) {
+        for (const size_t nIdrEvery : {0, 100}) {
+            SCOPED_TRACE(testing::Message() << type.szClass << ", an IDR picture every " << nIdrEvery);
+            m_release.Reset();
+            OpenStalling(type, {1});
+            m_log.Clear();
+            Push({1, 1});
+            WaitForPictures(1);
+            PushShare(1, 1999, 13000, nIdrEvery);
+            m_receiver->WaitForWorker();
+            EXPECT_TRUE(Traced("::OnTaskProcess() the decoding thread has fallen behind"));
+            EXPECT_EQ(m_log.Has("none kept"), nIdrEvery == 0);
+            EXPECT_EQ(Requests().empty(), nIdrEvery != 0);
+            const PlayBacklog waiting = MostWaiting(m_log);
+            EXPECT_LE(waiting.ulCntBufferedBsData, most.ulCntBufferedBsData);
+            EXPECT_LE(waiting.ulBytes, most.ulBytes);
+
+            m_release.Set();
+            Settle();
+            Send({kFreshIdr, kFreshIdr});
+            Send({kFreshIdr + 1, kFreshIdr});
+            const Ids shown = Shown();
+            ASSERT_GE(shown.size(), 2U);
+            EXPECT_EQ(Ids(shown.end() - 2, shown.end()), (Ids{kFreshIdr & 0xFF, (kFreshIdr + 1) & 0xFF}));
+            EXPECT_EQ(std::ranges::count(shown, kFreshIdr & 0xFF), 1);
+        }
+    }
+}
+
+// A screen as video holds its cursor, as its pictures, until it may start: 2 s of updates at 60 a second are all shown.
+TEST_F(BacklogTest, TheCursorOfAScreenAsVideoLosesNoUpdateWhileItWaitsToStart)
+{
+    Open(kScreenVideoRecv, {.bStartsWithAudio = false});
+    const TestCursor shape(16);
+    ASCursor cursor = shape.cursor;
+    constexpr uint32_t kUpdates = 120;
+    for (uint32_t i = 0; i < kUpdates; ++i) {
+        cursor.position.x = static_cast<int32_t>(i);
+        PushCursor(cursor, i * 1500);
+    }
+    CHANNEL(UpdateRefNTPTimestamp(GetNtpTime()));
+    ASSERT_TRUE(Eventually([&] { return m_receiver->CursorCount() == kUpdates; }));
+    const std::vector<Cursor> cursors = m_receiver->Got().cursors;
+    for (uint32_t i = 0; i < kUpdates; ++i)
+        EXPECT_EQ(cursors[i].position.x, static_cast<int32_t>(i));
+    EXPECT_FALSE(m_log.Has("fallen behind"));
+}
+
+// A cursor whose consumer is held in a delivery while 1,999 updates come, its shape changing half way: what waits is
+// dropped but for the newest update, which is shown, once free, with the newest shape.
+TEST_F(BacklogTest, ACursorWhoseConsumerIsHeldKeepsItsNewestUpdateAndShape)
+{
+    const ChannelType kTypes[] = {kDataRecv, kScreenVideoRecv, kDesktopRecv};
+    for (const ChannelType& type : kTypes) {
+        SCOPED_TRACE(type.szClass);
+        m_release.Reset();
+        Open(type);
+        m_cursorEncoder.reset();
+        m_log.Clear();
+        m_receiver->onCursor = [this] {
+            if (m_receiver->CursorCount() == 1)
+                (void)m_release.Wait(); // It waits for ever, so it cannot time out.
+        };
+        const uint32_t ulTicksPerMs = type.stream == Stream::kSharingData ? 1 : kRtpVideoTicksPerMs;
+        const TestCursor first(16, 5);
+        const TestCursor second(16, 6);
+        PushCursor(first.cursor, 0);
+        ASSERT_TRUE(Eventually([&] { return m_receiver->CursorCount() == 1; }));
+
+        constexpr int32_t kUpdates = 1999;
+        for (int32_t i = 1; i <= kUpdates; ++i) {
+            ASCursor cursor = i < kUpdates / 2 ? first.cursor : second.cursor;
+            cursor.position.x = i;
+            PushCursor(cursor, static_cast<uint32_t>(i) * 17 * ulTicksPerMs);
+        }
+        EXPECT_TRUE(Traced("::ReceiveExtensionData() the cursor decoding thread has fallen behind"));
+        m_release.Set();
+        ASSERT_TRUE(Eventually([&] { return m_receiver->Got().cursors.back().position.x == kUpdates; }));
+
+        const std::vector<Cursor> cursors = m_receiver->Got().cursors;
+        EXPECT_LE(cursors.size(), 1U + 180U);
+        EXPECT_EQ(cursors.back().ulId, 6U);
+        EXPECT_EQ(cursors.back().colours, second.colours);
     }
 }
 

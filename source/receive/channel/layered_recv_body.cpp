@@ -1,6 +1,7 @@
 #include "receive/channel/layered_recv_body.h"
 
 #include "core/os/clock.h"
+#include "receive/channel/screen_backlog.h"
 
 namespace vantu {
 namespace {
@@ -32,28 +33,11 @@ void CLayeredRecvBody::AdmitRecords(BsRecordList records)
     if (admitted.empty())
         return;
     OnAdmitted(admitted);
-    if (m_kind.IsCamera())
-        return QueueWithinBound(std::move(admitted));
-    QueueRecords(std::move(admitted));
-}
-
-// Once the decoding thread has fallen that far behind, what waits goes, up to the newest picture that starts afresh.
-// Where none is kept, the pictures after the cut are judged as after a loss, and the stream is asked to start afresh.
-void CLayeredRecvBody::QueueWithinBound(BsRecordList records)
-{
-    const BsRecord newest = records.back();
-    const auto pushed = m_threadDecoding.PushWithin(std::move(records), kMaxQueuedCameraPictures,
-                                                    &CVideoDecodeHelper::StartsAfresh, std::nullopt);
-    m_trace.Info("OnTaskProcess() m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.",
-                 pushed.backlog.ulCntBufferedBsData, pushed.backlog.ulBytes);
-    if (pushed.ulDropped == 0)
+    const BsRecord newest = admitted.back();
+    const PlayBacklog bound = m_kind.IsCamera() ? kMaxQueuedCameraPictures : kMaxQueuedScreenVideo;
+    if (QueueWithin(std::move(admitted), bound, &CVideoDecodeHelper::StartsAfresh))
         return;
-    m_trace.Warning("OnTaskProcess() the decoding thread has fallen behind: %u pictures of %u bytes dropped, %s. "
-                    "ssrc = %u.",
-                    pushed.ulDropped, pushed.ulDroppedBytes,
-                    pushed.bKeptRestart ? "the rest goes on from an IDR picture" : "none kept", m_ulSSRC);
-    if (pushed.bKeptRestart)
-        return;
+    // The pictures after the cut are judged as after a loss, and the stream is asked to start afresh.
     m_helper.Forget();
     m_recovery.RequestRecovering(m_helper.RequestFor(newest));
 }

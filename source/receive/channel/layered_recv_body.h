@@ -38,7 +38,6 @@ private:
     void AdmitRecords(BsRecordList records) final;
     bool Admits(const BsRecord& record);
     bool IsCongested(const BsRecord& record) const;
-    void QueueWithinBound(BsRecordList records);
 
     [[nodiscard]] bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) final;
     std::optional<DecodedPicture> DecodeFrame(const BsRecord& record, std::span<const uint8_t> bits)

@@ -79,11 +79,18 @@ void CRecvBody::ProcessPacket(const QueuedPacket& packet)
         AdmitRecords(std::move(records));
 }
 
-void CRecvBody::QueueRecords(BsRecordList records)
+bool CRecvBody::QueueWithin(BsRecordList records, PlayBacklog bound, bool (*restarts)(const BsRecord&))
 {
-    const PlayBacklog backlog = m_threadDecoding.Push(std::move(records));
-    m_trace.Info("OnTaskProcess() m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.", backlog.ulCntBufferedBsData,
-                 backlog.ulBytes);
+    const auto pushed = m_threadDecoding.PushWithin(std::move(records), bound, restarts, std::nullopt);
+    m_trace.Info("OnTaskProcess() m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.",
+                 pushed.backlog.ulCntBufferedBsData, pushed.backlog.ulBytes);
+    if (pushed.ulDropped == 0)
+        return true;
+    m_trace.Warning("OnTaskProcess() the decoding thread has fallen behind: %u pictures of %u bytes dropped, %s. "
+                    "ssrc = %u.",
+                    pushed.ulDropped, pushed.ulDroppedBytes,
+                    pushed.bKeptRestart ? "the rest goes on from an IDR picture" : "none kept", m_ulSSRC);
+    return pushed.bKeptRestart;
 }
 
 void CRecvBody::PlayRecord(const BsRecord& record, PlayBacklog backlog)

@@ -47,10 +47,12 @@ protected:
     [[nodiscard]] KvResult TakeRtpPacket(const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs);
     [[nodiscard]] KvResult ReadDecodeInfo(uint32_t* pulInfo);
 
-    // On the task worker. AdmitRecords passes those that are worth decoding to QueueRecords.
+    // On the task worker. AdmitRecords passes those that are worth decoding to QueueWithin, which never lets more than
+    // the bound wait: beyond it, what waits is dropped up to the newest picture that `restarts` names, and traced. It
+    // answers false when that left none, so that the stream has to start afresh.
     void ProcessPacket(const QueuedPacket& packet) override;
     virtual void AdmitRecords(BsRecordList records) = 0;
-    void QueueRecords(BsRecordList records);
+    [[nodiscard]] bool QueueWithin(BsRecordList records, PlayBacklog bound, bool (*restarts)(const BsRecord&));
 
     // On the decoding thread, in this order. False from the first drops the record; it may shorten the backlog.
     [[nodiscard]] virtual bool DecodeControl(const BsRecord& record, PlayBacklog& backlog) = 0;

@@ -86,6 +86,21 @@ std::optional<ASCursor> CCursorDecoder::Decode(std::span<const uint8_t> message)
     return std::nullopt;
 }
 
+bool CCursorDecoder::CarriesShape(std::span<const uint8_t> message) const
+{
+    const auto isShape = [this](std::span<const uint8_t> body) {
+        return !body.empty() && body[0] == static_cast<uint8_t>(m_dialect.shapeType);
+    };
+    if (message.empty())
+        return false;
+    if (message[0] == static_cast<uint8_t>(CursorCoding::kPlain))
+        return isShape(message.subspan(1));
+    if (message[0] != static_cast<uint8_t>(CursorCoding::kHuffman))
+        return false;
+    const std::optional<std::vector<uint8_t>> body = huffman_decode_memory(message.subspan(1));
+    return body && isShape(*body);
+}
+
 void CCursorDecoder::DumpToLog(const char* szTag) const
 {
     m_trace.Info("DumpToLog() [%s]", szTag);

@@ -21,6 +21,8 @@ public:
 
     // Takes any bytes. The shape lasts until the next call; the time stamp is the caller's to set.
     std::optional<ASCursor> Decode(std::span<const uint8_t> message);
+    // Whether a message brings a shape; false for one that cannot be read. It keeps no state, for any thread.
+    bool CarriesShape(std::span<const uint8_t> message) const;
 
     void DumpToLog(const char* szTag) const;
 

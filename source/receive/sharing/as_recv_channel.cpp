@@ -1,5 +1,7 @@
 #include "receive/sharing/as_recv_channel.h"
 
+#include "receive/channel/screen_backlog.h"
+
 namespace vantu {
 
 namespace {
@@ -13,6 +15,11 @@ constexpr PlayBacklog kHopelessBacklog{60, 1024 * 1024};
 bool Exceeds(PlayBacklog backlog, PlayBacklog limit)
 {
     return backlog.ulCntBufferedBsData > limit.ulCntBufferedBsData && backlog.ulBytes > limit.ulBytes;
+}
+
+bool StartsAfresh(const BsRecord& record)
+{
+    return record.i_flag == kIdrPicture && record.IsIntegrated() && record.RefersToItself();
 }
 
 } // namespace
@@ -37,11 +44,19 @@ bool CASRecvChannel::Init(uint32_t ulSSRC, uint32_t ulCodec, bool bChromaUpsampl
            Start(ulSSRC, SendFrameTimesTo(pObserver), *pTimeSchedule, *pSession);
 }
 
+// The decoder's rules refuse a picture whose reference was dropped, so the queue needs no mark of a cut. Where no IDR
+// picture was kept, the sender is asked for one at once rather than when the next picture is refused.
 void CASRecvChannel::AdmitRecords(BsRecordList records)
 {
-    const CAutoLock lock(m_csTemporalLimit);
-    std::erase_if(records, std::bind_front(&CASRecvChannel::IsAboveTemporalLimit, this));
-    QueueRecords(std::move(records));
+    const BsRecord newest = records.back();
+    bool bGoesOn = true;
+    {
+        const CAutoLock lock(m_csTemporalLimit);
+        std::erase_if(records, std::bind_front(&CASRecvChannel::IsAboveTemporalLimit, this));
+        bGoesOn = QueueWithin(std::move(records), kMaxQueuedSharingData, &StartsAfresh);
+    }
+    if (!bGoesOn)
+        m_recovery.AskForSendIDRFrame(newest);
 }
 
 bool CASRecvChannel::DecodeControl(const BsRecord& record, PlayBacklog& backlog)

@@ -11,6 +11,10 @@ CCursorIntake::CCursorIntake(const TraceSite& channel, const ChannelKind& kind)
 
 CCursorIntake::~CCursorIntake()
 {
+    {
+        const CAutoLock lock(m_csUnpacker);
+        m_lastShape.reset();
+    }
     m_pool.TraceUse(m_trace.pObject, m_trace.szClass, "cursor Bs ");
 }
 
@@ -33,6 +37,24 @@ bool CCursorIntake::CheckPacket(uint32_t ulType, const uint8_t* pData, uint32_t 
 CursorRecordList CCursorIntake::Feed(const char* szOperation, const BufferPtr& pPacket)
 {
     const CAutoLock lock(m_csUnpacker);
+    return FeedLocked(szOperation, pPacket);
+}
+
+CCursorIntake::Fed CCursorIntake::FeedQueued(const char* szOperation, const BufferPtr& pPacket)
+{
+    const CAutoLock lock(m_csUnpacker);
+    Fed fed{.records = FeedLocked(szOperation, pPacket)};
+    for (const CursorRecord& record : fed.records) {
+        if (m_cursordecoder.CarriesShape(record.pMessage->Bytes()))
+            m_lastShape =
+                CursorRecord{.ulTimestamp = record.ulTimestamp, .pMessage = record.pMessage, .bShapeOnly = true};
+    }
+    fed.shape = m_lastShape;
+    return fed;
+}
+
+CursorRecordList CCursorIntake::FeedLocked(const char* szOperation, const BufferPtr& pPacket)
+{
     CursorRecordList records;
     m_unpacker.FeedPacket(pPacket);
     m_unpacker.Produce(m_pool, records);

@@ -4,6 +4,7 @@
 #include "core/os/clock.h"
 #include "receive/channel/channel_front.h"
 #include "receive/channel/recv_body.h"
+#include "receive/channel/screen_backlog.h"
 #include "receive/sharing/cursor_intake.h"
 
 namespace vantu {
@@ -24,7 +25,7 @@ public:
         const BufferPtr pPacket = this->CopyToPool("ReceiveExtensionData", {pData, ulLen});
         if (!pPacket)
             return kOutOfMemory;
-        m_threadCursorDecoding.Push(m_cursor.Feed("ReceiveExtensionData", pPacket));
+        QueueCursors(m_cursor.FeedQueued("ReceiveExtensionData", pPacket));
         return kOk;
     }
 
@@ -69,10 +70,26 @@ private:
 
     void DumpCursor(const char* szTag) VANTU_REQUIRES(this->m_csState) final { m_cursor.DumpToLog(szTag); }
 
+    // What matters of a cursor is its newest position and shape, so once the thread has fallen that far behind, only
+    // the newest message is kept, after the newest shape.
+    void QueueCursors(CCursorIntake::Fed fed)
+    {
+        if (fed.records.empty())
+            return;
+        const auto pushed = m_threadCursorDecoding.PushWithin(
+            std::move(fed.records), kMaxQueuedCursors, [](const CursorRecord&) { return true; }, std::move(fed.shape));
+        if (pushed.ulDropped == 0)
+            return;
+        this->m_trace.Warning("ReceiveExtensionData() the cursor decoding thread has fallen behind: %u cursor messages "
+                              "of %u bytes dropped, %s. ssrc = %u.",
+                              pushed.ulDropped, pushed.ulDroppedBytes,
+                              pushed.bKeptRestart ? "the newest goes on after its shape" : "none kept", this->m_ulSSRC);
+    }
+
     void PlayCursor(const CursorRecord& record, PlayBacklog backlog)
     {
         std::optional<ASCursor> cursor = m_cursor.Decode(kCursorThread, record);
-        if (!cursor)
+        if (!cursor || record.bShapeOnly)
             return;
         const std::optional<uint32_t> delayMs = ScheduleCursor(record, backlog.ulCntBufferedBsData);
         if (!delayMs || !m_threadCursorDecoding.WaitForPlayTime(*delayMs))

@@ -7,7 +7,8 @@ namespace vantu {
 struct CursorRecord
 {
     uint32_t ulTimestamp = 0;
-    BufferPtr pMessage; // null when the message was lost
+    BufferPtr pMessage;      // null when the message was lost
+    bool bShapeOnly = false; // stands for messages dropped from a queue: decoded for its shape, and not shown
 
     uint32_t Size() const { return pMessage ? pMessage->DataLength() : 0; }
 };

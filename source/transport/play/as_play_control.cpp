@@ -10,7 +10,6 @@ constexpr float kCoefficients[] = {0.9f,  0.9f, 0.85f, 0.85f, 0.8f,  0.75f, 0.7f
                                    0.45f, 0.4f, 0.35f, 0.3f,  0.25f, 0.2f,  0.15f, 0.1f, 0.05f};
 
 constexpr uint32_t kWindowMs = 300;
-constexpr uint32_t kMaxLeadMs = 5000;
 
 constexpr uint32_t kBusyFrames = 10;
 constexpr uint32_t kBusyRenderTimes = 2;

@@ -9,6 +9,9 @@ namespace vantu {
 class CASPlayControl : public CPlayControl
 {
 public:
+    // The longest that a frame waits for the audio.
+    static constexpr uint32_t kMaxLeadMs = 5000;
+
     CASPlayControl();
 
     // Forgets everything. Always true.

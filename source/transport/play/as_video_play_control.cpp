@@ -24,8 +24,6 @@ constexpr PlayTuning kTuning{
     .ulDelayBeyondMaxMs = kScreenMaxDelayMs,
 };
 
-constexpr uint32_t kAudioWaitMs = 2000;
-
 // By the cursor's distance from the picture on screen.
 constexpr PaceStep kCursorAheadLadder[] = {{2000, 2.0f}, {1000, 1.5f}, {500, 1.2f}, {300, 1.1f}};
 constexpr PaceStep kCursorBehindLadder[] = {{2000, 0.2f}, {1000, 0.5f}, {500, 0.8f}, {300, 0.9f}};

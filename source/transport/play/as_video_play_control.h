@@ -10,6 +10,9 @@ namespace vantu {
 class CASVideoPlayControl : public CLayeredPlayControl
 {
 public:
+    // The longest that play-out waits for the first audio.
+    static constexpr uint32_t kAudioWaitMs = 2000;
+
     CASVideoPlayControl();
 
     // Forgets everything. Always true.

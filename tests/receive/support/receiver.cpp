@@ -11,6 +11,7 @@
 #include "transport/session/video_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -20,8 +21,11 @@ namespace {
 
 constexpr std::string_view kQueuedTraces[] = {"ProcessRtpPacket(), layer_id_dec, layer_id =",
                                               "CASRecvChannel::ProcessRtpPacket(), built"};
-constexpr std::string_view kFinishedTraces[] = {" use time = ", "m_decoder.DecodeFrame failed", "m_pDecryption",
-                                                "rendering too slow", "active old frame"};
+constexpr std::string_view kFinishedTraces[] = {
+    " use time = ",      "m_decoder.DecodeFrame failed", "m_pDecryption", "rendering too slow", "active old frame",
+    "temporal 0 process"}; // what sharing data drops as it is taken
+// What a bound drops: this many pictures.
+constexpr std::string_view kDroppedTrace = "the decoding thread has fallen behind: ";
 
 size_t HashOf(std::span<const uint8_t> bytes)
 {
@@ -86,7 +90,12 @@ void CDecodeWatch::OnTrace(TraceModule module, TraceLevel level, const char* szT
     if (m_pLog && (level & m_ulLevels))
         m_pLog->OnTrace(module, level, szText, ulLength);
 
-    const int nChange = HasAny(szText, kQueuedTraces) - HasAny(szText, kFinishedTraces);
+    int nChange = HasAny(szText, kQueuedTraces) - HasAny(szText, kFinishedTraces);
+    if (const char* pDropped = std::strstr(szText, kDroppedTrace.data())) {
+        int nDropped = 0;
+        if (std::sscanf(pDropped + kDroppedTrace.size(), "%d", &nDropped) == 1)
+            nChange -= nDropped;
+    }
     if (nChange != 0 && !std::strstr(szText, "ParseChannel::")) {
         const std::lock_guard lock(m_mutex);
         m_nPending += nChange;
@@ -129,13 +138,16 @@ public:
     KvResult ReceiveCursorData(uint32_t ulId, const ASCursorInfo* pInfo, const ASSize* pLogicalSize,
                                const ASPoint* pPosition, uint32_t ulTimestamp) override
     {
-        return m_owner.Keep(&Received::cursors, Cursor{ulId,
-                                                       *pInfo,
-                                                       {pInfo->pAndBits, pInfo->pAndBits + pInfo->ulAndBitsLen},
-                                                       {pInfo->pXorBits, pInfo->pXorBits + pInfo->ulXorBitsLen},
-                                                       *pLogicalSize,
-                                                       *pPosition,
-                                                       ulTimestamp});
+        (void)m_owner.Keep(&Received::cursors, Cursor{ulId,
+                                                      *pInfo,
+                                                      {pInfo->pAndBits, pInfo->pAndBits + pInfo->ulAndBitsLen},
+                                                      {pInfo->pXorBits, pInfo->pXorBits + pInfo->ulXorBitsLen},
+                                                      *pLogicalSize,
+                                                      *pPosition,
+                                                      ulTimestamp});
+        if (m_owner.onCursor)
+            m_owner.onCursor();
+        return kOk;
     }
 
     // Copies the quantisers, so that a sanitizer checks their count.

@@ -197,6 +197,7 @@ public:
     // Both are called on the channel's threads: set them before packets flow.
     std::function<void(const ByteVector&)> onRequest;
     std::function<void()> onPicture;
+    std::function<void()> onCursor;
 
 private:
     class CInput;
