@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 
 using namespace vantu;
 
@@ -168,17 +167,20 @@ uint32_t Run(GVeneer& veneer, VideoEngine& video, const Options& options)
     CWindow window(options.nWindowTop, bSending ? L"Sent, as the far end decodes it" : L"Received from the far end",
                    bSending && bListening ? L"Received over UDP" : L"");
 
-    std::optional<CListeningEnd> listening;
+    std::unique_ptr<CListeningEnd> listening;
     if (bListening)
-        listening.emplace(veneer, video, options, bSending ? window.right : window.left, options.usListenPort);
-    std::optional<CSendingEnd> sending;
+        listening = std::make_unique<CListeningEnd>(veneer, video, options, bSending ? window.right : window.left,
+                                                    options.usListenPort);
+    std::unique_ptr<CSendingEnd> sending;
     if (bSending)
-        sending.emplace(veneer, video, options, window.left, listening ? "127.0.0.1" : options.sendHost,
-                        listening ? listening->Port() : options.usSendPort);
+        sending = std::make_unique<CSendingEnd>(veneer, video, options, window.left,
+                                                listening ? "127.0.0.1" : options.sendHost,
+                                                listening ? listening->Port() : options.usSendPort);
     if (listening)
         std::printf("listening\n");
 
-    const auto shown = [&] { return listening ? listening->PicturesShown() : sending->PicturesShown(); };
+    // The options make this program one end at least, but GCC cannot tell, and warns of a null end without the test.
+    const auto shown = [&] { return listening ? listening->PicturesShown() : sending ? sending->PicturesShown() : 0; };
     for (uint32_t ulSecond = 1; ulSecond <= options.ulSeconds && window.Run(1000); ++ulSecond) {
         std::printf("%3u s  shown=%u\n", ulSecond, shown());
         if (sending && ulSecond % kIdrPeriodSeconds == 0)
