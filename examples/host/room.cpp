@@ -179,7 +179,8 @@ uint32_t Run(GVeneer& veneer, VideoEngine& video, const Options& options)
     if (listening)
         std::printf("listening\n");
 
-    const auto shown = [&] { return listening ? listening->PicturesShown() : sending->PicturesShown(); };
+    // The options make this program one end at least, but GCC cannot tell, and warns of a null end without the test.
+    const auto shown = [&] { return listening ? listening->PicturesShown() : sending ? sending->PicturesShown() : 0; };
     for (uint32_t ulSecond = 1; ulSecond <= options.ulSeconds && window.Run(1000); ++ulSecond) {
         std::printf("%3u s  shown=%u\n", ulSecond, shown());
         if (sending && ulSecond % kIdrPeriodSeconds == 0)

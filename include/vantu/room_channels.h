@@ -97,7 +97,8 @@ public:
     static constexpr InterfaceId<IVideoRecvChannel2> kIid{"E80B9C5E-4D7E-4222-AD01-A2EF57223931"};
 
     // Copies and queues a packet; its arrival time, on any millisecond clock, serves the jitter in reports.
-    // kNothingDone when it is not for this channel.
+    // kNothingDone when it is not for this channel; kInvalidArgument for none, or one over 65,535 bytes, larger than
+    // any datagram.
     virtual KvResult ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs) = 0;
     // The NTP time (32.32) of the audio that is being played now; pictures follow it.
     virtual KvResult UpdateRefNTPTimestamp(uint64_t ullNTPTimestamp) = 0;

@@ -73,7 +73,7 @@ public:
                                              IVideoParseChannel** ppChannel) = 0;
 
     // Takes one received RTCP datagram, on any thread; sender reports reach the channel of their SSRC, for lip sync.
-    // Malformed packets are traced and skipped, so the result is always kOk.
+    // Malformed packets are traced and skipped, with kOk; a null datagram gives kInvalidArgument, with an error trace.
     virtual KvResult ReceiveRTCPPacket(const uint8_t* pData, uint32_t ulLen) = 0;
 };
 

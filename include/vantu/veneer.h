@@ -7,8 +7,9 @@
 //   pumps window messages, as their components say. An operation gives its component operation's result.
 // - A null handle gives kInvalidArgument; so does, with an error trace, a handle that the facade did not hand out or
 //   has destroyed. A destroyed handle is refused only until its address is handed out again for a new one, which it
-//   then names. A feature that the component behind the handle lacks gives kNotImplemented, as does every reserved
-//   operation.
+//   then names. Where an input of the host's own will do, a destroyed renderer or tile is the host's error: only the
+//   last 64 renderers and tiles destroyed are refused there (vantu/veneer/video_renderers.h). A feature that the
+//   component behind the handle lacks gives kNotImplemented, as does every reserved operation.
 // - A data callback, the beautifier and StopOutput are switched on by the value 1 (true), and off by any other.
 //   Switches of one handle that two threads make at once are made one after the other, except that one from a sink
 //   of that handle gives kFailed, with an error trace, while another thread switches it: it cannot wait there.
@@ -32,8 +33,11 @@
 //   receive channel, a mixer, a still image or the login screen feeding a send channel, a room sender, a renderer, a
 //   tile, a mixer's port or a view), is not refused: it disconnects the two first, with an error trace "STILL
 //   CONNECTED!" that names both, and goes on as after a disconnect. Once it has returned, nothing of the handle
-//   reaches a sink (a send channel sends no more), and the other end may be connected again. The engine's Destroy lets
-//   go of the handles that the host left, every producer before what it feeds, and disconnects them in the same way.
+//   reaches a sink (a send channel sends no more), and the other end may be connected again.
+// - An engine's Destroy destroys the handles left of it, every producer before what it feeds, each as its own Destroy
+//   would (so disconnecting it first), with the error trace "HANDLE NOT BE DESTROYED!". A call on the engine, its facades or its handles that another thread makes while the
+//   engine's Destroy runs is the host's error, and may crash: unlike one that races a handle's own Destroy, which is
+//   refused or waited for.
 #pragma once
 
 #include "vantu/vantu.h"
@@ -63,7 +67,8 @@ public:
     virtual KvResult EnableRtcp(bool bEnable) = 0;
     // kOk when it is on, kNothingDone when it is off.
     virtual KvResult IsRtcpEnabled() = 0;
-    // One datagram that the peer's sink was given in SendRtcpPacket. Any thread.
+    // One datagram that the peer's sink was given in SendRtcpPacket. Any thread. A malformed one is traced and skipped,
+    // with kOk, and while RTCP is off every one is dropped so; a null one gives kInvalidArgument, with an error trace.
     virtual KvResult ReceiveRTCPPacket(const uint8_t* pData, uint32_t ulDataLen) = 0;
 
     virtual ~VideoEngine() = default;

@@ -29,10 +29,18 @@ void ReportToMonitor(uint32_t ulKind, const void* pData, uint32_t ulSize);
 void SetTraceSink(uint32_t ulModuleMask, uint32_t ulLevelMask, ITraceSink* pSink);
 void SetMonitor(uint32_t ulMask, IMonitor* pMonitor);
 
-// A pointer or handle for a message that prints it with "%x". On 64 bits the low half is enough to tell objects apart.
+// A pointer or handle for a message that prints it with "%x". On 64 bits only the low half, which tells most objects
+// apart; a handle that the host holds is printed whole, with TraceHandle.
 inline uint32_t TraceAddress(const void* p)
 {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+// A handle for a message that prints it with "%" PRIxPTR: the host looks for the value that it holds, whose low half
+// alone may name another handle, or be 0.
+inline uintptr_t TraceHandle(const void* p)
+{
+    return reinterpret_cast<uintptr_t>(p);
 }
 
 // The place on whose behalf shared code traces: an object, its class and the operation in progress.

@@ -26,9 +26,10 @@ public:
 
     KvResult IsRtcpEnabled() override { return m_data.m_bRtcpEnabled ? kOk : kNothingDone; }
 
+    // The session refuses a null datagram, also while RTCP is off.
     KvResult ReceiveRTCPPacket(const uint8_t* pData, uint32_t ulDataLen) override
     {
-        return m_data.m_bRtcpEnabled ? m_data.m_pSession->ReceiveRTCPPacket(pData, ulDataLen) : kOk;
+        return m_data.m_bRtcpEnabled || !pData ? m_data.m_pSession->ReceiveRTCPPacket(pData, ulDataLen) : kOk;
     }
 
     // On the threads of the channels that send, which the engine's teardown waits for.

@@ -10,6 +10,7 @@
 #include "veneer/steps.h"
 #include "veneer/unit.h"
 
+#include <cinttypes>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
@@ -23,7 +24,7 @@ inline constexpr char kHandleKind = 0;
 // The trace of a facade that refuses a handle which is not live.
 inline void TraceInvalidHandle(const TraceSite& site, const void* hHandle)
 {
-    site.Error("invalid handle! handle = 0x%x.", TraceAddress(hHandle));
+    site.Error("invalid handle! handle = 0x%" PRIxPTR ".", TraceHandle(hHandle));
 }
 
 // The trace of a Create, or of any call that hands something out, that was given nowhere to put it.
@@ -48,7 +49,7 @@ inline void TraceEmptyPeer(const TraceSite& site)
     case CHandleSet::Withdrawal::kDone: return kOk;
     case CHandleSet::Withdrawal::kNotLive: TraceInvalidHandle(site, hHandle); return kInvalidArgument;
     case CHandleSet::Withdrawal::kFromInside:
-        site.Error("called from inside a call on the same handle! handle = 0x%x.", TraceAddress(hHandle));
+        site.Error("called from inside a call on the same handle! handle = 0x%" PRIxPTR ".", TraceHandle(hHandle));
         return kFailed;
     }
     return kFailed;
@@ -58,15 +59,15 @@ inline void TraceEmptyPeer(const TraceSite& site)
 // Destroy; and the engine's packet sink, which sends for all of the engine's channels and names none of them.
 inline void TraceRaisingDestroy(const TraceSite& site, const void* hHandle)
 {
-    site.Error("called from inside a sink of the same handle! handle = 0x%x.", TraceAddress(hHandle));
+    site.Error("called from inside a sink of the same handle! handle = 0x%" PRIxPTR ".", TraceHandle(hHandle));
 }
 inline void TraceEngineRaisingDestroy(const TraceSite& site, const void* pEngine)
 {
-    site.Error("called from inside a sink that the engine raised! handle = 0x%x.", TraceAddress(pEngine));
+    site.Error("called from inside a sink that the engine raised! handle = 0x%" PRIxPTR ".", TraceHandle(pEngine));
 }
 inline void TracePacketSinkDestroy(const TraceSite& site, const void* hHandle)
 {
-    site.Error("called from inside the engine's packet sink! handle = 0x%x.", TraceAddress(hHandle));
+    site.Error("called from inside the engine's packet sink! handle = 0x%" PRIxPTR ".", TraceHandle(hHandle));
 }
 
 // A handle that its set counts in for as long as one call runs on it (see CHandleSet). Empty for a null handle and for
@@ -165,8 +166,8 @@ protected:
     {
         const void* const pKind = std::is_void_v<Handle> ? nullptr : KindOf<Handle>();
         for (const CHandleSet::LeftOver& leftOver : CHandleSet::Instance().WithdrawAll(this, pKind)) {
-            Site("Uninit").Error("HANDLE NOT BE DESTROYED! handle = 0x%x. DO FORCE Uninit.",
-                                 TraceAddress(leftOver.pHandle));
+            Site("Uninit").Error("HANDLE NOT BE DESTROYED! handle = 0x%" PRIxPTR ". DO FORCE Uninit.",
+                                 TraceHandle(leftOver.pHandle));
             CLinks::Instance().CutAll(Site("Uninit"), leftOver.pHandle);
             leftOver.pfnDispose(leftOver.pHandle, leftOver.ulIssues);
         }
@@ -300,7 +301,8 @@ private:
         }
         if (unit->IsFeedingThread()) {
             Site(szOperation)
-                .Error("called from a thread that the handle's own work runs on! handle = 0x%x.", TraceAddress(hUnit));
+                .Error("called from a thread that the handle's own work runs on! handle = 0x%" PRIxPTR ".",
+                       TraceHandle(hUnit));
             return kFailed;
         }
         return kOk;

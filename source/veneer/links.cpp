@@ -1,6 +1,7 @@
 #include "veneer/links.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <vector>
 
 namespace vantu {
@@ -44,8 +45,8 @@ void CLinks::CutAll(const TraceSite& site, const void* hHandle)
         }
     }
     for (const Link& link : cuts) {
-        site.Error("STILL CONNECTED! handle = 0x%x, peer = 0x%x. DO FORCE Disconnect.", TraceAddress(hHandle),
-                   TraceAddress(link.pProducer == hHandle ? link.pConsumer : link.pProducer));
+        site.Error("STILL CONNECTED! handle = 0x%" PRIxPTR ", peer = 0x%" PRIxPTR ". DO FORCE Disconnect.",
+                   TraceHandle(hHandle), TraceHandle(link.pProducer == hHandle ? link.pConsumer : link.pProducer));
         (*link.pCut)();
     }
 

@@ -1,7 +1,6 @@
 // A host that destroys an engine while it still holds handles of it, some of them at work: through the library as a
 // host loads it. The engine lets go of them itself, so that nothing of them runs or is left once it is gone, and the
 // handles are refused from then on like any other that is not live.
-#include "core/trace.h"
 #include "facade/support/host.h"
 #include "facade/support/speaker.h"
 #include "support/wait.h"
@@ -174,13 +173,6 @@ template <class Handle>
 Handle As(const void* handle)
 {
     return static_cast<Handle>(const_cast<void*>(handle));
-}
-
-std::string Hex(const void* handle)
-{
-    char szHandle[16];
-    std::snprintf(szHandle, sizeof szHandle, "0x%x", TraceAddress(handle));
-    return szHandle;
 }
 
 #ifdef _WIN32
@@ -603,11 +595,13 @@ TEST_P(EngineTeardownTest, TheEngineLetsGoOfWhatTheHostLeftAndRefusesItAfterward
     ASSERT_NE(handle, nullptr);
 
     EXPECT_OK(m_pOwn->Destroy(leftOver.engine));
-    EXPECT_TRUE(m_log.Has("HANDLE NOT BE DESTROYED! handle = " + Hex(handle) + ". DO FORCE Uninit.")) << m_log.Errors();
+    EXPECT_TRUE(m_log.Has("HANDLE NOT BE DESTROYED! handle = " + TracedHandle(handle) + ". DO FORCE Uninit."))
+        << m_log.Errors();
 
     m_log.Clear();
     EXPECT_EQ(leftOver.destroy(*m_pPeers, handle), kInvalidArgument);
-    EXPECT_TRUE(m_log.Has(std::string(leftOver.szPeerDestroy) + "() invalid handle! handle = " + Hex(handle) + "."))
+    EXPECT_TRUE(
+        m_log.Has(std::string(leftOver.szPeerDestroy) + "() invalid handle! handle = " + TracedHandle(handle) + "."))
         << m_log.Errors();
 
     // The fixture fails on what is still alive once the last engine has gone.
@@ -870,8 +864,8 @@ TEST_P(ConnectedDestroyTest, ADestroyDisconnectsWhatIsStillConnectedFirst)
     const void* const hGone = bProducer ? hProducer : hConsumer;
     const void* const hLeft = bProducer ? hConsumer : hProducer;
     EXPECT_OK(gone.destroy(engines, hGone));
-    EXPECT_TRUE(m_log.Has(std::string(gone.szDestroy) + "() STILL CONNECTED! handle = " + Hex(hGone) +
-                          ", peer = " + Hex(hLeft) + ". DO FORCE Disconnect."))
+    EXPECT_TRUE(m_log.Has(std::string(gone.szDestroy) + "() STILL CONNECTED! handle = " + TracedHandle(hGone) +
+                          ", peer = " + TracedHandle(hLeft) + ". DO FORCE Disconnect."))
         << m_log.Errors();
 
     const void* const hNew = gone.make(engines);
@@ -974,8 +968,9 @@ TEST_P(FedSenderDestroyTest, NothingOfItReachesTheSinkOnceItsDestroyHasReturned)
 
     EXPECT_OK(m_pOwn->Send().DestroySendChannel(hFirst));
     const uint32_t ulSentBeforeReturn = m_pOwn->cameraSink.PacketsOf(kFirstSSRC);
-    EXPECT_TRUE(m_log.Has("CVeneer_VideoSendChannel::DestroySendChannel() STILL CONNECTED! handle = " + Hex(hFirst) +
-                          ", peer = " + Hex(feeding.hFeeder) + ". DO FORCE Disconnect."))
+    EXPECT_TRUE(
+        m_log.Has("CVeneer_VideoSendChannel::DestroySendChannel() STILL CONNECTED! handle = " + TracedHandle(hFirst) +
+                  ", peer = " + TracedHandle(feeding.hFeeder) + ". DO FORCE Disconnect."))
         << m_log.Errors();
 
     const VideoSendHandle hSecond = Sender(kSecondSSRC);

@@ -121,7 +121,8 @@ TEST_F(FailureTracesTest, EverySourceCallThatFailsOnALiveHandleSaysWhy)
     EXPECT_OK(capture.HBLoginSource_Destroy(hLogin));
 }
 
-// What the host hands a channel or an engine as a packet: nothing, no bytes, more than any packet holds.
+// What the host hands a channel or an engine as a packet: nothing, no bytes, more than any packet holds. Each is
+// refused with kInvalidArgument, and says why.
 TEST_F(FailureTracesTest, APacketThatIsRefusedSaysWhy)
 {
     VideoRecvHandle hRecv = nullptr;
@@ -146,8 +147,11 @@ TEST_F(FailureTracesTest, APacketThatIsRefusedSaysWhy)
     ASSERT_OK(shareVideo.CreateRecvChannel(kSSRC + 2, 0, &hShareVideo));
     ASSERT_OK(shareVideoParse.CreateParseChannel(kSSRC + 3, &hShareVideoParse));
 
+    // A packet that the room channel would take, but for its size: no datagram holds it.
     constexpr uint32_t kOversize = 70'000;
-    const std::vector<uint8_t> bytes(kOversize, 0x80);
+    std::vector<uint8_t> bytes(kOversize, 0x41);
+    const uint8_t header[] = {0x80, 0x80 | kH264PayloadType, 0, 1, 0, 0, 0, 9, 0, 0, kSSRC >> 8, kSSRC & 0xFF};
+    std::copy(std::begin(header), std::end(header), bytes.begin());
     const struct
     {
         const char* szName;
@@ -163,21 +167,27 @@ TEST_F(FailureTracesTest, APacketThatIsRefusedSaysWhy)
         {"share video parse",
          [&](const uint8_t* p, uint32_t n) { return shareVideoParse.ReceiveRTPPacket(hShareVideoParse, p, n); }},
     };
-    for (const auto& intake : intakes) {
-        const auto& deliver = intake.deliver;
-        const char* const szName = intake.szName;
-        EXPECT_FALSE(FailsUntraced([&] { return deliver(nullptr, 12); }).second) << szName << ", null";
-        EXPECT_FALSE(FailsUntraced([&] { return deliver(bytes.data(), 0); }).second) << szName << ", 0 bytes";
-        EXPECT_FALSE(FailsUntraced([&] { return deliver(bytes.data(), kOversize); }).second) << szName << ", 70,000";
+    const struct
+    {
+        const char* szName;
+        const uint8_t* pData;
+        uint32_t ulLen;
+    } kPackets[] = {{"null", nullptr, 12}, {"0 bytes", bytes.data(), 0}, {"70,000 bytes", bytes.data(), kOversize}};
+    for (const auto& [szIntake, deliver] : intakes) {
+        for (const auto& [szPacket, pData, ulLen] : kPackets) {
+            const size_t nBefore = m_log.Lines().size();
+            EXPECT_EQ(deliver(pData, ulLen), kInvalidArgument) << szIntake << ", " << szPacket;
+            EXPECT_TRUE(TracedSince(nBefore)) << szIntake << ", " << szPacket;
+        }
     }
 
-    // The engines answer kOk for a datagram that they do not take, but say so.
-    const std::function<KvResult()> nullDatagrams[] = {[&] { return m_pVideo->ReceiveRTCPPacket(nullptr, 0); },
-                                                       [&] { return m_pRoom->ReceiveRTCPPacket(nullptr, 0); },
-                                                       [&] { return m_pSharing->ReceiveRTCPPacket(nullptr, 0); }};
+    // A datagram is the network's, and one that is malformed is only traced; but a null one is the host's mistake.
+    const std::function<KvResult()> nullDatagrams[] = {[&] { return m_pVideo->ReceiveRTCPPacket(nullptr, 100); },
+                                                       [&] { return m_pRoom->ReceiveRTCPPacket(nullptr, 100); },
+                                                       [&] { return m_pSharing->ReceiveRTCPPacket(nullptr, 100); }};
     for (const auto& giveNull : nullDatagrams) {
         const size_t nBefore = m_log.Lines().size();
-        EXPECT_OK(giveNull());
+        EXPECT_EQ(giveNull(), kInvalidArgument) << "a null RTCP datagram";
         EXPECT_TRUE(TracedSince(nBefore)) << "a null RTCP datagram";
     }
 

@@ -10,7 +10,6 @@
 #include "render/support/test_window.h"
 #endif
 
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -503,11 +502,9 @@ TEST_F(HandleTest, ADestroyFromInsideACallOnTheSameHandleIsRefusedAndLeavesItLiv
 
     EXPECT_OK(m_capture.StartCapture(hCapture));
     EXPECT_EQ(inside, kFailed);
-    char szHandle[16];
-    std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(hCapture));
     EXPECT_TRUE(m_log.Has(std::string("CVeneer_VideoCapture::DestroyCapture() called from inside a call on the same "
-                                      "handle! handle = 0x") +
-                          szHandle + "."))
+                                      "handle! handle = ") +
+                          TracedHandle(hCapture) + "."))
         << m_log.Errors();
 
     m_content.pCapturer->onStart = nullptr;

@@ -17,7 +17,6 @@
 #endif
 
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -119,9 +118,7 @@ const char* FromSink(const char* szSink)
 
 std::string Refusal(const char* szSite, const void* handle, const char* szWhy = kFromItsSink)
 {
-    char szHandle[16];
-    std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(handle));
-    return std::string(szSite) + "() " + szWhy + " handle = 0x" + szHandle + ".";
+    return std::string(szSite) + "() " + szWhy + " handle = " + TracedHandle(handle) + ".";
 }
 
 // Which of the sink's operations is to destroy, and what the speaker sends to have it called.

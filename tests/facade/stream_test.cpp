@@ -79,10 +79,11 @@ TEST_F(StreamTest, TheRtcpSwitchStopsReportsBothWaysButNoPictures)
 {
     EXPECT_OK(m_viewer.engine.EnableRtcp(false));
     EXPECT_EQ(m_viewer.engine.IsRtcpEnabled(), kNothingDone);
-    EXPECT_OK(m_viewer.engine.ReceiveRTCPPacket(nullptr, 0));
+    const uint8_t uNoPacket = 0;
+    EXPECT_OK(m_viewer.engine.ReceiveRTCPPacket(&uNoPacket, 0));
     EXPECT_FALSE(m_log.Has("ReceiveRTCPPacket"));
     EXPECT_OK(m_host.engine.IsRtcpEnabled());
-    EXPECT_OK(m_host.engine.ReceiveRTCPPacket(nullptr, 0));
+    EXPECT_OK(m_host.engine.ReceiveRTCPPacket(&uNoPacket, 0));
     EXPECT_TRUE(m_log.Has("CVideoSession::ReceiveRTCPPacket() begin"));
 
     m_viewer.Watch(m_host);

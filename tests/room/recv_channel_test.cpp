@@ -797,14 +797,16 @@ public:
         EXPECT_EQ(m_bH263 ? m_reference->Decode(m_h263.at(i)) : m_reference->DecodeNals(m_h264.at(i)), Code_Ok) << i;
         return m_reference->Picture().Bytes();
     }
-    // Whole, and of a size, but with every bit of its data clear: it decodes as nothing, and is no intra picture.
+    // Whole, and of a size, but with every bit of its data clear: it decodes as nothing, and is no intra picture. In
+    // as few packets as datagrams hold.
     Packets Damaged(size_t nSize)
     {
+        constexpr size_t kLargestPiece = 60'000;
         if (m_bH263)
-            return m_source.H263(ByteVector(nSize), 8 * nSize);
+            return m_source.H263(ByteVector(nSize), 8 * std::min(nSize, kLargestPiece));
         ByteVector slice(nSize);
         slice[0] = 0x41;
-        return m_source.H264({slice}, nSize);
+        return m_source.H264({slice}, std::min(nSize, kLargestPiece));
     }
 
 private:
@@ -957,6 +959,9 @@ TEST_F(RoomRecvTest, RefusesWhatIsNotForIt)
     EXPECT_EQ(m_pChannel->ReceiveRTPPacket(nullptr, 12, 0), kInvalidArgument);
     EXPECT_EQ(Receive(ByteVector(20)), kNothingDone);
     EXPECT_EQ(Receive(m_source.Packet(ByteVector(9000, 0x41), true)), kOk);
+    // No datagram is larger.
+    EXPECT_EQ(Receive(m_source.Packet(ByteVector(UINT16_MAX - kRtpFixedHeaderSize, 0x41), true)), kOk);
+    EXPECT_EQ(Receive(m_source.Packet(ByteVector(UINT16_MAX + 1 - kRtpFixedHeaderSize, 0x41), true)), kInvalidArgument);
     ++m_source.header.pt;
     EXPECT_EQ(Receive(m_source.Packet(ByteVector{0x41}, true)), kNothingDone);
     --m_source.header.pt;
@@ -1117,28 +1122,43 @@ TEST(RoomPlayClock, ANewerSenderReportBringsTheWaitingPictureForwardButNeverBack
 }
 
 // Report B puts the far end's clock 4 s ahead of report A's. Only a newer report that agrees with B confirms it: not a
-// copy of B, which a network that duplicates packets or a replay brings, nor an older one.
+// copy of B, which a network that duplicates packets or a replay brings, nor an older one. Only a newer report that
+// agrees with A ends the doubt the other way: a copy of A leaves it, and the B after it still confirms B.
 TEST(RoomPlayClock, OnlyANewerReportEndsTheDoubt)
 {
     constexpr uint32_t kTimestamp = 900'000;
+    enum class Between
+    {
+        kNothing,
+        kCopyOfA,
+        kNewerA, // a second after A, on both of its clocks
+    };
     const struct
     {
         const char* szName;
+        Between between;  // B and the second B
         int32_t lLaterMs; // the second B after the first, on both of its clocks
         uint32_t ulDelayMs;
     } kCases[] = {
-        {"a copy", 0, 0},
-        {"an older one", -1000, 0},
-        {"a newer one", 1000, 4000},
+        {"a copy", Between::kNothing, 0, 0},
+        {"an older one", Between::kNothing, -1000, 0},
+        {"a newer one", Between::kNothing, 1000, 4000},
+        {"a newer one after a copy of A", Between::kCopyOfA, 1000, 4000},
+        {"a newer one after a newer A", Between::kNewerA, 1000, 0},
     };
-    for (const auto& [szName, lLaterMs, ulDelayMs] : kCases) {
+    for (const auto& [szName, between, lLaterMs, ulDelayMs] : kCases) {
         SCOPED_TRACE(szName);
         CManualClock clock;
         CRoomPlayClock play;
         play.SetAudioReference(GetNtpTime(), NowMs());
-        ASSERT_TRUE(play.SetSenderReport(GetNtpTime(), kTimestamp));
-        const uint64_t ullAhead = GetNtpTime() + 4 * kNtpSecond;
+        const uint64_t ullA = GetNtpTime();
+        ASSERT_TRUE(play.SetSenderReport(ullA, kTimestamp));
+        const uint64_t ullAhead = ullA + 4 * kNtpSecond;
         EXPECT_FALSE(play.SetSenderReport(ullAhead, kTimestamp));
+        if (between == Between::kCopyOfA)
+            (void)play.SetSenderReport(ullA, kTimestamp);
+        if (between == Between::kNewerA)
+            EXPECT_TRUE(play.SetSenderReport(ullA + kNtpSecond, kTimestamp + kVideoClockRate));
         const auto ullLater = static_cast<uint64_t>(int64_t{lLaterMs} * int64_t{kNtpSecond} / 1000);
         const auto ulLaterTicks = static_cast<uint32_t>(lLaterMs * static_cast<int32_t>(kRtpVideoTicksPerMs));
         EXPECT_EQ(play.SetSenderReport(ullAhead + ullLater, kTimestamp + ulLaterTicks), ulDelayMs != 0);

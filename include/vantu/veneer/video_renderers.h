@@ -1,9 +1,10 @@
 // The facades of the renderers. A handle is the renderer's own interface and carries one reference, so a renderer that
-// is still connected lives on after its Destroy. vantu/veneer.h has the rules for all facades.
+// an output of the host's own still holds lives on after its Destroy. vantu/veneer.h has the rules for all facades.
 //
 // A capture or a receive channel connects to a renderer or a tile of any engine, or to any IVideoInput of the host's
-// own. A renderer or tile that was destroyed is refused there as any destroyed handle is, but a disconnect still takes
-// it, and so lets go of one that was destroyed while connected.
+// own, which is taken as it is. So a renderer or tile that was destroyed is the host's error there: the last 64
+// renderers and tiles destroyed are refused, with an error trace, but an older one is taken for an input of the host's
+// and followed. A disconnect still takes a destroyed one, and so lets go of one that was destroyed while connected.
 // A Destroy of a renderer or a tile disconnects it first from every capture and receive channel that a facade connected
 // it to (see vantu/veneer.h); after it, only the host's own references and outputs keep it alive.
 #pragma once

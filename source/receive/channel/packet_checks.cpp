@@ -13,13 +13,13 @@ bool CheckPacketPresent(const TraceSite& site, const uint8_t* pData, uint32_t ul
     return pData && ulLen != 0;
 }
 
-bool CheckPacketFits(const TraceSite& site, const uint8_t* pData, uint32_t ulLen, const char* szLimit)
+bool CheckPacketFits(const TraceSite& site, const uint8_t* pData, uint32_t ulLen, const char* szLimit, uint32_t ulLimit)
 {
     if (!CheckPacketPresent(site, pData, ulLen))
         return false;
-    if (ulLen > kRtpPacketBufferSize)
+    if (ulLen > ulLimit)
         site.Error("%s < ulLen. ulLen = %d", szLimit, ulLen);
-    return ulLen <= kRtpPacketBufferSize;
+    return ulLen <= ulLimit;
 }
 
 std::optional<RtpPacket> CheckRtpHeader(const TraceSite& site, std::span<const uint8_t> bytes, uint32_t ulSSRC)

@@ -9,8 +9,9 @@ namespace vantu {
 
 [[nodiscard]] bool CheckPacketPresent(const TraceSite& site, const uint8_t* pData, uint32_t ulLen);
 
-// Present, and small enough for a packet buffer. szLimit names that size in the trace.
-[[nodiscard]] bool CheckPacketFits(const TraceSite& site, const uint8_t* pData, uint32_t ulLen, const char* szLimit);
+// Present, and no larger than ulLimit, by default a packet buffer's size. szLimit names that size in the trace.
+[[nodiscard]] bool CheckPacketFits(const TraceSite& site, const uint8_t* pData, uint32_t ulLen, const char* szLimit,
+                                   uint32_t ulLimit = kRtpPacketBufferSize);
 
 // A valid RTP packet of that source, or nothing.
 std::optional<RtpPacket> CheckRtpHeader(const TraceSite& site, std::span<const uint8_t> bytes, uint32_t ulSSRC);

@@ -89,8 +89,10 @@ ReportRefusal CRoomPlayClock::JudgeReport(const SenderReport& report)
     if (m_newestPacket && TimestampDistanceMs(report.ulRtpTimestamp, *m_newestPacket) > kReportToPacketToleranceMs)
         return ReportRefusal::kFarFromPackets;
     const uint32_t ulToleranceMs = kReportToleranceMs + m_ulLongestGapMs;
-    if (!m_report || report.AgreesWith(*m_report, ulToleranceMs))
+    if (!m_report)
         return ReportRefusal::kNone;
+    if (report.AgreesWith(*m_report, ulToleranceMs))
+        return !m_inDoubt || report.IsNewerThan(*m_report) ? ReportRefusal::kNone : ReportRefusal::kStale;
     if (m_inDoubt && report.IsNewerThan(*m_inDoubt) && report.AgreesWith(*m_inDoubt, ulToleranceMs))
         return ReportRefusal::kNone;
     m_inDoubt = report;

@@ -13,6 +13,7 @@ enum class ReportRefusal
 {
     kNone,
     kInDoubt,
+    kStale,          // it agrees with the report in force but is no newer, and so leaves the doubt as it is
     kFarFromPackets, // its time stamp, from the newest packet's
 };
 
@@ -28,7 +29,7 @@ struct RoomPlayTime : PlayTime
 // disagrees with the report in force, damaged on the way or sent by a far end whose packets run ahead of its clock,
 // would have every picture wait for a time that the next report takes back, and the pictures held meanwhile go at
 // once: while a report is in doubt, no picture waits for its reported time. The next newer report that agrees with
-// either of the two ends the doubt; a copy of the one in doubt, from a network that duplicates or a replay, does not.
+// either of the two ends the doubt; a copy of either, from a network that duplicates or a replay, does not.
 // A far end makes its reports from the clock of its packets, so a report far from the newest packet's time stamp is
 // not taken at all. A report stops counting 20 s after it came, as a camera stream's does, and no picture is given a
 // time that shows it over 5 s after it came: the report that would is given up, and the next is taken as the first.

@@ -11,6 +11,9 @@ namespace {
 
 constexpr uint8_t kMaxPayloadType = 127;
 constexpr uint32_t kRecoveryPeriodMs = 500;
+// A room system's packet takes a buffer of its own size, and may be larger than a pooled one; but no datagram, nor
+// any framing of RTP over a stream, holds more than a 16-bit length says.
+constexpr uint32_t kMaxPacketSize = UINT16_MAX;
 
 // How much may wait for each of the channel's threads. Far more than a channel that keeps up ever holds: about two
 // seconds of pictures at 60 a second, and of packets of a 20 Mbit/s stream 600 bytes each. The bytes keep a 32-bit
@@ -110,7 +113,7 @@ KvResult CVideoRecvChannel2::NonDelegatingQueryInterface(const KvIid& iid, void*
 KvResult CVideoRecvChannel2::ReceiveRTPPacket(const uint8_t* pData, uint32_t ulLen, uint32_t ulArrivalMs)
 {
     const TraceSite site = Site("ReceiveRTPPacket");
-    if (!CheckPacketPresent(site, pData, ulLen))
+    if (!CheckPacketFits(site, pData, ulLen, "MAX_RTPPACKET_SIZE_VIDEO2", kMaxPacketSize))
         return kInvalidArgument;
     const std::optional<RtpPacket> packet = CheckRtpHeader(site, {pData, ulLen}, m_settings.ulSSRC);
     if (!packet)
@@ -222,6 +225,11 @@ void CVideoRecvChannel2::SyncNTPTimestamp(uint32_t ulNtpLow, uint32_t ulNtpHigh,
     case ReportRefusal::kInDoubt:
         site.Warning("the report disagrees with the last one taken: no picture waits for the reported time until "
                      "another agrees with either. ssrc = %d.",
+                     m_settings.ulSSRC);
+        break;
+    case ReportRefusal::kStale:
+        site.Warning("the report agrees with the last one taken but is no newer: it ends no doubt, and is not taken. "
+                     "ssrc = %d.",
                      m_settings.ulSSRC);
         break;
     case ReportRefusal::kFarFromPackets:

@@ -149,10 +149,12 @@ KvResult CSessionBase::TransmitRtcp(uint32_t ulSSRC, std::span<const uint8_t> pa
 KvResult CSessionBase::ProcessRtcp(const uint8_t* pData, uint32_t ulLen)
 {
     const TraceSite site = Site("ReceiveRTCPPacket");
+    if (!pData) {
+        site.Error("NULL == pData.");
+        return kInvalidArgument;
+    }
     site.Info("begin");
-    if (!pData)
-        site.Warning("pData is empty.");
-    RtcpProcessCompound({pData, pData ? ulLen : 0}, *this);
+    RtcpProcessCompound({pData, ulLen}, *this);
     site.Info("end");
     return kOk;
 }

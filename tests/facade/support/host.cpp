@@ -3,6 +3,7 @@
 #include "core/trace.h"
 #include "support/wait.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -31,11 +32,16 @@ uint32_t FramesPerSecond()
     return std::getenv("VANTU_EMULATED") ? 8 : 30;
 }
 
+std::string TracedHandle(const void* handle)
+{
+    char szHandle[24];
+    std::snprintf(szHandle, sizeof szHandle, "0x%" PRIxPTR, TraceHandle(handle));
+    return szHandle;
+}
+
 std::string Refusal(const std::string& strSite, const void* handle)
 {
-    char szHandle[16];
-    std::snprintf(szHandle, sizeof szHandle, "%x", TraceAddress(handle));
-    return strSite + "() invalid handle! handle = 0x" + szHandle + ".";
+    return strSite + "() invalid handle! handle = " + TracedHandle(handle) + ".";
 }
 
 Ladder::Ladder(GVeneer& veneer, VideoSize top, bool bAsVideo)

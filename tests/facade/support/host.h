@@ -32,6 +32,8 @@ protected:
 // Cameras and screens are slower under emulation.
 uint32_t FramesPerSecond();
 
+// A handle as the facades' traces print it.
+std::string TracedHandle(const void* handle);
 // What a facade's operation traces when it refuses a handle that is not live.
 std::string Refusal(const std::string& strSite, const void* handle);
 

@@ -117,7 +117,7 @@ TYPED_TEST(Session, ComesFromGContent)
     EXPECT_EQ((this->m_content.*TypeParam::kSlot)(&this->m_transport, nullptr), kInvalidArgument);
     ASSERT_EQ((this->m_content.*TypeParam::kSlot)(&this->m_transport, pSession.Put()), kOk);
 
-    EXPECT_EQ(pSession->ReceiveRTCPPacket(nullptr, 8), kOk);
+    EXPECT_EQ(pSession->ReceiveRTCPPacket(nullptr, 8), kInvalidArgument);
     EXPECT_EQ(ReceiveRtcp(pSession, "81CB0002 00000007 03627965 80C00001 00000005 81CE0002 00000001 00000002"), kOk);
     EXPECT_TRUE(this->Traced("RtcpProcess_BYE() ,ssrc = 7,reason = bye."));
     EXPECT_TRUE(this->Traced("RtcpProcess_FIR()"));
