@@ -87,7 +87,8 @@ protected:
     RoomFarAheadTest() { EXPECT_EQ(m_content.CreateVideoSession2(&m_peer, m_pSession.Put()), kOk); }
 
     // Sends at the far end's pace, with a sender report each second from a clock that runs ahead by the case's
-    // offset and on at the pace: however late this thread is woken, no picture is due later after it came.
+    // offset and on at that pace: however late this thread is woken, no picture is due longer than the offset after
+    // it came.
     Outcome Run(const FarEnd& farEnd, uint32_t ulSSRC, const std::vector<Nals>& pictures)
     {
         const RefPtr<CShownTimes> pShown = MakeComponent<CShownTimes>();
