@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The example host against ffmpeg and GStreamer, over loopback UDP.
 
-usage: interworking.py VANTU_HOST.exe CASE
+usage: interworking.py VANTU_HOST.exe CASE [ARGUMENT...]
 """
 
 import collections
 import contextlib
+import hashlib
 import itertools
 import math
 import os
@@ -392,6 +393,11 @@ def in_h264_intra_picture(payload):
 IN_INTRA_PICTURE = {"h263": in_h263_intra_picture, "h264": in_h264_intra_picture}
 
 
+# As the host's: a picture of a stream of tens of Mbit/s comes in one burst, which a busy machine may not let the
+# relay's thread read as it comes.
+RELAY_BUFFER_BYTES = 4 << 20
+
+
 class Relay:
     """Passes a sender's RTP on to the host as `relayed` makes it, and its RTCP whole. It counts the host's requests
     for an intra picture (RFC 4585 PLI), which come to it, and notes each picture that passes."""
@@ -402,6 +408,7 @@ class Relay:
         self.port = call.lease_ports()
         self.sockets = [call.enter_context(socket.socket(type=socket.SOCK_DGRAM)) for _ in range(2)]
         for offset, end in enumerate(self.sockets):
+            end.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, RELAY_BUFFER_BYTES)
             end.bind(("127.0.0.1", self.port + offset))
         self.pictures = []  # {"timestamp", "intra", "sent", "lost"}, in the order sent
         self.last_timestamp = None
@@ -961,12 +968,21 @@ class EarlyReportRelay(Relay):
         return released
 
     def relayed_rtcp(self, packet):
-        if len(packet) < 28 or packet[1] != 200:
-            return [packet]
-        if self.reported_at is None:
+        if self.reported_at is None and is_sender_report(packet):
             self.reported_at = time.monotonic()
-        ntp, = struct.unpack_from("!Q", packet, 8)
-        return [packet[:8] + struct.pack("!Q", ntp + (REPORTED_AHEAD_SECONDS << 32)) + packet[16:]]
+        return [moved_ahead(packet, REPORTED_AHEAD_SECONDS)]
+
+
+def is_sender_report(packet):
+    return len(packet) >= 28 and packet[1] == 200
+
+
+def moved_ahead(packet, seconds):
+    """A sender report as a far end whose clock runs that many seconds ahead sends it; anything else as it is."""
+    if not is_sender_report(packet):
+        return packet
+    ntp, = struct.unpack_from("!Q", packet, 8)
+    return packet[:8] + struct.pack("!Q", (ntp + round(seconds * 2 ** 32)) % 2 ** 64) + packet[16:]
 
 
 def h264_from_ffmpeg_reporting_first(call):
@@ -979,6 +995,81 @@ def h264_from_ffmpeg_reporting_first(call):
     print(f"the first picture showed {waited:.2f} s after its first packet was passed on", flush=True)
     check(waited >= REPORTED_AHEAD_SECONDS - REPORT_LEAD_SECONDS - REPORTED_TIME_SLACK_SECONDS,
           f"the first picture did not wait for the time that the first report gave it ({waited:.2f} s)")
+
+
+class AheadRelay(Relay):
+    """Moves each of the far end's sender reports `seconds` ahead."""
+
+    def __init__(self, call, host_port, codec, seconds):
+        self.seconds = seconds
+        super().__init__(call, host_port, codec)
+
+    def relayed_rtcp(self, packet):
+        return [moved_ahead(packet, self.seconds)]
+
+
+class PictureTimes(threading.Thread):
+    """Reads what the host dumps from a pipe, and notes when each whole picture came, and its MD5: a far end that sends
+    for a minute would fill the disk."""
+
+    def __init__(self, pipe, size):
+        super().__init__(daemon=True)
+        os.mkfifo(pipe)
+        self.pipe, self.size, self.times, self.digests = pipe, size, [], []
+        self.start()
+
+    def run(self):
+        with open(self.pipe, "rb") as pipe:
+            while len(picture := pipe.read(self.size)) == self.size:
+                self.times.append(time.monotonic())
+                self.digests.append(hashlib.md5(picture).hexdigest())
+
+    def stalls(self, seconds):
+        return sum(later - earlier > seconds for earlier, later in itertools.pairwise(self.times))
+
+
+AHEAD_STALL_SECONDS = 1
+
+
+def gstreamer_rtpbin_h264_sender(port, clip="clip.mp4"):
+    """With the sender reports of GStreamer's own RTP session."""
+    return (f"gst-launch-1.0 -q rtpbin name=session filesrc location={clip} ! qtdemux ! "
+            f"rtph264pay config-interval=-1 pt=96 ! session.send_rtp_sink_0 session.send_rtp_src_0 ! "
+            f"udpsink host=127.0.0.1 port={port} session.send_rtcp_src_0 ! "
+            f"udpsink host=127.0.0.1 port={port + 1} sync=false async=false")
+
+
+AHEAD_SENDERS = {"ffmpeg": ffmpeg_h264_sender, "gstreamer": gstreamer_rtpbin_h264_sender}
+
+
+def h264_from_a_far_end_ahead(call, rate="30", ahead="4.5", seconds="15", bits="2M", far_end="ffmpeg"):
+    """A far end whose clock runs seconds ahead of the host's, as the far end's audio played that much behind its video
+    makes it, has each picture wait that long, up to 5 s: that costs no picture. Every picture must be shown, bit for
+    bit, and no intra picture asked for. It counts the stalls of over a second once they show: a far end whose first
+    report comes after its first pictures holds the display once, by the offset. `bits` a second of 720p, which noise
+    keeps from being smaller; the far end ffmpeg or GStreamer's rtpbin."""
+    rate, ahead, seconds = int(rate), float(ahead), int(seconds)
+    run(f"{FFMPEG} -f lavfi -i testsrc2=size={SENT_WIDTH}x{SENT_HEIGHT}:rate={rate} -t {seconds} "
+        f"-vf noise=alls=12:allf=t -c:v libx264 -preset ultrafast -profile:v high -bf 0 -g {2 * rate} "
+        f"-b:v {bits} -maxrate {bits} -bufsize {bits} clip.mp4")
+    sent_bits = size_of("clip.mp4") * 8 / seconds
+    expected = [line.rsplit(",", 1)[1].strip() for line in subprocess.run(
+        shlex.split(f"{FFMPEG} -i clip.mp4 -fps_mode passthrough -f framemd5 -"), check=True, capture_output=True,
+        text=True).stdout.splitlines() if not line.startswith("#")]
+    shown = PictureTimes("shown.yuv", SENT_SIZE)
+    call.listen("--codec h264 --dump shown.yuv", seconds + math.ceil(ahead) + SETTLE_SECONDS)
+    relay = AheadRelay(call, call.port, "h264", ahead)
+    sending = call.start(AHEAD_SENDERS[far_end](relay.port), stdout=subprocess.DEVNULL)
+    check(call.waited(lambda: sending.poll() is not None, "the far end had sent its clip", seconds + PATIENCE_SECONDS),
+          "timed out before the far end had sent its clip")
+    call.waited(lambda: len(shown.times) >= len(relay.pictures), "the last picture showed", ahead + SETTLE_SECONDS)
+    stalls = shown.stalls(AHEAD_STALL_SECONDS)
+    as_sent = shown.digests == expected
+    outcome = (f"{far_end}, {rate} a second, {sent_bits / 1e6:.1f} Mbit/s, +{ahead} s: {len(shown.times)} of "
+               f"{len(relay.pictures)} shown, {'as' if as_sent else 'not as'} sent; {stalls} stalls over "
+               f"{AHEAD_STALL_SECONDS} s, {relay.requests} requests for an intra picture")
+    print(outcome, flush=True)
+    check(len(relay.pictures) == rate * seconds and as_sent and not relay.requests, outcome)
 
 
 def reports_and_clean_exit(call):
@@ -1009,4 +1100,4 @@ def private_host(host):
 
 if __name__ == "__main__":
     with tempfile.TemporaryDirectory() as folder, contextlib.chdir(folder), Call(private_host(sys.argv[1])) as the_call:
-        globals()[sys.argv[2]](the_call)
+        globals()[sys.argv[2]](the_call, *sys.argv[3:])

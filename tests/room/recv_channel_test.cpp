@@ -752,8 +752,10 @@ TEST_F(RoomRecvTest, HostilePacketsHoldNoPictureBackSlow)
     }
 }
 
-// What the channel lets wait for its decoding thread and for its parsing thread.
-constexpr PlayBacklog kMaxWaitingPictures{.ulCntBufferedBsData = 120, .ulBytes = 8 << 20};
+// What the channel lets wait for its decoding thread, the oldest no longer than 6 s before the newest, and for its
+// parsing thread.
+constexpr PlayBacklog kMaxWaitingPictures{.ulCntBufferedBsData = 360, .ulBytes = 24'000'000};
+constexpr uint32_t kLongestWaitMs = 6000;
 constexpr size_t kMaxWaitingPackets = 8192;
 constexpr size_t kMaxWaitingPacketBytes = 8 << 20;
 
@@ -838,7 +840,8 @@ private:
 
 // A decoder that has fallen far behind, held here for certain: what waits for it is dropped, it is told of the cut and
 // an intra picture is asked for; the clean stream that follows is shown from its next intra picture, each picture as
-// it comes. Small pictures meet the bound on their number, large ones that on their bytes.
+// it comes. Small pictures meet the bound on their number, large ones that on their bytes, and those that come far
+// apart that on the time between the oldest's arrival and the newest's.
 TEST_F(RoomRecvTest, ADecoderFarBehindDropsWhatWaitsAndShowsTheCleanStreamFromItsNextIntraPicture)
 {
     const struct
@@ -846,15 +849,18 @@ TEST_F(RoomRecvTest, ADecoderFarBehindDropsWhatWaitsAndShowsTheCleanStreamFromIt
         uint32_t ulType;
         size_t nDamaged;
         size_t nDamagedSize;
+        uint32_t ulApartMs = 0;
     } kCases[] = {
         {kVideoChannelTypeH263, 20000, 200},
         {kVideoChannelTypeH264, 20000, 200},
         {kVideoChannelTypeH263, 1000, 100'000},
+        {kVideoChannelTypeH264, 100, 200, 100},
     };
     constexpr uint32_t kPictureMs = kTicksPerPicture / kRtpVideoTicksPerMs;
     constexpr size_t kCleanShown = 8;
-    for (const auto& [ulType, nDamaged, nDamagedSize] : kCases) {
-        SCOPED_TRACE(testing::Message() << "type " << ulType << ", " << nDamaged << " of " << nDamagedSize << " bytes");
+    for (const auto& [ulType, nDamaged, nDamagedSize, ulApartMs] : kCases) {
+        SCOPED_TRACE(testing::Message() << "type " << ulType << ", " << nDamaged << " of " << nDamagedSize << " bytes, "
+                                        << ulApartMs << " ms apart");
         ASSERT_EQ(Create(ulType), kOk);
         const RefPtr<CStallingCollector> pStalling = MakeComponent<CStallingCollector>();
         m_pShown = pStalling;
@@ -870,8 +876,10 @@ TEST_F(RoomRecvTest, ADecoderFarBehindDropsWhatWaitsAndShowsTheCleanStreamFromIt
         send(clean.Picture(0));
         send(clean.Picture(1));
         ASSERT_TRUE(pStalling->WaitUntilHeld());
-        for (size_t i = 0; i < nDamaged; ++i)
+        for (size_t i = 0; i < nDamaged; ++i) {
+            m_clock.Advance(ulApartMs);
             Receive(clean.Damaged(nDamagedSize));
+        }
         EXPECT_TRUE(Eventually([&] { return m_nRequests > 0; })) << "for an intra picture";
         pStalling->Open();
 
@@ -889,6 +897,8 @@ TEST_F(RoomRecvTest, ADecoderFarBehindDropsWhatWaitsAndShowsTheCleanStreamFromIt
         const PlayBacklog most = MostWaiting(m_log);
         EXPECT_LE(most.ulCntBufferedBsData, kMaxWaitingPictures.ulCntBufferedBsData);
         EXPECT_LE(most.ulBytes, kMaxWaitingPictures.ulBytes);
+        if (ulApartMs > 0)
+            EXPECT_LE(most.ulCntBufferedBsData, kLongestWaitMs / ulApartMs + 1);
         EXPECT_TRUE(m_log.Has("Thread_Parsing() the decoding thread has fallen behind"));
         EXPECT_EQ(m_log.Count("WARNING delayMs"), 0u);
     }
@@ -939,7 +949,10 @@ TEST_F(RoomRecvTest, AParsingThreadFarBehindDropsWhatWaitsUpToTheNewestIntraPict
             gate.Open();
 
             ASSERT_TRUE(m_pShown->WaitFor(kShown));
-            EXPECT_GT(m_nRequests, 0) << "for an intra picture";
+            // H.264's depacketiser takes a gap of thousands of numbers for a new stream, and gives up a frame there,
+            // which asks.
+            if (ulType == kVideoChannelTypeH263)
+                EXPECT_EQ(m_nRequests, 0) << "what is kept goes on from an intra picture";
             EXPECT_FALSE(m_bAskedOnHostThread) << "a host may hold a lock around the call that its observer takes";
             const std::vector<CFrameCollector::Received> frames = m_pShown->Frames();
             for (size_t i = 0; i < kShown; ++i) {

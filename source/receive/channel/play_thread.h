@@ -77,6 +77,14 @@ public:
         bool bKeptRestart = false; // what waits goes on from an item that `restarts` named
     };
 
+    // The most that a bounded push of items that tell when they came lets wait: besides their number and bytes, the
+    // time from the arrival of the oldest to that of the newest, the time that the oldest has waited for the thread.
+    struct TimedBound
+    {
+        PlayBacklog most;
+        uint32_t ulLongestWaitMs = UINT32_MAX;
+    };
+
     // Queues the items, but never lets more than the bound wait: beyond it, what waits is dropped, up to the newest
     // item from which the stream can be decoded afresh, which is kept with all that follows it, or all of it when
     // none is there or what follows would not fit. A `cut` goes before what is kept, so that the handler hears of the
@@ -84,14 +92,28 @@ public:
     template <class Restarts>
     BoundedPush PushWithin(std::vector<Item> items, PlayBacklog bound, Restarts restarts, std::optional<Item> cut)
     {
+        return PushWithin(std::move(items), TimedBound{bound}, restarts, std::move(cut),
+                          [](const Item&) { return std::optional<uint32_t>(); });
+    }
+
+    // The same for items whose `arrival` gives the millisecond at which each came, or nothing, as for a cut.
+    template <class Restarts, class Arrival>
+    BoundedPush PushWithin(std::vector<Item> items, TimedBound bound, Restarts restarts, std::optional<Item> cut,
+                           Arrival arrival)
+    {
         const CAutoLock lock(m_cs);
         for (Item& item : items) {
             m_ulBytes += item.Size();
             m_items.push_back(std::move(item));
         }
         BoundedPush result;
-        if (m_items.size() > bound.ulCntBufferedBsData || m_ulBytes > bound.ulBytes)
-            result = DropBefore(FindRestart(bound, restarts), std::move(cut));
+        Span all{m_items.size(), m_ulBytes};
+        if (bound.ulLongestWaitMs != UINT32_MAX) {
+            all.oldestMs = FirstArrival(m_items.begin(), m_items.end(), arrival);
+            all.newestMs = FirstArrival(m_items.rbegin(), m_items.rend(), arrival);
+        }
+        if (Exceeds(bound, all, 0))
+            result = DropBefore(FindRestart(bound, restarts, arrival), std::move(cut));
         m_cvWork.Wake();
         result.backlog = Backlog();
         return result;
@@ -127,15 +149,57 @@ public:
 private:
     PlayBacklog Backlog() const VANTU_REQUIRES(m_cs) { return {static_cast<uint32_t>(m_items.size()), m_ulBytes}; }
 
-    // The newest restart whose run, with a cut before it, fits in the bound; the end when there is none.
-    template <class Restarts>
-    size_t FindRestart(PlayBacklog bound, Restarts restarts) const VANTU_REQUIRES(m_cs)
+    // What waits from an item on: its number, its bytes, and the arrival times of its oldest and newest.
+    struct Span
     {
+        size_t nItems = 0;
         uint32_t ulBytes = 0;
+        std::optional<uint32_t> oldestMs;
+        std::optional<uint32_t> newestMs;
+
+        template <class Arrival>
+        void AddOlder(const Item& item, Arrival arrival)
+        {
+            ++nItems;
+            ulBytes += item.Size();
+            if (const std::optional<uint32_t> ms = arrival(item)) {
+                oldestMs = *ms;
+                newestMs = newestMs.value_or(*ms);
+            }
+        }
+        uint32_t WaitMs() const
+        {
+            return oldestMs ? static_cast<uint32_t>(std::max<int32_t>(static_cast<int32_t>(*newestMs - *oldestMs), 0))
+                            : 0;
+        }
+    };
+
+    template <class Iterator, class Arrival>
+    static std::optional<uint32_t> FirstArrival(Iterator first, Iterator last, Arrival arrival)
+    {
+        for (; first != last; ++first) {
+            if (const std::optional<uint32_t> ms = arrival(*first))
+                return ms;
+        }
+        return std::nullopt;
+    }
+
+    // With nMore items to come before it.
+    static bool Exceeds(const TimedBound& bound, const Span& run, size_t nMore)
+    {
+        return run.nItems + nMore > bound.most.ulCntBufferedBsData || run.ulBytes > bound.most.ulBytes ||
+               run.WaitMs() > bound.ulLongestWaitMs;
+    }
+
+    // The newest restart whose run, with a cut before it, fits in the bound; the end when there is none.
+    template <class Restarts, class Arrival>
+    size_t FindRestart(const TimedBound& bound, Restarts restarts, Arrival arrival) const VANTU_REQUIRES(m_cs)
+    {
+        Span run;
         for (size_t i = m_items.size(); i > 0; --i) {
             const Item& item = m_items[i - 1];
-            ulBytes += item.Size();
-            if (m_items.size() - i + 1 >= bound.ulCntBufferedBsData || ulBytes > bound.ulBytes)
+            run.AddOlder(item, arrival);
+            if (Exceeds(bound, run, 1))
                 break;
             if (restarts(item))
                 return i - 1;

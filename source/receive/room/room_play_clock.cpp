@@ -30,9 +30,6 @@ constexpr uint32_t kLongestPictureGapMs = 1000;
 // A far end's reports and packets come from one clock: a report further than this from the newest packet is wrong.
 constexpr uint32_t kReportToPacketToleranceMs = 1000;
 
-// No picture is shown later than this after it came, whatever the far end's time says.
-constexpr uint32_t kLatestShowMs = 5000;
-
 // The later of the picture's time on the sender's clock and the smoothing's.
 uint32_t SynchronisedDelay(uint64_t ullFrameMs, uint64_t ullNowMs, uint32_t ulSmoothedMs)
 {
@@ -54,7 +51,7 @@ uint32_t TimestampDistanceMs(uint32_t ulRtpTimestamp, uint32_t ulOther)
 
 bool IsShownTooLate(uint32_t ulAgeMs, uint32_t ulDelayMs)
 {
-    return uint64_t{ulAgeMs} + ulDelayMs > kLatestShowMs;
+    return uint64_t{ulAgeMs} + ulDelayMs > CRoomPlayClock::kLatestShowMs;
 }
 
 } // namespace

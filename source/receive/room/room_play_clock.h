@@ -36,6 +36,9 @@ struct RoomPlayTime : PlayTime
 class CRoomPlayClock
 {
 public:
+    // No picture is shown later than this after it came, whatever the far end's time says.
+    static constexpr uint32_t kLatestShowMs = 5000;
+
     CRoomPlayClock();
 
     // False when the report is not taken, for the reason given in pWhy.

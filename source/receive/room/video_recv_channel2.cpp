@@ -15,10 +15,21 @@ constexpr uint32_t kRecoveryPeriodMs = 500;
 // any framing of RTP over a stream, holds more than a 16-bit length says.
 constexpr uint32_t kMaxPacketSize = UINT16_MAX;
 
-// How much may wait for each of the channel's threads. Far more than a channel that keeps up ever holds: about two
-// seconds of pictures at 60 a second, and of packets of a 20 Mbit/s stream 600 bytes each. The bytes keep a 32-bit
-// host's memory safe from a far end that sends faster than the channel decodes, however large its pictures or packets.
-constexpr PlayBacklog kMaxQueuedPictures{.ulCntBufferedBsData = 120, .ulBytes = 8 << 20};
+// How much may wait for the decoding thread: every picture that may still be shown. A picture waits for its time on
+// the far end's clock, which may be ahead of ours by up to 5 s, so a channel that keeps up holds that long a run of
+// pictures, all still to be shown. Once the oldest that waits came a second longer before the newest, the thread has
+// fallen behind: that one can no longer be shown. The number and the bytes hold as long a run of the most that a room
+// channel takes, 60 pictures and 32 Mbit/s a second, and keep a 32-bit host's memory safe from a far end that sends
+// faster than the channel decodes, however small or large its pictures.
+constexpr uint32_t kMostPicturesASecond = 60;
+constexpr uint32_t kMostBytesASecond = 32'000'000 / 8;
+constexpr uint32_t kMostWaitSeconds = CRoomPlayClock::kLatestShowMs / 1000 + 1;
+constexpr CPlayThread<UnpackedFrame>::TimedBound kMaxQueuedPictures{
+    .most = {.ulCntBufferedBsData = kMostPicturesASecond * kMostWaitSeconds,
+             .ulBytes = kMostBytesASecond * kMostWaitSeconds},
+    .ulLongestWaitMs = kMostWaitSeconds * 1000};
+// Far more than wait for a parsing thread that keeps up: about 2 s of a 20 Mbit/s stream's packets, 600 bytes each.
+// The bytes keep the host's memory safe however large the packets.
 constexpr size_t kMaxQueuedPackets = CPacketQueue::kMaxPackets;
 constexpr uint32_t kMaxQueuedPacketBytes = CPacketQueue::kMaxBytes;
 
@@ -145,7 +156,7 @@ KvResult CVideoRecvChannel2::ReceiveRTPPacket(const uint8_t* pData, uint32_t ulL
         m_ulPacketBytes += ulLen;
         if (m_packets.size() > kMaxQueuedPackets || m_ulPacketBytes > kMaxQueuedPacketBytes) {
             dropped = DropWaitingPackets();
-            m_bPacketsDropped = true;
+            m_bPacketsDropped = !dropped->bKeptIntra;
         }
         m_cvRtp.Wake();
     }
@@ -307,8 +318,10 @@ void CVideoRecvChannel2::ProcessRtpPacket(std::vector<QueuedPacket> packets, std
 void CVideoRecvChannel2::QueueFrames(std::vector<UnpackedFrame> frames)
 {
     const auto pushed = m_threadDecoding.PushWithin(
-        std::move(frames), kMaxQueuedPictures, [](const UnpackedFrame& frame) { return frame.bIntra; },
-        UnpackedFrame{});
+        std::move(frames), kMaxQueuedPictures, [](const UnpackedFrame& frame) { return frame.bIntra; }, UnpackedFrame{},
+        [](const UnpackedFrame& frame) {
+            return frame.units.empty() ? std::nullopt : std::optional(frame.ulArrivalMs);
+        });
     const TraceSite site = Site("Thread_Parsing");
     site.Info("m_listBsData.size() = %u,m_ulBsDataTotalSize = %u.", pushed.backlog.ulCntBufferedBsData,
               pushed.backlog.ulBytes);
@@ -317,7 +330,8 @@ void CVideoRecvChannel2::QueueFrames(std::vector<UnpackedFrame> frames)
     site.Warning("the decoding thread has fallen behind: %u pictures of %u bytes dropped, %s. ssrc = %u.",
                  pushed.ulDropped, pushed.ulDroppedBytes,
                  pushed.bKeptRestart ? "the rest goes on from an intra picture" : "none kept", m_settings.ulSSRC);
-    RequestRecovering();
+    if (!pushed.bKeptRestart)
+        RequestRecovering();
 }
 
 void CVideoRecvChannel2::PlayFrame(const UnpackedFrame& frame, PlayBacklog backlog)

@@ -1,0 +1,186 @@
+// Far ends whose clocks run ahead of this machine's, as one whose audio is played seconds behind its video makes it, in
+// real time: each picture waits that long for its time, up to 5 s, and nothing of that is a loss.
+#include "core/component.h"
+#include "core/frames/input_guard.h"
+#include "core/os/clock.h"
+#include "core/os/condition_variable.h"
+#include "core/os/lock.h"
+#include "room_peer.h"
+#include "support/engine_fixture.h"
+#include "support/wait.h"
+#include "transport/rtp/rtcp_reports.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <numeric>
+#include <string>
+#include <thread>
+
+namespace vantu::test {
+namespace {
+
+constexpr uint32_t kLatestShowMs = 5000;
+constexpr uint32_t kSentSeconds = 9;
+constexpr size_t kMaxPayload = 1200;
+constexpr uint32_t kIdrPeriod = 20; // of the pictures in data/, which are looped
+constexpr uint8_t kFillerNal = 12;
+
+constexpr uint64_t MsToNtp(uint64_t ullMs)
+{
+    return (ullMs << 32) / 1000;
+}
+
+// Notes when each picture was shown, and what the far end was asked for.
+class CShownTimes final : public CComponent<IVideoInput, CVideoInputGuard>, public IVideoRecvChannel2Observer_RealTime
+{
+public:
+    KvResult ReceiveVideoFrame(IVideoFrame*, uint32_t ulTimestamp, const VideoFrameExtraInfo*) override
+    {
+        const CAutoLock lock(m_cs);
+        m_shownMs.push_back(ulTimestamp);
+        m_cvShown.Wake();
+        return kOk;
+    }
+
+    // Until that many are shown, or it is plain that no more come.
+    std::vector<uint32_t> WaitFor(size_t nCount)
+    {
+        const CAutoLock lock(m_cs);
+        (void)m_cvShown.WaitUntil(m_cs, kLatestShowMs + kPatienceMs, [&] { return m_shownMs.size() >= nCount; });
+        return m_shownMs;
+    }
+
+    int Requests() const { return m_nRequests; }
+
+private:
+    KvResult OnAskForRecoverSequence() override { return ++m_nRequests, kOk; }
+    KvResult OnFrameNtpTime(uint32_t, uint32_t) override { return kOk; }
+    KvResult OnRecvEvent(uint32_t, uint32_t) override { return kOk; }
+
+    CCriticalSection m_cs;
+    CConditionVariable m_cvShown;
+    std::vector<uint32_t> m_shownMs;
+    std::atomic<int> m_nRequests = 0;
+};
+
+struct FarEnd
+{
+    uint32_t ulPicturesASecond;
+    uint32_t ulAheadMs;
+    uint32_t ulBitsASecond = 0; // made up with filler data, where the pictures come to less
+};
+
+// What a far end came to.
+struct Outcome
+{
+    size_t nSent = 0;
+    size_t nShown = 0;
+    size_t nShownLate = 0; // over 5 s after it came
+    uint32_t ulLatestMs = 0;
+    int nRequests = 0;
+};
+
+class RoomFarAheadTest : public EngineTest
+{
+protected:
+    RoomFarAheadTest() { EXPECT_EQ(m_content.CreateVideoSession2(&m_peer, m_pSession.Put()), kOk); }
+
+    // Sends at the far end's pace, with a sender report each second from a clock that runs ahead by the case's
+    // offset and on at that pace: however late this thread is woken, no picture is due longer than the offset after
+    // it came.
+    Outcome Run(const FarEnd& farEnd, uint32_t ulSSRC, const std::vector<Nals>& pictures)
+    {
+        const RefPtr<CShownTimes> pShown = MakeComponent<CShownTimes>();
+        RefPtr<IVideoRecvChannel2> pChannel;
+        if (Failed(m_pSession->CreateVideoRecvChannel2(ulSSRC, kRoomPayloadType, false, kVideoChannelTypeH264, 0,
+                                                       pShown.Get(), nullptr, pChannel.Put())) ||
+            Failed(pChannel->ConnectInput(pShown.Get())))
+            return {};
+        CPacketiser source;
+        source.header.ssrc = ulSSRC;
+        source.ulTicksPerPicture = kVideoClockRate / farEnd.ulPicturesASecond;
+        const size_t nFill = farEnd.ulBitsASecond / 8 / farEnd.ulPicturesASecond;
+
+        Outcome outcome{.nSent = size_t{kSentSeconds} * farEnd.ulPicturesASecond};
+        std::vector<uint32_t> arrivals;
+        const auto start = std::chrono::steady_clock::now();
+        const uint64_t ullStartNtp = GetNtpTime() + MsToNtp(farEnd.ulAheadMs);
+        for (size_t i = 0; i < outcome.nSent; ++i) {
+            const auto since = std::chrono::microseconds(i * 1'000'000 / farEnd.ulPicturesASecond);
+            std::this_thread::sleep_until(start + since);
+            if (i % farEnd.ulPicturesASecond == 0) {
+                uint8_t report[kRtcpSenderReportSize];
+                const uint64_t ullNtp = ullStartNtp + MsToNtp(static_cast<uint64_t>(since.count()) / 1000);
+                CRtcpPacketHelper_SR::Build({ullNtp, source.header.timestamp}, ulSSRC, {}, report);
+                m_pSession->ReceiveRTCPPacket(report, sizeof report);
+            }
+            Nals picture = pictures[i % pictures.size()];
+            const size_t nSize = std::accumulate(picture.begin(), picture.end(), size_t{0},
+                                                 [](size_t n, const ByteVector& nal) { return n + nal.size(); });
+            if (nFill > nSize) {
+                picture.emplace_back(nFill - nSize, uint8_t{0xFF}).front() = kFillerNal;
+                picture.back().back() = 0x80;
+            }
+            for (const ByteVector& packet : source.H264(picture, kMaxPayload))
+                (void)pChannel->ReceiveRTPPacket(packet.data(), static_cast<uint32_t>(packet.size()), NowMs());
+            arrivals.push_back(NowMs());
+        }
+
+        const std::vector<uint32_t> shown = pShown->WaitFor(outcome.nSent);
+        outcome.nShown = shown.size();
+        for (size_t i = 0; i < arrivals.size() && shown.size() == arrivals.size(); ++i) {
+            const uint32_t ulAfterMs = shown[i] - arrivals[i];
+            outcome.ulLatestMs = std::max(outcome.ulLatestMs, ulAfterMs);
+            outcome.nShownLate += ulAfterMs > kLatestShowMs;
+        }
+        outcome.nRequests = pShown->Requests();
+        return outcome;
+    }
+
+    CRoomPeer m_peer;
+    RefPtr<IVideoSession2> m_pSession;
+};
+
+// Every picture is shown, none over 5 s after it came, and the far end is asked for no intra picture; the highest
+// picture rate and bit rate that a room channel takes, at the longest wait, are among them. They all run at once.
+TEST_F(RoomFarAheadTest, EveryPictureOfAFarEndAheadByUnder5SIsShownSlow)
+{
+    const FarEnd kFarEnds[] = {
+        {60, 1500},
+        {60, 2500},
+        {60, 4500},
+        {60, 4900},
+        {30, 3000},
+        {30, 4500},
+        {30, 4900},
+        {60, 4900, 8'000'000},
+        {30, 3000, 29'000'000},
+    };
+    std::vector<Nals> pictures = LoadPictures("high.h264");
+    pictures.resize(pictures.size() / kIdrPeriod * kIdrPeriod); // from one IDR picture to the next, over and over
+    ASSERT_FALSE(pictures.empty());
+
+    std::vector<Outcome> outcomes(std::size(kFarEnds));
+    std::vector<std::thread> farEnds;
+    for (size_t i = 0; i < std::size(kFarEnds); ++i)
+        farEnds.emplace_back(
+            [&, i] { outcomes[i] = Run(kFarEnds[i], kRoomSSRC + static_cast<uint32_t>(i), pictures); });
+    for (std::thread& farEnd : farEnds)
+        farEnd.join();
+
+    for (size_t i = 0; i < std::size(kFarEnds); ++i) {
+        const auto& [ulRate, ulAheadMs, ulBits] = kFarEnds[i];
+        const Outcome& outcome = outcomes[i];
+        EXPECT_TRUE(outcome.nSent > 0 && outcome.nShown == outcome.nSent && outcome.nShownLate == 0 &&
+                    outcome.nRequests == 0)
+            << ulRate << " a second, " << ulBits << " bits a second, " << ulAheadMs << " ms ahead: " << outcome.nShown
+            << " of " << outcome.nSent << " shown, " << outcome.nShownLate << " over 5 s after they came (at most "
+            << outcome.ulLatestMs << " ms), " << outcome.nRequests << " requests for an intra picture";
+    }
+    EXPECT_FALSE(m_log.Has("has fallen behind"));
+    EXPECT_FALSE(m_log.Has("is dropped"));
+}
+
+} // namespace
+} // namespace vantu::test
