@@ -24,6 +24,8 @@ constexpr size_t kMostAwaited = 900;
 constexpr size_t kHistoryKept = 30;
 // Once the sender has stopped, the reference still plays what it holds: a busy machine may pause it for seconds.
 constexpr std::chrono::seconds kReferenceQuiet{5};
+// Half a second of both views' pictures: a meter's thread that falls further behind holds up the engine's deliveries.
+constexpr size_t kMostDeliveriesWaiting = 30;
 
 // Each pixel is the mean of those that it covers; when enlarging, of the nearest.
 void Resize(const Luma& from, vantu::VideoSize size, Luma& to)
@@ -81,6 +83,12 @@ void Corruption::Print() const
                 ulNearestReference, dPsnr);
 }
 
+void Shortfall::Print() const
+{
+    std::printf("unjudged: the reference was never shown %u of the pictures of %s sent after %.1f s\n", ulMissed,
+                stream.c_str(), ulAfterMs / 1000.0);
+}
+
 void Measurements::AddShown(double dPsnr, uint32_t ulLatencyMs)
 {
     ++ulShown;
@@ -97,6 +105,7 @@ Measurements& Measurements::operator+=(const Measurements& other)
     ulInFlight += other.ulInFlight;
     ulReferenceMissed += other.ulReferenceMissed;
     corruptions.insert(corruptions.end(), other.corruptions.begin(), other.corruptions.end());
+    shortfalls.insert(shortfalls.end(), other.shortfalls.begin(), other.shortfalls.end());
     dPsnrSum += other.dPsnrSum;
     for (const auto& [ulMs, ulCount] : other.latencyMs)
         latencyMs[ulMs] += ulCount;
@@ -117,8 +126,8 @@ void Measurements::Print() const
 
 bool Measurements::WentWell() const
 {
-    if (ulReferenceMissed != 0)
-        std::printf("unjudged: the reference was never shown %u of the pictures sent\n", ulReferenceMissed);
+    for (const Shortfall& shortfall : shortfalls)
+        shortfall.Print();
     if (ulUnjudged > ulInFlight)
         std::printf("unjudged pictures: %u, of which %u were still on their way at the end\n", ulUnjudged, ulInFlight);
     return ulShown != 0 && ulCorrupt == 0 && ulReferenceMissed == 0 && ulUnjudged <= ulInFlight;
@@ -145,6 +154,16 @@ void Luma::Read(const PictureBytes& picture)
 CMeter::CMeter(std::string stream) : CMeter(std::move(stream), timeGetTime) {}
 
 CMeter::CMeter(std::string stream, Clock now) : m_stream(std::move(stream)), m_now(std::move(now)) {}
+
+CMeter::~CMeter()
+{
+    {
+        const std::lock_guard lock(m_deliveryMutex);
+        m_bStopping = true;
+    }
+    m_deliveriesChanged.notify_all();
+    m_judge.join();
+}
 
 void CMeter::OnSource(const PictureBytes& picture)
 {
@@ -178,34 +197,88 @@ std::shared_ptr<CMeter::Source> CMeter::TakeOldest(size_t nKept)
     return pOldest && pOldest.use_count() == 1 ? pOldest : nullptr;
 }
 
-void CMeter::OnShown(const PictureBytes& picture, uint32_t ulSent)
+void CMeter::OnShown(const PictureBytes& picture, SentCount sent)
 {
-    const uint32_t ulNow = m_now();
-    const std::lock_guard shownLock(m_shownMutex);
-    m_shown.Read(picture);
-    Resize(m_shown, kThumbnail, m_shownThumbnail);
+    Deliver(false, picture, std::move(sent));
+}
+
+void CMeter::OnReference(const PictureBytes& picture, SentCount sent)
+{
+    Deliver(true, picture, std::move(sent));
+}
+
+void CMeter::Deliver(bool bReference, const PictureBytes& picture, SentCount sent)
+{
+    Delivery delivery{bReference, {}, m_now(), std::move(sent)};
+    {
+        const std::lock_guard lock(m_deliveryMutex);
+        if (!m_spareBlocks.empty()) {
+            delivery.picture = std::move(m_spareBlocks.back());
+            m_spareBlocks.pop_back();
+        }
+    }
+    delivery.picture.Read(picture);
+    std::unique_lock lock(m_deliveryMutex);
+    m_deliveriesChanged.wait(lock, [this] { return m_deliveries.size() < kMostDeliveriesWaiting; });
+    if (m_bConcluded)
+        return m_spareBlocks.push_back(std::move(delivery.picture));
+    m_deliveries.push_back(std::move(delivery));
+    ++m_ullDelivered;
+    m_deliveriesChanged.notify_all();
+}
+
+// The meter's thread. It reads the sender's count under none of the meter's locks.
+void CMeter::JudgeDeliveries()
+{
+    std::unique_lock lock(m_deliveryMutex);
+    for (;;) {
+        m_deliveriesChanged.wait(lock, [this] { return m_bStopping || !m_deliveries.empty(); });
+        if (m_bStopping)
+            return;
+        Delivery delivery = std::move(m_deliveries.front());
+        m_deliveries.pop_front();
+        lock.unlock();
+        const uint32_t ulSent = delivery.sent();
+        if (delivery.bReference)
+            JudgeReference(delivery.picture, delivery.ulTimeMs, ulSent);
+        else
+            JudgeShown(delivery.picture, delivery.ulTimeMs, ulSent);
+        lock.lock();
+        m_spareBlocks.push_back(std::move(delivery.picture));
+        ++m_ullJudged;
+        m_deliveriesChanged.notify_all();
+    }
+}
+
+void CMeter::WaitUntilJudged() const
+{
+    std::unique_lock lock(m_deliveryMutex);
+    const uint64_t ullDelivered = m_ullDelivered;
+    m_deliveriesChanged.wait(lock, [&] { return m_ullJudged >= ullDelivered; });
+}
+
+void CMeter::JudgeShown(const Luma& picture, uint32_t ulTimeMs, uint32_t ulSent)
+{
+    Resize(picture, kThumbnail, m_shownThumbnail);
     const std::shared_ptr<const Source> pSource = FindSource(m_shownThumbnail);
-    AddShown({Fingerprint(m_shown), ulNow, ulSent, m_shownThumbnail, pSource ? pSource->ulNumber : 0});
+    AddShown({Fingerprint(picture), ulTimeMs, ulSent, m_shownThumbnail, pSource ? pSource->ulNumber : 0});
     if (!pSource)
         return;
     const Luma* pCompared = &pSource->picture;
-    if (pSource->picture.size != m_shown.size) {
-        Resize(pSource->picture, m_shown.size, m_scaledSource);
+    if (pSource->picture.size != picture.size) {
+        Resize(pSource->picture, picture.size, m_scaledSource);
         pCompared = &m_scaledSource;
     }
-    const double dPsnr = Psnr(*pCompared, m_shown);
+    const double dPsnr = Psnr(*pCompared, picture);
 
     const std::lock_guard lock(m_mutex);
-    m_measurements.AddShown(dPsnr, ulNow - pSource->ulTimeMs);
+    m_measurements.AddShown(dPsnr, ulTimeMs - pSource->ulTimeMs);
 }
 
-void CMeter::OnReference(const PictureBytes& picture, uint32_t ulSent)
+void CMeter::JudgeReference(const Luma& picture, uint32_t ulTimeMs, uint32_t ulSent)
 {
-    const uint32_t ulNow = m_now();
-    const std::lock_guard referenceLock(m_referenceMutex);
-    m_reference.Read(picture);
-    Seen seen{Fingerprint(m_reference), ulNow, 0, {}};
-    Resize(m_reference, kThumbnail, seen.thumbnail);
+    Seen seen{Fingerprint(picture), ulTimeMs, 0, {}};
+    Resize(picture, kThumbnail, seen.thumbnail);
     if (const std::shared_ptr<const Source> pSource = FindSource(seen.thumbnail))
         seen.ulSource = pSource->ulNumber;
     AddReference(std::move(seen), ulSent);
@@ -223,6 +296,7 @@ void CMeter::AddReference(Seen seen, uint32_t ulSent)
     {
         const std::lock_guard lock(m_mutex);
         seen.ulNumber = ++m_ulReferenceShown;
+        NoteLag(ulSent, seen.ulTimeMs);
         m_referenceSeen.push_back(std::move(seen));
         if (++m_nWindow > kMostAwaited) {
             --m_nWindow;
@@ -237,6 +311,23 @@ void CMeter::AddReference(Seen seen, uint32_t ulSent)
     m_referenceCame.notify_all();
 }
 
+// Under m_mutex.
+void CMeter::NoteLag(uint32_t ulSent, uint32_t ulTimeMs)
+{
+    const uint32_t ulLag = ulSent > m_ulReferenceShown ? ulSent - m_ulReferenceShown : 0;
+    while (!m_leastLags.empty() && m_leastLags.back().first >= ulLag)
+        m_leastLags.pop_back();
+    m_leastLags.emplace_back(ulLag, ulTimeMs);
+}
+
+// When the reference was last fewer than ulLag pictures behind the sender; at the start if never. Under m_mutex.
+uint32_t CMeter::LastWithin(uint32_t ulLag) const
+{
+    const auto within = std::find_if(m_leastLags.rbegin(), m_leastLags.rend(),
+                                     [ulLag](const auto& least) { return least.first < ulLag; });
+    return within == m_leastLags.rend() ? 0 : within->second - m_ulStartMs.value_or(within->second);
+}
+
 void CMeter::WaitForReference(uint32_t ulSent)
 {
     std::unique_lock lock(m_mutex);
@@ -249,6 +340,11 @@ void CMeter::WaitForReference(uint32_t ulSent)
 
 void CMeter::Conclude(uint32_t ulSent)
 {
+    {
+        const std::lock_guard lock(m_deliveryMutex);
+        m_bConcluded = true;
+    }
+    WaitUntilJudged();
     const std::lock_guard lock(m_mutex);
     Judge();
     for (; !m_awaited.empty(); m_awaited.pop_front()) {
@@ -258,6 +354,9 @@ void CMeter::Conclude(uint32_t ulSent)
     const bool bShownEverySent = m_ulReferenceShown >= ulSent;
     SettleDoubts(bShownEverySent);
     m_measurements.ulReferenceMissed = bShownEverySent ? 0 : ulSent - m_ulReferenceShown;
+    if (!bShownEverySent)
+        m_measurements.shortfalls.push_back(
+            {m_stream, m_measurements.ulReferenceMissed, LastWithin(ulSent - m_ulReferenceShown)});
 }
 
 // The reference is shown every picture of the stream in its order, and the view some of them in the same order: a
@@ -366,6 +465,7 @@ void CMeter::KeepHistory()
 
 Measurements CMeter::Read() const
 {
+    WaitUntilJudged();
     const std::lock_guard lock(m_mutex);
     return m_measurements;
 }

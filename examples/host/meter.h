@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A corrupt picture, told well enough to find it in the engine's traces.
@@ -22,6 +23,20 @@ struct Corruption
     double dPsnr;                // against that picture, at the size of a thumbnail
 
     // "corrupt: STREAM at S s, nearest reference picture N at DB dB", and a new line.
+    void Print() const;
+};
+
+// The pictures sent of a stream that its reference was never shown, told well enough to find them in the engine's
+// traces.
+struct Shortfall
+{
+    std::string stream;
+    uint32_t ulMissed;
+    // Since the first picture captured: the last time that the reference was fewer behind the sender's count, as read
+    // once it was shown. The pictures missed were sent after it.
+    uint32_t ulAfterMs;
+
+    // "unjudged: the reference was never shown N of the pictures of STREAM sent after S s", and a new line.
     void Print() const;
 };
 
@@ -37,6 +52,7 @@ struct Measurements
     double dPsnrSum = 0; // against the pictures captured: their quality, which a low rate lowers without damage
     std::map<uint32_t, uint32_t> latencyMs; // how many pictures took that long
     std::vector<Corruption> corruptions;    // as many as ulCorrupt: they are rare
+    std::vector<Shortfall> shortfalls;      // one for each stream whose reference missed pictures
 
     void AddShown(double dPsnr, uint32_t ulLatencyMs);
     Measurements& operator+=(const Measurements& other);
@@ -82,29 +98,47 @@ struct Luma
 // known to have skipped nothing, when it has been shown as many pictures as were sent, and unjudged if it never is.
 // For any thread.
 // Pictures come many times a second, and are lent only for a moment: the meter reads them into blocks that it keeps,
-// since a new block for each would leave the heap full of holes.
+// since a new block for each would leave the heap full of holes. It judges those shown on a thread of its own, and in
+// the engine's delivery only copies them: a channel whose deliveries take long skips pictures once a few wait behind
+// them, and what the reference skips cannot be judged.
 class CMeter
 {
 public:
     using Clock = std::function<uint32_t()>; // in milliseconds
+    // The number of pictures that the sender has sent: read once the picture shown is among them, or later.
+    using SentCount = std::function<uint32_t()>;
 
     // The stream's name is for what the meter says of a corrupt picture.
     explicit CMeter(std::string stream);
     CMeter(std::string stream, Clock now);
+    ~CMeter();
+    CMeter(const CMeter&) = delete;
+    CMeter& operator=(const CMeter&) = delete;
 
     void OnSource(const PictureBytes& picture);
-    // Each with the number of pictures that the sender had sent by then.
-    void OnShown(const PictureBytes& picture, uint32_t ulSent);
-    void OnReference(const PictureBytes& picture, uint32_t ulSent);
+    // Neither waits for the sender, whose count the meter's thread reads: a sender counts under the lock that it
+    // encodes under.
+    void OnShown(const PictureBytes& picture, SentCount sent);
+    void OnReference(const PictureBytes& picture, SentCount sent);
     // For the host, once the sender has stopped: waits, in real time, until the reference has been shown as many
     // pictures as were sent, or has been shown none for a while.
     void WaitForReference(uint32_t ulSent);
     // Then, with the number sent in all, counts the pictures shown that still wait for the reference as unjudged, and
-    // those sent that the reference was never shown.
+    // those sent that the reference was never shown. Pictures shown after it count for nothing, and their sender's
+    // count is never read, so the sender may go.
     void Conclude(uint32_t ulSent);
+    // Once the pictures shown so far are judged.
     Measurements Read() const;
 
 private:
+    // A picture shown, as it was read in the engine's delivery.
+    struct Delivery
+    {
+        bool bReference;
+        Luma picture;
+        uint32_t ulTimeMs;
+        SentCount sent;
+    };
     struct Source
     {
         Luma picture;
@@ -123,6 +157,11 @@ private:
     };
     using SeenList = std::deque<Seen>;
 
+    void Deliver(bool bReference, const PictureBytes& picture, SentCount sent);
+    void JudgeDeliveries();
+    void WaitUntilJudged() const;
+    void JudgeShown(const Luma& picture, uint32_t ulTimeMs, uint32_t ulSent);
+    void JudgeReference(const Luma& picture, uint32_t ulTimeMs, uint32_t ulSent);
     std::shared_ptr<const Source> FindSource(const Luma& thumbnail) const;
     std::shared_ptr<Source> TakeOldest(size_t nKept);
     void AddShown(Seen seen);
@@ -135,6 +174,8 @@ private:
     Corruption Describe(const Seen& shown) const;
     void SettleDoubts(bool bCorrupt);
     void KeepHistory();
+    void NoteLag(uint32_t ulSent, uint32_t ulTimeMs);
+    uint32_t LastWithin(uint32_t ulLag) const;
 
     const std::string m_stream;
     const Clock m_now;
@@ -150,17 +191,27 @@ private:
     size_t m_nWindow = 0;
     bool m_bWindowCut = false; // when the window grew too long, and lost its oldest
     uint32_t m_ulReferenceShown = 0;
+    // Of the reference's pictures, each that was fewer behind the sender than every one after it, with its time: the
+    // last one less than N behind says when it fell N behind for good. As many as the lags it rose through.
+    std::vector<std::pair<uint32_t, uint32_t>> m_leastLags;
     SeenList m_awaited; // pictures shown, oldest first, that the reference has not been shown yet
     // Pictures shown, oldest first, that the reference may have skipped: corrupt unless it did.
     std::deque<Corruption> m_doubts;
     Measurements m_measurements;
     std::condition_variable m_referenceCame;
 
-    std::mutex m_shownMutex; // Guards what follows: the latest picture shown, and what it is compared with.
-    Luma m_shown;
+    // For the meter's thread alone: what the latest picture shown is compared with.
     Luma m_shownThumbnail;
     Luma m_scaledSource;
 
-    std::mutex m_referenceMutex; // Guards the reference's latest picture.
-    Luma m_reference;
+    // Guards what follows: the pictures shown that wait for the meter's thread, and the blocks that it has done with.
+    mutable std::mutex m_deliveryMutex;
+    mutable std::condition_variable m_deliveriesChanged;
+    std::deque<Delivery> m_deliveries; // oldest first
+    std::vector<Luma> m_spareBlocks;
+    uint64_t m_ullDelivered = 0;
+    uint64_t m_ullJudged = 0;
+    bool m_bConcluded = false;
+    bool m_bStopping = false;
+    std::thread m_judge{&CMeter::JudgeDeliveries, this}; // last, so that it starts once all else is made
 };

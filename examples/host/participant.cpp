@@ -233,11 +233,11 @@ KvResult CParticipant::OnRecvVideoData(uint32_t ulSSRC, const uint8_t* pData, ui
 {
     CParticipant& speaker = *m_watched.at(ulSSRC).pSpeaker;
     const PictureBytes picture{pData, pFormat->ulWidth, *pRegion};
-    // A sender counts a picture under the lock that it sends it under, so the count read now holds this one.
-    const uint32_t ulSent = PicturesSent(speaker.m_send, speaker.m_hSender);
+    // A sender counts a picture under the lock that it sends it under, so a count read from now on holds this one.
+    const auto sent = [&speaker] { return PicturesSent(speaker.m_send, speaker.m_hSender); };
     if (speaker.m_pReference == this)
-        speaker.m_meter.OnReference(picture, ulSent);
+        speaker.m_meter.OnReference(picture, sent);
     else
-        speaker.m_meter.OnShown(picture, ulSent);
+        speaker.m_meter.OnShown(picture, sent);
     return kOk;
 }

@@ -46,7 +46,7 @@ ASVideoRecvHandle OpenVideoReceiver(ASVideoRecvChannel& recv)
 class CReference final : private ASEngineSink
 {
 public:
-    using SentCount = std::function<uint32_t()>;
+    using SentCount = CMeter::SentCount;
 
     CReference(GVeneer& veneer, bool bAsVideo, CMeter& meter, SentCount sent, ASEngineSink& viewer)
         : m_veneer(veneer), m_meter(meter), m_sent(std::move(sent)), m_viewer(viewer)
@@ -104,13 +104,13 @@ private:
     KvResult OnASRecvASData(uint32_t, uint32_t, const uint8_t* pData, uint32_t, const ASFormat* pFormat,
                             const ASRgn* prgnValid, const ASRgn*, uint32_t, const ASSize*, uint32_t) override
     {
-        m_meter.OnReference({pData, pFormat->ulWidth, *prgnValid}, m_sent());
+        m_meter.OnReference({pData, pFormat->ulWidth, *prgnValid}, m_sent);
         return kOk;
     }
     KvResult OnASVideoRecvASData(uint32_t, uint32_t, const uint8_t* pData, uint32_t, const ASFormat* pFormat,
                                  const ASRgn* prgnValid, const ASRgn*, uint32_t, const ASSize*, uint32_t) override
     {
-        m_meter.OnReference({pData, pFormat->ulWidth, *prgnValid}, m_sent());
+        m_meter.OnReference({pData, pFormat->ulWidth, *prgnValid}, m_sent);
         return kOk;
     }
 
@@ -188,10 +188,10 @@ private:
     {
         return MeasureShown(pData, *pFormat, *prgnValid);
     }
-    // The sharer counts a picture under the lock that it sends it under, so the count read now holds this one.
+    // The sharer counts a picture under the lock that it sends it under, so a count read from now on holds this one.
     KvResult MeasureShown(const uint8_t* pData, const ASFormat& format, const ASRgn& rgnValid)
     {
-        m_meter.OnShown({pData, format.ulWidth, rgnValid}, Sent());
+        m_meter.OnShown({pData, format.ulWidth, rgnValid}, [this] { return Sent(); });
         return kOk;
     }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -85,12 +87,12 @@ public:
                 // A frame before the step before this one.
                 const uint32_t ulHeldUpMs = steps[i] == 'b' ? 2 * kFrameMs : 0;
                 m_ulNowMs -= ulHeldUpMs;
-                meter.OnReference(Bytes(pixels), m_ulSent);
+                meter.OnReference(Bytes(pixels), Sent());
                 m_ulNowMs += ulHeldUpMs;
                 continue;
             }
             m_ulSent = std::max(m_ulSent, Number(name));
-            meter.OnShown(Bytes(pixels), m_ulSent);
+            meter.OnShown(Bytes(pixels), Sent());
         }
     }
 
@@ -100,6 +102,11 @@ public:
     CMeter meter{"stream 7", [this] { return m_ulNowMs; }};
 
 private:
+    CMeter::SentCount Sent() const
+    {
+        return [ulSent = m_ulSent] { return ulSent; };
+    }
+
     // Of a picture of the stream among those sent, counted from 1; 0 for a wrong one.
     uint32_t Number(char name) const
     {
@@ -227,6 +234,42 @@ TEST(MeterTest, SaysWhetherARunWentWell)
         EXPECT_EQ(measurements.ulInFlight, c.ulInFlight);
         EXPECT_EQ(measurements.ulReferenceMissed, c.ulReferenceMissed);
     }
+}
+
+// The pictures of the stream that the reference was never shown were sent after the last time that it was fewer behind
+// the sender: here the third, once the reference had been shown the second, which was 0.12 s after the first capture.
+TEST(MeterTest, SaysOfWhichStreamAndSinceWhenTheReferenceMissedPictures)
+{
+    CViewing viewing;
+    viewing.Play("rA sA rB sB w2 +1 rD sD");
+    viewing.Conclude();
+
+    const Measurements measurements = viewing.meter.Read();
+    EXPECT_FALSE(measurements.WentWell());
+    ASSERT_EQ(measurements.shortfalls.size(), 1U);
+    const Shortfall& shortfall = measurements.shortfalls.front();
+    EXPECT_EQ(shortfall.stream, "stream 7");
+    EXPECT_EQ(shortfall.ulMissed, 1U);
+    EXPECT_EQ(shortfall.ulAfterMs, 3 * kFrameMs) << "not when it was shown the next, 2 s on";
+}
+
+// A sender counts its pictures under the lock that it encodes under: the engine's delivery of a picture to the view or
+// the reference must not wait for that, or the channel skips pictures to catch up once a few wait behind it.
+TEST(MeterTest, ReadsTheSendersCountOutsideTheEnginesDelivery)
+{
+    std::atomic<int> nReadByTheDelivery = 0;
+    CMeter meter{"stream 7"};
+    const std::vector<uint8_t> pixels = Luma('A');
+    meter.OnSource(Bytes(pixels));
+    const auto sent = [&nReadByTheDelivery, delivery = std::this_thread::get_id()] {
+        nReadByTheDelivery += std::this_thread::get_id() == delivery;
+        return 1U;
+    };
+    meter.OnReference(Bytes(pixels), sent);
+    meter.OnShown(Bytes(pixels), sent);
+    meter.Conclude(1);
+    EXPECT_EQ(meter.Read().ulShown, 1U);
+    EXPECT_EQ(nReadByTheDelivery, 0);
 }
 
 // However long the reference takes to be shown as far as the view, which its thread may fall behind.

@@ -376,8 +376,10 @@ TEST_F(RoomRecvTest, AFarEndThatStampsItsReportsWithItsLastPictureIsTrusted)
             SenderReport(GetNtpTime());
         m_clock.Advance(kGapMs - ulPhaseMs);
     }
-    m_clock.Advance(5000);
+    // Each picture is due once it is complete. The clock stands still from here on: on a busy machine the last ones
+    // may not have been looked at yet, and a clock moved 5 s on would find them too old to show.
     EXPECT_TRUE(m_pShown->WaitFor(nPictures - 1));
+    EXPECT_FALSE(m_log.Has("is dropped"));
     EXPECT_FALSE(m_log.Has("SyncNTPTimestamp() the report disagrees")) << m_log.Errors();
 }
 
@@ -446,6 +448,10 @@ TEST_F(RoomRecvTest, NoPictureOfAFarEndWhoseTimeStampsRunAheadIsShownOver5SAfter
         if (!m_log.Has(std::string(kDropped) + ". timestamp_90K = " + std::to_string(stamps[i]) + ","))
             shownPictures.push_back(i);
     }
+    // The first ones are due 3 s at most after they came: even a wait that a busy machine ends 2 s late shows them.
+    constexpr size_t kSurelyShown = 4;
+    ASSERT_GE(shownPictures.size(), kSurelyShown);
+    EXPECT_EQ(shownPictures[kSurelyShown - 1], kSurelyShown - 1);
     const std::vector<CFrameCollector::Received> shown = m_pShown->Frames();
     ASSERT_EQ(shown.size(), shownPictures.size());
     for (size_t k = 0; k < shown.size(); ++k)
@@ -758,6 +764,8 @@ constexpr PlayBacklog kMaxWaitingPictures{.ulCntBufferedBsData = 360, .ulBytes =
 constexpr uint32_t kLongestWaitMs = 6000;
 constexpr size_t kMaxWaitingPackets = 8192;
 constexpr size_t kMaxWaitingPacketBytes = 8 << 20;
+// Traced once for each packet that completes pictures, as they are handed on to the decoding thread.
+constexpr std::string_view kQueuedForDecoding = "Thread_Parsing() m_listBsData.size() = ";
 
 // CIF at 15 pictures a second, an intra picture every twelve.
 std::vector<ByteVector> EncodeH263Lap()
@@ -876,9 +884,14 @@ TEST_F(RoomRecvTest, ADecoderFarBehindDropsWhatWaitsAndShowsTheCleanStreamFromIt
         send(clean.Picture(0));
         send(clean.Picture(1));
         ASSERT_TRUE(pStalling->WaitUntilHeld());
+        // In batches that the parsing thread's own bound holds, each handed on before the next comes: a busy machine
+        // that let the packets gather would drop them there, and the pictures waiting for the decoder would stay.
+        const size_t nBatch = std::min(kMaxWaitingPackets, kMaxWaitingPacketBytes / nDamagedSize) / 2;
         for (size_t i = 0; i < nDamaged; ++i) {
             m_clock.Advance(ulApartMs);
             Receive(clean.Damaged(nDamagedSize));
+            if ((i + 1) % nBatch == 0 || i + 1 == nDamaged)
+                ASSERT_TRUE(m_log.WaitFor(kQueuedForDecoding, i + 2)) << "a picture is complete once the next begins";
         }
         EXPECT_TRUE(Eventually([&] { return m_nRequests > 0; })) << "for an intra picture";
         pStalling->Open();

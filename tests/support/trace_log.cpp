@@ -62,7 +62,8 @@ std::string CTraceLog::Errors() const
 
 std::string CTraceLog::Leaks() const
 {
-    return ErrorsWith("leak");
+    // As a word of its own: an error of the fault guard names its source file, whose path may hold "leak" too.
+    return ErrorsWith(" leak");
 }
 
 void CTraceLog::Clear()
