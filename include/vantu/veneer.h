@@ -35,9 +35,9 @@
 //   CONNECTED!" that names both, and goes on as after a disconnect. Once it has returned, nothing of the handle
 //   reaches a sink (a send channel sends no more), and the other end may be connected again.
 // - An engine's Destroy destroys the handles left of it, every producer before what it feeds, each as its own Destroy
-//   would (so disconnecting it first), with the error trace "HANDLE NOT BE DESTROYED!". A call on the engine, its facades or its handles that another thread makes while the
-//   engine's Destroy runs is the host's error, and may crash: unlike one that races a handle's own Destroy, which is
-//   refused or waited for.
+//   would (so disconnecting it first), with the error trace "HANDLE NOT BE DESTROYED!". A call on the engine, its
+//   facades or its handles that another thread makes while the engine's Destroy runs is the host's error, and may
+//   crash: unlike one that races a handle's own Destroy, which is refused or waited for.
 #pragma once
 
 #include "vantu/vantu.h"
