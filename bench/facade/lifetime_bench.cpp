@@ -1,12 +1,12 @@
 // What one engine's lifetime leaves to the next, through the library as a host loads it: the heap's busy bytes and the
 // process's kernel handles gained over many rounds, after a few that warm up, for each round. A round runs an engine of
-// each kind in turn, each alone, so that its first channel loads the codec library and its last one frees it; the
-// camera engine's also has a capture of a camera, a renderer and a wall tile showing it. Both figures are zero when
-// nothing stays.
+// each kind in turn, each alone, so that each makes the process's first channel and destroys its last one; the camera
+// engine's also has a capture of a camera, a renderer and a wall tile showing it. Both figures are zero when nothing
+// stays.
 //
 // The system keeps something of the camera round's calls itself: Wine 8's filter graph never closes one of its events
-// and keeps 48 bytes, and its Direct3D 9 keeps 216 bytes of each device that has been cleared. So the same calls,
-// alone, make a second pair of figures (system_*), which is what the engine's should not exceed.
+// and keeps a few bytes, and its Direct3D 9 keeps some of each device that has been cleared. So the same calls, alone,
+// make a second pair of figures (system_*), which the engine's should not exceed.
 //
 // usage: lifetime_bench.exe [ROUNDS [room|sharing|camera]...], by default 40 rounds of all three.
 #include "support/bench.h"
@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -86,19 +85,15 @@ double KernelHandles()
     return dOwn;
 }
 
-struct VideoSink final : VideoEngineSink
-{
-};
-struct RoomSink final : VideoEngine2Sink
-{
-};
-struct SharingSink final : ASEngineSink
+// Takes whatever the engine gives.
+template <class Sink>
+struct CQuietSink final : Sink
 {
 };
 
 void RoomLifetime(GVeneer& veneer)
 {
-    RoomSink sink;
+    CQuietSink<VideoEngine2Sink> sink;
     VideoEngine2* pEngine = nullptr;
     REQUIRE_OK(veneer.CreateVideoEngine2(&sink, &pEngine));
     VideoSend2Handle hSender = nullptr;
@@ -114,7 +109,7 @@ void RoomLifetime(GVeneer& veneer)
 
 void SharingLifetime(GVeneer& veneer)
 {
-    SharingSink sink;
+    CQuietSink<ASEngineSink> sink;
     ASEngine* pEngine = nullptr;
     REQUIRE_OK(veneer.CreateASEngine(&sink, &pEngine));
     ASSendHandle hSender = nullptr;
@@ -135,10 +130,10 @@ void PumpMessages()
     }
 }
 
-// Until the camera's pictures have reached the send channel, the renderer and the tile.
+// Until the camera has delivered pictures to the send channel, the renderer and the tile.
 void CameraLifetime(GVeneer& veneer, HWND hWindow)
 {
-    VideoSink sink;
+    CQuietSink<VideoEngineSink> sink;
     VideoEngine* pEngine = nullptr;
     REQUIRE_OK(veneer.CreateVideoEngine(&sink, &pEngine));
     VideoCapture& capture = *pEngine->GetVideoCapture();
