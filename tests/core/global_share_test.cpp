@@ -19,16 +19,17 @@ bool IsJpegLoaded()
 #endif
 }
 
-TEST(GlobalShare, ALibraryIsLoadedOnlyWhileItIsReferenced)
+// Its entry points go with the last reference, and come again with the next.
+TEST(GlobalShare, ALibraryStaysLoadedOnceItHasLoadedCompletely)
 {
     for (int nRound = 0; nRound < 2; ++nRound) {
         CSharedService<CJpegWrapper> first;
         CSharedService<CJpegWrapper> second;
-        EXPECT_FALSE(IsJpegLoaded());
         ASSERT_TRUE(first.Rob() && second.Rob());
         first.Rel();
-        EXPECT_TRUE(IsJpegLoaded());
         EXPECT_EQ(second->tjDestroy(second->tjInitDecompress()), 0);
+        second.Rel();
+        EXPECT_TRUE(IsJpegLoaded());
     }
 }
 

@@ -99,11 +99,9 @@ TEST_F(HostTest, AMissingOrIncompleteLibraryIsRejectedFreedAndTriedAgain)
 
     Install("tov", "tov");
     UseCodec();
-    EXPECT_TRUE(IsCodecLoaded()); // The platform is kept.
+    EXPECT_TRUE(IsCodecLoaded());
     m_engine.Content().Uninit();
-#if defined(_WIN32) // Elsewhere the system's loader may keep the real library for good.
-    EXPECT_FALSE(IsCodecLoaded());
-#endif
+    EXPECT_TRUE(IsCodecLoaded()); // A complete library stays, for the next engine.
     EXPECT_EQ(m_log->Errors(), "");
 }
 
@@ -121,7 +119,7 @@ TEST_F(HostTest, AFailingCodecLibraryReachesTheTraceAndTheMonitor)
     Install("faulty_tov", "tov");
     ASSERT_EQ(m_engine.Content().Init(), kOk);
     UseCodec();
-    EXPECT_FALSE(IsCodecLoaded());
+    EXPECT_TRUE(IsCodecLoaded()); // It is complete, though its platform fails.
     m_engine.Content().Uninit();
     m_engine.ConfigrateMonitor(0, nullptr);
 

@@ -2,9 +2,11 @@
 #include "core/libraries/windows/direct3d_wrappers.h"
 #include "core/libraries/windows/mf_api_wrapper.h"
 #include "core/os/fault_guard.h"
+#include "core/os/system.h"
 #include "core/os/windows/bitmap.h"
 #include "core/os/windows/com_ptr.h"
 #include "core/os/windows/text.h"
+#include "support/heap.h"
 #include "support/trace_log.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,22 @@ TEST(SystemLibraries, AllFourLoadAndAllButMediaFoundationGoWithUninit)
     EXPECT_EQ(GetModuleHandleA("d3d9.dll"), nullptr);
     EXPECT_NE(GetModuleHandleA("mfreadwrite.dll"), nullptr);
     EXPECT_EQ(log.Errors(), "");
+}
+
+// The engine loads its companion libraries again for every first channel. Each of our libraries holds a copy of the
+// C++ library, whose pool for exceptions takes 73 KB at every load.
+TEST(OurLibraries, GiveBackTheirMemoryWhenFreed)
+{
+    constexpr int kLoads = 8;
+    constexpr double kLessThanOnePool = 64 * 1024;
+    for (const char* szName : {"tov.dll", "vantu.dll"}) {
+        const std::string strPath = ModuleFolder() + szName;
+        FreeLibrary(LoadLibraryA(strPath.c_str()));
+        const double dBefore = HeapBusyBytes();
+        for (int i = 0; i < kLoads; ++i)
+            ASSERT_TRUE(FreeLibrary(LoadLibraryA(strPath.c_str()))) << szName;
+        EXPECT_LT(HeapBusyBytes() - dBefore, kLessThanOnePool) << szName;
+    }
 }
 
 TEST(Text, CountsIncludeTheTerminator)

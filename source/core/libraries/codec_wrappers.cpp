@@ -33,7 +33,8 @@ bool CTovWrapper::Init()
         Resolve("DestroyDecoderInterface", DestroyDecoderInterface) &&
         Resolve("DecoderSpecialFeature", DecoderSpecialFeature) && Resolve("CreateVppInterface", CreateVppInterface) &&
         Resolve("DestroyVppInterface", DestroyVppInterface) && Resolve("VppSpecialFeature", VppSpecialFeature) &&
-        Resolve("CreateGltPlatform", CreateGltPlatform) && Resolve("DestroyGltPlatform", DestroyGltPlatform);
+        Resolve("CreateGltPlatform", CreateGltPlatform) && Resolve("DestroyGltPlatform", DestroyGltPlatform) &&
+        KeepLoaded();
     if (bComplete)
         DecoderSpecialFeature(kTovFeatureTraceCallBack, static_cast<tovITraceCallBack*>(this), nullptr);
     return bComplete;
@@ -52,7 +53,7 @@ bool CPexWrapper::Init()
                            Resolve("pexDecoderSpecialFeature", pexDecoderSpecialFeature) &&
                            Resolve("pexCreateEncoderInterface", pexCreateEncoderInterface) &&
                            Resolve("pexDestroyEncoderInterface", pexDestroyEncoderInterface) &&
-                           Resolve("pexEncoderSpecialFeature", pexEncoderSpecialFeature);
+                           Resolve("pexEncoderSpecialFeature", pexEncoderSpecialFeature) && KeepLoaded();
     if (bComplete) {
         pexDecoderSpecialFeature(kTovFeatureTraceCallBack, static_cast<tovITraceCallBack*>(this), nullptr);
         pexEncoderSpecialFeature(kTovFeatureTraceCallBack, static_cast<tovITraceCallBack*>(this), nullptr);

@@ -9,7 +9,7 @@ bool CJpegWrapper::Init()
            Resolve("tjDecompressHeader2", tjDecompressHeader2, "tjDecompressHeader") &&
            Resolve("tjDecompressToYUV", tjDecompressToYUV) &&
            Resolve("tjCompressFromYUVPlanes", tjCompressFromYUVPlanes) && Resolve("tjDestroy", tjDestroy) &&
-           Resolve("tjGetErrorStr", tjGetErrorStr);
+           Resolve("tjGetErrorStr", tjGetErrorStr) && KeepLoaded();
 }
 
 void CJpegWrapper::Uninit()

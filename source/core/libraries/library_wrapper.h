@@ -7,7 +7,10 @@
 
 namespace vantu {
 
-// A library in the engine's own folder. One missing entry point rejects it.
+// A library in the engine's own folder. One missing entry point rejects it. One that loaded completely stays in the
+// process, also after Uninit: each load costs what the C++ and thread libraries linked into it keep, on 32 bits a
+// thread local storage index too, of which a process has some 1,000. Only its entry points go while it is not
+// referenced.
 class CCompanionLibrary
 {
 public:
@@ -17,6 +20,12 @@ protected:
     explicit CCompanionLibrary(const char* szWrapper) : m_site{this, szWrapper, "Init"} {}
 
     [[nodiscard]] bool Load(const char* szFileName);
+    // Once every entry point is resolved. True.
+    bool KeepLoaded() const
+    {
+        m_library.Pin();
+        return true;
+    }
     void Free() { m_library.Free(); }
 
     template <class Function>

@@ -22,7 +22,7 @@ public:
     [[nodiscard]] bool Init()
     {
         return Load("ruxshare.dll") && Resolve("rux_create_capturer", rux_create_capturer) &&
-               Resolve("rux_create_viewer", rux_create_viewer);
+               Resolve("rux_create_viewer", rux_create_viewer) && KeepLoaded();
     }
 
     void Uninit()

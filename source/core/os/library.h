@@ -19,6 +19,8 @@ public:
     // Only when the process has it loaded already.
     [[nodiscard]] bool AttachIfLoaded(const char* szFileName);
     void Free();
+    // Keeps the loaded library in the process until it ends, whatever Free does.
+    void Pin() const;
 
     template <class Function>
     [[nodiscard]] bool Resolve(const char* szName, Function*& pfnOut) const

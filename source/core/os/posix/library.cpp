@@ -3,6 +3,7 @@
 #include "core/os/system.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace vantu {
 namespace {
@@ -41,6 +42,15 @@ void CLibrary::Free()
     if (m_hModule)
         dlclose(m_hModule);
     m_hModule = nullptr;
+}
+
+void CLibrary::Pin() const
+{
+    link_map* pMap = nullptr;
+    if (!m_hModule || dlinfo(m_hModule, RTLD_DI_LINKMAP, &pMap) != 0)
+        return;
+    if (void* hPinned = dlopen(pMap->l_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+        dlclose(hPinned);
 }
 
 void* CLibrary::Symbol(const char* szName) const

@@ -38,6 +38,14 @@ void CLibrary::Free()
     m_hModule = nullptr;
 }
 
+void CLibrary::Pin() const
+{
+    HMODULE hModule = nullptr;
+    if (m_hModule)
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                           static_cast<LPCWSTR>(m_hModule), &hModule);
+}
+
 void* CLibrary::Symbol(const char* szName) const
 {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(m_hModule), szName));
