@@ -247,7 +247,9 @@ TEST_F(BacklogTest, ACameraDecoderFarBehindDropsWhatWaitsAndShowsTheStreamFromIt
 
 // A sound share whose pictures wait for their play time as long as its play-out lets them, held here on the timer of
 // the picture at hand: all that comes meanwhile at 60 pictures a second is shown, and nothing is asked for. Sharing
-// data comes in pictures small enough for its own rules to keep them all; the screens as video at 20 Mbit/s.
+// data comes in pictures small enough for its own rules to keep them all; the screens as video at 20 Mbit/s. These
+// follow a far end's lead of up to 10 s: each picture waits at most 3 s once it is taken, but they slow down until
+// they are in step, so that in the end each waits the whole lead.
 TEST_F(BacklogTest, ASoundShareLosesNoPictureWhileOneWaitsAsLongAsItMay)
 {
     const struct
@@ -255,7 +257,7 @@ TEST_F(BacklogTest, ASoundShareLosesNoPictureWhileOneWaitsAsLongAsItMay)
         ChannelType type;
         uint32_t ulWaitMs;
         uint32_t ulSize;
-    } kCases[] = {{kDataRecv, 5000, 1400}, {kScreenVideoRecv, 3000, 41666}, {kDesktopRecv, 3000, 41666}};
+    } kCases[] = {{kDataRecv, 5000, 1400}, {kScreenVideoRecv, 10000, 41666}, {kDesktopRecv, 10000, 41666}};
     for (const auto& [type, ulWaitMs, ulSize] : kCases) {
         SCOPED_TRACE(type.szClass);
         Open(type);
@@ -281,7 +283,7 @@ TEST_F(BacklogTest, ASoundShareLosesNoPictureWhileOneWaitsAsLongAsItMay)
     }
 }
 
-// A share whose consumer is held in the delivery of its first picture while 1,999 pictures of 13,000 bytes come: what
+// A share whose consumer is held in the delivery of its first picture while 2,999 pictures of 13,000 bytes come: what
 // waits is dropped, up to the newest IDR picture where one is kept, and only where none is the sender is asked for one.
 // Once free, the share is shown again from its next IDR picture. Sharing data meets the bound on the number of its
 // pictures, the screens as video that on their bytes.
@@ -292,7 +294,7 @@ TEST_F(BacklogTest, AShareWhoseConsumerIsHeldKeepsNoBacklogAndShowsAgainFromItsN
         ChannelType type;
         PlayBacklog most;
     } kCases[] = {
-        {kDataRecv, {360, 15'000'000}}, {kScreenVideoRecv, {1200, 10'000'000}}, {kDesktopRecv, {1200, 10'000'000}}};
+        {kDataRecv, {360, 15'000'000}}, {kScreenVideoRecv, {3300, 27'500'000}}, {kDesktopRecv, {3300, 27'500'000}}};
     for (const auto& [type, most] : kCases) {
         for (const size_t nIdrEvery : {0, 100}) {
             SCOPED_TRACE(testing::Message() << type.szClass << ", an IDR picture every " << nIdrEvery);
@@ -301,7 +303,7 @@ TEST_F(BacklogTest, AShareWhoseConsumerIsHeldKeepsNoBacklogAndShowsAgainFromItsN
             m_log.Clear();
             Push({1, 1});
             WaitForPictures(1);
-            PushShare(1, 1999, 13000, nIdrEvery);
+            PushShare(1, 2999, 13000, nIdrEvery);
             m_receiver->WaitForWorker();
             EXPECT_TRUE(Traced("::OnTaskProcess() the decoding thread has fallen behind"));
             EXPECT_EQ(m_log.Has("none kept"), nIdrEvery == 0);

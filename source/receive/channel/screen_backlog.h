@@ -36,9 +36,10 @@ constexpr uint32_t ScreenBytesOver(uint32_t ulWaitMs)
 constexpr PlayBacklog kMaxQueuedSharingData =
     ScreenBacklogOver(CASPlayControl::kMaxLeadMs, 1, ScreenBytesOver(CASPlayControl::kMaxLeadMs));
 
-// A screen as video or a desktop waits up to 3 s, and a screen as video for the first audio up to 2 s before it starts;
-// either has a record for each spatial layer.
-constexpr uint32_t kLongestScreenVideoWaitMs = std::max(kScreenMaxDelayMs, CASVideoPlayControl::kAudioWaitMs);
+// A screen as video or a desktop in step with the audio waits out a lead of up to 10 s, and a screen as video waits for
+// the first audio up to 2 s before it starts; either has a record for each spatial layer.
+constexpr uint32_t kLongestScreenVideoWaitMs =
+    std::max({CLayeredPlayControl::kMaxSyncDistanceMs, kScreenMaxDelayMs, CASVideoPlayControl::kAudioWaitMs});
 constexpr PlayBacklog kMaxQueuedScreenVideo =
     ScreenBacklogOver(kLongestScreenVideoWaitMs, kMaxSpatialLayers, ScreenBytesOver(kLongestScreenVideoWaitMs));
 
