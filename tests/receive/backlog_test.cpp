@@ -343,6 +343,33 @@ TEST_F(BacklogTest, TheCursorOfAScreenAsVideoLosesNoUpdateWhileItWaitsToStart)
     EXPECT_FALSE(m_log.Has("fallen behind"));
 }
 
+// A screen as video keeps its cursor in step with its pictures, so that it waits out their lead as they do: 10 s of
+// updates at 60 a second, gathered here behind a delivery held, are all shown.
+TEST_F(BacklogTest, TheCursorOfAScreenAsVideoLosesNoUpdateWhileItWaitsOutALead)
+{
+    Open(kScreenVideoRecv);
+    m_receiver->onCursor = [this] {
+        if (m_receiver->CursorCount() == 1)
+            (void)m_release.Wait(); // It waits for ever, so it cannot time out.
+    };
+    const TestCursor shape(16);
+    ASCursor cursor = shape.cursor;
+    PushCursor(cursor, 0);
+    ASSERT_TRUE(Eventually([&] { return m_receiver->CursorCount() == 1; }));
+    constexpr int32_t kUpdates = 600;
+    for (int32_t i = 1; i <= kUpdates; ++i) {
+        cursor.position.x = i;
+        PushCursor(cursor, static_cast<uint32_t>(i) * 17 * kRtpVideoTicksPerMs);
+    }
+    m_release.Set();
+    ASSERT_TRUE(Eventually([&] { return m_receiver->Got().cursors.back().position.x == kUpdates; }));
+    const std::vector<Cursor> cursors = m_receiver->Got().cursors;
+    ASSERT_EQ(cursors.size(), kUpdates + 1U);
+    for (int32_t i = 1; i <= kUpdates; ++i)
+        EXPECT_EQ(cursors[static_cast<size_t>(i)].position.x, i);
+    EXPECT_FALSE(m_log.Has("fallen behind"));
+}
+
 // A cursor whose consumer is held in a delivery while 1,999 updates come, its shape changing half way: what waits is
 // dropped but for the newest update, which is shown, once free, with the newest shape.
 TEST_F(BacklogTest, ACursorWhoseConsumerIsHeldKeepsItsNewestUpdateAndShape)
@@ -375,7 +402,7 @@ TEST_F(BacklogTest, ACursorWhoseConsumerIsHeldKeepsItsNewestUpdateAndShape)
         ASSERT_TRUE(Eventually([&] { return m_receiver->Got().cursors.back().position.x == kUpdates; }));
 
         const std::vector<Cursor> cursors = m_receiver->Got().cursors;
-        EXPECT_LE(cursors.size(), 1U + 180U);
+        EXPECT_LE(cursors.size(), 1U + 660U);
         EXPECT_EQ(cursors.back().ulId, 6U);
         EXPECT_EQ(cursors.back().colours, second.colours);
     }

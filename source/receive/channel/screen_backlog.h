@@ -43,8 +43,8 @@ constexpr uint32_t kLongestScreenVideoWaitMs =
 constexpr PlayBacklog kMaxQueuedScreenVideo =
     ScreenBacklogOver(kLongestScreenVideoWaitMs, kMaxSpatialLayers, ScreenBytesOver(kLongestScreenVideoWaitMs));
 
-// Cursor updates of a screen as video wait for the first audio with its pictures, and are otherwise played within
-// 300 ms. A shape seldom changes, and a position takes a few bytes.
-constexpr PlayBacklog kMaxQueuedCursors = ScreenBacklogOver(CASVideoPlayControl::kAudioWaitMs, 1, 4 << 20);
+// Cursor updates of a screen as video wait with its pictures, for the first audio and in step with them; those of the
+// other two are played within 300 ms. A shape seldom changes, and a position takes a few bytes.
+constexpr PlayBacklog kMaxQueuedCursors = ScreenBacklogOver(kLongestScreenVideoWaitMs, 1, 4 << 20);
 
 } // namespace vantu
