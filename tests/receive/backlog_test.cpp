@@ -408,6 +408,25 @@ TEST_F(BacklogTest, ACursorWhoseConsumerIsHeldKeepsItsNewestUpdateAndShape)
     }
 }
 
+// A far end whose picture never ends fills no memory: past 8,192 packets the unpacker gives it up, and the stream is
+// shown again from its next IDR picture. The task worker is let keep up, so that only the unpacker holds them.
+TEST_F(BacklogTest, AnEndlessPictureIsGivenUp)
+{
+    for (const ChannelType& type : {kScreenVideoRecv, kDesktopRecv}) {
+        SCOPED_TRACE(type.szClass);
+        Open(type);
+        Send({1, 1});
+        const std::vector<ByteVector> packets = m_stream->Pack({.usId = 2, .usRefId = 2, .ulSize = 9000 * 1200});
+        for (size_t i = 0; i < packets.size(); ++i) {
+            EXPECT_EQ(m_receiver->Rtp(packets[i]), kOk);
+            if (i % 1000 == 0)
+                m_receiver->WaitForWorker();
+        }
+        Send({3, 3});
+        EXPECT_EQ(Shown(), (Ids{1, 3}));
+    }
+}
+
 TEST_F(BacklogTest, ALaggingRendererGetsFewerOfTheCamerasPictures)
 {
     Open(kCameraRecv);
