@@ -247,7 +247,9 @@ TEST_F(BacklogTest, ACameraDecoderFarBehindDropsWhatWaitsAndShowsTheStreamFromIt
 
 // A sound share whose pictures wait for their play time as long as its play-out lets them, held here on the timer of
 // the picture at hand: all that comes meanwhile at 60 pictures a second is shown, and nothing is asked for. Sharing
-// data comes in pictures small enough for its own rules to keep them all; the screens as video at 20 Mbit/s.
+// data comes in pictures small enough for its own rules to keep them all; the screens as video at 20 Mbit/s. These
+// follow a far end's lead of up to 10 s: each picture waits at most 3 s once it is taken, but they slow down until
+// they are in step, so that in the end each waits the whole lead.
 TEST_F(BacklogTest, ASoundShareLosesNoPictureWhileOneWaitsAsLongAsItMay)
 {
     const struct
@@ -255,7 +257,7 @@ TEST_F(BacklogTest, ASoundShareLosesNoPictureWhileOneWaitsAsLongAsItMay)
         ChannelType type;
         uint32_t ulWaitMs;
         uint32_t ulSize;
-    } kCases[] = {{kDataRecv, 5000, 1400}, {kScreenVideoRecv, 3000, 41666}, {kDesktopRecv, 3000, 41666}};
+    } kCases[] = {{kDataRecv, 5000, 1400}, {kScreenVideoRecv, 10000, 41666}, {kDesktopRecv, 10000, 41666}};
     for (const auto& [type, ulWaitMs, ulSize] : kCases) {
         SCOPED_TRACE(type.szClass);
         Open(type);
@@ -281,7 +283,7 @@ TEST_F(BacklogTest, ASoundShareLosesNoPictureWhileOneWaitsAsLongAsItMay)
     }
 }
 
-// A share whose consumer is held in the delivery of its first picture while 1,999 pictures of 13,000 bytes come: what
+// A share whose consumer is held in the delivery of its first picture while 2,999 pictures of 13,000 bytes come: what
 // waits is dropped, up to the newest IDR picture where one is kept, and only where none is the sender is asked for one.
 // Once free, the share is shown again from its next IDR picture. Sharing data meets the bound on the number of its
 // pictures, the screens as video that on their bytes.
@@ -292,7 +294,7 @@ TEST_F(BacklogTest, AShareWhoseConsumerIsHeldKeepsNoBacklogAndShowsAgainFromItsN
         ChannelType type;
         PlayBacklog most;
     } kCases[] = {
-        {kDataRecv, {360, 15'000'000}}, {kScreenVideoRecv, {1200, 10'000'000}}, {kDesktopRecv, {1200, 10'000'000}}};
+        {kDataRecv, {360, 15'000'000}}, {kScreenVideoRecv, {3300, 27'500'000}}, {kDesktopRecv, {3300, 27'500'000}}};
     for (const auto& [type, most] : kCases) {
         for (const size_t nIdrEvery : {0, 100}) {
             SCOPED_TRACE(testing::Message() << type.szClass << ", an IDR picture every " << nIdrEvery);
@@ -301,7 +303,7 @@ TEST_F(BacklogTest, AShareWhoseConsumerIsHeldKeepsNoBacklogAndShowsAgainFromItsN
             m_log.Clear();
             Push({1, 1});
             WaitForPictures(1);
-            PushShare(1, 1999, 13000, nIdrEvery);
+            PushShare(1, 2999, 13000, nIdrEvery);
             m_receiver->WaitForWorker();
             EXPECT_TRUE(Traced("::OnTaskProcess() the decoding thread has fallen behind"));
             EXPECT_EQ(m_log.Has("none kept"), nIdrEvery == 0);
@@ -341,6 +343,33 @@ TEST_F(BacklogTest, TheCursorOfAScreenAsVideoLosesNoUpdateWhileItWaitsToStart)
     EXPECT_FALSE(m_log.Has("fallen behind"));
 }
 
+// A screen as video keeps its cursor in step with its pictures, so that it waits out their lead as they do: 10 s of
+// updates at 60 a second, gathered here behind a delivery held, are all shown.
+TEST_F(BacklogTest, TheCursorOfAScreenAsVideoLosesNoUpdateWhileItWaitsOutALead)
+{
+    Open(kScreenVideoRecv);
+    m_receiver->onCursor = [this] {
+        if (m_receiver->CursorCount() == 1)
+            (void)m_release.Wait(); // It waits for ever, so it cannot time out.
+    };
+    const TestCursor shape(16);
+    ASCursor cursor = shape.cursor;
+    PushCursor(cursor, 0);
+    ASSERT_TRUE(Eventually([&] { return m_receiver->CursorCount() == 1; }));
+    constexpr int32_t kUpdates = 600;
+    for (int32_t i = 1; i <= kUpdates; ++i) {
+        cursor.position.x = i;
+        PushCursor(cursor, static_cast<uint32_t>(i) * 17 * kRtpVideoTicksPerMs);
+    }
+    m_release.Set();
+    ASSERT_TRUE(Eventually([&] { return m_receiver->Got().cursors.back().position.x == kUpdates; }));
+    const std::vector<Cursor> cursors = m_receiver->Got().cursors;
+    ASSERT_EQ(cursors.size(), kUpdates + 1U);
+    for (int32_t i = 1; i <= kUpdates; ++i)
+        EXPECT_EQ(cursors[static_cast<size_t>(i)].position.x, i);
+    EXPECT_FALSE(m_log.Has("fallen behind"));
+}
+
 // A cursor whose consumer is held in a delivery while 1,999 updates come, its shape changing half way: what waits is
 // dropped but for the newest update, which is shown, once free, with the newest shape.
 TEST_F(BacklogTest, ACursorWhoseConsumerIsHeldKeepsItsNewestUpdateAndShape)
@@ -373,9 +402,28 @@ TEST_F(BacklogTest, ACursorWhoseConsumerIsHeldKeepsItsNewestUpdateAndShape)
         ASSERT_TRUE(Eventually([&] { return m_receiver->Got().cursors.back().position.x == kUpdates; }));
 
         const std::vector<Cursor> cursors = m_receiver->Got().cursors;
-        EXPECT_LE(cursors.size(), 1U + 180U);
+        EXPECT_LE(cursors.size(), 1U + 660U);
         EXPECT_EQ(cursors.back().ulId, 6U);
         EXPECT_EQ(cursors.back().colours, second.colours);
+    }
+}
+
+// A far end whose picture never ends fills no memory: past 8,192 packets the unpacker gives it up, and the stream is
+// shown again from its next IDR picture. The task worker is let keep up, so that only the unpacker holds them.
+TEST_F(BacklogTest, AnEndlessPictureIsGivenUp)
+{
+    for (const ChannelType& type : {kScreenVideoRecv, kDesktopRecv}) {
+        SCOPED_TRACE(type.szClass);
+        Open(type);
+        Send({1, 1});
+        const std::vector<ByteVector> packets = m_stream->Pack({.usId = 2, .usRefId = 2, .ulSize = 9000 * 1200});
+        for (size_t i = 0; i < packets.size(); ++i) {
+            EXPECT_EQ(m_receiver->Rtp(packets[i]), kOk);
+            if (i % 1000 == 0)
+                m_receiver->WaitForWorker();
+        }
+        Send({3, 3});
+        EXPECT_EQ(Shown(), (Ids{1, 3}));
     }
 }
 

@@ -36,14 +36,15 @@ constexpr uint32_t ScreenBytesOver(uint32_t ulWaitMs)
 constexpr PlayBacklog kMaxQueuedSharingData =
     ScreenBacklogOver(CASPlayControl::kMaxLeadMs, 1, ScreenBytesOver(CASPlayControl::kMaxLeadMs));
 
-// A screen as video or a desktop waits up to 3 s, and a screen as video for the first audio up to 2 s before it starts;
-// either has a record for each spatial layer.
-constexpr uint32_t kLongestScreenVideoWaitMs = std::max(kScreenMaxDelayMs, CASVideoPlayControl::kAudioWaitMs);
+// A screen as video or a desktop in step with the audio waits out a lead of up to 10 s, and a screen as video waits for
+// the first audio up to 2 s before it starts; either has a record for each spatial layer.
+constexpr uint32_t kLongestScreenVideoWaitMs =
+    std::max({CLayeredPlayControl::kMaxSyncDistanceMs, kScreenMaxDelayMs, CASVideoPlayControl::kAudioWaitMs});
 constexpr PlayBacklog kMaxQueuedScreenVideo =
     ScreenBacklogOver(kLongestScreenVideoWaitMs, kMaxSpatialLayers, ScreenBytesOver(kLongestScreenVideoWaitMs));
 
-// Cursor updates of a screen as video wait for the first audio with its pictures, and are otherwise played within
-// 300 ms. A shape seldom changes, and a position takes a few bytes.
-constexpr PlayBacklog kMaxQueuedCursors = ScreenBacklogOver(CASVideoPlayControl::kAudioWaitMs, 1, 4 << 20);
+// Cursor updates of a screen as video wait with its pictures, for the first audio and in step with them; those of the
+// other two are played within 300 ms. A shape seldom changes, and a position takes a few bytes.
+constexpr PlayBacklog kMaxQueuedCursors = ScreenBacklogOver(kLongestScreenVideoWaitMs, 1, 4 << 20);
 
 } // namespace vantu

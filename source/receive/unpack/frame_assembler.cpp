@@ -1,6 +1,7 @@
 #include "receive/unpack/frame_assembler.h"
 
 #include "core/time/wraparound.h"
+#include "receive/channel/packet_queue.h"
 
 #include <algorithm>
 
@@ -11,6 +12,16 @@ namespace {
 // A packet that arrives after at most this many newer ones still completes its frame: RTP receivers put up with such
 // small reorderings.
 constexpr size_t kMaxOvertakers = 2;
+
+// Far more than the largest picture of a sound stream, as the packets that wait for the task worker: beyond it, a far
+// end that never ends a picture would fill the memory.
+constexpr size_t kMaxHeldPackets = CPacketQueue::kMaxPackets;
+constexpr size_t kMaxHeldBytes = CPacketQueue::kMaxBytes;
+
+size_t BytesOf(const CFrameAssembler::Packet& packet)
+{
+    return packet.pBuffer ? packet.pBuffer->DataLength() : 0;
+}
 
 } // namespace
 
@@ -60,6 +71,8 @@ BufferPtr CFrameAssembler::Join(const Frame& frame, std::span<const uint8_t> pre
 void CFrameAssembler::Reset()
 {
     m_frames.clear();
+    m_nHeldPackets = 0;
+    m_nHeldBytes = 0;
     m_bUnpackingSuccess = false;
     m_ulLastSuccessTimestamp = 0;
 }
@@ -112,22 +125,27 @@ CFrameAssembler::Frame& CFrameAssembler::FindOrInsertFrame(uint32_t ulTimestamp)
     return *m_frames.insert(previous.base(), Frame{.ulTimestamp = ulTimestamp});
 }
 
-void CFrameAssembler::InsertPacket(Frame& frame, Packet packet) const
+void CFrameAssembler::InsertPacket(Frame& frame, Packet packet)
 {
     const auto previous = std::find_if(frame.packets.rbegin(), frame.packets.rend(), [&](const Packet& held) {
         return held.usSequence == packet.usSequence || IsNewerSequenceNumber(packet.usSequence, held.usSequence);
     });
     if (previous != frame.packets.rend() && previous->usSequence == packet.usSequence)
         m_trace.Info("%s::InsertPacket() duplicated packet! seq = %d.", m_rules.szFrameClass, packet.usSequence);
-    else
+    else {
+        ++m_nHeldPackets;
+        m_nHeldBytes += BytesOf(packet);
         frame.packets.insert(previous.base(), std::move(packet));
+    }
 }
 
 // The oldest frame waits while at most two packets of newer frames have come: a packet that they overtook still
 // completes it, also when a packet of theirs is late with it. Beyond that it waits no longer behind a whole frame, nor
-// behind two incomplete ones. Without loss or reordering nothing waits.
+// behind two incomplete ones. Without loss or reordering nothing waits. Nor does it once the frames hold too much.
 bool CFrameAssembler::IsOldestOverdue() const
 {
+    if (m_nHeldPackets > kMaxHeldPackets || m_nHeldBytes > kMaxHeldBytes)
+        return true;
     const auto newer = std::span(m_frames).subspan(1);
     size_t overtakers = 0;
     for (const Frame& frame : newer)
@@ -144,6 +162,9 @@ void CFrameAssembler::Finish(Outcome outcome)
         m_bUnpackingSuccess = true;
         m_ulLastSuccessTimestamp = m_frames.front().ulTimestamp;
     }
+    for (const Packet& packet : m_frames.front().packets)
+        m_nHeldBytes -= BytesOf(packet);
+    m_nHeldPackets -= m_frames.front().packets.size();
     m_frames.erase(m_frames.begin());
 }
 

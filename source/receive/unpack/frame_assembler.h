@@ -87,13 +87,15 @@ public:
 private:
     bool AcceptsTimestamp(uint32_t ulTimestamp);
     Frame& FindOrInsertFrame(uint32_t ulTimestamp);
-    void InsertPacket(Frame& frame, Packet packet) const;
+    void InsertPacket(Frame& frame, Packet packet);
     bool IsOldestOverdue() const;
     void Finish(Outcome outcome);
 
     const TraceSite m_trace;
     const Rules m_rules;
     std::vector<Frame> m_frames; // oldest first
+    size_t m_nHeldPackets = 0;   // of m_frames
+    size_t m_nHeldBytes = 0;     // of their buffers
     bool m_bUnpackingSuccess = false;
     uint32_t m_ulLastSuccessTimestamp = 0;
 };

@@ -15,7 +15,6 @@ constexpr float kSlightlyBehindCoefficient = 0.95f;
 constexpr LagLimits kBehindLagMs{500, 1000, 3000};
 
 constexpr uint32_t kAheadWindowMs = 500;
-constexpr uint32_t kMaxSyncDistanceMs = 10000;
 
 constexpr uint32_t kAudioLifeMs = 5000;
 

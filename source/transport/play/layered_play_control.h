@@ -25,6 +25,11 @@ struct FrameToDecode
 class CLayeredPlayControl : public CPlayControl
 {
 public:
+    // The farthest that frames may be from the audio and still be played in step with it. Ahead of it, each frame
+    // waits at most ulMaxDelayMs once it is timed, but the frames after it slow down until they are in step, so that
+    // in the end each waits out the whole lead.
+    static constexpr uint32_t kMaxSyncDistanceMs = 10000;
+
     PlayTime GetPlayTime_Smooth(uint32_t ulNow, uint32_t ulRtpTimestamp, PlayBacklog backlog);
 
     // False drops the frame: any but base layers at lag levels 1 and 2, every frame at level 3.
