@@ -886,6 +886,31 @@ INSTANTIATE_TEST_SUITE_P(EachKind, ConnectedDestroyTest,
                                     (std::get<1>(info.param) == Destroyed::kProducer ? "_Producer" : "_Consumer");
                          });
 
+// A receive channel that feeds two ports of one mixer: the mixer's Destroy disconnects each, also the one left after
+// the host has disconnected the other.
+TEST_F(EngineTeardownFixture, AMixersDestroyDisconnectsEachPortThatIsStillFed)
+{
+    constexpr uint32_t kSecondPort = kMixerPort + 1;
+    CEngines& engines = *m_pOwn;
+    const auto hReceiver = As<VideoRecvHandle>(kCameraReceiver.make(engines));
+    for (const bool bDisconnectOne : {false, true}) {
+        const auto hMixer = As<VideoMixerHandle>(kMixer.make(engines));
+        EXPECT_OK(engines.Capture().VideoMixer_AddInputPort(hMixer, kSecondPort));
+        EXPECT_OK(engines.Recv().Connect(hReceiver, hMixer, kMixerPort));
+        EXPECT_OK(engines.Recv().Connect(hReceiver, hMixer, kSecondPort));
+        if (bDisconnectOne)
+            EXPECT_OK(engines.Recv().Disconnect(hReceiver, hMixer, kMixerPort));
+        m_log.Clear();
+        EXPECT_OK(kMixer.destroy(engines, hMixer));
+        EXPECT_EQ(m_log.Count("VideoMixer_Destroy() STILL CONNECTED! handle = " + TracedHandle(hMixer)),
+                  bDisconnectOne ? 1u : 2u)
+            << m_log.Errors();
+    }
+    m_log.Clear();
+    EXPECT_OK(kCameraReceiver.destroy(engines, hReceiver));
+    EXPECT_FALSE(m_log.Has("STILL CONNECTED!")) << m_log.Errors();
+}
+
 // What feeds a camera's send channel, at work: `pump` keeps it going from the test's thread.
 struct Feeding
 {
