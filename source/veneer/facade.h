@@ -454,7 +454,7 @@ template <class Producer, class Owner, class Input>
 {
     const KvResult result = Link(producer, connect, pInput);
     if (Succeeded(result))
-        CLinks::Instance().Add(producer.Get(), hConsumer, CutOf(OutputOf(producer.Get()), pInput));
+        CLinks::Instance().Add(producer.Get(), hConsumer, pInput, CutOf(OutputOf(producer.Get()), pInput));
     return result;
 }
 // For a consumer that is a handle of a facade.
@@ -479,7 +479,8 @@ template <class Producer, class Owner, class Input>
 {
     const KvResult result = Link(producer, disconnect, pInput);
     if (Succeeded(result))
-        CLinks::Instance().Remove(producer.Get(), bWhicheverFed ? nullptr : hConsumer);
+        CLinks::Instance().Remove(producer.Get(), bWhicheverFed ? nullptr : hConsumer,
+                                  bWhicheverFed ? nullptr : pInput);
     return result;
 }
 template <class Producer, class Disconnect, class Consumer>
@@ -502,7 +503,8 @@ template <class Producer, class Consumer>
     const KvResult result = producer->ConnectInput(consumer->GetInput());
     feeders.Connected(producer.Get(), Succeeded(result));
     if (Succeeded(result))
-        CLinks::Instance().Add(producer.Get(), consumer.Get(), CutOf(OutputOf(producer.Get()), consumer->GetInput()));
+        CLinks::Instance().Add(producer.Get(), consumer.Get(), consumer->GetInput(),
+                               CutOf(OutputOf(producer.Get()), consumer->GetInput()));
     return result;
 }
 

@@ -12,23 +12,25 @@ CLinks& CLinks::Instance()
     return links;
 }
 
-void CLinks::Add(const void* pProducer, const void* pConsumer, Cut cut)
+void CLinks::Add(const void* pProducer, const void* pConsumer, const void* pInput, Cut cut)
 {
     auto pCut = std::make_shared<const Cut>(std::move(cut));
     const CAutoLock lock(m_cs);
-    const bool bKnown = std::ranges::any_of(
-        m_links, [&](const Link& link) { return link.pProducer == pProducer && link.pConsumer == pConsumer; });
+    const bool bKnown = std::ranges::any_of(m_links, [&](const Link& link) {
+        return link.pProducer == pProducer && link.pConsumer == pConsumer && link.pInput == pInput;
+    });
     if (!bKnown)
-        m_links.push_back({pProducer, pConsumer, std::move(pCut)});
+        m_links.push_back({pProducer, pConsumer, pInput, std::move(pCut)});
 }
 
-void CLinks::Remove(const void* pProducer, const void* pConsumer)
+void CLinks::Remove(const void* pProducer, const void* pConsumer, const void* pInput)
 {
     std::list<Link> gone; // Let go of after the lock: a cut holds references on both ends.
     const CAutoLock lock(m_cs);
     for (auto it = m_links.begin(); it != m_links.end();) {
         const auto next = std::next(it);
-        if (it->pProducer == pProducer && (!pConsumer || it->pConsumer == pConsumer))
+        if (it->pProducer == pProducer && (!pConsumer || it->pConsumer == pConsumer) &&
+            (!pInput || it->pInput == pInput))
             gone.splice(gone.end(), m_links, it);
         it = next;
     }

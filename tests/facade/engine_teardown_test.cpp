@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <latch>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #ifdef _WIN32
 #include "render/support/test_window.h"
@@ -884,12 +886,38 @@ INSTANTIATE_TEST_SUITE_P(EachKind, ConnectedDestroyTest,
                                     (std::get<1>(info.param) == Destroyed::kProducer ? "_Producer" : "_Consumer");
                          });
 
+// A receive channel that feeds two ports of one mixer: the mixer's Destroy disconnects each, also the one left after
+// the host has disconnected the other.
+TEST_F(EngineTeardownFixture, AMixersDestroyDisconnectsEachPortThatIsStillFed)
+{
+    constexpr uint32_t kSecondPort = kMixerPort + 1;
+    CEngines& engines = *m_pOwn;
+    const auto hReceiver = As<VideoRecvHandle>(kCameraReceiver.make(engines));
+    for (const bool bDisconnectOne : {false, true}) {
+        const auto hMixer = As<VideoMixerHandle>(kMixer.make(engines));
+        EXPECT_OK(engines.Capture().VideoMixer_AddInputPort(hMixer, kSecondPort));
+        EXPECT_OK(engines.Recv().Connect(hReceiver, hMixer, kMixerPort));
+        EXPECT_OK(engines.Recv().Connect(hReceiver, hMixer, kSecondPort));
+        if (bDisconnectOne)
+            EXPECT_OK(engines.Recv().Disconnect(hReceiver, hMixer, kMixerPort));
+        m_log.Clear();
+        EXPECT_OK(kMixer.destroy(engines, hMixer));
+        EXPECT_EQ(m_log.Count("VideoMixer_Destroy() STILL CONNECTED! handle = " + TracedHandle(hMixer)),
+                  bDisconnectOne ? 1u : 2u)
+            << m_log.Errors();
+    }
+    m_log.Clear();
+    EXPECT_OK(kCameraReceiver.destroy(engines, hReceiver));
+    EXPECT_FALSE(m_log.Has("STILL CONNECTED!")) << m_log.Errors();
+}
+
 // What feeds a camera's send channel, at work: `pump` keeps it going from the test's thread.
 struct Feeding
 {
     const void* hFeeder;
     std::function<KvResult(VideoSendHandle)> connect;
     std::function<void()> pump;
+    std::function<KvResult()> destroy;
 };
 
 struct CameraFeeder
@@ -914,7 +942,8 @@ const CameraFeeder kCameraFeeders[] = {
                                     (void)engines.Recv().ReceiveRTPPacket(hReceiver, packet.bytes.data(),
                                                                           Length(packet), SystemNowMs());
                             }
-                        }};
+                        },
+                        [&engines, hReceiver] { return engines.Recv().DestroyRecvChannel(hReceiver); }};
      }},
 #ifdef _WIN32
     {"Capture",
@@ -926,7 +955,7 @@ const CameraFeeder kCameraFeeders[] = {
                             return engines.Capture().ConnectCaptureToSendChannel(As<VideoCaptureHandle>(hCapture),
                                                                                  hSender);
                         },
-                        [] {}};
+                        [] {}, [&engines, hCapture] { return kCapture.destroy(engines, hCapture); }};
      }},
 #endif
 };
@@ -977,6 +1006,31 @@ TEST_P(FedSenderDestroyTest, NothingOfItReachesTheSinkOnceItsDestroyHasReturned)
     ASSERT_OK(feeding.connect(hSecond));
     ASSERT_TRUE(Sends(kSecondSSRC, kPacketsAfter, feeding));
     EXPECT_EQ(m_pOwn->cameraSink.PacketsOf(kFirstSSRC), ulSentBeforeReturn) << "packets of the destroyed channel";
+}
+
+// The Destroys of both ends at once, while the sender encodes with its observer on: neither may leave the sender's
+// channel at work behind a unit that has gone.
+TEST_P(FedSenderDestroyTest, BothEndsMayGoAtOnce)
+{
+    constexpr int kRounds = 30;
+    for (int i = 0; i < kRounds; ++i) {
+        const uint32_t ulSSRC = kSSRC + 0x300 + i;
+        const Feeding feeding = GetParam().start(*m_pOwn);
+        const VideoSendHandle hSender = Sender(ulSSRC);
+        EXPECT_OK(m_pOwn->Send().SetBitstreamObserver(hSender, 1));
+        ASSERT_OK(feeding.connect(hSender));
+        ASSERT_TRUE(Sends(ulSSRC, 3, feeding));
+
+        feeding.pump();
+        std::latch both(2);
+        std::thread other([&] {
+            both.arrive_and_wait();
+            EXPECT_OK(m_pOwn->Send().DestroySendChannel(hSender));
+        });
+        both.arrive_and_wait();
+        EXPECT_OK(feeding.destroy());
+        other.join();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFeeder, FedSenderDestroyTest, testing::ValuesIn(kCameraFeeders),

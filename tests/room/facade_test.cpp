@@ -322,5 +322,34 @@ TEST_F(RoomFacadeTest, AReceivedShareGoesOutAsContentAndARefusedSourceLeavesItsL
     Veneer().DestroyASEngine(pSharing);
 }
 
+// A share whose receive channel the host destroys while it still feeds the sender goes as a disconnect would: the
+// camera source that follows keeps camera limits when the far end's capability comes again.
+TEST_F(RoomFacadeTest, ACameraSourceAfterADestroyedShareKeepsCameraLimits)
+{
+    ASEngine* pSharing = nullptr;
+    ASSERT_EQ(Veneer().CreateASEngine(nullptr, &pSharing), kOk);
+    ASRecvChannel& recv = *pSharing->GetASRecvChannel();
+    ASRecvHandle hShare = nullptr;
+    recv.CreateRecvChannel(9, 0, false, &hShare);
+    EXPECT_EQ(recv.ConnectVideoSendChannel2(hShare, m_room.hSend), kOk);
+    EXPECT_EQ(recv.DestroyRecvChannel(hShare), kOk);
+    m_log.Clear();
+
+    const ByteVector camera = Plain(kSize720p, kGreen);
+    const VideoFormat format{vtI420, kSize720p.ulWidth, kSize720p.ulHeight};
+    IStillImageSource* hStill = nullptr;
+    Capture().CreateStillImageSource(camera.data(), &format, nullptr, 5, &hStill);
+    EXPECT_EQ(Capture().ConnectStillImageToSendChannel2(hStill, m_room.hSend), kOk);
+    const H264Capability capability = Capability(66, 30);
+    EXPECT_EQ(m_room.Send().SetCapabilityParameter(m_room.hSend, &capability, true), kOk);
+    Capture().StartStillImageSource(hStill);
+    EXPECT_TRUE(m_room.Shows(kSize360p, {{320, 180, kGreen}}));
+    EXPECT_FALSE(m_log.Has("-> (864,480)"));
+
+    Capture().DisconnectStillImageFromSendChannel2(hStill, m_room.hSend);
+    Capture().DestroyStillImageSource(hStill);
+    Veneer().DestroyASEngine(pSharing);
+}
+
 } // namespace
 } // namespace vantu::test

@@ -52,8 +52,19 @@ KvResult CVeneer_VideoSendChannel2_Unit::SetCapabilityParameter(const H264Capabi
         return step.Result();
     (void)pH264Profile->Set239Flag(b239); // it always succeeds
     m_farEnd = FarEnd{*pCapability, b239};
-    ApplySizeLimit(static_cast<bool>(m_pASInput));
+    ApplySizeLimit(CarriesShare());
     return kOk;
+}
+
+bool CVeneer_VideoSendChannel2_Unit::CarriesShare() const
+{
+    // The Destroy of a share's receive channel that still fed the converter parts it from the repeater, but cannot
+    // reach this unit to uninstall it (see CLinks).
+    const auto pConverter = Query<IVideoOutput>(m_pASInput);
+    RefPtr<IVideoInput> pFed;
+    if (pConverter)
+        (void)pConverter->GetConnectedInput(pFed.Put()); // it fails only for a null pointer
+    return static_cast<bool>(pFed);
 }
 
 void CVeneer_VideoSendChannel2_Unit::ApplySizeLimit(bool bSharing)

@@ -42,6 +42,8 @@ private:
         bool b239;
     };
 
+    // Whether an installed converter still feeds the repeater.
+    bool CarriesShare() const;
     void ApplySizeLimit(bool bSharing);
 
     RefPtr<IVideoEffector> m_pEffector;

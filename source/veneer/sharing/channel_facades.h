@@ -124,7 +124,7 @@ public:
         const KvResult result = unit->ConnectInput(pConverter);
         if (Succeeded(result))
             CLinks::Instance().Add(
-                unit.Get(), sender.Get(),
+                unit.Get(), sender.Get(), pConverter,
                 [cut = CutOf(OutputOf(unit.Get()), pConverter), pOut = Query<IVideoOutput>(pConverter)] {
                     cut();
                     // Frees the sender's repeater for its next source, which installs another.
