@@ -78,6 +78,7 @@ struct Outcome
     size_t nShown = 0;
     size_t nShownLate = 0; // over 5 s after it came
     uint32_t ulLatestMs = 0;
+    uint32_t ulMedianMs = 0; // of the times from coming to being shown, which a far end's lateness only shortens
     int nRequests = 0;
 };
 
@@ -129,10 +130,16 @@ protected:
 
         const std::vector<uint32_t> shown = pShown->WaitFor(outcome.nSent);
         outcome.nShown = shown.size();
+        std::vector<uint32_t> waits;
         for (size_t i = 0; i < arrivals.size() && shown.size() == arrivals.size(); ++i) {
             const uint32_t ulAfterMs = shown[i] - arrivals[i];
             outcome.ulLatestMs = std::max(outcome.ulLatestMs, ulAfterMs);
             outcome.nShownLate += ulAfterMs > kLatestShowMs;
+            waits.push_back(ulAfterMs);
+        }
+        if (!waits.empty()) {
+            std::ranges::nth_element(waits, waits.begin() + static_cast<std::ptrdiff_t>(waits.size() / 2));
+            outcome.ulMedianMs = waits[waits.size() / 2];
         }
         outcome.nRequests = pShown->Requests();
         return outcome;
@@ -172,11 +179,13 @@ TEST_F(RoomFarAheadTest, EveryPictureOfAFarEndAheadByUnder5SIsShownSlow)
     for (size_t i = 0; i < std::size(kFarEnds); ++i) {
         const auto& [ulRate, ulAheadMs, ulBits] = kFarEnds[i];
         const Outcome& outcome = outcomes[i];
+        // Half the offset at least: else the pictures did not wait, and nothing was held.
         EXPECT_TRUE(outcome.nSent > 0 && outcome.nShown == outcome.nSent && outcome.nShownLate == 0 &&
-                    outcome.nRequests == 0)
+                    outcome.ulMedianMs >= ulAheadMs / 2 && outcome.nRequests == 0)
             << ulRate << " a second, " << ulBits << " bits a second, " << ulAheadMs << " ms ahead: " << outcome.nShown
             << " of " << outcome.nSent << " shown, " << outcome.nShownLate << " over 5 s after they came (at most "
-            << outcome.ulLatestMs << " ms), " << outcome.nRequests << " requests for an intra picture";
+            << outcome.ulLatestMs << " ms, half after " << outcome.ulMedianMs << " ms), " << outcome.nRequests
+            << " requests for an intra picture";
     }
     EXPECT_FALSE(m_log.Has("has fallen behind"));
     EXPECT_FALSE(m_log.Has("is dropped"));

@@ -918,8 +918,8 @@ TEST_F(RoomRecvTest, ADecoderFarBehindDropsWhatWaitsAndShowsTheCleanStreamFromIt
 }
 
 // A parsing thread that has fallen far behind, held here for certain: the packets that wait for it are dropped, up to
-// the first of the newest intra picture, which is then shown with those after it. Small packets meet the bound on their
-// number, large ones that on their bytes.
+// the first of the newest intra picture, which is then shown with those after it, the numbers dropped being no loss;
+// a loss after them is one. Small packets meet the bound on their number, large ones that on their bytes.
 TEST_F(RoomRecvTest, AParsingThreadFarBehindDropsWhatWaitsUpToTheNewestIntraPicture)
 {
     constexpr size_t kSmall = 100;
@@ -931,8 +931,11 @@ TEST_F(RoomRecvTest, AParsingThreadFarBehindDropsWhatWaitsUpToTheNewestIntraPict
             ASSERT_EQ(Create(ulType), kOk);
             CParsingGate gate(m_log, SIZE_MAX);
             CCleanStream clean(ulType, m_source);
-            Receive(m_source.Packet(ByteVector{0x41}, true), 0);
-            Receive(m_source.Packet(ByteVector{0x41}, true), 2000);
+            // A stream's first picture and a packet of the next, which the depacketiser still holds at the drop.
+            CCleanStream before(ulType, m_source);
+            for (const ByteVector& packet : before.Picture(0))
+                Receive(packet, 0);
+            Receive(before.Picture(1)[0], 2000);
             ASSERT_TRUE(gate.WaitUntilHeld(1));
 
             // Up to two packets short of either bound, the intra picture's first two packets included.
@@ -950,10 +953,14 @@ TEST_F(RoomRecvTest, AParsingThreadFarBehindDropsWhatWaitsUpToTheNewestIntraPict
                 nBytes += damaged[0].size();
                 Receive(damaged[0], 2000);
             }
+            const auto receivePicture = [&](size_t i, size_t nLost = 0) {
+                const Packets packets = clean.Picture(i);
+                for (size_t j = 0; j + nLost < packets.size(); ++j)
+                    Receive(packets[j], 2000);
+            };
             std::vector<ByteVector> decoded;
             for (size_t i = 0; i <= kShown; ++i) {
-                for (const ByteVector& packet : clean.Picture(i))
-                    Receive(packet, 2000);
+                receivePicture(i);
                 decoded.push_back(clean.Decoded(i));
             }
             EXPECT_TRUE(m_log.Has(
@@ -962,16 +969,18 @@ TEST_F(RoomRecvTest, AParsingThreadFarBehindDropsWhatWaitsUpToTheNewestIntraPict
             gate.Open();
 
             ASSERT_TRUE(m_pShown->WaitFor(kShown));
-            // H.264's depacketiser takes a gap of thousands of numbers for a new stream, and gives up a frame there,
-            // which asks.
-            if (ulType == kVideoChannelTypeH263)
-                EXPECT_EQ(m_nRequests, 0) << "what is kept goes on from an intra picture";
+            EXPECT_EQ(m_nRequests, 0) << "what is kept goes on from an intra picture";
             EXPECT_FALSE(m_bAskedOnHostThread) << "a host may hold a lock around the call that its observer takes";
             const std::vector<CFrameCollector::Received> frames = m_pShown->Frames();
             for (size_t i = 0; i < kShown; ++i) {
                 const FrameView shown = ViewOf(frames[i].pFrame);
                 EXPECT_TRUE(ByteVector(shown.pData, shown.pData + shown.ulLength) == decoded[i]) << "picture " << i;
             }
+
+            receivePicture(kShown + 1, 1);
+            for (size_t i = kShown + 2; i <= kShown + 4; ++i)
+                receivePicture(i);
+            EXPECT_TRUE(Eventually([&] { return m_nRequests == 1; })) << "the last packet of a picture was lost";
             m_pChannel.Reset(); // while its threads may still trace to the gate
         }
     }

@@ -34,6 +34,8 @@ public:
     explicit CRtpFlow(bool bTimestamps) : m_bTimestamps(bTimestamps) {}
 
     Verdict Judge(uint16_t usSeq, uint32_t ulTimestamp);
+    // The next packet is the stream's first again, wherever it lies.
+    void Forget() { *this = CRtpFlow(m_bTimestamps); }
     // After a pause or a restart: whether a packet that was held belongs to the stream as it goes on now.
     bool Admits(uint16_t usSeq, uint32_t ulTimestamp) const;
 

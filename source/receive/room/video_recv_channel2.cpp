@@ -157,6 +157,7 @@ KvResult CVideoRecvChannel2::ReceiveRTPPacket(const uint8_t* pData, uint32_t ulL
         if (m_packets.size() > kMaxQueuedPackets || m_ulPacketBytes > kMaxQueuedPacketBytes) {
             dropped = DropWaitingPackets();
             m_bPacketsDropped = !dropped->bKeptIntra;
+            m_bCutBeforePackets = dropped->bKeptIntra;
         }
         m_cvRtp.Wake();
     }
@@ -167,7 +168,7 @@ KvResult CVideoRecvChannel2::ReceiveRTPPacket(const uint8_t* pData, uint32_t ulL
     return kOk;
 }
 
-// The parsing thread hears of the cut by the numbers missing.
+// The parsing thread hears of a cut before an intra picture kept, and of one that kept none by the numbers missing.
 CVideoRecvChannel2::DroppedPackets CVideoRecvChannel2::DropWaitingPackets()
 {
     const size_t nFirstKept = FindIntraPicture();
@@ -267,6 +268,8 @@ void CVideoRecvChannel2::Thread_Parsing()
     while (std::optional<TakenPackets> taken = TakePackets()) {
         if (taken->bDropped)
             RequestRecovering();
+        if (taken->bCut)
+            m_pUnpacker->CutBefore(*RtpParsePacket(taken->packets.front().pBuffer->Bytes()));
         ProcessRtpPacket(std::move(taken->packets), taken->foreignSeqs);
     }
 }
@@ -283,7 +286,7 @@ std::optional<CVideoRecvChannel2::TakenPackets> CVideoRecvChannel2::TakePackets(
         return std::nullopt;
     m_ulPacketBytes = 0;
     return TakenPackets{std::exchange(m_packets, {}), std::exchange(m_foreignSeqs, {}),
-                        std::exchange(m_bPacketsDropped, false)};
+                        std::exchange(m_bPacketsDropped, false), std::exchange(m_bCutBeforePackets, false)};
 }
 
 // A packet at a time, as when the channel keeps up: however far it fell behind, the frames that a packet completes

@@ -23,7 +23,7 @@ namespace vantu {
 // Shows the H.264 or H.263 video of one room system. The host's thread only counts and queues a packet; one thread of
 // the channel depacketises, and another decodes, waits for the play time and delivers. No picture is skipped while the
 // threads keep up; once either has fallen too far behind, what waits for it is dropped up to the newest intra picture,
-// and another is asked for. The session and the observer are called with no lock held.
+// and another is asked for when none was kept. The session and the observer are called with no lock held.
 class CVideoRecvChannel2 final : public CComponent<COutputPort<IVideoRecvChannel2, CVideoOutput>, IDumpInfo>,
                                  private IVideoRecvChannel2Obj
 {
@@ -80,7 +80,8 @@ private:
     {
         std::vector<QueuedPacket> packets;
         std::vector<uint16_t> foreignSeqs;
-        bool bDropped = false; // ReceiveRTPPacket dropped some since the last take
+        bool bDropped = false; // ReceiveRTPPacket dropped some since the last take, and kept no intra picture
+        bool bCut = false;     // the packets go on after a drop, from an intra picture
     };
     void Thread_Parsing();
     std::optional<TakenPackets> TakePackets();
@@ -109,7 +110,7 @@ private:
     CCriticalSection m_csRecovery;
     CRateLimit m_recoveryRequests VANTU_GUARDED_BY(m_csRecovery);
 
-    CCriticalSection m_csRtp; // Guards the four after the condition, and the writing of the stop flag.
+    CCriticalSection m_csRtp; // Guards the five after the condition, and the writing of the stop flag.
     CConditionVariable m_cvRtp;
     std::vector<QueuedPacket> m_packets VANTU_GUARDED_BY(m_csRtp);
     uint32_t m_ulPacketBytes VANTU_GUARDED_BY(m_csRtp) = 0; // of m_packets
@@ -118,6 +119,8 @@ private:
     // The parsing thread asks for an intra picture on behalf of ReceiveRTPPacket, which must not call the observer
     // on the host's thread: a host may hold around it a lock that its observer takes.
     bool m_bPacketsDropped VANTU_GUARDED_BY(m_csRtp) = false;
+    // m_packets begin with the intra picture that a drop kept: the depacketiser is told, so that the gap is no loss.
+    bool m_bCutBeforePackets VANTU_GUARDED_BY(m_csRtp) = false;
     // Also read without the lock, between the packets that the parsing thread has taken.
     std::atomic<bool> m_bStopParsing = false;
 

@@ -164,6 +164,23 @@ void IVideoUnpacker2::StartPendingFlow()
         NotePacketWithoutMedia(usSeq);
 }
 
+// Packets of the frames before the cut that come after it are older than the frame last produced.
+void IVideoUnpacker2::CutBefore(const RtpPacket& first)
+{
+    m_trace.Info("CutBefore() what was held is given up, the stream goes on from seq = %u,ts = %u.", first.seq,
+                 first.timestamp);
+    m_flow.Forget();
+    m_held.clear();
+    m_frames.clear();
+    m_nFrameBytes = 0;
+    m_restarts.clear();
+    m_newFlowLoss.reset();
+    const auto usBefore = static_cast<uint16_t>(first.seq - 1);
+    m_lastSuccess = UnpackedFrame{first.timestamp - 1, usBefore, usBefore};
+    m_bLastGivenUp = false;
+    StartNextAt(first.seq);
+}
+
 void IVideoUnpacker2::NotePacketWithoutMedia(uint16_t usSeq)
 {
     if (!m_restarts.empty()) {
@@ -356,12 +373,17 @@ void IVideoUnpacker2::Finish(std::optional<UnpackedFrame> frame, std::vector<Unp
             m_pPlugin->DoDumpPacketPayload(packet.payload);
         }
     }
-    m_nextStart = StartAfter(oldest.back());
+    const uint16_t usNext = StartAfter(oldest.back());
     for (const HeldPacket& packet : oldest)
         m_nFrameBytes -= BytesOf(packet);
     m_frames.pop_front();
-    std::erase_if(m_seqsWithoutMedia,
-                  [next = *m_nextStart](uint16_t usSeq) { return IsNewerSequenceNumber(next, usSeq); });
+    StartNextAt(usNext);
+}
+
+void IVideoUnpacker2::StartNextAt(uint16_t usSeq)
+{
+    m_nextStart = usSeq;
+    std::erase_if(m_seqsWithoutMedia, [usSeq](uint16_t usOther) { return IsNewerSequenceNumber(usSeq, usOther); });
 }
 
 // The stream's newest packet is older only with the time stamp of the frame last produced: with an earlier one, that

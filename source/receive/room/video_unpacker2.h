@@ -53,6 +53,10 @@ public:
     void NotePacketWithoutMedia(uint16_t usSeq);
     // The frames that are ready or have been waited for long enough, oldest first.
     std::vector<UnpackedFrame> Produce(CSimpleBufferPool& pool);
+    // The owner dropped the packets that came before this one, which it feeds next and which begins an intra picture.
+    // What is held is given up unseen, and the stream goes on from that packet as from the start of a frame that
+    // follows the last one produced: the numbers skipped are no loss, but any that go missing after it are.
+    void CutBefore(const RtpPacket& first);
 
     void DumpToLog(const char* szTag) const { m_trace.Info("DumpToLog() [%s]", szTag); }
 
@@ -118,6 +122,8 @@ private:
     // Both work on the oldest frame. Nothing when buffers have run out.
     std::optional<UnpackedFrame> Unpack(CSimpleBufferPool& pool) const;
     void Finish(std::optional<UnpackedFrame> frame, std::vector<UnpackedFrame>& produced);
+    // Where the oldest frame is to begin; the numbers before it without media no longer count.
+    void StartNextAt(uint16_t usSeq);
 
     const IVideoUnpacker2Plugin* m_pPlugin = nullptr;
     CRtpFlow m_flow;
