@@ -52,7 +52,7 @@ bool CTraceLog::WaitForAny(std::initializer_list<std::string_view> texts, size_t
 std::vector<CTraceLog::Line> CTraceLog::Lines() const
 {
     const CAutoLock lock(m_cs);
-    return m_lines;
+    return {m_lines.begin(), m_lines.end()};
 }
 
 std::string CTraceLog::Errors() const

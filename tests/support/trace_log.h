@@ -3,6 +3,7 @@
 #include "core/os/condition_variable.h"
 #include "vantu/vantu.h"
 
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -49,7 +50,8 @@ private:
     const Install m_pfnInstall;
     CCriticalSection m_cs;
     CConditionVariable m_cvAdded;
-    std::vector<Line> m_lines;
+    // A deque, so that a long log grows without moving what it holds: the engine's threads wait for this sink.
+    std::deque<Line> m_lines;
 };
 
 } // namespace vantu
