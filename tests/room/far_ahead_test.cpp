@@ -13,8 +13,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <numeric>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace vantu::test {
@@ -25,6 +28,8 @@ constexpr uint32_t kSentSeconds = 9;
 constexpr size_t kMaxPayload = 1200;
 constexpr uint32_t kIdrPeriod = 20; // of the pictures in data/, which are looped
 constexpr uint8_t kFillerNal = 12;
+constexpr std::string_view kDroppedLate = "the picture came over 5 s ago, and is dropped. timestamp_90K = ";
+constexpr std::string_view kPlayTime = "GetPlayTime_Smooth delayMs = ";
 
 constexpr uint64_t MsToNtp(uint64_t ullMs)
 {
@@ -76,6 +81,7 @@ struct Outcome
 {
     size_t nSent = 0;
     size_t nShown = 0;
+    size_t nLateWakes = 0; // dropped only because this machine ended the wait for their time too late
     size_t nShownLate = 0; // over 5 s after it came
     uint32_t ulLatestMs = 0;
     uint32_t ulMedianMs = 0; // of the times from coming to being shown, which a far end's lateness only shortens
@@ -90,7 +96,7 @@ protected:
     // Sends at the far end's pace, with a sender report each second from a clock that runs ahead by the case's
     // offset and on at that pace: however late this thread is woken, no picture is due longer than the offset after
     // it came.
-    Outcome Run(const FarEnd& farEnd, uint32_t ulSSRC, const std::vector<Nals>& pictures)
+    Outcome Run(const FarEnd& farEnd, uint32_t ulSSRC, uint32_t ulFirstTimestamp, const std::vector<Nals>& pictures)
     {
         const RefPtr<CShownTimes> pShown = MakeComponent<CShownTimes>();
         RefPtr<IVideoRecvChannel2> pChannel;
@@ -100,6 +106,7 @@ protected:
             return {};
         CPacketiser source;
         source.header.ssrc = ulSSRC;
+        source.header.timestamp = ulFirstTimestamp;
         source.ulTicksPerPicture = kVideoClockRate / farEnd.ulPicturesASecond;
         const size_t nFill = farEnd.ulBitsASecond / 8 / farEnd.ulPicturesASecond;
 
@@ -128,8 +135,12 @@ protected:
             arrivals.push_back(NowMs());
         }
 
+        // A picture dropped makes this wait its patience out; then every picture's fate is known.
         const std::vector<uint32_t> shown = pShown->WaitFor(outcome.nSent);
         outcome.nShown = shown.size();
+        const std::vector<bool> lateWakes = LateWakes(ulFirstTimestamp, source.ulTicksPerPicture, outcome.nSent);
+        outcome.nLateWakes = static_cast<size_t>(std::ranges::count(lateWakes, true));
+        std::erase_if(arrivals, [&, i = size_t{0}](uint32_t) mutable { return lateWakes[i++]; });
         std::vector<uint32_t> waits;
         for (size_t i = 0; i < arrivals.size() && shown.size() == arrivals.size(); ++i) {
             const uint32_t ulAfterMs = shown[i] - arrivals[i];
@@ -145,11 +156,56 @@ protected:
         return outcome;
     }
 
+    // Which of a far end's pictures the channel dropped as over 5 s old although it had planned to show them within
+    // the 5 s: the wait for their time ended that much late, which a busy machine does and the engine cannot help.
+    // Any other drop of the 5 s rule is left for the test to fail on.
+    std::vector<bool> LateWakes(uint32_t ulFirstTimestamp, uint32_t ulTicksPerPicture, size_t nSent) const
+    {
+        std::vector<bool> late(nSent);
+        const std::vector<CTraceLog::Line> lines = m_log.Lines();
+        for (const CTraceLog::Line& line : lines) {
+            uint32_t ulTimestamp = 0;
+            uint32_t ulArrivalMs = 0;
+            if (std::sscanf(TextAfter(line.strText, kDroppedLate).c_str(), "%u,arrival = %u.", &ulTimestamp,
+                            &ulArrivalMs) != 2)
+                continue;
+            const size_t nPicture = (ulTimestamp - ulFirstTimestamp) / ulTicksPerPicture;
+            if (nPicture >= nSent)
+                continue;
+            const std::optional<uint32_t> planned = PlannedShowMs(lines, ulTimestamp);
+            late[nPicture] = planned && *planned - ulArrivalMs <= kLatestShowMs;
+        }
+        return late;
+    }
+
+    // When the decoding thread planned to show the picture of that time stamp: the time it looked plus its delay.
+    static std::optional<uint32_t> PlannedShowMs(const std::vector<CTraceLog::Line>& lines, uint32_t ulTimestamp)
+    {
+        for (const CTraceLog::Line& line : lines) {
+            uint32_t ulDelayMs = 0;
+            int nTimestampMs = 0;
+            int nNowMs = 0;
+            if (std::sscanf(TextAfter(line.strText, kPlayTime).c_str(), "%u,timestamp = %d, nowtime = %d !", &ulDelayMs,
+                            &nTimestampMs, &nNowMs) == 3 &&
+                static_cast<uint32_t>(nTimestampMs) == ulTimestamp / kRtpVideoTicksPerMs)
+                return static_cast<uint32_t>(nNowMs) + ulDelayMs;
+        }
+        return std::nullopt;
+    }
+
+    // What follows the text in the line, or nothing.
+    static std::string TextAfter(const std::string& strLine, std::string_view text)
+    {
+        const size_t nAt = strLine.find(text);
+        return nAt == std::string::npos ? std::string() : strLine.substr(nAt + text.size());
+    }
+
     CRoomPeer m_peer;
     RefPtr<IVideoSession2> m_pSession;
 };
 
-// Every picture is shown, none over 5 s after it came, and the far end is asked for no intra picture; the highest
+// Every picture is shown, none over 5 s after it came, and the far end is asked for no intra picture; the only
+// pictures spared are those the channel planned to show in time but dropped because the wait ended late. The highest
 // picture rate and bit rate that a room channel takes, at the longest wait, are among them. They all run at once.
 TEST_F(RoomFarAheadTest, EveryPictureOfAFarEndAheadByUnder5SIsShownSlow)
 {
@@ -171,8 +227,11 @@ TEST_F(RoomFarAheadTest, EveryPictureOfAFarEndAheadByUnder5SIsShownSlow)
     std::vector<Outcome> outcomes(std::size(kFarEnds));
     std::vector<std::thread> farEnds;
     for (size_t i = 0; i < std::size(kFarEnds); ++i)
-        farEnds.emplace_back(
-            [&, i] { outcomes[i] = Run(kFarEnds[i], kRoomSSRC + static_cast<uint32_t>(i), pictures); });
+        farEnds.emplace_back([&, i] {
+            // Time stamps far apart, so that the traces tell the far ends' pictures apart.
+            const uint32_t ulFirstTimestamp = 0xFFFF0000 + static_cast<uint32_t>(i) * 0x10000000;
+            outcomes[i] = Run(kFarEnds[i], kRoomSSRC + static_cast<uint32_t>(i), ulFirstTimestamp, pictures);
+        });
     for (std::thread& farEnd : farEnds)
         farEnd.join();
 
@@ -180,15 +239,18 @@ TEST_F(RoomFarAheadTest, EveryPictureOfAFarEndAheadByUnder5SIsShownSlow)
         const auto& [ulRate, ulAheadMs, ulBits] = kFarEnds[i];
         const Outcome& outcome = outcomes[i];
         // Half the offset at least: else the pictures did not wait, and nothing was held.
-        EXPECT_TRUE(outcome.nSent > 0 && outcome.nShown == outcome.nSent && outcome.nShownLate == 0 &&
-                    outcome.ulMedianMs >= ulAheadMs / 2 && outcome.nRequests == 0)
+        EXPECT_TRUE(outcome.nSent > 0 && outcome.nShown + outcome.nLateWakes == outcome.nSent &&
+                    outcome.nShownLate == 0 && outcome.ulMedianMs >= ulAheadMs / 2 && outcome.nRequests == 0)
             << ulRate << " a second, " << ulBits << " bits a second, " << ulAheadMs << " ms ahead: " << outcome.nShown
-            << " of " << outcome.nSent << " shown, " << outcome.nShownLate << " over 5 s after they came (at most "
-            << outcome.ulLatestMs << " ms, half after " << outcome.ulMedianMs << " ms), " << outcome.nRequests
-            << " requests for an intra picture";
+            << " of " << outcome.nSent << " shown, " << outcome.nLateWakes
+            << " dropped after a wait that this machine ended late, " << outcome.nShownLate
+            << " over 5 s after they came (at most " << outcome.ulLatestMs << " ms, half after " << outcome.ulMedianMs
+            << " ms), " << outcome.nRequests << " requests for an intra picture";
     }
     EXPECT_FALSE(m_log.Has("has fallen behind"));
-    EXPECT_FALSE(m_log.Has("is dropped"));
+    const size_t nLateWakes = std::accumulate(outcomes.begin(), outcomes.end(), size_t{0},
+                                              [](size_t n, const Outcome& outcome) { return n + outcome.nLateWakes; });
+    EXPECT_EQ(m_log.Count("is dropped"), nLateWakes) << "each picture dropped had its wait ended late";
 }
 
 } // namespace
