@@ -1,5 +1,6 @@
 // Camera streams between engines, without a window or a device, so that the sanitizers see them too.
 #include "facade/scripted_fixture.h"
+#include "veneer/video/channel_units.h"
 #include "veneer/video/mixer_unit.h"
 
 #include <cstring>
@@ -56,6 +57,35 @@ TEST_F(StreamTest, AParserReportsClearBitStreamsAndAsksForRecoveryThroughItsOwnS
     m_host.bOutage = false;
     EXPECT_TRUE(FilmUntil([&] { return m_viewer.ulParseRequests > 0; }));
     EXPECT_EQ(m_viewer.ulRecvRequests + m_viewer.ulDecrypted, 0U);
+}
+
+// A connection that is cut on another thread, or a host that destroys in the wrong order, may hold the channel for a
+// moment after its unit is gone, and feed it meanwhile: what it encodes then must not reach the unit's relays.
+TEST_F(StreamTest, ASendChannelHeldPastItsDestroyReachesNothingOfItsUnit)
+{
+    m_viewer.CreateSender(); // it encrypts, and it has no camera
+    EXPECT_OK(m_viewer.send.SetBitstreamObserver(m_viewer.hSender, true));
+    const RefPtr<IVideoInput> pInput(m_viewer.hSender->GetInput());
+    const auto pChannel = Query<IVideoSendChannel>(pInput);
+    const auto framesProcessed = [&] {
+        uint32_t ulProcessed = 0;
+        EXPECT_OK(
+            pChannel->GetSendStatistics(nullptr, nullptr, nullptr, nullptr, nullptr, &ulProcessed, nullptr, nullptr));
+        return ulProcessed;
+    };
+    const auto feedUntil = [&](const std::function<bool()>& condition) {
+        return CHost::RunUntil([&] {
+            const auto pFrame = MakeFrame({vtI420, m_scene.ulWidth, m_scene.ulHeight});
+            std::memcpy(ViewOf(pFrame).pData, m_scene.data.data(), m_scene.data.size());
+            (void)pInput->ReceiveVideoFrame(pFrame.Get(), NowMs(), nullptr); // a frame refused is not counted
+            return condition();
+        });
+    };
+    ASSERT_TRUE(feedUntil([&] { return !m_viewer.sentKeyPicture.Get().empty(); }));
+
+    EXPECT_OK(m_viewer.send.DestroySendChannel(std::exchange(m_viewer.hSender, nullptr)));
+    const uint32_t ulProcessed = framesProcessed();
+    EXPECT_TRUE(feedUntil([&] { return framesProcessed() >= ulProcessed + 10; }));
 }
 
 TEST_F(StreamTest, AnEngineWithoutASinkDropsWhatItCannotDecryptOrEncrypt)
