@@ -1,5 +1,7 @@
-// Camera streams between engines, without a window or a device, so that the sanitizers see them too.
+// Streams between engines and into held channels, without a window or a device, so that the sanitizers see them too.
 #include "facade/scripted_fixture.h"
+#include "facade/support/sharing_host.h"
+#include "veneer/sharing/send_units.h"
 #include "veneer/video/channel_units.h"
 #include "veneer/video/mixer_unit.h"
 
@@ -130,6 +132,43 @@ TEST_F(StreamTest, TheHostIsToldOfAPicturesRotation)
     m_ulRotation = 90;
     ASSERT_TRUE(FilmUntilReceived(1));
     EXPECT_EQ(m_viewer.received.Get().ulRotation, 90U);
+}
+
+// A share's sender has no thread of its own: a frame fed to a channel held past its unit's Destroy is sent at once, on
+// the feeding thread, and must not reach the unit's relays either.
+TEST_F(ScriptedFacadeTest, AShareSenderHeldPastItsDestroyReachesNothingOfItsUnit)
+{
+    CSharingHost sharer{m_veneer, 3};
+    ASSendChannel& send = *sharer.engine.GetASSendChannel();
+    ASSendHandle hSender = nullptr;
+    ASSERT_OK(send.CreateSendChannel(sharer.ulSSRC, 0, &hSender));
+    const uint32_t ulOneAtFullRate = 0x010000;
+    EXPECT_OK(send.UpdateSubscriptionInfo(hSender, &ulOneAtFullRate));
+    EXPECT_OK(send.UpdateNetworkBandwidth(hSender, sharer.ulBandwidth, 0));
+    EXPECT_OK(send.SetBitstreamEncryption(hSender, kEncryptEveryLayer));
+    EXPECT_OK(send.SetBitstreamObserver(hSender, true));
+    const RefPtr<IASInput> pInput(hSender->GetInput());
+
+    const ScenePicture scene{CSharingHost::kSize.ulWidth, CSharingHost::kSize.ulHeight};
+    const ASFormat format{atI420, scene.ulWidth, scene.ulHeight};
+    const ASRgn all{0, 0, scene.ulWidth, scene.ulHeight};
+    const ASSize logicalSize{scene.ulWidth, scene.ulHeight};
+    uint32_t ulFrameId = 0;
+    const auto feed = [&] {
+        ++ulFrameId;
+        EXPECT_OK(pInput->ReceiveASData(ulFrameId, scene.data.data(), static_cast<uint32_t>(scene.data.size()), &format,
+                                        &all, &all, 1, &logicalSize, NowMs()));
+    };
+    ASSERT_TRUE(CHost::RunUntil([&] {
+        feed();
+        return sharer.Count("OnASSendBitstream") > 0;
+    }));
+
+    EXPECT_OK(send.DestroySendChannel(hSender));
+    const uint32_t ulShown = sharer.Count("OnASSendBitstream");
+    for (int i = 0; i < 10; ++i)
+        feed();
+    EXPECT_EQ(sharer.Count("OnASSendBitstream"), ulShown);
 }
 
 class MixerTest : public StreamTest
