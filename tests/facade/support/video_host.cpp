@@ -46,8 +46,9 @@ void CVideoHost::CreateSender()
 {
     ASSERT_OK(send.CreateSendChannel(ulSSRC, 0, &hSender));
     AtEnd([this] {
-        if (hSender) // unless the test has destroyed it
+        if (hSender) { // unless the test has destroyed it
             EXPECT_OK(send.DestroySendChannel(hSender));
+        }
     });
     Ladder(m_veneer, kSize, false).GiveTo(send, hSender);
     EXPECT_OK(send.SetBitstreamEncryption(hSender, kEncryptEveryLayer));
