@@ -7,6 +7,19 @@
 
 namespace vantu {
 
+// The release of a send unit. Whoever still holds the channel (a cut of one of its connections on another thread, or a
+// host that connects in the wrong order) may make it send a frame more after the unit is gone: the channel lets go of
+// the unit's relays first, which waits for the frame in progress.
+template <class Channel>
+void LetGoOfSendChannel(RefPtr<Channel>& pChannel)
+{
+    if (!pChannel)
+        return;
+    (void)pChannel->SetBitstreamObserver(nullptr);                    // it always succeeds
+    (void)pChannel->SetBitstreamEncryption(kEncryptNothing, nullptr); // it always succeeds
+    pChannel.Reset();
+}
+
 template <class Sink, auto OnEstimate, auto OnEncrypt>
 class CEncryptionRelay final : public IBitstreamEncryptionFilter
 {

@@ -1,5 +1,8 @@
-// Camera streams between engines, without a window or a device, so that the sanitizers see them too.
+// Streams between engines and into held channels, without a window or a device, so that the sanitizers see them too.
 #include "facade/scripted_fixture.h"
+#include "facade/support/sharing_host.h"
+#include "veneer/sharing/send_units.h"
+#include "veneer/video/channel_units.h"
 #include "veneer/video/mixer_unit.h"
 
 #include <cstring>
@@ -58,6 +61,35 @@ TEST_F(StreamTest, AParserReportsClearBitStreamsAndAsksForRecoveryThroughItsOwnS
     EXPECT_EQ(m_viewer.ulRecvRequests + m_viewer.ulDecrypted, 0U);
 }
 
+// A connection that is cut on another thread, or a host that destroys in the wrong order, may hold the channel for a
+// moment after its unit is gone, and feed it meanwhile: what it encodes then must not reach the unit's relays.
+TEST_F(StreamTest, ASendChannelHeldPastItsDestroyReachesNothingOfItsUnit)
+{
+    m_viewer.CreateSender(); // it encrypts, and it has no camera
+    EXPECT_OK(m_viewer.send.SetBitstreamObserver(m_viewer.hSender, true));
+    const RefPtr<IVideoInput> pInput(m_viewer.hSender->GetInput());
+    const auto pChannel = Query<IVideoSendChannel>(pInput);
+    const auto framesProcessed = [&] {
+        uint32_t ulProcessed = 0;
+        EXPECT_OK(
+            pChannel->GetSendStatistics(nullptr, nullptr, nullptr, nullptr, nullptr, &ulProcessed, nullptr, nullptr));
+        return ulProcessed;
+    };
+    const auto feedUntil = [&](const std::function<bool()>& condition) {
+        return CHost::RunUntil([&] {
+            const auto pFrame = MakeFrame({vtI420, m_scene.ulWidth, m_scene.ulHeight});
+            std::memcpy(ViewOf(pFrame).pData, m_scene.data.data(), m_scene.data.size());
+            (void)pInput->ReceiveVideoFrame(pFrame.Get(), NowMs(), nullptr); // a frame refused is not counted
+            return condition();
+        });
+    };
+    ASSERT_TRUE(feedUntil([&] { return !m_viewer.sentKeyPicture.Get().empty(); }));
+
+    EXPECT_OK(m_viewer.send.DestroySendChannel(std::exchange(m_viewer.hSender, nullptr)));
+    const uint32_t ulProcessed = framesProcessed();
+    EXPECT_TRUE(feedUntil([&] { return framesProcessed() >= ulProcessed + 10; }));
+}
+
 TEST_F(StreamTest, AnEngineWithoutASinkDropsWhatItCannotDecryptOrEncrypt)
 {
     CVideoHost deaf(m_veneer, 3, false);
@@ -100,6 +132,43 @@ TEST_F(StreamTest, TheHostIsToldOfAPicturesRotation)
     m_ulRotation = 90;
     ASSERT_TRUE(FilmUntilReceived(1));
     EXPECT_EQ(m_viewer.received.Get().ulRotation, 90U);
+}
+
+// A share's sender has no thread of its own: a frame fed to a channel held past its unit's Destroy is sent at once, on
+// the feeding thread, and must not reach the unit's relays either.
+TEST_F(ScriptedFacadeTest, AShareSenderHeldPastItsDestroyReachesNothingOfItsUnit)
+{
+    CSharingHost sharer{m_veneer, 3};
+    ASSendChannel& send = *sharer.engine.GetASSendChannel();
+    ASSendHandle hSender = nullptr;
+    ASSERT_OK(send.CreateSendChannel(sharer.ulSSRC, 0, &hSender));
+    const uint32_t ulOneAtFullRate = 0x010000;
+    EXPECT_OK(send.UpdateSubscriptionInfo(hSender, &ulOneAtFullRate));
+    EXPECT_OK(send.UpdateNetworkBandwidth(hSender, sharer.ulBandwidth, 0));
+    EXPECT_OK(send.SetBitstreamEncryption(hSender, kEncryptEveryLayer));
+    EXPECT_OK(send.SetBitstreamObserver(hSender, true));
+    const RefPtr<IASInput> pInput(hSender->GetInput());
+
+    const ScenePicture scene{CSharingHost::kSize.ulWidth, CSharingHost::kSize.ulHeight};
+    const ASFormat format{atI420, scene.ulWidth, scene.ulHeight};
+    const ASRgn all{0, 0, scene.ulWidth, scene.ulHeight};
+    const ASSize logicalSize{scene.ulWidth, scene.ulHeight};
+    uint32_t ulFrameId = 0;
+    const auto feed = [&] {
+        ++ulFrameId;
+        EXPECT_OK(pInput->ReceiveASData(ulFrameId, scene.data.data(), static_cast<uint32_t>(scene.data.size()), &format,
+                                        &all, &all, 1, &logicalSize, NowMs()));
+    };
+    ASSERT_TRUE(CHost::RunUntil([&] {
+        feed();
+        return sharer.Count("OnASSendBitstream") > 0;
+    }));
+
+    EXPECT_OK(send.DestroySendChannel(hSender));
+    const uint32_t ulShown = sharer.Count("OnASSendBitstream");
+    for (int i = 0; i < 10; ++i)
+        feed();
+    EXPECT_EQ(sharer.Count("OnASSendBitstream"), ulShown);
 }
 
 class MixerTest : public StreamTest

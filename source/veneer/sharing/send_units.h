@@ -10,6 +10,8 @@ template <class Channel, auto OnBitstream>
 class CASSendUnit : public CChannelUnit<CVeneer_ASSharedData, Channel>, protected IASSendChannelObserver_RealTime
 {
 public:
+    void Uninit() { LetGoOfSendChannel(this->m_p); }
+
     IASInput* GetInput() const { return this->m_p.Get(); }
     IBitstreamEncryptionFilter* GetCipher() { return &m_cipher; }
     IBitstreamObserver_RealTime* GetBitstreamObserver() { return &m_bitstreams; }

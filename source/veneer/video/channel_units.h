@@ -12,6 +12,7 @@ public:
     explicit CVeneer_VideoSendChannel_Unit(SharedData& shared) : CChannelUnit(shared, "CVeneer_VideoSendChannel_Unit")
     {}
     [[nodiscard]] KvResult Init(uint32_t ulSSRC, uint32_t ulProfile);
+    void Uninit() { LetGoOfSendChannel(m_p); }
 
     IVideoInput* GetInput() const { return m_p.Get(); }
     IBitstreamEncryptionFilter* GetCipher() { return &m_cipher; }

@@ -45,7 +45,11 @@ void CVideoHost::OpenCamera(IVideoCapDevice* hDevice, const VideoFormat& format)
 void CVideoHost::CreateSender()
 {
     ASSERT_OK(send.CreateSendChannel(ulSSRC, 0, &hSender));
-    AtEnd([this] { EXPECT_OK(send.DestroySendChannel(hSender)); });
+    AtEnd([this] {
+        if (hSender) { // unless the test has destroyed it
+            EXPECT_OK(send.DestroySendChannel(hSender));
+        }
+    });
     Ladder(m_veneer, kSize, false).GiveTo(send, hSender);
     EXPECT_OK(send.SetBitstreamEncryption(hSender, kEncryptEveryLayer));
     EXPECT_OK(send.UpdateNTPTimestamp(hSender, kNtpTime));
