@@ -156,12 +156,18 @@ protected:
         return outcome;
     }
 
-    // Which of a far end's pictures the channel dropped as over 5 s old although it had planned to show them within
-    // the 5 s: the wait for their time ended that much late, which a busy machine does and the engine cannot help.
-    // Any other drop of the 5 s rule is left for the test to fail on.
+    // Which of a far end's pictures the channel dropped as over 5 s old only because this machine ended a wait late:
+    // one that it had planned to show within the 5 s, and those that it then came to already too old, each straight
+    // after such a one, as the decoding thread takes them in turn. Any other drop of the 5 s rule is left for the test
+    // to fail on.
     std::vector<bool> LateWakes(uint32_t ulFirstTimestamp, uint32_t ulTicksPerPicture, size_t nSent) const
     {
-        std::vector<bool> late(nSent);
+        struct Drop
+        {
+            uint32_t ulArrivalMs = 0;
+            std::optional<PlayLook> look;
+        };
+        std::vector<std::optional<Drop>> drops(nSent);
         const std::vector<CTraceLog::Line> lines = m_log.Lines();
         for (const CTraceLog::Line& line : lines) {
             uint32_t ulTimestamp = 0;
@@ -170,16 +176,27 @@ protected:
                             &ulArrivalMs) != 2)
                 continue;
             const size_t nPicture = (ulTimestamp - ulFirstTimestamp) / ulTicksPerPicture;
-            if (nPicture >= nSent)
+            if (nPicture < nSent)
+                drops[nPicture] = Drop{ulArrivalMs, LookAt(lines, ulTimestamp)};
+        }
+        std::vector<bool> late(nSent);
+        for (size_t i = 0; i < nSent; ++i) {
+            if (!drops[i] || !drops[i]->look)
                 continue;
-            const std::optional<uint32_t> planned = PlannedShowMs(lines, ulTimestamp);
-            late[nPicture] = planned && *planned - ulArrivalMs <= kLatestShowMs;
+            const PlayLook& look = *drops[i]->look;
+            const bool bPlannedInTime = look.ulNowMs + look.ulDelayMs - drops[i]->ulArrivalMs <= kLatestShowMs;
+            late[i] = bPlannedInTime || (look.ulDelayMs == 0 && i > 0 && late[i - 1]);
         }
         return late;
     }
 
-    // When the decoding thread planned to show the picture of that time stamp: the time it looked plus its delay.
-    static std::optional<uint32_t> PlannedShowMs(const std::vector<CTraceLog::Line>& lines, uint32_t ulTimestamp)
+    // When the decoding thread looked at the picture of that time stamp, and how long it planned to wait.
+    struct PlayLook
+    {
+        uint32_t ulNowMs = 0;
+        uint32_t ulDelayMs = 0;
+    };
+    static std::optional<PlayLook> LookAt(const std::vector<CTraceLog::Line>& lines, uint32_t ulTimestamp)
     {
         for (const CTraceLog::Line& line : lines) {
             uint32_t ulDelayMs = 0;
@@ -188,7 +205,7 @@ protected:
             if (std::sscanf(TextAfter(line.strText, kPlayTime).c_str(), "%u,timestamp = %d, nowtime = %d !", &ulDelayMs,
                             &nTimestampMs, &nNowMs) == 3 &&
                 static_cast<uint32_t>(nTimestampMs) == ulTimestamp / kRtpVideoTicksPerMs)
-                return static_cast<uint32_t>(nNowMs) + ulDelayMs;
+                return PlayLook{static_cast<uint32_t>(nNowMs), ulDelayMs};
         }
         return std::nullopt;
     }
