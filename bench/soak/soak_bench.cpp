@@ -4,6 +4,7 @@
 #include "demo.h"
 #include "network.h"
 #include "support/bench.h"
+#include "support/heap.h"
 #include "support/watchdog.h"
 
 #include <psapi.h>
@@ -66,26 +67,6 @@ double HandlesInUse()
     for (uintptr_t index = 1; index <= UINT16_MAX; ++index)
         ulCount += GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0;
     return ulCount;
-}
-
-// What the heaps have handed out and not had back. The working set also holds the free space between blocks, which
-// grows as the heaps fragment and the engine's pools reach their peaks: a leak raises this count, those do not.
-double HeapBytesInUse()
-{
-    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr));
-    heaps.resize(std::min<size_t>(heaps.size(), GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data())));
-    double dBytes = 0;
-    for (HANDLE hHeap : heaps) {
-        if (!HeapLock(hHeap))
-            continue;
-        PROCESS_HEAP_ENTRY entry{};
-        while (HeapWalk(hHeap, &entry)) {
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
-                dBytes += entry.cbData;
-        }
-        HeapUnlock(hHeap);
-    }
-    return dBytes;
 }
 
 struct Minute
@@ -161,7 +142,10 @@ int main(int argc, char** argv)
         if (ulSecond % kSecondsPerHandleCount == 1)
             minute.handles.push_back(HandlesInUse());
         if (ulSecond % kSecondsPerHeapCount == 3)
-            minute.heap.push_back(HeapBytesInUse());
+            // What the heaps have handed out and not had back. The working set also holds the free space between
+            // blocks, which grows as the heaps fragment and the engine's pools reach their peaks: a leak raises this
+            // count, those do not.
+            minute.heap.push_back(HeapBusyBytes());
     };
 
     auto shared = std::async(std::launch::async, RunShare, std::ref(veneer), share);
