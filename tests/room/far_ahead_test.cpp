@@ -20,6 +20,14 @@
 #include <string_view>
 #include <thread>
 
+// The sanitizers slow every thread several times over: on a busy machine they lose the 100 ms that a far end 4.9 s
+// ahead leaves a picture, so the Windows builds and the interworking rig alone run these far ends.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VANTU_SLOWED_BY_SANITIZER
+#endif
+#endif
+
 namespace vantu::test {
 namespace {
 
@@ -226,6 +234,9 @@ protected:
 // picture rate and bit rate that a room channel takes, at the longest wait, are among them. They all run at once.
 TEST_F(RoomFarAheadTest, EveryPictureOfAFarEndAheadByUnder5SIsShownSlow)
 {
+#ifdef VANTU_SLOWED_BY_SANITIZER
+    GTEST_SKIP() << "a sanitizer's build cannot keep pictures within 100 ms of their 5 s on a busy machine";
+#endif
     const FarEnd kFarEnds[] = {
         {60, 1500},
         {60, 2500},
