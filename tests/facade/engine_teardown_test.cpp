@@ -1009,8 +1009,8 @@ TEST_P(FedSenderDestroyTest, NothingOfItReachesTheSinkOnceItsDestroyHasReturned)
 }
 
 // The Destroys of both ends at once, while the sender encodes with its observer on: neither may leave the sender's
-// channel at work behind a unit that has gone.
-TEST_P(FedSenderDestroyTest, BothEndsMayGoAtOnce)
+// channel at work behind a unit that has gone. Its rounds outlast the watchdog under emulation.
+TEST_P(FedSenderDestroyTest, BothEndsMayGoAtOnceSlow)
 {
     constexpr int kRounds = 30;
     for (int i = 0; i < kRounds; ++i) {
