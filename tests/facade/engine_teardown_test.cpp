@@ -237,6 +237,26 @@ ASSendHandle SharingRelaySender(CEngines& engines)
     return hSender;
 }
 
+// A sharing or sharing-as-video receive channel, made by `create`, relaying the far end's share to a sharing send
+// channel until that has sent; the send channel is what is left.
+template <class Handle, class Recv, class Create>
+ASSendHandle RelayShare(CEngines& own, Recv& recv, Stream stream, Create create)
+{
+    Handle hReceiver = nullptr;
+    EXPECT_OK(create(&hReceiver));
+    const ASSendHandle hSender = SharingRelaySender(own);
+    EXPECT_OK(recv.ConnectASSendChannel(hReceiver, hSender));
+    Relay(
+        stream,
+        [&](const CWire::Packet& packet) {
+            return packet.way == CWire::Way::kExtension
+                       ? recv.ReceiveExtensionData(hReceiver, 0, packet.bytes.data(), Length(packet), 0)
+                       : recv.ReceiveRTPPacket(hReceiver, packet.bytes.data(), Length(packet), SystemNowMs());
+        },
+        [&] { return own.sharingSink.ulPackets > 0; });
+    return hSender;
+}
+
 const LeftOver kLeftOvers[] = {
     {"RoomSenderEncodingInsertedPictures", EngineKind::kRoom,
      [](CEngines& own, CEngines&) -> const void* {
@@ -414,19 +434,9 @@ const LeftOver kLeftOvers[] = {
     {"SharingReceiverRelayingToASender", EngineKind::kSharing,
      [](CEngines& own, CEngines&) -> const void* {
          ASRecvChannel& recv = *own.pSharing->GetASRecvChannel();
-         ASRecvHandle hReceiver = nullptr;
-         EXPECT_OK(recv.CreateRecvChannel(kSpeakerSSRC, 0, false, &hReceiver));
-         const ASSendHandle hSender = SharingRelaySender(own);
-         EXPECT_OK(recv.ConnectASSendChannel(hReceiver, hSender));
-         Relay(
-             Stream::kSharingData,
-             [&](const CWire::Packet& packet) {
-                 return packet.way == CWire::Way::kExtension
-                            ? recv.ReceiveExtensionData(hReceiver, 0, packet.bytes.data(), Length(packet), 0)
-                            : recv.ReceiveRTPPacket(hReceiver, packet.bytes.data(), Length(packet), SystemNowMs());
-             },
-             [&] { return own.sharingSink.ulPackets > 0; });
-         return hSender;
+         return RelayShare<ASRecvHandle>(own, recv, Stream::kSharingData, [&](ASRecvHandle* phReceiver) {
+             return recv.CreateRecvChannel(kSpeakerSSRC, 0, false, phReceiver);
+         });
      },
      "CVeneer_ASSendChannel::DestroySendChannel",
      [](CEngines& peers, const void* h) {
@@ -435,19 +445,9 @@ const LeftOver kLeftOvers[] = {
     {"SharingAsVideoReceiverRelayingToASender", EngineKind::kSharing,
      [](CEngines& own, CEngines&) -> const void* {
          ASVideoRecvChannel& recv = *own.pSharing->GetASVideoRecvChannel();
-         ASVideoRecvHandle hReceiver = nullptr;
-         EXPECT_OK(recv.CreateRecvChannel(kSpeakerSSRC, 0, &hReceiver));
-         const ASSendHandle hSender = SharingRelaySender(own);
-         EXPECT_OK(recv.ConnectASSendChannel(hReceiver, hSender));
-         Relay(
-             Stream::kSharingVideo,
-             [&](const CWire::Packet& packet) {
-                 return packet.way == CWire::Way::kExtension
-                            ? recv.ReceiveExtensionData(hReceiver, 0, packet.bytes.data(), Length(packet), 0)
-                            : recv.ReceiveRTPPacket(hReceiver, packet.bytes.data(), Length(packet), SystemNowMs());
-             },
-             [&] { return own.sharingSink.ulPackets > 0; });
-         return hSender;
+         return RelayShare<ASVideoRecvHandle>(own, recv, Stream::kSharingVideo, [&](ASVideoRecvHandle* phReceiver) {
+             return recv.CreateRecvChannel(kSpeakerSSRC, 0, phReceiver);
+         });
      },
      "CVeneer_ASSendChannel::DestroySendChannel",
      [](CEngines& peers, const void* h) {
