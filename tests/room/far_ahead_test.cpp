@@ -164,6 +164,13 @@ protected:
         return outcome;
     }
 
+    // When the decoding thread looked at a picture, and how long it planned to wait.
+    struct PlayLook
+    {
+        uint32_t ulNowMs = 0;
+        uint32_t ulDelayMs = 0;
+    };
+
     // Which of a far end's pictures the channel dropped as over 5 s old only because this machine ended a wait late:
     // one that it had planned to show within the 5 s, and those that it then came to already too old, each straight
     // after such a one, as the decoding thread takes them in turn. Any other drop of the 5 s rule is left for the test
@@ -198,12 +205,7 @@ protected:
         return late;
     }
 
-    // When the decoding thread looked at the picture of that time stamp, and how long it planned to wait.
-    struct PlayLook
-    {
-        uint32_t ulNowMs = 0;
-        uint32_t ulDelayMs = 0;
-    };
+    // That look at the picture of that time stamp, from the channel's traces.
     static std::optional<PlayLook> LookAt(const std::vector<CTraceLog::Line>& lines, uint32_t ulTimestamp)
     {
         for (const CTraceLog::Line& line : lines) {
